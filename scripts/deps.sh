@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the program needs to build and run; with "test", also what the
+# tests need. Uses sudo when not run as root. Does nothing that is already done.
+set -euo pipefail
+packages=(g++ cmake ninja-build pkg-config libgl-dev qt6-base-dev qt6-tools-dev qt6-tools-dev-tools
+  qt6-image-formats-plugins qt6-qpa-plugins libqt6svg6 fonts-liberation)
+if [ "${1:-}" = test ]; then
+  packages+=(xvfb xauth xdotool imagemagick cups printer-driver-cups-pdf libjpeg-turbo-progs
+    mupdf-tools poppler-utils desktop-file-utils appstream clang-format dpkg-dev file)
+fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo=""
+[ "$(id -u)" -ne 0 ] && sudo=sudo
+echo "Installing: ${missing[*]}"
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

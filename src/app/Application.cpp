@@ -1,0 +1,59 @@
+#include "Application.h"
+
+#include "BuildInfo.h"
+#include "MainWindow.h"
+#include "SplashWindow.h"
+#include "platform/InstanceGuard.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
+
+using namespace Qt::StringLiterals;
+
+Application::Application(const Platform &platform, InstanceGuard &guard)
+    : mPlatform(platform), mGuard(guard)
+{}
+
+Application::~Application()
+{
+    delete mSplash;
+    delete mMain;
+}
+
+SplashWindow *Application::splash() const
+{
+    return mSplash;
+}
+
+MainWindow *Application::mainWindow() const
+{
+    return mMain;
+}
+
+bool Application::start()
+{
+    if (!mGuard.acquire(ProgramFolder::path())) {
+        mPlatform.messages->inform(nullptr, u"This program is already running!"_s,
+                                   QString::fromLatin1(BuildInfo::applicationTitle),
+                                   MessageBoxes::Icon::Exclamation);
+        return false;
+    }
+    mSplash = new SplashWindow;
+    mSplash->setAttribute(Qt::WA_DeleteOnClose);
+    connect(mSplash, &SplashWindow::finished, this, &Application::showMainWindow);
+    mSplash->load();
+    mSplash->show();
+    mSplash->activateWindow();
+    mSplash->setFocus();
+    return true;
+}
+
+void Application::showMainWindow()
+{
+    mMain = new MainWindow(mPlatform);
+    mMain->setAttribute(Qt::WA_DeleteOnClose);
+    mMain->load();
+    mMain->show();
+    if (mSplash)
+        mSplash->close();
+    Q_EMIT mainWindowShown();
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QObject>
+#include <QPointer>
+
+class InstanceGuard;
+class MainWindow;
+class SplashWindow;
+
+// The program's life from start to the main window: the single-instance rule, the splash,
+// and the main window's load and show.
+class Application : public QObject
+{
+    Q_OBJECT
+
+public:
+    Application(const Platform &platform, InstanceGuard &guard);
+    ~Application() override;
+
+    // False when another instance runs; the notice has then been shown and nothing else done.
+    bool start();
+    [[nodiscard]] SplashWindow *splash() const;
+    [[nodiscard]] MainWindow *mainWindow() const;
+
+Q_SIGNALS:
+    void mainWindowShown();
+
+private:
+    void showMainWindow();
+
+    Platform mPlatform;
+    InstanceGuard &mGuard;
+    QPointer<SplashWindow> mSplash;
+    QPointer<MainWindow> mMain;
+};

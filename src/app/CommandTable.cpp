@@ -1,0 +1,56 @@
+#include "CommandTable.h"
+
+#include <QString>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+constexpr std::array kEntries{
+    CommandEntry{Command::OpenFront, "OpenFront"_L1, "cmdOpenfront"_L1, "mnuFile_0"_L1},
+    CommandEntry{Command::OpenBack, "OpenBack"_L1, "cmdOpenRear"_L1, "mnuFile_1"_L1},
+    CommandEntry{Command::OpenLabel, "OpenLabel"_L1, "cmdOpenlbl"_L1, "mnuFile_2"_L1},
+    CommandEntry{Command::LoadSettings, "LoadSettings"_L1, "cmdLoadSettings"_L1, "mnuFile_4"_L1},
+    CommandEntry{Command::SaveSettings, "SaveSettings"_L1, "cmdSaveSettings"_L1, "mnuFile_5"_L1},
+    CommandEntry{Command::PrinterSetup, "PrinterSetup"_L1, "cmdPreview"_L1, "mnuFile_7"_L1},
+    CommandEntry{Command::Exit, "Exit"_L1, "cmdExit"_L1, "mnuFile_9"_L1},
+    CommandEntry{Command::PrintFront, "PrintFront"_L1, "cmdPrint1"_L1, {}},
+    CommandEntry{Command::PrintFrontAndBack, "PrintFrontAndBack"_L1, "cmdPrintboth"_L1, {}},
+    CommandEntry{Command::PrintBack, "PrintBack"_L1, "cmdPrint2"_L1, {}},
+    CommandEntry{Command::PrintCdLabel, "PrintCdLabel"_L1, "cmdPrintcd"_L1, {}},
+    CommandEntry{Command::Calibrate, "Calibrate"_L1, "cmdCalibrate"_L1, {}},
+    CommandEntry{Command::ResetAll, "ResetAll"_L1, "cmdReset"_L1, "mnuOptions_0"_L1},
+    CommandEntry{Command::ChooseSkin, "ChooseSkin"_L1, {}, "mnuOptions_1"_L1},
+    CommandEntry{Command::RemoveSkin, "RemoveSkin"_L1, {}, "mnuOptions_2"_L1},
+    CommandEntry{Command::BackgroundColour, "BackgroundColour"_L1, {}, "mnuOptions_3"_L1},
+    CommandEntry{Command::Website0, "Website0"_L1, {}, "mnuWebsites_0"_L1},
+    CommandEntry{Command::Website1, "Website1"_L1, {}, "mnuWebsites_1"_L1},
+    CommandEntry{Command::Website2, "Website2"_L1, {}, "mnuWebsites_2"_L1},
+    CommandEntry{Command::Website3, "Website3"_L1, {}, "mnuWebsites_3"_L1},
+    CommandEntry{Command::HelpIndex, "HelpIndex"_L1, {}, "mnuHelp_0"_L1},
+    CommandEntry{Command::About, "About"_L1, {}, "mnuHelp_1"_L1},
+    CommandEntry{Command::WhatsNew, "WhatsNew"_L1, {}, "mnuHelp_2"_L1},
+};
+} // namespace
+
+std::span<const CommandEntry> CommandTable::entries()
+{
+    return kEntries;
+}
+
+const CommandEntry *CommandTable::find(Command command)
+{
+    for (const auto &e : kEntries)
+        if (e.command == command)
+            return &e;
+    return nullptr;
+}
+
+const CommandEntry *CommandTable::forMenu(QLatin1StringView menu, int index)
+{
+    const QString name = QString(menu) + u'_' + QString::number(index);
+    for (const auto &e : kEntries)
+        if (!e.menu.isEmpty() && e.menu == name)
+            return &e;
+    return nullptr;
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <span>
+
+// Every command of the main window and what reaches it: a button, a menu entry, or both.
+enum class Command {
+    OpenFront,
+    OpenBack,
+    OpenLabel,
+    LoadSettings,
+    SaveSettings,
+    PrinterSetup,
+    Exit,
+    PrintFront,
+    PrintFrontAndBack,
+    PrintBack,
+    PrintCdLabel,
+    Calibrate,
+    ResetAll,
+    ChooseSkin,
+    RemoveSkin,
+    BackgroundColour,
+    Website0,
+    Website1,
+    Website2,
+    Website3,
+    HelpIndex,
+    About,
+    WhatsNew,
+};
+
+struct CommandEntry
+{
+    Command command;
+    QLatin1StringView name;   // for logs and tests
+    QLatin1StringView button; // objectName of the button, empty if none
+    QLatin1StringView menu;   // objectName of the menu entry, empty if none
+};
+
+class CommandTable
+{
+public:
+    [[nodiscard]] static std::span<const CommandEntry> entries();
+    [[nodiscard]] static const CommandEntry *find(Command command);
+    // The command of a menu array's entry by index ("mnuFile", 4); null for separators and
+    // indexes that are not in the table.
+    [[nodiscard]] static const CommandEntry *forMenu(QLatin1StringView menu, int index);
+};

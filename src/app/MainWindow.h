@@ -1,0 +1,81 @@
+#pragma once
+
+#include "CommandTable.h"
+#include "platform/FileDialogState.h"
+#include "platform/Platform.h"
+#include "platform/PrinterDialogState.h"
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class frmMain;
+}
+class AppearanceCommands;
+class InfoCommands;
+class LayoutCommands;
+class PreviewEngine;
+class PrintCommands;
+class SkinSurface;
+
+// The program's one working window: three picture panes, eleven layout fields with spin
+// buttons, the command buttons and the menus. It owns the shared dialogs' state and the
+// print preview engine.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(const Platform &platform, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The load step: runs once, before the window is first shown.
+    void load();
+    // Runs a command of the command table, as its button or menu entry does.
+    void run(Command command);
+    // A menu array's Click handler: the entry's index picks the command.
+    void menuClicked(QLatin1StringView menu, int index);
+
+    [[nodiscard]] Ui::frmMain &form() { return *mUi; }
+    [[nodiscard]] SkinSurface &surface();
+    [[nodiscard]] const Platform &platform() const { return mPlatform; }
+    [[nodiscard]] FileDialogState &commonDialog1() { return mCommonDialog1; }
+    [[nodiscard]] PrinterDialogState &commonDialog2() { return mCommonDialog2; }
+    [[nodiscard]] QString helpFile() const { return mHelpFile; }
+
+    [[nodiscard]] LayoutCommands &layoutCommands() { return *mLayout; }
+    [[nodiscard]] PrintCommands &printCommands() { return *mPrint; }
+    [[nodiscard]] AppearanceCommands &appearanceCommands() { return *mAppearance; }
+    [[nodiscard]] InfoCommands &infoCommands() { return *mInfo; }
+
+    // The one print preview engine, made by the load step.
+    PreviewEngine *SWBPrintEngine = nullptr;
+
+    // Every step of the load and shut-down sequences and every command is reported here.
+    void setTrace(std::function<void(const QString &)> trace) { mTrace = std::move(trace); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void trace(const QString &step);
+    void wireCommands();
+    void applyDesignColours();
+    void shutDown();
+
+    std::unique_ptr<Ui::frmMain> mUi;
+    Platform mPlatform;
+    FileDialogState mCommonDialog1;
+    PrinterDialogState mCommonDialog2;
+    QString mHelpFile;
+    std::unique_ptr<LayoutCommands> mLayout;
+    std::unique_ptr<PrintCommands> mPrint;
+    std::unique_ptr<AppearanceCommands> mAppearance;
+    std::unique_ptr<InfoCommands> mInfo;
+    std::function<void(const QString &)> mTrace;
+    bool mLoaded = false;
+    bool mEnded = false;
+    bool mShownOnce = false;
+};

@@ -1,0 +1,78 @@
+#include "SplashWindow.h"
+
+#include "ui_frmSplash.h"
+
+#include "BuildInfo.h"
+#include "VersionText.h"
+#include "WindowFonts.h"
+#include "appearance/AppearanceCommands.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTimer>
+
+SplashWindow::SplashWindow(QWidget *parent)
+    : SkinSurface(parent), mUi(std::make_unique<Ui::frmSplash>()), mTimer(new QTimer(this))
+{
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
+    mUi->setupUi(this);
+    setFixedSize(size());
+    setBackgroundRole(QPalette::Midlight);
+    mUi->lblProductName->setFont(WindowFonts::sansSerif(18, true, true));
+    mUi->lblVersion->setFont(WindowFonts::sansSerif(13.5));
+    mUi->lblProductName->adjustSize();
+    // The labels and the logo do not react to clicks; only the window's own surface does.
+    for (QWidget *w :
+         {static_cast<QWidget *>(mUi->lblProductName), static_cast<QWidget *>(mUi->lblVersion),
+          static_cast<QWidget *>(mUi->imgLogo)})
+        w->installEventFilter(this);
+    setFocusPolicy(Qt::StrongFocus);
+    mTimer->setSingleShot(true);
+    connect(mTimer, &QTimer::timeout, this, &SplashWindow::finish);
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect r = rect();
+        r.moveCenter(screen->geometry().center());
+        move(r.topLeft());
+    }
+}
+
+SplashWindow::~SplashWindow() = default;
+
+void SplashWindow::load()
+{
+    AppearanceCommands::loadSkin(*this);
+    mUi->lblVersion->setText(VersionText::text());
+    mUi->lblProductName->setText(QString::fromLatin1(BuildInfo::applicationTitle));
+    mUi->lblProductName->adjustSize();
+    mTimer->start(3000);
+}
+
+void SplashWindow::finish()
+{
+    if (mFinished)
+        return;
+    mFinished = true;
+    mTimer->stop();
+    Q_EMIT finished();
+}
+
+void SplashWindow::mousePressEvent(QMouseEvent *)
+{
+    finish();
+}
+
+void SplashWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Keys that produce a character: letters, digits, space, Enter, Escape, Backspace.
+    // Function keys, arrows and modifiers alone produce none.
+    if (!event->text().isEmpty())
+        finish();
+}
+
+bool SplashWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)
+        return true;
+    return SkinSurface::eventFilter(watched, event);
+}

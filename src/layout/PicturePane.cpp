@@ -1,0 +1,45 @@
+#include "PicturePane.h"
+
+#include <QPainter>
+
+PicturePane::PicturePane(QWidget *parent) : QWidget(parent) {}
+
+QSize PicturePane::displaySize() const
+{
+    return size() * 2;
+}
+
+void PicturePane::setPicture(const QImage &picture)
+{
+    const QSize limit = displaySize();
+    if (picture.width() > limit.width() || picture.height() > limit.height())
+        setDisplayCopy(picture.scaled(limit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    else
+        setDisplayCopy(picture);
+}
+
+void PicturePane::setDisplayCopy(const QImage &copy)
+{
+    mCopy = copy;
+    update();
+    Q_EMIT pictureChanged();
+}
+
+void PicturePane::setFramed(bool framed)
+{
+    mFramed = framed;
+    update();
+}
+
+void PicturePane::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!mCopy.isNull())
+        p.drawImage(rect(), mCopy);
+    if (mFramed) {
+        p.setPen(palette().color(QPalette::WindowText));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}

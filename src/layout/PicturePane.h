@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// A picture pane: shows its picture stretched over the whole pane, proportions not kept.
+// It keeps only a copy scaled for display, never the full-size picture.
+class PicturePane : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(bool framed READ framed WRITE setFramed)
+
+public:
+    explicit PicturePane(QWidget *parent = nullptr);
+
+    // Takes a display copy of the picture, scaled down to at most twice the pane's size.
+    void setPicture(const QImage &picture);
+    // Takes an already scaled display copy as it is.
+    void setDisplayCopy(const QImage &copy);
+    [[nodiscard]] QImage displayCopy() const { return mCopy; }
+    // The largest copy worth keeping for this pane (covers high-DPI screens).
+    [[nodiscard]] QSize displaySize() const;
+
+    [[nodiscard]] bool framed() const { return mFramed; }
+    void setFramed(bool framed);
+
+Q_SIGNALS:
+    void pictureChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage mCopy;
+    bool mFramed = false;
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "FileDialogState.h"
+
+class QWidget;
+
+// The file open and save dialogs. Each returns false when the user cancels; on OK the state's
+// fileName holds the chosen path.
+class FileDialogs
+{
+public:
+    virtual ~FileDialogs() = default;
+    virtual bool showOpen(FileDialogState &state, QWidget *parent) = 0;
+    virtual bool showSave(FileDialogState &state, QWidget *parent) = 0;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Message boxes the program shows. One Qt implementation, one scripted double in the tests.
+class MessageBoxes
+{
+public:
+    enum class Icon { None, Exclamation };
+    enum class Answer { Ok, Cancel };
+
+    virtual ~MessageBoxes() = default;
+    // A box with an OK button alone.
+    virtual void inform(QWidget *parent, const QString &text, const QString &title, Icon icon) = 0;
+    // OK and Cancel, OK the default, no icon. Cancel, Escape and the close button answer Cancel.
+    virtual Answer confirm(QWidget *parent, const QString &text, const QString &title) = 0;
+};

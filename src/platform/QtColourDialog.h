@@ -1,0 +1,9 @@
+#pragma once
+
+#include "ColourDialog.h"
+
+class QtColourDialog : public ColourDialog
+{
+public:
+    std::optional<QColor> choose(QWidget *parent) override;
+};

@@ -1,0 +1,20 @@
+#include "QtMessageBoxes.h"
+
+#include <QMessageBox>
+
+void QtMessageBoxes::inform(QWidget *parent, const QString &text, const QString &title, Icon icon)
+{
+    QMessageBox box(icon == Icon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon, title,
+                    text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+MessageBoxes::Answer QtMessageBoxes::confirm(QWidget *parent, const QString &text,
+                                             const QString &title)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok | QMessageBox::Cancel,
+                    parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Cancel);
+    return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
+}

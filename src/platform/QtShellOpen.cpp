@@ -1,0 +1,9 @@
+#include "QtShellOpen.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+void QtShellOpen::open(const QUrl &address, QWidget *)
+{
+    QDesktopServices::openUrl(address);
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "ShellOpen.h"
+
+class QtShellOpen : public ShellOpen
+{
+public:
+    void open(const QUrl &address, QWidget *parent) override;
+};

@@ -1,0 +1,5 @@
+#include "PreviewEngine.h"
+
+PreviewEngine::PreviewEngine(QObject *parent) : QObject(parent) {}
+
+void PreviewEngine::closeEngine() {}

@@ -1,0 +1,244 @@
+// The main window as designed: every control by name, with its caption, tool tip and place.
+#include "FakePlatform.h"
+#include "TestFolder.h"
+#include "app/MainWindow.h"
+#include "app/SpinButton.h"
+#include "appearance/SkinSurface.h"
+#include "layout/PicturePane.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestMainWindowForm : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void controls_data();
+    void controls();
+    void drawingOrder();
+    void menus();
+    void focusOrder();
+    void windowFlags();
+    void labelsShowOnPlates();
+};
+
+// Places and sizes in twips, as designed; one pixel is 15 twips.
+void TestMainWindowForm::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QRect>("twips");
+
+    const auto row = [](const char *name, const char *caption, const char *tip, int x, int y, int w,
+                        int h) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(caption)
+                            << QString::fromLatin1(tip) << QRect(x, y, w, h);
+    };
+    row("cmdOpenfront", "Open Front", "Open Front Image", 960, 240, 1215, 340);
+    row("cmdOpenRear", "Open Back", "Open Back or Custom Image", 3960, 240, 1215, 340);
+    row("cmdOpenlbl", "Open CD Label", "Open CD Label Image", 8400, 240, 1455, 340);
+    row("cmdLoadSettings", "Load Settings", "", 6480, 960, 1191, 340);
+    row("cmdSaveSettings", "Save Settings", "", 6480, 1440, 1191, 340);
+    row("cmdPreview", "Printer Setup", "", 6480, 1920, 1191, 340);
+    row("cmdPrint1", "Print Front", "Print the Front Jewel Case Cover", 840, 4920, 1215, 340);
+    row("cmdPrintboth", "Print Front+Back", "Print the Front+Back Jewel Case Cover on Same Page",
+        2280, 4920, 1335, 340);
+    row("cmdPrint2", "Print Back", "Print the Back jewel Case Cover", 4080, 4920, 1215, 340);
+    row("cmdReset", "Reset All ", "Clear all windows & Reset Values to default", 6600, 4440, 885,
+        340);
+    row("cmdCalibrate", "Calibrate Printer",
+        "Prints a circle on the page to allow you to align it with the CD label", 6600, 4920, 1290,
+        340);
+    row("cmdPrintcd", "Print CD Label", "Print the CD Label", 8040, 4920, 1290, 340);
+    row("cmdExit", "Exit ", "Quit", 9480, 4920, 810, 340);
+    row("lblFl", "Left (mm)", "", 1035, 3600, 855, 255);
+    row("lblFt", "Top (mm)", "", 1920, 3600, 855, 255);
+    row("lblPosition0", "Position", "", 120, 3840, 975, 255);
+    row("Label4_0", "Height (mm)  Width (mm)", "", 960, 4200, 1815, 255);
+    row("Label3", "Size", "", 480, 4440, 495, 255);
+    row("lblTl", "Left (mm)", "", 4530, 3600, 855, 255);
+    row("lblRt", "Top (mm)", "", 5280, 3600, 855, 255);
+    row("lblPosition1", "Position", "", 3480, 3840, 975, 180);
+    row("Label5", "Height (mm)  Width (mm)", "", 4320, 4200, 1815, 255);
+    row("Label4_1", "Size", "", 3840, 4440, 495, 255);
+    row("lblCoordx", "Left (mm)", "", 8400, 3720, 855, 255);
+    row("lblCoordy", "Top (mm)", "", 9240, 3720, 855, 255);
+    row("lblPosition2", "Position", "", 7560, 3885, 735, 255);
+    row("lblOffset", "Diameter", "", 8400, 4395, 855, 255);
+    row("txtFx", "15", "", 1035, 3825, 495, 283);
+    row("txtFy", "15", "", 1875, 3825, 495, 283);
+    row("txtFh", "120", "", 1020, 4440, 495, 285);
+    row("txtFw", "120", "", 1871, 4440, 495, 285);
+    row("txtRx", "15", "", 4560, 3825, 495, 283);
+    row("txtRy", "140", "", 5250, 3825, 495, 283);
+    row("txtRh", "118", "", 4535, 4440, 495, 285);
+    row("txtRw", "150", "", 5216, 4440, 495, 285);
+    row("txtXcoord", "15", "Change position of label in millimeters from Left margin", 8400, 3960,
+        495, 283);
+    row("txtYcoord", "15", "Change position of label in millimeters from Top margin", 9240, 3960,
+        495, 283);
+    row("txtOffset", "118", "", 9240, 4320, 495, 285);
+    row("Image1", "", "", 120, 720, 2775, 2775);
+    row("Image2", "", "", 3000, 720, 3315, 2775);
+    row("Image3", "", "", 7800, 720, 2715, 2775);
+    row("Shape5", "", "", 840, 120, 1455, 555);
+    row("Shape7", "", "", 3840, 120, 1455, 555);
+    row("Shape8", "", "", 8280, 120, 1695, 555);
+    row("Shape9", "", "", 6360, 795, 1410, 2535);
+    row("Shape2", "", "", 120, 3555, 2775, 1860);
+    row("Shape1", "", "", 3000, 3555, 3375, 1860);
+    row("Shape3", "", "", 6480, 3555, 4035, 1860);
+    row("Shape4", "", "", 2640, 4680, 735, 735);
+    row("Shape10", "", "", 7770, 720, 2775, 2775);
+    row("shpCircle", "", "", 8700, 1650, 930, 930);
+    row("UpDown3", "", "", 1440, 3840, 240, 285);
+    row("UpDown1", "", "", 8880, 3975, 240, 285);
+    row("UpDown11", "", "", 9720, 4350, 240, 285);
+}
+
+void TestMainWindowForm::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, toolTip);
+    QFETCH(QRect, twips);
+
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window(fake.platform());
+    QWidget *w = window.findChild<QWidget *>(name);
+    QVERIFY2(w, qPrintable(name));
+    QCOMPARE(w->parentWidget(), static_cast<QWidget *>(&window.surface()));
+    const auto px = [](int t) { return int(std::lround(t / 15.0)); };
+    QCOMPARE(w->geometry(),
+             QRect(px(twips.x()), px(twips.y()), px(twips.width()), px(twips.height())));
+    if (auto *b = qobject_cast<QPushButton *>(w)) {
+        QCOMPARE(b->text(), caption);
+        QVERIFY(!b->isDefault() && !b->autoDefault());
+    } else if (auto *l = qobject_cast<QLabel *>(w)) {
+        QCOMPARE(l->text(), caption);
+    } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+        QCOMPARE(e->text(), caption);
+        QCOMPARE(e->maxLength(), 32767); // no limit of our own
+    }
+    QCOMPARE(w->toolTip(), toolTip);
+}
+
+void TestMainWindowForm::drawingOrder()
+{
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window(fake.platform());
+    QStringList order;
+    for (QObject *child : window.surface().children())
+        if (child->isWidgetType())
+            order << child->objectName();
+    // Back to front; every later entry lies above every earlier one.
+    const QStringList expected = {u"Image2"_s,       u"Image1"_s,    u"Image3"_s, u"Shape1"_s,
+                                  u"Shape2"_s,       u"Shape3"_s,    u"Shape7"_s, u"Shape8"_s,
+                                  u"Shape5"_s,       u"shpCircle"_s, u"lblFl"_s,  u"Shape4"_s,
+                                  u"Shape9"_s,       u"Shape10"_s,   u"Line1"_s,  u"Line2"_s,
+                                  u"cmdOpenfront"_s, u"txtFx"_s,     u"UpDown3"_s};
+    qsizetype last = -1;
+    for (const QString &name : expected) {
+        const qsizetype at = order.indexOf(name);
+        QVERIFY2(at > last, qPrintable(name));
+        last = at;
+    }
+}
+
+void TestMainWindowForm::menus()
+{
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window(fake.platform());
+    QStringList got;
+    for (QAction *top : window.menuBar()->actions()) {
+        QStringList entries;
+        for (QAction *a : top->menu()->actions())
+            entries << (a->isSeparator() ? u"-"_s : a->text());
+        got << top->text() + u": "_s + entries.join(u'|');
+    }
+    QCOMPARE(got.size(), 4);
+    QCOMPARE(got[0], u"&File: &Open Front|&Open Back|&Open Label|-|&Load Settings|&Save "
+                     "Settings|-|&Print Setup|-|&Exit"_s);
+    QCOMPARE(got[1], u"&Options: &Reset All|&Skin|&Remove Skin|&Background Colour"_s);
+    QVERIFY(got[2].startsWith(u"&Websites: "_s));
+    QCOMPARE(got[3], u"&Help: &Index|&About|&Whats New"_s);
+    auto *index = window.findChild<QAction *>(u"mnuHelp_0"_s);
+    QCOMPARE(index->shortcut(), QKeySequence(Qt::Key_F1));
+}
+
+void TestMainWindowForm::focusOrder()
+{
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window(fake.platform());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QStringList expected = {
+        u"cmdOpenfront"_s, u"cmdOpenRear"_s,  u"cmdOpenlbl"_s,      u"cmdPrint1"_s,
+        u"cmdPrintboth"_s, u"cmdPrint2"_s,    u"cmdLoadSettings"_s, u"cmdSaveSettings"_s,
+        u"cmdPrintcd"_s,   u"cmdCalibrate"_s, u"cmdReset"_s,        u"cmdExit"_s,
+        u"txtFx"_s,        u"txtFy"_s,        u"txtRx"_s,           u"txtRy"_s,
+        u"UpDown3"_s,      u"UpDown4"_s,      u"UpDown5"_s,         u"UpDown6"_s,
+        u"UpDown2"_s,      u"UpDown1"_s,      u"txtYcoord"_s,       u"txtXcoord"_s,
+        u"txtRh"_s,        u"txtRw"_s,        u"txtFw"_s,           u"txtFh"_s,
+        u"UpDown7"_s,      u"UpDown8"_s,      u"UpDown9"_s,         u"UpDown10"_s,
+        u"txtOffset"_s,    u"UpDown11"_s,     u"cmdPreview"_s};
+    QWidget *w = window.findChild<QWidget *>(expected.first());
+    QTRY_COMPARE(QApplication::focusWidget(), w);
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        w = w->nextInFocusChain();
+        while (w->focusPolicy() == Qt::NoFocus || !(w->focusPolicy() & Qt::TabFocus))
+            w = w->nextInFocusChain();
+        QCOMPARE(w->objectName(), expected.at(i));
+    }
+}
+
+void TestMainWindowForm::windowFlags()
+{
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window(fake.platform());
+    QCOMPARE(window.windowTitle(), u"Quorvane Orlenby"_s);
+    QVERIFY(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(window.surface().minimumSize(), QSize(709, 362));
+    // Resizing moves no control.
+    window.show();
+    const QRect before = window.findChild<QWidget *>(u"cmdExit"_s)->geometry();
+    window.resize(window.width() + 200, window.height() + 100);
+    QCOMPARE(window.findChild<QWidget *>(u"cmdExit"_s)->geometry(), before);
+}
+
+void TestMainWindowForm::labelsShowOnPlates()
+{
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window(fake.platform());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage shot = window.surface().grab().toImage();
+    // Each caption in white on its black plate: the captions' boxes hold white pixels.
+    for (const char *name : {"lblPosition0", "lblFl", "Label3", "lblOffset"}) {
+        const QRect r = window.findChild<QLabel *>(QString::fromLatin1(name))->geometry();
+        int white = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x)
+                white += qGray(shot.pixel(x, y)) > 200;
+        QVERIFY2(white > 20, name);
+    }
+}
+
+QTEST_MAIN(TestMainWindowForm)
+#include "tst_MainWindowForm.moc"
