@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QTransform>
+
+class QPaintDevice;
+class QPrinter;
+
+// Millimetres on the page are measured from the top-left corner of the printer's printable
+// area. This is the one place that turns them into device units.
+class PageGeometry
+{
+public:
+    // Sets the page margins to the printer's own minimum margins, so that a painter begun on
+    // the printer has its origin at the printable area's corner (Qt's default margins are
+    // wider). Returns false when the printer refuses them.
+    static bool usePrintableArea(QPrinter &printer);
+    // Device units per millimetre, exact for printers, PDF writers and images.
+    [[nodiscard]] static qreal unitsPerMillimetre(const QPaintDevice &device);
+    // Millimetres to device units, for a painter begun on the device.
+    [[nodiscard]] static QTransform millimetres(const QPaintDevice &device);
+};
