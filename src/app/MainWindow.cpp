@@ -2,6 +2,7 @@
 
 #include "ui_frmMain.h"
 
+#include "AccessibleNames.h"
 #include "BuildInfo.h"
 #include "WindowFonts.h"
 #include "appearance/AppearanceCommands.h"
@@ -55,6 +56,7 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     mUi->Image2->setPicture(QImage(u":/back1.jpg"_s));
     mUi->Image3->setPicture(QImage(u":/label1.gif"_s));
     applyDesignColours();
+    AccessibleNames::apply(*this);
     wireCommands();
     adjustSize();
 }
