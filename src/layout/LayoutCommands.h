@@ -1,9 +1,15 @@
 #pragma once
 
+#include "LayoutRecord.h"
+
+#include <QString>
+#include <array>
+
 class MainWindow;
+class QLineEdit;
 
 // The layout fields and the picture panes: layout files, the open commands, Reset All and
-// the working copies.
+// the working copies. Failures are silent: a failing step is skipped or ends the command.
 class LayoutCommands
 {
 public:
@@ -21,6 +27,19 @@ public:
     void resetAll();
     void restoreDefaultPictures();
 
+    // Opens a picture file into a pane without asking: pane 0 is the front cover (Image1,
+    // tmp1), 1 the back cover (Image2, tmp2), 2 the CD label (Image3, tmp3). Returns false, with
+    // pane and working copy unchanged, when the file is no picture that can be opened; true
+    // once the pane shows it, even if its working copy could not be written.
+    bool openPictureFile(int pane, const QString &path);
+
+    // The eleven fields in the order of a layout file.
+    [[nodiscard]] std::array<QLineEdit *, LayoutRecord::size> fields() const;
+    [[nodiscard]] LayoutRecord fieldsRecord() const;
+
 private:
+    void setFields(const LayoutRecord &record);
+    void openPicture(int pane);
+
     MainWindow &mWindow;
 };
