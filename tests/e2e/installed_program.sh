@@ -57,7 +57,8 @@ exit_confirmed() {
   return 1
 }
 
-first_line() { head -n1 "$1" 2>/dev/null | tr -d '\r'; }
+# The front cover's left field is the third line of a layout file (the label's position comes first).
+front_left() { sed -n 3p "$1" 2>/dev/null | tr -d '\r'; }
 
 # check_installed_program BIN PREFIX SCRATCH
 check_installed_program() {
@@ -87,8 +88,8 @@ check_installed_program() {
     echo "SKIP: the layout is not saved at exit yet" >&2
     SETTINGS_NOT_SAVED=1
   else
-    [ "$(first_line "$folder/currentconfig.ini")" = 17 ] ||
-      { echo "currentconfig.ini: '$(first_line "$folder/currentconfig.ini")', expected 17" >&2; return 1; }
+    [ "$(front_left "$folder/currentconfig.ini")" = 17 ] ||
+      { echo "currentconfig.ini: '$(front_left "$folder/currentconfig.ini")', expected 17" >&2; return 1; }
   fi
 
   # The second run loads the layout and writes it back unchanged at its exit.
@@ -97,7 +98,7 @@ check_installed_program() {
   wid=$(wait_main_window) || return 1
   exit_confirmed "$wid" "$pid" || return 1
   if [ -z "${SETTINGS_NOT_SAVED:-}" ]; then
-    [ "$(first_line "$folder/currentconfig.ini")" = 17 ] ||
+    [ "$(front_left "$folder/currentconfig.ini")" = 17 ] ||
       { echo "the change was lost by the second run" >&2; return 1; }
   fi
   stop_display
