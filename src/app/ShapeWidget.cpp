@@ -1,5 +1,7 @@
 #include "ShapeWidget.h"
 
+#include "PixelFrame.h"
+
 #include <QPainter>
 
 ShapeWidget::ShapeWidget(QWidget *parent) : QWidget(parent)
@@ -35,22 +37,27 @@ void ShapeWidget::setBorderColor(const QColor &colour)
 void ShapeWidget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing, mForm != Rectangle);
-    p.setPen(QPen(mBorderColor, 1));
+    if (mForm == Rectangle) {
+        if (mFilled)
+            p.fillRect(rect(), mFillColor);
+        PixelFrame::draw(p, *this, mBorderColor);
+        return;
+    }
+    // An outline of whole device pixels, lying just inside the widget at any scale factor.
+    const qreal dpr = PixelFrame::scale(p);
+    const qreal half = PixelFrame::width(dpr) / (2 * dpr);
+    QPen pen(mBorderColor, PixelFrame::width(dpr));
+    pen.setCosmetic(true);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(pen);
     p.setBrush(mFilled ? QBrush(mFillColor) : Qt::NoBrush);
-    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    switch (mForm) {
-    case Rectangle: p.drawRect(r); break;
-    case RoundedRectangle: {
+    const QRectF r = QRectF(rect()).adjusted(half, half, -half, -half);
+    if (mForm == RoundedRectangle) {
         // Corners rounded by a tenth of the shorter side, as the classic rounded shape draws.
         const qreal radius = qMin(r.width(), r.height()) / 10.0;
         p.drawRoundedRect(r, radius, radius);
-        break;
-    }
-    case Circle: {
+    } else {
         const qreal d = qMin(r.width(), r.height());
         p.drawEllipse(QRectF(r.center().x() - d / 2, r.center().y() - d / 2, d, d));
-        break;
-    }
     }
 }

@@ -1,5 +1,7 @@
 #include "PicturePane.h"
 
+#include "app/PixelFrame.h"
+
 #include <QPainter>
 
 PicturePane::PicturePane(QWidget *parent) : QWidget(parent) {}
@@ -37,9 +39,6 @@ void PicturePane::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!mCopy.isNull())
         p.drawImage(rect(), mCopy);
-    if (mFramed) {
-        p.setPen(palette().color(QPalette::WindowText));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
+    if (mFramed)
+        PixelFrame::draw(p, *this, palette().color(QPalette::WindowText));
 }
