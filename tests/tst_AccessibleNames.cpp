@@ -28,6 +28,8 @@ private Q_SLOTS:
     void names_data();
     void names();
     void everyControlIsNamed();
+    void spinButtonIsASpinBox_data();
+    void spinButtonIsASpinBox();
 };
 
 void TestAccessibleNames::names_data()
@@ -105,6 +107,52 @@ void TestAccessibleNames::everyControlIsNamed()
                  announced(spin->buddy()));
     }
     QCOMPARE(unnamed, QStringList());
+}
+
+// Screen readers step a field through its spin button's actions, within the same range.
+void TestAccessibleNames::spinButtonIsASpinBox_data()
+{
+    QTest::addColumn<QString>("spin");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("after");
+
+    const QString up = QAccessibleActionInterface::increaseAction();
+    const QString down = QAccessibleActionInterface::decreaseAction();
+    QTest::newRow("up") << u"UpDown3"_s << u"15"_s << up << 15 << u"16"_s;
+    QTest::newRow("down") << u"UpDown3"_s << u"15"_s << down << 15 << u"14"_s;
+    QTest::newRow("down at the label's minimum")
+        << u"UpDown1"_s << u"-10"_s << down << -10 << u"-10"_s;
+    QTest::newRow("up from text") << u"UpDown7"_s << u"abc"_s << up << 0 << u"1"_s;
+}
+
+void TestAccessibleNames::spinButtonIsASpinBox()
+{
+    QFETCH(QString, spin);
+    QFETCH(QString, text);
+    QFETCH(QString, action);
+    QFETCH(int, before);
+    QFETCH(QString, after);
+
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window(fake.platform());
+    auto *button = window.findChild<SpinButton *>(spin);
+    QVERIFY(button && button->buddy());
+    button->buddy()->setText(text);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(iface);
+    QCOMPARE(iface->role(), QAccessible::SpinBox);
+    QAccessibleValueInterface *value = iface->valueInterface();
+    QVERIFY(value);
+    QCOMPARE(value->currentValue().toInt(), before);
+    QCOMPARE(value->minimumValue().toInt(), button->minimum());
+    QCOMPARE(value->maximumValue().toInt(), button->maximum());
+    QVERIFY(iface->actionInterface());
+    QVERIFY(iface->actionInterface()->actionNames().contains(action));
+    iface->actionInterface()->doAction(action);
+    QCOMPARE(button->buddy()->text(), after);
 }
 
 QTEST_MAIN(TestAccessibleNames)

@@ -1,5 +1,7 @@
 #include "SpinButton.h"
 
+#include "SpinButtonAccessible.h"
+
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -12,6 +14,7 @@
 SpinButton::SpinButton(QWidget *parent) : QWidget(parent), mRepeat(new QTimer(this))
 {
     setFocusPolicy(Qt::TabFocus);
+    SpinButtonAccessible::install();
     connect(mRepeat, &QTimer::timeout, this, [this] {
         mRepeat->setInterval(60);
         step(mPressed);
