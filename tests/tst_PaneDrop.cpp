@@ -1,0 +1,104 @@
+// Picture files dropped on the panes.
+#include "app/PaneDropTarget.h"
+
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+// Sends a drag entering the widget and then a drop; says whether each was accepted.
+std::pair<bool, bool> dragAndDrop(QWidget &w, QMimeData *mime)
+{
+    const QPoint centre = w.rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, mime,
+                          Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &enter);
+    QDropEvent drop(QPointF(centre), Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, mime,
+                    Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&w, &drop);
+    return {enter.isAccepted(), drop.isAccepted() && drop.dropAction() == Qt::CopyAction};
+}
+} // namespace
+
+class TestPaneDrop : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void whatIsWelcome_data();
+    void whatIsWelcome();
+};
+
+void TestPaneDrop::whatIsWelcome_data()
+{
+    QTest::addColumn<QStringList>("urls"); // "<dir>" stands for the temporary folder
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("openSays"); // what the pane's open command answers
+    QTest::addColumn<bool>("welcome");  // the drag is accepted and the command is run
+    QTest::addColumn<bool>("dropped");  // the drop is accepted
+
+    QTest::newRow("one picture") << QStringList{u"<dir>/a.jpg"_s} << QString() << true << true
+                                 << true;
+    QTest::newRow("refused by the open command")
+        << QStringList{u"<dir>/a.jpg"_s} << QString() << false << true << false;
+    QTest::newRow("two files") << QStringList{u"<dir>/a.jpg"_s, u"<dir>/b.gif"_s} << QString()
+                               << true << false << false;
+    QTest::newRow("a folder") << QStringList{u"<dir>"_s} << QString() << true << false << false;
+    QTest::newRow("a missing file")
+        << QStringList{u"<dir>/gone.jpg"_s} << QString() << true << false << false;
+    QTest::newRow("a web address")
+        << QStringList{u"https://example.com/a.jpg"_s} << QString() << true << false << false;
+    QTest::newRow("plain text") << QStringList() << u"/tmp/a.jpg"_s << true << false << false;
+}
+
+void TestPaneDrop::whatIsWelcome()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(QString, text);
+    QFETCH(bool, openSays);
+    QFETCH(bool, welcome);
+    QFETCH(bool, dropped);
+
+    QTemporaryDir dir;
+    for (const char *name : {"a.jpg", "b.gif"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    auto *mime = new QMimeData;
+    QList<QUrl> list;
+    for (QString u : urls) {
+        u.replace(u"<dir>"_s, dir.path());
+        list << (u.startsWith(u'/') ? QUrl::fromLocalFile(u) : QUrl(u));
+    }
+    if (!list.isEmpty())
+        mime->setUrls(list);
+    if (!text.isEmpty())
+        mime->setText(text);
+
+    QWidget pane;
+    pane.resize(100, 100);
+    QList<std::pair<int, QString>> asked;
+    new PaneDropTarget(&pane, 2, [&](int index, const QString &path) {
+        asked.append({index, path});
+        return openSays;
+    });
+    QVERIFY(pane.acceptDrops());
+
+    const auto [entered, accepted] = dragAndDrop(pane, mime);
+    QCOMPARE(entered, welcome);
+    QCOMPARE(accepted, dropped);
+    if (welcome)
+        QCOMPARE(asked,
+                 (QList<std::pair<int, QString>>{{2, QDir(dir.path()).filePath(u"a.jpg"_s)}}));
+    else
+        QVERIFY(asked.isEmpty());
+    delete mime;
+}
+
+QTEST_MAIN(TestPaneDrop)
+#include "tst_PaneDrop.moc"
