@@ -4,6 +4,7 @@
 
 #include "AccessibleNames.h"
 #include "BuildInfo.h"
+#include "PaneDropTarget.h"
 #include "WindowFonts.h"
 #include "appearance/AppearanceCommands.h"
 #include "info/InfoCommands.h"
@@ -57,6 +58,12 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     mUi->Image3->setPicture(QImage(u":/label1.gif"_s));
     applyDesignColours();
     AccessibleNames::apply(*this);
+    // A picture file dropped on a pane opens as the pane's open command opens a chosen file.
+    for (const auto &[pane, index] :
+         {std::pair{mUi->Image1, 0}, {mUi->Image2, 1}, {mUi->Image3, 2}})
+        new PaneDropTarget(pane, index, [this](int p, const QString &path) {
+            return mLayout->openPictureFile(p, path);
+        });
     wireCommands();
     adjustSize();
 }

@@ -84,23 +84,16 @@ check_installed_program() {
   xdotool type --delay 40 '17'
   exit_confirmed "$wid" "$pid" || return 1
 
-  if [ ! -f "$folder/currentconfig.ini" ]; then
-    echo "SKIP: the layout is not saved at exit yet" >&2
-    SETTINGS_NOT_SAVED=1
-  else
-    [ "$(front_left "$folder/currentconfig.ini")" = 17 ] ||
-      { echo "currentconfig.ini: '$(front_left "$folder/currentconfig.ini")', expected 17" >&2; return 1; }
-  fi
+  [ "$(front_left "$folder/currentconfig.ini")" = 17 ] ||
+    { echo "currentconfig.ini: '$(front_left "$folder/currentconfig.ini")', expected 17" >&2; return 1; }
 
   # The second run loads the layout and writes it back unchanged at its exit.
   "$bin" &
   pid=$!
   wid=$(wait_main_window) || return 1
   exit_confirmed "$wid" "$pid" || return 1
-  if [ -z "${SETTINGS_NOT_SAVED:-}" ]; then
-    [ "$(front_left "$folder/currentconfig.ini")" = 17 ] ||
-      { echo "the change was lost by the second run" >&2; return 1; }
-  fi
+  [ "$(front_left "$folder/currentconfig.ini")" = 17 ] ||
+    { echo "the change was lost by the second run" >&2; return 1; }
   stop_display
 
   after=$(find "$prefix" -printf '%p %s %T@ %m\n' | sort)
