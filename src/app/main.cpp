@@ -34,6 +34,8 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orlenby"));
+    // Ties the windows to the installed desktop entry, for the taskbar's icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.quorvane.orlenby"));
     if (!cl.folder.isEmpty()) {
         if (!QDir(cl.folder).exists()) {
             std::fprintf(stderr, "orlenby: no such folder: %s\n", qPrintable(cl.folder));
