@@ -50,14 +50,15 @@ CommandLine CommandLine::parse(const QStringList &arguments)
 QString CommandLine::usage()
 {
     return u"Usage:\n"
-           "  orlenby [--folder DIR]\n"
-           "  "_s +
-           PrintCommandLine::usage() +
+           "  orlenby [--folder DIR]\n"_s +
+           PrintCommandLine::usage(u"  "_s) +
            u"  orlenby --help | --version\n"
            "\n"
            "Options:\n"
            "  --folder DIR   keep the program's files (layout, pictures, settings) in DIR\n"
            "                 instead of the executable's folder\n"
            "  --help         show this text\n"
-           "  --version      show the program's version\n"_s;
+           "  --version      show the program's version\n"
+           "\n"_s +
+           PrintCommandLine::help();
 }
