@@ -84,8 +84,13 @@ void SpinButton::paintEvent(QPaintEvent *)
     const int half = height() / 2;
     const QRect up(0, 0, width(), half);
     const QRect down(0, half, width(), height() - half);
-    for (const auto &[r, arrow, sign] : {std::tuple{up, QStyle::PE_IndicatorArrowUp, 1},
-                                         std::tuple{down, QStyle::PE_IndicatorArrowDown, -1}}) {
+    // Both arrows get boxes of the same size, so an odd height does not make one arrow smaller
+    // than the other (at 150 % the difference showed).
+    const QRect upArrow = QRect(0, 0, width(), half).adjusted(3, 1, -3, -1);
+    const QRect downArrow = QRect(0, height() - half, width(), half).adjusted(3, 1, -3, -1);
+    for (const auto &[r, arrowBox, arrow, sign] :
+         {std::tuple{up, upArrow, QStyle::PE_IndicatorArrowUp, 1},
+          std::tuple{down, downArrow, QStyle::PE_IndicatorArrowDown, -1}}) {
         QStyleOptionButton button;
         button.initFrom(this);
         button.rect = r;
@@ -93,7 +98,7 @@ void SpinButton::paintEvent(QPaintEvent *)
         p.drawPrimitive(QStyle::PE_PanelButtonBevel, button);
         QStyleOption opt;
         opt.initFrom(this);
-        opt.rect = r.adjusted(3, 2, -3, -2);
+        opt.rect = arrowBox;
         p.drawPrimitive(arrow, opt);
     }
 }
