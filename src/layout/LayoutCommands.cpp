@@ -4,8 +4,13 @@
 
 #include "LayoutFile.h"
 #include "LocalText.h"
+#include "PictureLoader.h"
+#include "PictureOpener.h"
+#include "PicturePane.h"
+#include "WorkingCopy.h"
 #include "app/MainWindow.h"
 #include "platform/FileDialogs.h"
+#include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 
 #include <QLineEdit>
@@ -14,9 +19,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 const QString kLayoutFilter = u"Configuration Files (*.cfg)|*.cfg"_s;
+const QString kPictureFilter = u"All Files (*.*)|*.*|Jpeg Files (*.jpg)|*.jpg|Bitmap Files "
+                               u"(*.bmp)|*.bmp|Gif Files (*.gif)|*.gif"_s;
+const std::array<QString, LayoutCommands::paneCount> kDefaultPictures = {
+    u"front1.jpg"_s, u"back1.jpg"_s, u"label1.gif"_s};
 } // namespace
 
-LayoutCommands::LayoutCommands(MainWindow &window) : mWindow(window) {}
+// The panes start with the window's built-in pictures, which no working copy holds.
+LayoutCommands::LayoutCommands(MainWindow &window)
+    : mWindow(window), mPictureSource{u":/front1.jpg"_s, u":/back1.jpg"_s, u":/label1.gif"_s}
+{}
 
 std::array<QLineEdit *, LayoutRecord::size> LayoutCommands::fields() const
 {
@@ -98,15 +110,106 @@ void LayoutCommands::loadDefaultSettings()
         setFields(read.record);
 }
 
-void LayoutCommands::openFront() {}
-void LayoutCommands::openBack() {}
-void LayoutCommands::openLabel() {}
-void LayoutCommands::resetAll() {}
-void LayoutCommands::restoreDefaultPictures() {}
-
-bool LayoutCommands::openPictureFile(int, const QString &)
+std::array<PicturePane *, LayoutCommands::paneCount> LayoutCommands::panes() const
 {
-    return false;
+    Ui::frmMain &f = mWindow.form();
+    return {f.Image1, f.Image2, f.Image3};
 }
 
-void LayoutCommands::openPicture(int) {}
+QString LayoutCommands::workingCopyPath(int pane)
+{
+    return ProgramFolder::file(u"tmp%1"_s.arg(pane + 1));
+}
+
+QString LayoutCommands::defaultPicturePath(int pane)
+{
+    return ProgramFolder::file(kDefaultPictures[std::size_t(pane)]);
+}
+
+void LayoutCommands::openFront()
+{
+    openPicture(0);
+}
+
+void LayoutCommands::openBack()
+{
+    openPicture(1);
+}
+
+void LayoutCommands::openLabel()
+{
+    openPicture(2);
+}
+
+void LayoutCommands::openPicture(int pane)
+{
+    FileDialogState &dialog = mWindow.commonDialog1();
+    dialog.cancelError = true;
+    dialog.flags = FileDialogState::HideReadOnly;
+    dialog.fileName.clear();
+    dialog.filter = kPictureFilter;
+    dialog.filterIndex = 2;
+    if (!mWindow.platform().files->showOpen(dialog, &mWindow))
+        return;
+    (void)openPictureFile(pane, dialog.fileName);
+}
+
+bool LayoutCommands::openPictureFile(int pane, const QString &path)
+{
+    if (pane < 0 || pane >= paneCount)
+        return false;
+    PicturePane *target = panes()[std::size_t(pane)];
+    const PictureOpener::Result opened =
+        PictureOpener::open(path, target->displaySize(), workingCopyPath(pane));
+    if (!opened.loaded)
+        return false;
+    target->setDisplayCopy(opened.displayCopy);
+    mPictureSource[std::size_t(pane)] = opened.written ? workingCopyPath(pane) : path;
+    return true;
+}
+
+// Writes what a pane shows to its working copy when the working copy does not hold it yet.
+void LayoutCommands::rewriteWorkingCopy(int pane)
+{
+    const QString &source = mPictureSource[std::size_t(pane)];
+    if (source == workingCopyPath(pane))
+        return;
+    const PictureLoader::Result picture = PictureLoader::load(source);
+    if (picture.ok() && WorkingCopy::write(picture.picture, workingCopyPath(pane)).ok)
+        mPictureSource[std::size_t(pane)] = workingCopyPath(pane);
+}
+
+void LayoutCommands::resetAll()
+{
+    if (mWindow.platform().messages->confirm(&mWindow, u"                RESET ?"_s,
+                                             u"Please Confirm "_s) != MessageBoxes::Answer::Ok)
+        return;
+    // All three panes first, then all three working copies. A default picture that cannot be
+    // read leaves its pane as it is, and the working copy is made to hold what the pane shows.
+    std::array<QImage, paneCount> pictures;
+    const auto targets = panes();
+    for (int i = 0; i < paneCount; ++i) {
+        pictures[std::size_t(i)] = PictureLoader::load(defaultPicturePath(i)).picture;
+        if (!pictures[std::size_t(i)].isNull())
+            targets[std::size_t(i)]->setPicture(pictures[std::size_t(i)]);
+    }
+    for (int i = 0; i < paneCount; ++i) {
+        const QImage &picture = pictures[std::size_t(i)];
+        if (picture.isNull()) {
+            rewriteWorkingCopy(i);
+            continue;
+        }
+        mPictureSource[std::size_t(i)] = WorkingCopy::write(picture, workingCopyPath(i)).ok
+                                             ? workingCopyPath(i)
+                                             : defaultPicturePath(i);
+    }
+    pictures = {};
+    loadDefaultSettings();
+}
+
+void LayoutCommands::restoreDefaultPictures()
+{
+    for (int i = 0; i < paneCount; ++i)
+        if (!openPictureFile(i, defaultPicturePath(i)))
+            rewriteWorkingCopy(i);
+}

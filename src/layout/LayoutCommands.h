@@ -6,6 +6,7 @@
 #include <array>
 
 class MainWindow;
+class PicturePane;
 class QLineEdit;
 
 // The layout fields and the picture panes: layout files, the open commands, Reset All and
@@ -37,9 +38,21 @@ public:
     [[nodiscard]] std::array<QLineEdit *, LayoutRecord::size> fields() const;
     [[nodiscard]] LayoutRecord fieldsRecord() const;
 
+    static constexpr int paneCount = 3;
+    [[nodiscard]] std::array<PicturePane *, paneCount> panes() const;
+    // tmp1, tmp2, tmp3 in the program folder.
+    [[nodiscard]] static QString workingCopyPath(int pane);
+    // front1.jpg, back1.jpg, label1.gif in the program folder.
+    [[nodiscard]] static QString defaultPicturePath(int pane);
+
 private:
     void setFields(const LayoutRecord &record);
     void openPicture(int pane);
+    void rewriteWorkingCopy(int pane);
 
     MainWindow &mWindow;
+    // Where each pane's picture can be read again at full size, since the pane keeps only a
+    // small copy: its working copy once that is written, until then the file it came from
+    // (at start, the built-in picture).
+    std::array<QString, paneCount> mPictureSource;
 };

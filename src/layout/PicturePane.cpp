@@ -1,5 +1,6 @@
 #include "PicturePane.h"
 
+#include "PictureOpener.h"
 #include "app/PixelFrame.h"
 
 #include <QPainter>
@@ -13,11 +14,7 @@ QSize PicturePane::displaySize() const
 
 void PicturePane::setPicture(const QImage &picture)
 {
-    const QSize limit = displaySize();
-    if (picture.width() > limit.width() || picture.height() > limit.height())
-        setDisplayCopy(picture.scaled(limit, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    else
-        setDisplayCopy(picture);
+    setDisplayCopy(PictureOpener::displayCopy(picture, displaySize()));
 }
 
 void PicturePane::setDisplayCopy(const QImage &copy)

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+// What opening a picture into a pane does, without the pane: read the file, make the copy the
+// pane shows and write the working copy. The full-size picture is let go before it returns.
+class PictureOpener
+{
+public:
+    struct Result
+    {
+        bool loaded = false;  // false: refused, nothing was written
+        bool written = false; // the working copy holds the picture
+        QImage displayCopy;
+        QString error;
+    };
+
+    [[nodiscard]] static Result open(const QString &path, QSize displayLimit,
+                                     const QString &workingCopy);
+
+    // The picture scaled down to at most limit in each direction (proportions are the pane's
+    // business: it stretches whatever it holds).
+    [[nodiscard]] static QImage displayCopy(const QImage &picture, QSize limit);
+};
