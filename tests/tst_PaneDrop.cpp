@@ -1,5 +1,9 @@
 // Picture files dropped on the panes.
+#include "FakePlatform.h"
+#include "TestFolder.h"
+#include "app/MainWindow.h"
 #include "app/PaneDropTarget.h"
+#include "layout/PicturePane.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -32,6 +36,8 @@ class TestPaneDrop : public QObject
 private Q_SLOTS:
     void whatIsWelcome_data();
     void whatIsWelcome();
+    void dropOpensAsTheCommandDoes_data();
+    void dropOpensAsTheCommandDoes();
 };
 
 void TestPaneDrop::whatIsWelcome_data()
@@ -98,6 +104,87 @@ void TestPaneDrop::whatIsWelcome()
     else
         QVERIFY(asked.isEmpty());
     delete mime;
+}
+
+void TestPaneDrop::dropOpensAsTheCommandDoes_data()
+{
+    QTest::addColumn<QString>("pane");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("workingCopy");
+    QTest::addColumn<bool>("good");
+
+    const std::tuple<const char *, Command, const char *> panes[] = {
+        {"Image1", Command::OpenFront, "tmp1"},
+        {"Image2", Command::OpenBack, "tmp2"},
+        {"Image3", Command::OpenLabel, "tmp3"},
+    };
+    for (const auto &[pane, command, copy] : panes)
+        for (bool good : {true, false})
+            QTest::addRow("%s, %s file", pane, good ? "good" : "bad")
+                << QString::fromLatin1(pane) << int(command) << QString::fromLatin1(copy) << good;
+}
+
+// A file dropped on a pane leaves the pane and its working copy exactly as the pane's open
+// command leaves them when the same file is chosen in the dialog; a file that is no picture
+// changes neither.
+void TestPaneDrop::dropOpensAsTheCommandDoes()
+{
+    QFETCH(QString, pane);
+    QFETCH(int, command);
+    QFETCH(QString, workingCopy);
+    QFETCH(bool, good);
+
+    QTemporaryDir pictures;
+    const QString file = pictures.filePath(u"dropped.jpg"_s);
+    if (good) {
+        QImage picture(40, 30, QImage::Format_RGB32);
+        picture.fill(QColor(200, 30, 40));
+        QVERIFY(picture.save(file, "JPG"));
+    } else {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("not a picture\n");
+    }
+
+    const auto state = [&](MainWindow &window, const TestFolder &folder) {
+        auto *p = window.findChild<PicturePane *>(pane);
+        return std::pair{p->displayCopy(), folder.read(workingCopy)};
+    };
+
+    QByteArray droppedCopy;
+    QImage droppedPane;
+    {
+        TestFolder folder;
+        FakePlatform fake;
+        MainWindow window(fake.platform());
+        const auto before = state(window, folder);
+        auto *mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(file)});
+        const auto [entered, accepted] = dragAndDrop(*window.findChild<PicturePane *>(pane), mime);
+        delete mime;
+        QVERIFY(entered);
+        QCOMPARE(accepted, good);
+        QVERIFY(fake.files.shown.isEmpty()); // no dialog
+        std::tie(droppedPane, droppedCopy) = state(window, folder);
+        if (!good) {
+            QCOMPARE(droppedPane, before.first);
+            QCOMPARE(droppedCopy, before.second);
+        } else {
+            QVERIFY(droppedPane != before.first);
+            QVERIFY(!droppedCopy.isEmpty());
+        }
+    }
+    {
+        TestFolder folder;
+        FakePlatform fake;
+        MainWindow window(fake.platform());
+        fake.files.answers << file;
+        window.run(Command(command));
+        QCOMPARE(fake.files.shown.size(), 1);
+        const auto [openedPane, openedCopy] = state(window, folder);
+        QCOMPARE(droppedPane, openedPane);
+        QCOMPARE(droppedCopy, openedCopy);
+    }
 }
 
 QTEST_MAIN(TestPaneDrop)
