@@ -3,8 +3,10 @@
 // then what the three panes hold after opening three such photos. Prints, never asserts.
 #include "app/MainWindow.h"
 #include "layout/LayoutCommands.h"
+#include "layout/PictureLoader.h"
 #include "layout/PictureOpener.h"
 #include "layout/PicturePane.h"
+#include "layout/WorkingCopy.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtPlatform.h"
 
@@ -94,6 +96,25 @@ int openOnce(int argc, char *argv[], const QString &picture, const QString &work
     return r.loaded && r.written ? 0 : 1;
 }
 
+// The same steps one by one, to see where the time goes.
+int parts(int argc, char *argv[], const QString &picture, const QString &workingCopy)
+{
+    QCoreApplication app(argc, argv);
+    double t = now();
+    const PictureLoader::Result loaded = PictureLoader::load(picture);
+    const double decode = now() - t;
+    t = now();
+    const QImage copy = PictureOpener::displayCopy(loaded.picture, QSize(370, 370));
+    const double scale = now() - t;
+    t = now();
+    const bool written = WorkingCopy::write(loaded.picture, workingCopy).ok;
+    const double write = now() - t;
+    std::printf("open in parts: read %.0f ms, pane copy %.0f ms, working copy %.0f ms "
+                "(QSaveFile, with its fdatasync)\n",
+                decode * 1000, scale * 1000, write * 1000);
+    return loaded.ok() && !copy.isNull() && written ? 0 : 1;
+}
+
 // The main window, then three photos opened into its panes.
 int panes(const QString &folder, const QString &picture)
 {
@@ -127,6 +148,8 @@ int main(int argc, char *argv[])
     if (argc == 4 && std::string(argv[1]) == "--open")
         return openOnce(argc, argv, QString::fromLocal8Bit(argv[2]),
                         QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 && std::string(argv[1]) == "--parts")
+        return parts(argc, argv, QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc == 4 && std::string(argv[1]) == "--panes")
         return panes(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 
@@ -171,6 +194,7 @@ int main(int argc, char *argv[])
                 median(ourWall) / median(refWall), median(ourCpu) / median(refCpu));
     std::printf("ratio peak memory: %.2f (target <= 1.6)\n", double(ourPeak) / double(refPeak));
 
+    child({self, "--parts", file, out});
     const Run p = child({self, "--panes", dir.path().toStdString(), file});
     return p.peakKb > 0 ? 0 : 1;
 }
