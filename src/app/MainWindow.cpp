@@ -169,6 +169,8 @@ void MainWindow::load()
     mHelpFile = ProgramFolder::file(u"orlenby.qch"_s);
     trace(u"helpFile"_s);
     SWBPrintEngine = new PreviewEngine(this);
+    connect(SWBPrintEngine, &PreviewEngine::OnNewPage, this,
+            [this](int) { SWBPrintEngine->setPageValue(1.0); });
     trace(u"createEngine"_s);
     // From here on a failing step is skipped and the next one runs.
     AppearanceCommands::loadSkin(*mUi->surface);

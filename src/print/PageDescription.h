@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QPageLayout>
+#include <QRectF>
+#include <QString>
+
+// One printed page as a print job draws it, in millimetres from the top-left corner of the
+// printable area: outline boxes and pictures in the order they are drawn. Preview, printer and
+// PDF all paint this same description.
+struct PageDescription
+{
+    struct Item
+    {
+        enum class Kind { Box, Picture };
+        Kind kind = Kind::Box;
+        // As drawn: a box from its first corner (x, y) to its second (right, bottom), a picture
+        // from its top-left corner with its width and height. A negative size is kept; the
+        // renderer draws such a box the same way round and such a picture mirrored.
+        QRectF mm;
+        QString path; // pictures only: the file drawn, stretched to mm
+        friend bool operator==(const Item &, const Item &) = default;
+    };
+
+    QString title;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    // Millimetres from the paper's corner instead of the printable area's.
+    bool fullPage = false;
+    QList<Item> items;
+
+    // A box with corners (x1, y1) and (x2, y2), in either order.
+    void addBox(double x1, double y1, double x2, double y2);
+    // A picture with its top-left corner at (x, y), stretched to width by height.
+    void addPicture(const QString &path, double x, double y, double width, double height);
+
+    friend bool operator==(const PageDescription &, const PageDescription &) = default;
+};

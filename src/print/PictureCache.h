@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+// Pictures scaled to the pixel size of their box on the page, kept for reuse: the preview
+// repaints and the print that follows it scale a large photo once, not on every repaint.
+// An entry is found by the file's path, size and modification time and the pixel size asked
+// for, so a working copy rewritten on disk is read again.
+class PictureCache
+{
+public:
+    explicit PictureCache(int capacity = 6) : mCapacity(capacity) {}
+
+    // The picture at path scaled to pixels, smoothly; an axis on which the file has fewer
+    // pixels keeps the file's pixels (the device stretches them). A missing or unreadable file
+    // gives a null image.
+    [[nodiscard]] QImage scaled(const QString &path, QSize pixels);
+    void clear() { mEntries.clear(); }
+
+    [[nodiscard]] int hits() const { return mHits; }
+    [[nodiscard]] int misses() const { return mMisses; }
+
+private:
+    struct Entry
+    {
+        QString path;
+        qint64 fileSize = 0;
+        QDateTime modified;
+        QSize pixels;
+        QImage image;
+    };
+    QList<Entry> mEntries; // most recently used first
+    int mCapacity;
+    int mHits = 0;
+    int mMisses = 0;
+};
