@@ -220,6 +220,8 @@ void PreviewEngine::paintPage(QPrinter *printer)
                                                                             : u"Orlenby"_s);
     PageDescription page = mPage;
     page.title.clear(); // the document name is set above
+    // The preview opens in the job's orientation; the user may turn the page in the preview.
+    page.orientation = printer->pageLayout().orientation();
     PageRenderer renderer(mPictures);
     (void)renderer.print(*printer, page);
 }

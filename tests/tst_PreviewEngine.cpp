@@ -1,0 +1,156 @@
+// The preview window a print job ends in: its title, size and close command, the page it
+// shows, the printer it prints on, and the engine's page event answered by the main window.
+#include "FakePlatform.h"
+#include "TestFolder.h"
+#include "app/MainWindow.h"
+#include "print/PreviewEngine.h"
+
+#include <QAction>
+#include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QToolBar>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+class TestPreviewEngine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void previewWindow();
+    void previewPaintsThePage();
+    void unitsAndFullPage();
+    void newPageAnsweredByMainWindow();
+    void jobPrintsToPrinterInForce();
+    void closeEngine();
+};
+
+void TestPreviewEngine::previewWindow()
+{
+    PreviewEngine engine;
+    engine.beginDocument();
+    engine.setTitle(u"Orlenby - Back Cover"_s);
+    engine.setCloseCaption(u"Close"_s);
+    engine.endDocument();
+    engine.setPreviewHeight(10368);
+    engine.setPreviewWidth(9216);
+    const std::unique_ptr<QPrintPreviewDialog> dialog = engine.createPreviewDialog(nullptr);
+
+    QCOMPARE(dialog->windowTitle(), u"Orlenby - Back Cover"_s);
+    QCOMPARE(dialog->size(), QSize(9216 / 15, 10368 / 15));
+    auto *close = dialog->findChild<QToolBar *>()->findChild<QAction *>(u"closeAction"_s);
+    QVERIFY(close);
+    QCOMPARE(close->text(), u"Close"_s);
+    dialog->show();
+    QVERIFY(dialog->isVisible());
+    close->trigger();
+    QVERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+}
+
+// What the preview widget shows comes from the recorded page, through the renderer.
+void TestPreviewEngine::previewPaintsThePage()
+{
+    PreviewEngine engine;
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    engine.setPrinter(printer);
+    engine.beginDocument();
+    engine.setScaleMode(6);
+    engine.setOrientation(2);
+    engine.setTitle(u"Orlenby - Front Cover"_s);
+    engine.drawBox(15, 15, 135, 135);
+    engine.endDocument();
+    engine.setPreviewOption4(-1);
+    const std::unique_ptr<QPrintPreviewDialog> dialog = engine.createPreviewDialog(nullptr);
+    QSignalSpy painted(dialog.get(), &QPrintPreviewDialog::paintRequested);
+    dialog->resize(600, 500);
+    dialog->show();
+    QTRY_VERIFY(painted.count() >= 1);
+    QCOMPARE(printer->pageLayout().orientation(), QPageLayout::Landscape);
+    auto *view = dialog->findChild<QPrintPreviewWidget *>();
+    QCOMPARE(view->pageCount(), 1);
+    QCOMPARE(view->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    // Some ink on an otherwise white page.
+    const QImage shot = view->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            dark += qGray(shot.pixel(x, y)) < 60;
+    QVERIFY(dark > 50);
+}
+
+void TestPreviewEngine::unitsAndFullPage()
+{
+    PreviewEngine engine;
+    engine.beginDocument();
+    engine.setScaleMode(1); // twips
+    engine.drawBox(1440, 720, 2880, 1440);
+    engine.setScaleMode(7); // centimetres
+    engine.drawPicture(u"p"_s, 1, 2, 3, 4);
+    engine.setDocumentOption1(true);
+    QCOMPARE(engine.page().items.at(0).mm, QRectF(QPointF(25.4, 12.7), QPointF(50.8, 25.4)));
+    QCOMPARE(engine.page().items.at(1).mm, QRectF(10, 20, 30, 40));
+    QVERIFY(engine.page().fullPage);
+    // A new document starts empty.
+    engine.beginDocument();
+    QVERIFY(engine.page().items.isEmpty());
+}
+
+void TestPreviewEngine::newPageAnsweredByMainWindow()
+{
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window(fake.platform());
+    window.load();
+    PreviewEngine *engine = window.SWBPrintEngine;
+    QVERIFY(engine);
+    engine->clearCalls();
+    engine->setPageValue(3.0);
+    Q_EMIT engine->OnNewPage(7);
+    QCOMPARE(engine->calls(), QStringList({u"setPageValue(3)"_s, u"setPageValue(1)"_s}));
+    QCOMPARE(engine->settings().pageValue, 1.0);
+}
+
+// The preview prints with the printer the user set up; a default one is made when none was.
+void TestPreviewEngine::jobPrintsToPrinterInForce()
+{
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window(fake.platform());
+    window.load();
+    QPrinter *shown = nullptr;
+    window.SWBPrintEngine->setPreviewer([&shown](PreviewEngine &engine) {
+        const std::unique_ptr<QPrintPreviewDialog> dialog = engine.createPreviewDialog(nullptr);
+        shown = dialog->printer();
+    });
+
+    QVERIFY(!window.commonDialog2().printer);
+    window.findChild<QPushButton *>(u"cmdPrint1"_s)->click();
+    QVERIFY(window.commonDialog2().printer);
+    QCOMPARE(shown, window.commonDialog2().printer.get());
+
+    auto chosen = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    window.commonDialog2().printer = chosen;
+    window.findChild<QPushButton *>(u"cmdPrintcd"_s)->click();
+    QCOMPARE(shown, chosen.get());
+}
+
+void TestPreviewEngine::closeEngine()
+{
+    PreviewEngine engine;
+    int previews = 0;
+    engine.setPreviewer([&previews](PreviewEngine &) { ++previews; });
+    engine.showPreview();
+    engine.closeEngine();
+    engine.showPreview();
+    QCOMPARE(previews, 1);
+    QVERIFY(engine.isClosed());
+}
+
+QTEST_MAIN(TestPreviewEngine)
+#include "tst_PreviewEngine.moc"
