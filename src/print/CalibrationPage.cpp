@@ -7,6 +7,8 @@
 #include <QPrinter>
 #include <cmath>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QPrinter *asPrinter(QPaintDevice &device)
@@ -68,9 +70,11 @@ CalibrationPage::print(QPaintDevice &device,
     if (!first)
         return Result::NotANumber;
 
-    if (QPrinter *printer = asPrinter(device))
+    if (QPrinter *printer = asPrinter(device)) {
+        printer->setDocName(u"Orlenby - Calibration"_s);
         if (!PageGeometry::usePrintableArea(*printer))
             return Result::DeviceFailed;
+    }
     QPainter painter;
     if (!painter.begin(&device))
         return Result::DeviceFailed;

@@ -3,6 +3,8 @@
 #include "CalibrationPage.h"
 #include "PageGeometry.h"
 #include "StrictNumber.h"
+#include "layout/LayoutFile.h"
+#include "layout/LocalText.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFile>
@@ -21,64 +23,36 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kLayoutLines = 11;
-// Layout file order; an empty or missing line of currentconfig.ini gives the default.
-constexpr const char *kFieldNames[kLayoutLines] = {"txtXcoord", "txtYcoord", "txtFx",    "txtFy",
-                                                   "txtRx",     "txtRy",     "txtFh",    "txtFw",
-                                                   "txtRh",     "txtRw",     "txtOffset"};
-constexpr const char *kDefaults[kLayoutLines] = {"15",  "15",  "15",  "15",  "15", "140",
-                                                 "120", "120", "118", "150", "118"};
-enum Line { Xcoord = 0, Ycoord = 1 };
-
 struct Layout
 {
-    QStringList lines; // eleven field texts in layout file order
+    QStringList lines; // the eleven field texts in layout file order
     QString error;
 };
 
-// The first eleven lines of a layout file, each ending at CR LF, CR or LF.
-Layout readLayoutLines(const QString &path)
-{
-    Layout layout;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        layout.error = u"cannot read layout file %1: %2"_s.arg(path, file.errorString());
-        return layout;
-    }
-    // Eleven lines of any sensible length fit in far less.
-    const QByteArray bytes = file.read(1 << 20);
-    qsizetype at = 0;
-    while (layout.lines.size() < kLayoutLines && at < bytes.size()) {
-        qsizetype end = at;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        layout.lines << QString::fromLocal8Bit(bytes.mid(at, end - at));
-        if (end < bytes.size() && bytes[end] == '\r' && end + 1 < bytes.size() &&
-            bytes[end + 1] == '\n')
-            ++end;
-        at = end + 1;
-    }
-    return layout;
-}
-
 Layout layoutFrom(const PrintCommandLine::Options &options)
 {
+    Layout layout;
     if (!options.layout.isEmpty()) {
-        Layout layout = readLayoutLines(options.layout);
-        if (layout.error.isEmpty() && layout.lines.size() < kLayoutLines)
-            layout.error = u"layout file %1 has %2 lines; it needs %3"_s.arg(options.layout)
-                               .arg(layout.lines.size())
-                               .arg(kLayoutLines);
+        const LayoutFile::ReadResult read = LayoutFile::read(options.layout);
+        if (!read.complete()) {
+            layout.error = read.lines == 0 && !read.error.isEmpty()
+                               ? u"cannot read layout file %1: %2"_s.arg(options.layout, read.error)
+                               : u"layout file %1 has %2 lines; it needs %3"_s.arg(options.layout)
+                                     .arg(read.lines)
+                                     .arg(LayoutRecord::size);
+            return layout;
+        }
+        for (int i = 0; i < LayoutRecord::size; ++i)
+            layout.lines << LocalText::decode(read.record[i]);
         return layout;
     }
     // The layout the program starts with: currentconfig.ini, defaults where it says nothing.
-    Layout layout = readLayoutLines(ProgramFolder::file(u"currentconfig.ini"_s));
-    layout.error.clear();
-    while (layout.lines.size() < kLayoutLines)
-        layout.lines << QString();
-    for (int i = 0; i < kLayoutLines; ++i)
-        if (layout.lines[i].isEmpty())
-            layout.lines[i] = QString::fromLatin1(kDefaults[i]);
+    const LayoutFile::ReadResult read =
+        LayoutFile::read(ProgramFolder::file(u"currentconfig.ini"_s));
+    for (int i = 0; i < LayoutRecord::size; ++i) {
+        const QString text = LocalText::decode(read.record[i]);
+        layout.lines << (text.isEmpty() ? QString(LayoutRecord::defaultText(i)) : text);
+    }
     return layout;
 }
 
@@ -198,11 +172,12 @@ Output openOutput(const PrintCommandLine::Options &options)
 PrintCommandLine::Outcome printCalibration(Output &out, const QStringList &fields,
                                            const QString &pdfFile)
 {
-    for (const int line : {Xcoord, Ycoord})
+    constexpr int x = LayoutRecord::Xcoord, y = LayoutRecord::Ycoord;
+    for (const int line : {x, y})
         if (!StrictNumber::toDouble(fields[line]))
-            return failure(u"%1 is not a number: \"%2\""_s.arg(
-                QString::fromLatin1(kFieldNames[line]), fields[line]));
-    const auto readCentre = [&] { return CalibrationPage::centre(fields[Xcoord], fields[Ycoord]); };
+            return failure(
+                u"%1 is not a number: \"%2\""_s.arg(LayoutRecord::fieldName(line), fields[line]));
+    const auto readCentre = [&] { return CalibrationPage::centre(fields[x], fields[y]); };
     switch (CalibrationPage::print(out.device(), readCentre)) {
     case CalibrationPage::Result::Printed: return {};
     case CalibrationPage::Result::NotANumber:

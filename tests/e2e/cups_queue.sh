@@ -18,7 +18,7 @@ cups_start() {
     return 1
   fi
   mkdir -p /run/cups
-  /usr/sbin/cupsd || return 1
+  /usr/sbin/cupsd </dev/null >/dev/null 2>&1 || return 1
   for _ in $(seq 50); do
     lpstat -r 2>/dev/null | grep -q 'scheduler is running' && return 0
     sleep 0.2

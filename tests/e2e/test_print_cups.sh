@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Prints through a real CUPS server to a PDF queue whose driver declares uneven hardware
+# margins: the marks land at the printable area's corner plus the layout's millimetres, within
+# 0.05 mm, in portrait and in landscape. Starts the scheduler when it is not running (root
+# only); the queue and its output folder are this run's own and are removed at the end. A
+# scheduler that this test started is left running: it is idle and harmless.
+set -euo pipefail
+orlenby=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/pdf_marks.sh"
+source "$here/cups_queue.sh"
+
+work=$(mktemp -d)
+queue=orlenby-test-$$
+out=$work/out
+mkdir -p "$out" "$work/folder"
+chmod 755 "$work"
+chmod 777 "$out"
+cleanup() {
+  cups_remove_queue "$queue"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+cups_start
+cups_add_queue "$queue" "$out" 2>/dev/null
+
+# Label 3, 40; front 12, 21; back 20, 140; front 100 high, 110 wide; back 90 high, 150 wide;
+# label 118 across.
+printf '%s\r\n' 3 40 12 21 20 140 100 110 90 150 118 >"$work/layout.cfg"
+
+# The printable area's corner on A4 (595 x 842 pt) as the queue's driver declares it.
+left=$(awk -v p=$CUPS_MARGIN_LEFT 'BEGIN { print p * 25.4 / 72 }')
+top=$(awk -v p=$CUPS_MARGIN_TOP 'BEGIN { print p * 25.4 / 72 }')
+bottom=$(awk -v p=$CUPS_MARGIN_BOTTOM 'BEGIN { print p * 25.4 / 72 }')
+paper_height=$(awk 'BEGIN { print 842 * 25.4 / 72 }')
+
+# print_job JOB [ARGS...]: prints through the queue and leaves the path of the PDF it made in
+# $pdf.
+print_job() {
+  rm -f "$out"/*
+  "$orlenby" --folder "$work/folder" print "$@" --layout "$work/layout.cfg" --printer "$queue"
+  cups_wait_done "$queue"
+  for _ in $(seq 50); do
+    pdf=$(ls -t "$out"/*.pdf 2>/dev/null | head -n 1 || true)
+    [ -n "$pdf" ] && return 0
+    sleep 0.2
+  done
+  echo "no PDF came out of $queue" >&2
+  return 1
+}
+
+# Portrait: millimetres from the printable area's top-left corner.
+print_job calibration
+expect_page "$pdf" 210 297
+expect_marks "$pdf" stroke "$(circle "$(awk -v l=$left 'BEGIN { print l + 62 }')" \
+  "$(awk -v t=$top 'BEGIN { print t + 99 }')" 60)" \
+  "$(circle "$(awk -v l=$left 'BEGIN { print l + 62 }')" "$(awk -v t=$top 'BEGIN { print t + 99 }')" 18)"
+
+# Landscape: the page lies a quarter turn anticlockwise on the upright paper, so its printable
+# corner is the paper's bottom-left one; a point (x, y) of the page lands on the paper at
+# (left margin + y, paper height - bottom margin - x).
+print_job calibration --landscape
+expect_page "$pdf" 210 297
+cx=$(awk -v l=$left 'BEGIN { print l + 99 }')
+cy=$(awk -v h=$paper_height -v b=$bottom 'BEGIN { print h - b - 62 }')
+expect_marks "$pdf" stroke "$(circle $cx $cy 60)" "$(circle $cx $cy 18)"
