@@ -3,6 +3,7 @@
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
+#include "print/PreviewEngine.h"
 
 #include <QLineEdit>
 #include <QPrinter>
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void calibrationFieldNotANumber_data();
     void calibrationFieldNotANumber();
     void calibrationOrientationIsKept();
+    void printJobsUseTheOrientationLastConfirmed_data();
+    void printJobsUseTheOrientationLastConfirmed();
 };
 
 namespace {
@@ -233,6 +236,44 @@ void TestPrinterCommands::calibrationOrientationIsKept()
     const Marks marks = traceMarks(pdf);
     QVERIFY(marks.page.width() > marks.page.height());
     QCOMPARE(marks.paths.size(), 2);
+}
+
+void TestPrinterCommands::printJobsUseTheOrientationLastConfirmed_data()
+{
+    // Each step: a command and the dialog's answer (L landscape, P portrait, C cancel).
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("no dialog yet") << QStringList{} << 1;
+    QTest::newRow("landscape in calibration") << QStringList{u"cmdCalibrate L"_s} << 2;
+    QTest::newRow("landscape in setup") << QStringList{u"cmdPreview L"_s} << 2;
+    QTest::newRow("calibration after setup")
+        << QStringList{u"cmdPreview L"_s, u"cmdCalibrate P"_s} << 1;
+    QTest::newRow("cancelled calibration keeps setup")
+        << QStringList{u"cmdPreview L"_s, u"cmdCalibrate C"_s} << 2;
+}
+
+void TestPrinterCommands::printJobsUseTheOrientationLastConfirmed()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, orientation);
+
+    Window w;
+    w.window.load();
+    w.window.SWBPrintEngine->setPreviewer([](PreviewEngine &) {});
+    w.dialog.printer = pdfPrinter(w.folder.file(u"calibration.pdf"_s));
+    for (const QString &step : steps) {
+        const QChar answer = step.back();
+        w.fake.printers.answers = {answer != u'C'};
+        w.fake.printers.onAccept = [answer](PrinterDialogState &state) {
+            state.orientation =
+                answer == u'L' ? PrinterDialogState::Landscape : PrinterDialogState::Portrait;
+            state.printer->setPageOrientation(answer == u'L' ? QPageLayout::Landscape
+                                                             : QPageLayout::Portrait);
+        };
+        w.click(step.section(u' ', 0, 0).toLatin1().constData());
+    }
+    w.click("cmdPrint1");
+    QVERIFY(w.window.SWBPrintEngine->calls().contains(u"setOrientation(%1)"_s.arg(orientation)));
 }
 
 QTEST_MAIN(TestPrinterCommands)

@@ -2,9 +2,13 @@
 
 #include "CalibrationPage.h"
 #include "PageGeometry.h"
+#include "PageRenderer.h"
+#include "PictureCache.h"
+#include "PrintJobs.h"
 #include "StrictNumber.h"
 #include "layout/LayoutFile.h"
 #include "layout/LocalText.h"
+#include "platform/PrinterDialogState.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFile>
@@ -69,7 +73,7 @@ std::optional<QPageSize> paperNamed(const QString &name)
     return std::nullopt;
 }
 
-[[maybe_unused]] QString pictureProblem(const QString &path)
+QString pictureProblem(const QString &path)
 {
     QImageReader reader(path);
     if (reader.canRead())
@@ -89,6 +93,7 @@ struct Output
     std::unique_ptr<QPrinter> printer;
     std::unique_ptr<QPdfWriter> pdf;
     QString error;
+    bool begun = false; // a page was begun: the PDF file has been written to
 
     [[nodiscard]] QPaintDevice &device()
     {
@@ -178,6 +183,7 @@ PrintCommandLine::Outcome printCalibration(Output &out, const QStringList &field
             return failure(
                 u"%1 is not a number: \"%2\""_s.arg(LayoutRecord::fieldName(line), fields[line]));
     const auto readCentre = [&] { return CalibrationPage::centre(fields[x], fields[y]); };
+    out.begun = true;
     switch (CalibrationPage::print(out.device(), readCentre)) {
     case CalibrationPage::Result::Printed: return {};
     case CalibrationPage::Result::NotANumber:
@@ -187,6 +193,58 @@ PrintCommandLine::Outcome printCalibration(Output &out, const QStringList &field
     }
     return failure(out.printer ? u"printing on %1 failed"_s.arg(out.printer->printerName())
                                : u"cannot write PDF %1"_s.arg(pdfFile));
+}
+
+// The job's picture files: the options, or else the working copies.
+PrintJobs::Pictures picturesFor(const PrintCommandLine::Options &options)
+{
+    PrintJobs::Pictures pictures = PrintJobs::Pictures::workingCopies();
+    if (!options.front.isEmpty())
+        pictures.front = options.front;
+    if (!options.back.isEmpty())
+        pictures.back = options.back;
+    if (!options.label.isEmpty())
+        pictures.label = options.label;
+    return pictures;
+}
+
+PrintCommandLine::Outcome printPage(Output &out, const PrintCommandLine::Options &options,
+                                    const QStringList &fields)
+{
+    using Job = PrintCommandLine::Job;
+    const PrintJobs::Job job = options.job == Job::Front  ? PrintJobs::Job::Front
+                               : options.job == Job::Back ? PrintJobs::Job::Back
+                               : options.job == Job::Both ? PrintJobs::Job::FrontAndBack
+                                                          : PrintJobs::Job::CdLabel;
+    const PrintJobs::Pictures pictures = picturesFor(options);
+    const PrintJobs::Result result = PrintJobs::page(
+        job, PrintFields::fromLines(fields), pictures,
+        options.landscape ? PrinterDialogState::Landscape : PrinterDialogState::Portrait);
+    if (!result.ok())
+        return failure(result.error->message);
+    // On paper a missing picture would leave a hole; here it is an error before anything
+    // prints.
+    for (const PageDescription::Item &item : result.page.items)
+        if (item.kind == PageDescription::Item::Kind::Picture)
+            if (const QString problem = pictureProblem(item.path); !problem.isEmpty())
+                return failure(problem);
+
+    PictureCache cache;
+    PageRenderer renderer(cache);
+    if (out.printer) {
+        if (const QString problem = renderer.print(*out.printer, result.page); !problem.isEmpty())
+            return failure(problem);
+        return {};
+    }
+    out.pdf->setTitle(result.page.title);
+    QPainter painter;
+    out.begun = true;
+    if (!painter.begin(out.pdf.get()))
+        return failure(u"cannot write PDF %1"_s.arg(options.pdf));
+    renderer.paint(painter, result.page);
+    if (!painter.end())
+        return failure(u"cannot write PDF %1"_s.arg(options.pdf));
+    return {};
 }
 
 } // namespace
@@ -298,15 +356,14 @@ PrintCommandLine::Outcome PrintCommandLine::print(const Options &options)
     if (!out.error.isEmpty())
         return failure(out.error);
 
-    if (options.job == Job::Calibration) {
-        Outcome outcome = printCalibration(out, layout.lines, options.pdf);
-        if (outcome.status != 0 && out.pdf) {
-            out.pdf.reset();
-            QFile::remove(options.pdf); // no half page left behind
-        }
-        return outcome;
+    const Outcome outcome = options.job == Job::Calibration
+                                ? printCalibration(out, layout.lines, options.pdf)
+                                : printPage(out, options, layout.lines);
+    if (outcome.status != 0 && out.pdf && out.begun) {
+        out.pdf.reset();
+        QFile::remove(options.pdf); // no half page left behind
     }
-    return failure(u"printing covers from the command line is not available yet"_s);
+    return outcome;
 }
 
 int PrintCommandLine::run(const QStringList &arguments, int &argc, char **argv)

@@ -42,6 +42,11 @@ expect_marks() {
   shift 2
   local found
   found=$(pdf_marks "$file" | awk -v k="$kind" '$1 == k { print $2, $3, $4, $5 }')
+  if [ $# -eq 0 ]; then
+    [ -z "$found" ] && return 0
+    printf '%s: %s marks, expected none\n%s\n' "$file" "$kind" "$found"
+    return 1
+  fi
   printf '%s\n' "$@" | awk -v file="$file" -v kind="$kind" -v found="$found" '
     BEGIN { n = split(found, f, "\n") }
     { want[NR] = $0 }

@@ -35,11 +35,14 @@ top=$(awk -v p=$CUPS_MARGIN_TOP 'BEGIN { print p * 25.4 / 72 }')
 bottom=$(awk -v p=$CUPS_MARGIN_BOTTOM 'BEGIN { print p * 25.4 / 72 }')
 paper_height=$(awk 'BEGIN { print 842 * 25.4 / 72 }')
 
+pictures=${ORLENBY_SOURCE_DIR:-$here/../..}/resources
+
 # print_job JOB [ARGS...]: prints through the queue and leaves the path of the PDF it made in
 # $pdf.
 print_job() {
   rm -f "$out"/*
-  "$orlenby" --folder "$work/folder" print "$@" --layout "$work/layout.cfg" --printer "$queue"
+  "$orlenby" --folder "$work/folder" print "$@" --layout "$work/layout.cfg" --printer "$queue" \
+    --front "$pictures/front1.jpg" --back "$pictures/back1.jpg" --label "$pictures/label1.gif"
   cups_wait_done "$queue"
   for _ in $(seq 50); do
     pdf=$(ls -t "$out"/*.pdf 2>/dev/null | head -n 1 || true)
@@ -50,18 +53,33 @@ print_job() {
   return 1
 }
 
-# Portrait: millimetres from the printable area's top-left corner.
-print_job calibration
-expect_page "$pdf" 210 297
-expect_marks "$pdf" stroke "$(circle "$(awk -v l=$left 'BEGIN { print l + 62 }')" \
-  "$(awk -v t=$top 'BEGIN { print t + 99 }')" 60)" \
-  "$(circle "$(awk -v l=$left 'BEGIN { print l + 62 }')" "$(awk -v t=$top 'BEGIN { print t + 99 }')" 18)"
+# upright X0 Y0 X1 Y1: where a rectangle of the portrait page lands on the paper.
+upright() {
+  awk -v l=$left -v t=$top -v x0=$1 -v y0=$2 -v x1=$3 -v y1=$4 \
+    'BEGIN { printf "%.4f %.4f %.4f %.4f", l + x0, t + y0, l + x1, t + y1 }'
+}
 
-# Landscape: the page lies a quarter turn anticlockwise on the upright paper, so its printable
-# corner is the paper's bottom-left one; a point (x, y) of the page lands on the paper at
-# (left margin + y, paper height - bottom margin - x).
-print_job calibration --landscape
-expect_page "$pdf" 210 297
-cx=$(awk -v l=$left 'BEGIN { print l + 99 }')
-cy=$(awk -v h=$paper_height -v b=$bottom 'BEGIN { print h - b - 62 }')
-expect_marks "$pdf" stroke "$(circle $cx $cy 60)" "$(circle $cx $cy 18)"
+# turned X0 Y0 X1 Y1: where a rectangle of the landscape page lands on the upright paper. The
+# page lies a quarter turn anticlockwise on it, so its printable corner is the paper's
+# bottom-left one: a point (x, y) of the page lands at (left margin + y, paper height - bottom
+# margin - x).
+turned() {
+  awk -v l=$left -v h=$paper_height -v b=$bottom -v x0=$1 -v y0=$2 -v x1=$3 -v y1=$4 \
+    'BEGIN { printf "%.4f %.4f %.4f %.4f", l + y0, h - b - x1, l + y1, h - b - x0 }'
+}
+
+for place in upright turned; do
+  extra=()
+  [ $place = turned ] && extra=(--landscape)
+
+  print_job both "${extra[@]}"
+  expect_page "$pdf" 210 297
+  front=$($place 12 21 122 121)
+  back=$($place 20 140 170 230)
+  expect_marks "$pdf" stroke "$front" "$back"
+  expect_marks "$pdf" image "$front" "$back"
+
+  print_job calibration "${extra[@]}"
+  expect_page "$pdf" 210 297
+  expect_marks "$pdf" stroke "$($place 2 39 122 159)" "$($place 44 81 80 117)"
+done

@@ -10,6 +10,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 folder=$work/folder
 mkdir "$folder"
+pictures=${ORLENBY_SOURCE_DIR:-$here/../..}/resources
 
 # Label 3, 40; front 12, 21; back 20, 140; front 100 high, 110 wide; back 90 high, 150 wide;
 # label 118 across.
@@ -23,10 +24,27 @@ for paper in A4 Letter; do
       extra=(--landscape)
       t=$w; w=$h; h=$t
     fi
-    pdf=$work/calibration-$paper-$orientation.pdf
-    "$orlenby" --folder "$folder" print calibration --layout "$work/layout.cfg" \
-      --pdf "$pdf" --paper $paper "${extra[@]}"
-    expect_page "$pdf" $w $h
-    expect_marks "$pdf" stroke "$(circle 62 99 60)" "$(circle 62 99 18)"
+    for job in front back both label calibration; do
+      pdf=$work/$job-$paper-$orientation.pdf
+      "$orlenby" --folder "$folder" print $job --layout "$work/layout.cfg" \
+        --front "$pictures/front1.jpg" --back "$pictures/back1.jpg" --label "$pictures/label1.gif" \
+        --pdf "$pdf" --paper $paper "${extra[@]}"
+      expect_page "$pdf" $w $h
+      front=$(rect 12 21 110 100)
+      back=$(rect 20 140 150 90)
+      case $job in
+        front) expect_marks "$pdf" stroke "$front"; expect_marks "$pdf" image "$front" ;;
+        back) expect_marks "$pdf" stroke "$back"; expect_marks "$pdf" image "$back" ;;
+        both)
+          expect_marks "$pdf" stroke "$front" "$back"
+          expect_marks "$pdf" image "$front" "$back"
+          ;;
+        label)
+          expect_marks "$pdf" stroke
+          expect_marks "$pdf" image "$(rect 3 40 118 118)"
+          ;;
+        calibration) expect_marks "$pdf" stroke "$(circle 62 99 60)" "$(circle 62 99 18)" ;;
+      esac
+    done
   done
 done

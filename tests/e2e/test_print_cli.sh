@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# "orlenby print" as a script sees it: exit status 0, 1 with one line on standard error that
+# names the problem, or 2 with the usage text; and it needs no display.
+set -euo pipefail
+orlenby=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir "$work/folder"
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM
+printf '%s\r\n' 3 40 12 21 20 140 100 110 90 150 118 >"$work/good.cfg"
+printf '%s\r\n' 3 40 12 21 20 140 100 110 90 150 >"$work/short.cfg"
+printf '%s\r\n' 3 40 12 21 20 140 100 99999 90 150 118 >"$work/wide.cfg"
+printf 'not a picture\n' >"$work/picture.jpg"
+
+fail=0
+# run STATUS PATTERN ARGS...: the exit status, and standard error matching PATTERN (one line
+# for status 1).
+run() {
+  local want=$1 pattern=$2 status=0
+  shift 2
+  "$orlenby" --folder "$work/folder" "$@" >"$work/out" 2>"$work/err" || status=$?
+  local lines
+  lines=$(wc -l <"$work/err")
+  if [ "$status" != "$want" ] || { [ -n "$pattern" ] && ! grep -q -- "$pattern" "$work/err"; } ||
+    { [ "$want" = 1 ] && [ "$lines" != 1 ]; }; then
+    echo "FAIL: orlenby $*: status $status (expected $want), standard error:" >&2
+    cat "$work/err" >&2
+    fail=1
+  fi
+}
+
+run 0 '' print calibration --layout "$work/good.cfg" --pdf "$work/ok.pdf"
+[ -s "$work/ok.pdf" ] || { echo "FAIL: no PDF written" >&2; fail=1; }
+run 1 'has 10 lines; it needs 11' print front --layout "$work/short.cfg" --pdf "$work/x.pdf"
+run 1 'out of range' print front --layout "$work/wide.cfg" --pdf "$work/x.pdf"
+run 1 'cannot read picture' print front --layout "$work/good.cfg" --front "$work/picture.jpg" \
+  --pdf "$work/x.pdf"
+run 1 'no such printer: no-such-queue' print front --layout "$work/good.cfg" \
+  --printer no-such-queue
+run 1 'no such paper size' print label --paper Q7 --pdf "$work/x.pdf"
+[ ! -e "$work/x.pdf" ] || { echo "FAIL: a failed job left a PDF behind" >&2; fail=1; }
+run 2 'orlenby \[--folder DIR\] print JOB' print
+run 2 'no such job' print cover
+run 2 'unknown option' print front --colour red
+run 2 '\[--pdf FILE | --printer NAME\] \[--paper SIZE\] \[--landscape\]' print front --pdf
+run 0 '' print --help
+grep -q -- '--landscape' "$work/out" || { echo "FAIL: print --help shows no usage" >&2; fail=1; }
+run 0 '' --help
+grep -q -- 'print JOB' "$work/out" || { echo "FAIL: --help does not show print" >&2; fail=1; }
+exit $fail
