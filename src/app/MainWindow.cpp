@@ -65,6 +65,7 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
             return mLayout->openPictureFile(p, path);
         });
     wireCommands();
+    mInfo->setWebsiteCaptions();
     adjustSize();
 }
 

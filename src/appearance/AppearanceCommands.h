@@ -1,9 +1,12 @@
 #pragma once
 
 class MainWindow;
+class QString;
 class SkinSurface;
 
 // The skin picture behind the windows and the background colour of the main window's plates.
+// Both live in one-line files in the program folder (skin.ini, col.ini). Nothing here shows a
+// message: a setting that cannot be read or written leaves things as they are.
 class AppearanceCommands
 {
 public:
@@ -13,10 +16,14 @@ public:
     static void loadSkin(SkinSurface &window);
 
     void loadBackgroundColour();
+    // Values outside 0..16777215 change nothing.
     void applyBackgroundColour(int colour);
     void chooseSkin();
     void removeSkin();
     void chooseBackgroundColour();
+
+    [[nodiscard]] static QString skinFile();
+    [[nodiscard]] static QString colourFile();
 
 private:
     MainWindow &mWindow;

@@ -1,9 +1,50 @@
 #include "InfoCommands.h"
 
+#include "ui_frmMain.h"
+
+#include "AboutWindow.h"
+#include "TeckWindow.h"
+#include "TextWindow.h"
+#include "WebSites.h"
 #include "app/MainWindow.h"
 #include "platform/HelpViewer.h"
+#include "platform/ShellOpen.h"
+
+#include <QUrl>
+
+namespace {
+void bringForward(QWidget *w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+} // namespace
 
 InfoCommands::InfoCommands(MainWindow &window) : mWindow(window) {}
+
+InfoCommands::~InfoCommands()
+{
+    // The windows have no owner; they never outlive the main window.
+    delete mAbout.data();
+    delete mTeck.data();
+    delete mText.data();
+}
+
+AboutWindow *InfoCommands::aboutWindow() const
+{
+    return mAbout;
+}
+
+TeckWindow *InfoCommands::teckWindow() const
+{
+    return mTeck;
+}
+
+TextWindow *InfoCommands::textWindow() const
+{
+    return mText;
+}
 
 void InfoCommands::ShowHtmlHelp(const QString &sHelpFile, const QString &sHelpPage)
 {
@@ -11,7 +52,54 @@ void InfoCommands::ShowHtmlHelp(const QString &sHelpFile, const QString &sHelpPa
         mWindow.platform().help->showTopic(sHelpFile, sHelpPage);
 }
 
-void InfoCommands::showAbout() {}
-void InfoCommands::showWhatsNew() {}
-void InfoCommands::openWebsite(int) {}
-void InfoCommands::closeWindows() {}
+void InfoCommands::showAbout()
+{
+    if (!mAbout) {
+        mAbout = new AboutWindow(mWindow.platform().shell);
+        QObject::connect(mAbout, &AboutWindow::tekkyStuffRequested, mAbout, [this] { showTeck(); });
+        mAbout->load();
+    }
+    bringForward(mAbout);
+}
+
+void InfoCommands::showTeck()
+{
+    if (!mTeck)
+        mTeck = new TeckWindow;
+    bringForward(mTeck);
+}
+
+void InfoCommands::showWhatsNew()
+{
+    if (!mText) {
+        mText = new TextWindow;
+        mText->load();
+    }
+    bringForward(mText);
+}
+
+void InfoCommands::openWebsite(int index)
+{
+    if (index < 0 || index >= int(std::size(WebSites::coverArt)) || !mWindow.platform().shell)
+        return;
+    mWindow.platform().shell->open(QUrl(QString::fromLatin1(WebSites::coverArt[index].address)),
+                                   &mWindow);
+}
+
+void InfoCommands::closeWindows()
+{
+    for (QWidget *w : {static_cast<QWidget *>(mText.data()), static_cast<QWidget *>(mAbout.data()),
+                       static_cast<QWidget *>(mTeck.data())})
+        if (w)
+            w->close();
+}
+
+void InfoCommands::setWebsiteCaptions()
+{
+    Ui::frmMain &ui = mWindow.form();
+    QAction *entries[] = {ui.mnuWebsites_0, ui.mnuWebsites_1, ui.mnuWebsites_2, ui.mnuWebsites_3};
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+        entries[i]->setText(QString::fromLatin1(WebSites::coverArt[i].caption));
+        entries[i]->setToolTip(QString::fromLatin1(WebSites::coverArt[i].address));
+    }
+}

@@ -1,8 +1,29 @@
 #include "QtHelpViewer.h"
 
+#include "HelpWindow.h"
+
 #include <QString>
 
-void QtHelpViewer::showTopic(const QString &, const QString &)
+QtHelpViewer::QtHelpViewer() = default;
+
+QtHelpViewer::~QtHelpViewer()
 {
-    // The help window arrives with the help subsystem.
+    delete mWindow.data();
+}
+
+HelpWindow *QtHelpViewer::window() const
+{
+    return mWindow;
+}
+
+void QtHelpViewer::showTopic(const QString &helpFile, const QString &topic)
+{
+    // One help window for the run; it has no owner and stays separate from the program's own
+    // windows.
+    if (!mWindow)
+        mWindow = new HelpWindow;
+    mWindow->showTopic(helpFile, topic);
+    mWindow->show();
+    mWindow->raise();
+    mWindow->activateWindow();
 }
