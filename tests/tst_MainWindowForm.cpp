@@ -7,6 +7,7 @@
 #include "layout/PicturePane.h"
 
 #include <QAction>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +29,9 @@ private Q_SLOTS:
     void focusOrder();
     void windowFlags();
     void labelsShowOnPlates();
+    void labelFontsAndColours_data();
+    void labelFontsAndColours();
+    void captionsFitTheirBoxes();
 };
 
 // Places and sizes in twips, as designed; one pixel is 15 twips.
@@ -237,6 +241,80 @@ void TestMainWindowForm::labelsShowOnPlates()
             for (int x = r.left(); x <= r.right(); ++x)
                 white += qGray(shot.pixel(x, y)) > 200;
         QVERIFY2(white > 20, name);
+    }
+}
+
+void TestMainWindowForm::labelFontsAndColours_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<int>("colourRole");
+    const auto row = [](const char *name, bool bold, Qt::Alignment a, QPalette::ColorRole role) {
+        QTest::newRow(name) << QString::fromLatin1(name) << bold
+                            << int(a & Qt::AlignHorizontal_Mask) << int(role);
+    };
+    const auto text = QPalette::HighlightedText;
+    row("lblFl", false, Qt::AlignLeft, QPalette::Base);
+    row("lblFt", false, Qt::AlignLeft, text);
+    row("lblPosition0", true, Qt::AlignHCenter, text);
+    row("Label4_0", false, Qt::AlignLeft, text);
+    row("Label3", true, Qt::AlignHCenter, text);
+    row("lblTl", false, Qt::AlignLeft, QPalette::Base);
+    row("lblRt", false, Qt::AlignLeft, text);
+    row("lblPosition1", true, Qt::AlignHCenter, text);
+    row("Label5", false, Qt::AlignLeft, text);
+    row("Label4_1", true, Qt::AlignHCenter, text);
+    row("lblCoordx", false, Qt::AlignLeft, text);
+    row("lblCoordy", false, Qt::AlignLeft, text);
+    row("lblPosition2", true, Qt::AlignLeft, text);
+    row("lblOffset", true, Qt::AlignLeft, text);
+}
+
+// Bold labels in the bold interface face, the others in the window's; all transparent, white
+// in a standard colour scheme, the two cover "Left" captions by way of the window colour.
+void TestMainWindowForm::labelFontsAndColours()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, bold);
+    QFETCH(int, alignment);
+    QFETCH(int, colourRole);
+
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window(fake.platform());
+    auto *label = window.findChild<QLabel *>(name);
+    QVERIFY(label);
+    QCOMPARE(label->font().bold(), bold);
+    QCOMPARE(label->font().family(), window.font().family());
+    QCOMPARE(label->font().pixelSize(), window.font().pixelSize());
+    QCOMPARE(int(label->alignment() & Qt::AlignHorizontal_Mask), alignment);
+    QVERIFY(!label->autoFillBackground());
+    QCOMPARE(label->palette().color(label->foregroundRole()),
+             window.palette().color(QPalette::ColorRole(colourRole)));
+}
+
+// Every caption fits its box in the font it is drawn in: labels on one line, buttons inside
+// their bevel.
+void TestMainWindowForm::captionsFitTheirBoxes()
+{
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window(fake.platform());
+    QCOMPARE(window.font().family(), u"Liberation Sans"_s);
+    QCOMPARE(QFontInfo(window.font()).family(), u"Liberation Sans"_s); // installed, not a fallback
+    for (QLabel *label : window.surface().findChildren<QLabel *>()) {
+        const QFontMetrics m(label->font());
+        QVERIFY2(m.horizontalAdvance(label->text()) <= label->width(),
+                 qPrintable(label->objectName()));
+        QVERIFY2(m.height() <= label->height() || label->objectName() == "lblPosition1"_L1,
+                 qPrintable(label->objectName()));
+    }
+    for (QPushButton *button : window.surface().findChildren<QPushButton *>()) {
+        const QFontMetrics m(button->font());
+        // A bevel of 2 pixels and 2 pixels of air on each side.
+        QVERIFY2(m.horizontalAdvance(button->text()) + 8 <= button->width(),
+                 qPrintable(button->objectName()));
     }
 }
 

@@ -5,6 +5,7 @@
 #include "AccessibleNames.h"
 #include "BuildInfo.h"
 #include "PaneDropTarget.h"
+#include "StartupTrace.h"
 #include "WindowFonts.h"
 #include "appearance/AppearanceCommands.h"
 #include "info/InfoCommands.h"
@@ -67,6 +68,8 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     wireCommands();
     mInfo->setWebsiteCaptions();
     adjustSize();
+    if (StartupTrace::enabled())
+        mUi->surface->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -103,7 +106,8 @@ void MainWindow::wireCommands()
     for (const CommandEntry &entry : CommandTable::entries()) {
         if (!entry.button.isEmpty())
             if (auto *button = findChild<QPushButton *>(QString(entry.button)))
-                connect(button, &QPushButton::clicked, this, [this, c = entry.command] { run(c); });
+                connect(button, &QPushButton::clicked, this,
+                        [this, c = entry.command] { request(c); });
     }
     // Each menu's entries form one array with one Click handler that gets the entry's index.
     for (QAction *action : findChildren<QAction *>()) {
@@ -123,7 +127,15 @@ void MainWindow::wireCommands()
 void MainWindow::menuClicked(QLatin1StringView menu, int index)
 {
     if (const CommandEntry *entry = CommandTable::forMenu(menu, index))
-        run(entry->command);
+        request(entry->command);
+}
+
+void MainWindow::request(Command command)
+{
+    if (mRunner)
+        mRunner(command);
+    else
+        run(command);
 }
 
 void MainWindow::trace(const QString &step)
@@ -196,15 +208,32 @@ void MainWindow::showEvent(QShowEvent *event)
     mUi->cmdOpenfront->setFocus(Qt::OtherFocusReason);
 }
 
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mUi->surface && event->type() == QEvent::Paint) {
+        mUi->surface->removeEventFilter(this);
+        StartupTrace::mark("main-window-painted");
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (mEnded) {
         event->accept();
         return;
     }
+    // A second request while the confirmation is open is the same request.
+    if (mConfirming) {
+        event->ignore();
+        return;
+    }
     trace(u"confirmExit"_s);
-    if (mPlatform.messages->confirm(this, u"           END PROGRAM ?"_s, u"Please Confirm "_s) !=
-        MessageBoxes::Answer::Ok) {
+    mConfirming = true;
+    const MessageBoxes::Answer answer =
+        mPlatform.messages->confirm(this, u"           END PROGRAM ?"_s, u"Please Confirm "_s);
+    mConfirming = false;
+    if (answer != MessageBoxes::Answer::Ok) {
         trace(u"cancelled"_s);
         event->ignore();
         return;

@@ -54,16 +54,21 @@ public:
 
     // Every step of the load and shut-down sequences and every command is reported here.
     void setTrace(std::function<void(const QString &)> trace) { mTrace = std::move(trace); }
+    // What the buttons and menu entries call; run() unless replaced. Lets a test see which
+    // command each control reaches without running it.
+    void setCommandRunner(std::function<void(Command)> runner) { mRunner = std::move(runner); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void trace(const QString &step);
     void wireCommands();
     void applyDesignColours();
     void shutDown();
+    void request(Command command);
 
     std::unique_ptr<Ui::frmMain> mUi;
     Platform mPlatform;
@@ -75,7 +80,9 @@ private:
     std::unique_ptr<AppearanceCommands> mAppearance;
     std::unique_ptr<InfoCommands> mInfo;
     std::function<void(const QString &)> mTrace;
+    std::function<void(Command)> mRunner;
     bool mLoaded = false;
+    bool mConfirming = false;
     bool mEnded = false;
     bool mShownOnce = false;
 };

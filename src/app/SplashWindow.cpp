@@ -3,6 +3,7 @@
 #include "ui_frmSplash.h"
 
 #include "BuildInfo.h"
+#include "StartupTrace.h"
 #include "VersionText.h"
 #include "WindowFonts.h"
 #include "appearance/AppearanceCommands.h"
@@ -19,7 +20,7 @@ SplashWindow::SplashWindow(QWidget *parent)
     mUi->setupUi(this);
     setFixedSize(size());
     setBackgroundRole(QPalette::Midlight);
-    mUi->lblProductName->setFont(WindowFonts::sansSerif(18, true, true));
+    mUi->lblProductName->setFont(WindowFonts::arial(18, true, true));
     mUi->lblVersion->setFont(WindowFonts::sansSerif(13.5));
     mUi->lblProductName->adjustSize();
     // The labels and the logo do not react to clicks; only the window's own surface does.
@@ -29,7 +30,7 @@ SplashWindow::SplashWindow(QWidget *parent)
         w->installEventFilter(this);
     setFocusPolicy(Qt::StrongFocus);
     mTimer->setSingleShot(true);
-    connect(mTimer, &QTimer::timeout, this, &SplashWindow::finish);
+    connect(mTimer, &QTimer::timeout, this, [this] { finish("splash-closed-by-timer"); });
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect r = rect();
         r.moveCenter(screen->geometry().center());
@@ -48,18 +49,28 @@ void SplashWindow::load()
     mTimer->start(3000);
 }
 
-void SplashWindow::finish()
+void SplashWindow::finish(const char *cause)
 {
     if (mFinished)
         return;
     mFinished = true;
     mTimer->stop();
+    StartupTrace::mark(cause);
     Q_EMIT finished();
+}
+
+void SplashWindow::paintEvent(QPaintEvent *event)
+{
+    SkinSurface::paintEvent(event);
+    if (!mPainted) {
+        mPainted = true;
+        StartupTrace::mark("splash-painted");
+    }
 }
 
 void SplashWindow::mousePressEvent(QMouseEvent *)
 {
-    finish();
+    finish("splash-closed-by-click");
 }
 
 void SplashWindow::keyPressEvent(QKeyEvent *event)
@@ -67,7 +78,7 @@ void SplashWindow::keyPressEvent(QKeyEvent *event)
     // Keys that produce a character: letters, digits, space, Enter, Escape, Backspace.
     // Function keys, arrows and modifiers alone produce none.
     if (!event->text().isEmpty())
-        finish();
+        finish("splash-closed-by-key");
 }
 
 bool SplashWindow::eventFilter(QObject *watched, QEvent *event)

@@ -28,14 +28,16 @@ Q_SIGNALS:
     void finished();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void finish();
+    void finish(const char *cause);
 
     std::unique_ptr<Ui::frmSplash> mUi;
     QTimer *mTimer;
     bool mFinished = false;
+    bool mPainted = false;
 };

@@ -10,17 +10,20 @@
 
 using namespace Qt::StringLiterals;
 
-InstanceLock::InstanceLock() = default;
+InstanceLock::InstanceLock(const QString &lockFolder) : mLockFolder(lockFolder) {}
+
 InstanceLock::~InstanceLock() = default;
 
-QString InstanceLock::lockFilePath(const QString &programFolder)
+QString InstanceLock::lockFilePath(const QString &programFolder) const
 {
     QString canonical = QFileInfo(programFolder).canonicalFilePath();
     if (canonical.isEmpty())
         canonical = QDir(programFolder).absolutePath();
     const QByteArray hash =
         QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString dir = mLockFolder;
+    if (dir.isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
     // The user id keeps locks of different users apart even in a shared temporary folder.
@@ -30,13 +33,14 @@ QString InstanceLock::lockFilePath(const QString &programFolder)
 
 bool InstanceLock::acquire(const QString &programFolder)
 {
-    mLock = std::make_unique<QLockFile>(lockFilePath(programFolder));
+    auto lock = std::make_unique<QLockFile>(lockFilePath(programFolder));
     // A lock whose process is gone is stale at once; a live process keeps it however long.
-    mLock->setStaleLockTime(0);
-    if (mLock->tryLock(0))
+    lock->setStaleLockTime(0);
+    if (lock->tryLock(0)) {
+        mLock = std::move(lock);
         return true;
-    if (mLock->error() == QLockFile::LockFailedError)
-        return false;
-    // The lock could not be made at all (no runtime folder, no space): do not keep the user out.
-    return true;
+    }
+    // The lock could not be made at all (no runtime folder, no space): that must not keep the
+    // user out of the program.
+    return lock->error() != QLockFile::LockFailedError;
 }

@@ -1,0 +1,84 @@
+// The command line: options before an optional command, and the mistakes it rejects.
+#include "app/CommandLine.h"
+
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(CommandLine::Action)
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void parse_data();
+    void parse();
+    void usageNamesEveryOption();
+};
+
+void TestCommandLine::parse_data()
+{
+    using A = CommandLine::Action;
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<A>("action");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QStringList>("commandArgs");
+
+    QTest::newRow("nothing") << QStringList{} << A::Run << QString() << QStringList{};
+    QTest::newRow("folder") << QStringList{u"--folder"_s, u"/tmp/x"_s} << A::Run << u"/tmp/x"_s
+                            << QStringList{};
+    QTest::newRow("folder=") << QStringList{u"--folder=/tmp/y"_s} << A::Run << u"/tmp/y"_s
+                             << QStringList{};
+    QTest::newRow("folder with blanks")
+        << QStringList{u"--folder"_s, u"/tmp/a b"_s} << A::Run << u"/tmp/a b"_s << QStringList{};
+    QTest::newRow("last folder wins") << QStringList{u"--folder"_s, u"/a"_s, u"--folder=/b"_s}
+                                      << A::Run << u"/b"_s << QStringList{};
+    QTest::newRow("help") << QStringList{u"--help"_s} << A::Help << QString() << QStringList{};
+    QTest::newRow("-h") << QStringList{u"-h"_s} << A::Help << QString() << QStringList{};
+    QTest::newRow("help after folder")
+        << QStringList{u"--folder"_s, u"/a"_s, u"--help"_s} << A::Help << u"/a"_s << QStringList{};
+    QTest::newRow("version") << QStringList{u"--version"_s} << A::Version << QString()
+                             << QStringList{};
+    QTest::newRow("-v") << QStringList{u"-v"_s} << A::Version << QString() << QStringList{};
+    // Everything after the command belongs to it, options included.
+    QTest::newRow("print") << QStringList{u"print"_s, u"front"_s, u"--help"_s} << A::Print
+                           << QString() << QStringList{u"front"_s, u"--help"_s};
+    QTest::newRow("folder then print")
+        << QStringList{u"--folder"_s, u"/p"_s, u"print"_s, u"label"_s} << A::Print << u"/p"_s
+        << QStringList{u"label"_s};
+    QTest::newRow("folder without value")
+        << QStringList{u"--folder"_s} << A::Error << QString() << QStringList{};
+    QTest::newRow("folder= empty")
+        << QStringList{u"--folder="_s} << A::Error << QString() << QStringList{};
+    QTest::newRow("unknown option")
+        << QStringList{u"--fold"_s} << A::Error << QString() << QStringList{};
+    QTest::newRow("stray word") << QStringList{u"front"_s} << A::Error << QString()
+                                << QStringList{};
+}
+
+void TestCommandLine::parse()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLine::Action, action);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, commandArgs);
+
+    const CommandLine cl = CommandLine::parse(arguments);
+    QCOMPARE(cl.action, action);
+    QCOMPARE(cl.error.isEmpty(), action != CommandLine::Action::Error);
+    if (action == CommandLine::Action::Error)
+        return;
+    QCOMPARE(cl.folder, folder);
+    QCOMPARE(cl.commandArgs, commandArgs);
+}
+
+void TestCommandLine::usageNamesEveryOption()
+{
+    const QString usage = CommandLine::usage();
+    for (const char *option : {"--folder DIR", "--help", "--version", "print"})
+        QVERIFY2(usage.contains(QLatin1StringView(option)), option);
+}
+
+QTEST_GUILESS_MAIN(TestCommandLine)
+#include "tst_CommandLine.moc"
