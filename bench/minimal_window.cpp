@@ -1,0 +1,40 @@
+// The reference for the start-up benchmark: the least a Qt Widgets program does to put one
+// window on the screen. It writes "painted <CLOCK_MONOTONIC microseconds>" to stderr at its
+// first paint, the same clock and moment the program's own start-up trace uses.
+#include <QApplication>
+#include <QPainter>
+#include <QWidget>
+
+#include <cstdio>
+#include <ctime>
+
+namespace {
+class Window : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), palette().window());
+        if (mPainted)
+            return;
+        mPainted = true;
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        std::fprintf(stderr, "painted %lld\n",
+                     static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000);
+        std::fflush(stderr);
+    }
+
+private:
+    bool mPainted = false;
+};
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Window window;
+    window.resize(442, 253);
+    window.show();
+    return app.exec();
+}
