@@ -45,16 +45,18 @@ fail() {
 }
 
 now() { date +%s.%N; }
-elapsed() { echo "$(now) - $1" | bc -l; }
+elapsed() { awk -v a="$(now)" -v b="$1" 'BEGIN { printf "%.2f", a - b }'; }
+# at_least A B: true when A >= B (decimal numbers)
+at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
 
 # wait_for SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds; false on timeout.
 wait_for() {
   local limit=$1
   shift
   local end
-  end=$(echo "$(now) + $limit" | bc -l)
+  end=$(awk -v a="$(now)" -v b="$limit" 'BEGIN { printf "%.3f", a + b }')
   until "$@" >/dev/null 2>&1; do
-    if [ "$(echo "$(now) > $end" | bc -l)" = 1 ]; then
+    if at_least "$(now)" "$end"; then
       return 1
     fi
     sleep 0.1

@@ -13,7 +13,7 @@ wait_for 60 has_window "$pid" "$SPLASH_SIZE" '.*' || fail "no splash"
 has_window "$pid" "$MAIN_SIZE" "$TITLE" && fail "main window before the splash ended"
 wait_for 60 has_window "$pid" "$MAIN_SIZE" "$TITLE" || fail "no main window after the splash"
 took=$(elapsed "$started")
-[ "$(echo "$took >= 2.9" | bc -l)" = 1 ] || fail "main window after ${took}s, before the 3 s timer"
+at_least "$took" 2.9 || fail "main window after ${took}s, before the 3 s timer"
 grep -q 'splash-closed-by-timer' "$WORK/timer.err" || fail "splash not closed by its timer"
 wait_for 30 no_window "$pid" "$SPLASH_SIZE" '.*' || fail "splash still shown beside the main window"
 echo "timer: main window ${took}s after start"
