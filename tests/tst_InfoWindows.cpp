@@ -3,6 +3,7 @@
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
+#include "app/WindowFonts.h"
 #include "appearance/SkinSurface.h"
 #include "info/AboutWindow.h"
 #include "info/InfoCommands.h"
@@ -77,7 +78,7 @@ void TestInfoWindows::aboutWindow()
     QCOMPARE(child<QLabel>(about, "lblTitle")->text(), u"Quorvane Orlenby"_s);
     QCOMPARE(child<QLabel>(about, "lblVersion")->text(), u"Version 2.0.2"_s);
     QVERIFY(child<QLabel>(about, "lblTitle")->font().bold());
-    QCOMPARE(child<QLabel>(about, "lblTitle")->font().pointSizeF(), 12.0);
+    QCOMPARE(child<QLabel>(about, "lblTitle")->font(), WindowFonts::sansSerif(12, true));
 
     const struct
     {
@@ -236,7 +237,7 @@ void TestInfoWindows::textWindow()
     QCOMPARE(text->size(), twips(0, 0, 8535, 6165).size());
     auto *box = child<QPlainTextEdit>(text, "Text1");
     QCOMPARE(box->geometry(), twips(0, 0, 8535, 6135));
-    QCOMPARE(box->font().pointSizeF(), 9.75);
+    QCOMPARE(box->font(), WindowFonts::sansSerif(9.75));
     QVERIFY(!box->isReadOnly());
     QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
