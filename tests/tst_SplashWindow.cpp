@@ -3,6 +3,7 @@
 #include "TestFolder.h"
 #include "app/SplashWindow.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTimer>
@@ -15,6 +16,7 @@ class TestSplashWindow : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void showsWithoutLoadingImagePlugins(); // first: nothing has loaded a picture before it
     void design();
     void loadSetsTextsAndStartsTheTimer();
     void click_data();
@@ -24,6 +26,22 @@ private Q_SLOTS:
     void timerEndsIt();
     void onlyTheFirstEventCounts();
 };
+
+// The splash's logo is read as the PNG it is; guessing its format would load every image
+// plugin and the libraries behind them before the first paint.
+void TestSplashWindow::showsWithoutLoadingImagePlugins()
+{
+    TestFolder folder;
+    SplashWindow splash;
+    splash.load();
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    QVERIFY(!splash.findChild<QLabel *>(u"imgLogo"_s)->pixmap().isNull());
+    QFile maps(u"/proc/self/maps"_s);
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    QVERIFY2(!mapped.contains("/imageformats/"), "an image plugin was loaded");
+}
 
 void TestSplashWindow::design()
 {

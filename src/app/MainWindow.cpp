@@ -4,6 +4,7 @@
 
 #include "AccessibleNames.h"
 #include "BuildInfo.h"
+#include "BuiltinPicture.h"
 #include "PaneDropTarget.h"
 #include "StartupTrace.h"
 #include "WindowFonts.h"
@@ -43,7 +44,7 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
 {
     mUi->setupUi(this);
     setWindowTitle(QString::fromLatin1(BuildInfo::applicationTitle));
-    setWindowIcon(QIcon(u":/icons/orlenby.png"_s));
+    setWindowIcon(QIcon(QPixmap::fromImage(BuiltinPicture::icon())));
     setFont(WindowFonts::sansSerif(8.25));
     for (QWidget *w : mUi->surface->findChildren<QWidget *>())
         if (w->font().bold())
@@ -54,9 +55,9 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
         findChild<SpinButton *>(QString::fromLatin1(spin))
             ->setBuddy(findChild<QLineEdit *>(QString::fromLatin1(field)));
     // The panes' built-in pictures are part of the window's design.
-    mUi->Image1->setPicture(QImage(u":/front1.jpg"_s));
-    mUi->Image2->setPicture(QImage(u":/back1.jpg"_s));
-    mUi->Image3->setPicture(QImage(u":/label1.gif"_s));
+    mUi->Image1->setPicture(BuiltinPicture::load(u":/front1.jpg"_s, "jpeg"));
+    mUi->Image2->setPicture(BuiltinPicture::load(u":/back1.jpg"_s, "jpeg"));
+    mUi->Image3->setPicture(BuiltinPicture::load(u":/label1.gif"_s, "gif"));
     applyDesignColours();
     AccessibleNames::apply(*this);
     // A picture file dropped on a pane opens as the pane's open command opens a chosen file.

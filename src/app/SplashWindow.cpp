@@ -3,6 +3,7 @@
 #include "ui_frmSplash.h"
 
 #include "BuildInfo.h"
+#include "BuiltinPicture.h"
 #include "StartupTrace.h"
 #include "VersionText.h"
 #include "WindowFonts.h"
@@ -22,6 +23,7 @@ SplashWindow::SplashWindow(QWidget *parent)
     setBackgroundRole(QPalette::Midlight);
     mUi->lblProductName->setFont(WindowFonts::arial(18, true, true));
     mUi->lblVersion->setFont(WindowFonts::sansSerif(13.5));
+    mUi->imgLogo->setPixmap(QPixmap::fromImage(BuiltinPicture::icon()));
     mUi->lblProductName->adjustSize();
     // The labels and the logo do not react to clicks; only the window's own surface does.
     for (QWidget *w :
