@@ -16,6 +16,13 @@ start_display() {
   DISPLAY=":$(head -n1 "$fdfile")"
   export DISPLAY
   rm -f "$fdfile"
+  # On a busy machine the display may take a moment to answer its first client.
+  for _ in $(seq 300); do
+    xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "display $DISPLAY does not answer" >&2
+  return 1
 }
 
 stop_display() {
@@ -69,7 +76,7 @@ check_installed_program() {
   before=$(find "$prefix" -printf '%p %s %T@ %m\n' | sort)
 
   "$bin" --version | grep -q '^orlenby 2\.' || { echo "--version failed" >&2; return 1; }
-  start_display
+  start_display || return 1
 
   "$bin" &
   pid=$!
