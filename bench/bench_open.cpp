@@ -2,11 +2,11 @@
 // `djpeg -bmp` on the same file, both as child processes so time and peak memory compare alike;
 // then what the three panes hold after opening three such photos. Prints, never asserts.
 #include "app/MainWindow.h"
-#include "layout/LayoutCommands.h"
-#include "layout/PictureLoader.h"
-#include "layout/PictureOpener.h"
-#include "layout/PicturePane.h"
-#include "layout/WorkingCopy.h"
+#include "commands/LayoutCommands.h"
+#include "model/PictureLoader.h"
+#include "model/PictureOpener.h"
+#include "widgets/PicturePane.h"
+#include "model/WorkingCopy.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtPlatform.h"
 

@@ -2,10 +2,10 @@
 // its box at the printer's resolution, at most 600 dpi) against drawing the full-size picture
 // as it is. Prints times, sizes and their ratios; asserts nothing.
 #include "platform/ProgramFolder.h"
-#include "print/PageGeometry.h"
-#include "print/PageRenderer.h"
-#include "print/PictureCache.h"
-#include "print/PrintJobs.h"
+#include "model/PageGeometry.h"
+#include "model/PageRenderer.h"
+#include "model/PictureCache.h"
+#include "model/PrintJobs.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

@@ -2,12 +2,12 @@
 // write, and that a cancel changes nothing.
 #include "FakePlatform.h"
 #include "TestFolder.h"
-#include "app/LineWidget.h"
+#include "widgets/LineWidget.h"
 #include "app/MainWindow.h"
-#include "app/ShapeWidget.h"
+#include "widgets/ShapeWidget.h"
 #include "app/SplashWindow.h"
-#include "appearance/AppearanceCommands.h"
-#include "appearance/SkinSurface.h"
+#include "commands/AppearanceCommands.h"
+#include "widgets/SkinSurface.h"
 
 #include <QtTest>
 

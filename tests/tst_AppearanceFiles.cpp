@@ -1,8 +1,8 @@
 // The one-line settings files and the colour value: what the readers take from a file, what the
 // writers leave on disk.
 #include "TestFolder.h"
-#include "appearance/ColourValue.h"
-#include "appearance/OneLineFile.h"
+#include "model/ColourValue.h"
+#include "model/OneLineFile.h"
 
 #include <QtTest>
 

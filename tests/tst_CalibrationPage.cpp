@@ -1,6 +1,6 @@
 // The calibration page: where its circles land, and what happens when a field or the device
 // fails on the way.
-#include "print/CalibrationPage.h"
+#include "model/CalibrationPage.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,8 +3,8 @@
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
-#include "layout/LayoutCommands.h"
-#include "layout/LayoutFile.h"
+#include "commands/LayoutCommands.h"
+#include "model/LayoutFile.h"
 
 #include <QLineEdit>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The layout file format: the bytes written, and what readers take from every kind of file.
 #include "TestFolder.h"
-#include "layout/LayoutFile.h"
-#include "layout/LocalText.h"
+#include "model/LayoutFile.h"
+#include "model/LocalText.h"
 
 #include <QFile>
 #include <QtTest>

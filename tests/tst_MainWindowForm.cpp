@@ -2,9 +2,9 @@
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
-#include "app/SpinButton.h"
-#include "appearance/SkinSurface.h"
-#include "layout/PicturePane.h"
+#include "widgets/SpinButton.h"
+#include "widgets/SkinSurface.h"
+#include "widgets/PicturePane.h"
 
 #include <QAction>
 #include <QFontInfo>

@@ -2,8 +2,8 @@
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
-#include "app/PaneDropTarget.h"
-#include "layout/PicturePane.h"
+#include "widgets/PaneDropTarget.h"
+#include "widgets/PicturePane.h"
 
 #include <QDir>
 #include <QDropEvent>

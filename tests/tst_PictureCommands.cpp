@@ -3,8 +3,8 @@
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
-#include "layout/LayoutCommands.h"
-#include "layout/PicturePane.h"
+#include "commands/LayoutCommands.h"
+#include "widgets/PicturePane.h"
 
 #include <QLineEdit>
 #include <QPainter>

@@ -1,7 +1,7 @@
 // Pictures in every variant the open commands meet, made here with ImageMagick: what is read,
 // what the working copy holds, and what is refused.
-#include "layout/PictureLoader.h"
-#include "layout/PictureOpener.h"
+#include "model/PictureLoader.h"
+#include "model/PictureOpener.h"
 
 #include <QProcess>
 #include <QStandardPaths>

@@ -1,6 +1,6 @@
 // Frames and outlines keep an even width on every side at the usual scale factors.
-#include "app/ShapeWidget.h"
-#include "layout/PicturePane.h"
+#include "widgets/ShapeWidget.h"
+#include "widgets/PicturePane.h"
 
 #include <QImage>
 #include <QtTest>

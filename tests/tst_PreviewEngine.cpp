@@ -3,7 +3,7 @@
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
-#include "print/PreviewEngine.h"
+#include "widgets/PreviewEngine.h"
 
 #include <QAction>
 #include <QImage>

@@ -1,6 +1,6 @@
 // "orlenby print": reading the arguments, and what a run comes to when something is wrong.
 #include "TestFolder.h"
-#include "print/PrintCommandLine.h"
+#include "app/PrintCommandLine.h"
 
 #include <QImage>
 #include <QtTest>

@@ -3,9 +3,9 @@
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
-#include "print/PreviewEngine.h"
-#include "print/PrintCommands.h"
-#include "print/PrintJobs.h"
+#include "widgets/PreviewEngine.h"
+#include "commands/PrintCommands.h"
+#include "model/PrintJobs.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
-#include "app/SpinButton.h"
+#include "widgets/SpinButton.h"
 
 #include <QLineEdit>
 #include <QtTest>

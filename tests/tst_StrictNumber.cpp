@@ -1,5 +1,5 @@
 // The calibration's strict, locale-aware reading of a field.
-#include "print/StrictNumber.h"
+#include "model/StrictNumber.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
-#include "Application.h"
+#include "app/Application.h"
 
 #include "BuildInfo.h"
-#include "MainWindow.h"
-#include "SplashWindow.h"
+#include "app/MainWindow.h"
+#include "app/SplashWindow.h"
 #include "platform/InstanceGuard.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"

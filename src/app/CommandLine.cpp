@@ -1,6 +1,6 @@
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
-#include "print/PrintCommandLine.h"
+#include "app/PrintCommandLine.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,20 +1,20 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include "ui_frmMain.h"
 
-#include "AccessibleNames.h"
+#include "app/AccessibleNames.h"
 #include "BuildInfo.h"
-#include "BuiltinPicture.h"
-#include "PaneDropTarget.h"
-#include "StartupTrace.h"
-#include "WindowFonts.h"
-#include "appearance/AppearanceCommands.h"
-#include "info/InfoCommands.h"
-#include "layout/LayoutCommands.h"
+#include "model/BuiltinPicture.h"
+#include "widgets/PaneDropTarget.h"
+#include "app/StartupTrace.h"
+#include "widgets/WindowFonts.h"
+#include "commands/AppearanceCommands.h"
+#include "commands/InfoCommands.h"
+#include "commands/LayoutCommands.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
-#include "print/PreviewEngine.h"
-#include "print/PrintCommands.h"
+#include "widgets/PreviewEngine.h"
+#include "commands/PrintCommands.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

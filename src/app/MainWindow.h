@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CommandTable.h"
+#include "app/CommandTable.h"
 #include "platform/FileDialogState.h"
 #include "platform/Platform.h"
 #include "platform/PrinterDialogState.h"

@@ -1,13 +1,13 @@
-#include "SplashWindow.h"
+#include "app/SplashWindow.h"
 
 #include "ui_frmSplash.h"
 
 #include "BuildInfo.h"
-#include "BuiltinPicture.h"
-#include "StartupTrace.h"
-#include "VersionText.h"
-#include "WindowFonts.h"
-#include "appearance/AppearanceCommands.h"
+#include "model/BuiltinPicture.h"
+#include "app/StartupTrace.h"
+#include "model/VersionText.h"
+#include "widgets/WindowFonts.h"
+#include "commands/AppearanceCommands.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

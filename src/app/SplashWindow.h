@@ -1,6 +1,6 @@
 #pragma once
 
-#include "appearance/SkinSurface.h"
+#include "widgets/SkinSurface.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileDialogState.h"
+#include "platform/FileDialogState.h"
 
 class QWidget;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrinterDialogState.h"
+#include "platform/PrinterDialogState.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "QtColourDialog.h"
+#include "platform/QtColourDialog.h"
 
 #include <QColorDialog>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ColourDialog.h"
+#include "platform/ColourDialog.h"
 
 class QtColourDialog : public ColourDialog
 {

@@ -1,6 +1,6 @@
-#include "QtHelpViewer.h"
+#include "platform/QtHelpViewer.h"
 
-#include "HelpWindow.h"
+#include "platform/HelpWindow.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "QtPlatform.h"
+#include "platform/QtPlatform.h"
 
-#include "QtColourDialog.h"
-#include "QtFileDialogs.h"
-#include "QtHelpViewer.h"
-#include "QtMessageBoxes.h"
-#include "QtPrinterDialogs.h"
-#include "QtShellOpen.h"
+#include "platform/QtColourDialog.h"
+#include "platform/QtFileDialogs.h"
+#include "platform/QtHelpViewer.h"
+#include "platform/QtMessageBoxes.h"
+#include "platform/QtPrinterDialogs.h"
+#include "platform/QtShellOpen.h"
 
 QtPlatform::QtPlatform()
     : mMessages(std::make_unique<QtMessageBoxes>()), mFiles(std::make_unique<QtFileDialogs>()),

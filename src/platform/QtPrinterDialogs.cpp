@@ -1,4 +1,4 @@
-#include "QtPrinterDialogs.h"
+#include "platform/QtPrinterDialogs.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

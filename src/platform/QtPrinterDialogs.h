@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PrinterDialogs.h"
+#include "platform/PrinterDialogs.h"
 
 #include <memory>
 

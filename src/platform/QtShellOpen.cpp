@@ -1,4 +1,4 @@
-#include "QtShellOpen.h"
+#include "platform/QtShellOpen.h"
 
 #include <QDesktopServices>
 #include <QUrl>

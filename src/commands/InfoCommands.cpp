@@ -1,0 +1,105 @@
+#include "commands/InfoCommands.h"
+
+#include "ui_frmMain.h"
+
+#include "widgets/AboutWindow.h"
+#include "widgets/TeckWindow.h"
+#include "widgets/TextWindow.h"
+#include "model/WebSites.h"
+#include "app/MainWindow.h"
+#include "platform/HelpViewer.h"
+#include "platform/ShellOpen.h"
+
+#include <QUrl>
+
+namespace {
+void bringForward(QWidget *w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+} // namespace
+
+InfoCommands::InfoCommands(MainWindow &window) : mWindow(window) {}
+
+InfoCommands::~InfoCommands()
+{
+    // The windows have no owner; they never outlive the main window.
+    delete mAbout.data();
+    delete mTeck.data();
+    delete mText.data();
+}
+
+AboutWindow *InfoCommands::aboutWindow() const
+{
+    return mAbout;
+}
+
+TeckWindow *InfoCommands::teckWindow() const
+{
+    return mTeck;
+}
+
+TextWindow *InfoCommands::textWindow() const
+{
+    return mText;
+}
+
+void InfoCommands::ShowHtmlHelp(const QString &sHelpFile, const QString &sHelpPage)
+{
+    if (mWindow.platform().help)
+        mWindow.platform().help->showTopic(sHelpFile, sHelpPage);
+}
+
+void InfoCommands::showAbout()
+{
+    if (!mAbout) {
+        mAbout = new AboutWindow(mWindow.platform().shell);
+        QObject::connect(mAbout, &AboutWindow::tekkyStuffRequested, mAbout, [this] { showTeck(); });
+        mAbout->load();
+    }
+    bringForward(mAbout);
+}
+
+void InfoCommands::showTeck()
+{
+    if (!mTeck)
+        mTeck = new TeckWindow;
+    bringForward(mTeck);
+}
+
+void InfoCommands::showWhatsNew()
+{
+    if (!mText) {
+        mText = new TextWindow;
+        mText->load();
+    }
+    bringForward(mText);
+}
+
+void InfoCommands::openWebsite(int index)
+{
+    if (index < 0 || index >= int(std::size(WebSites::coverArt)) || !mWindow.platform().shell)
+        return;
+    mWindow.platform().shell->open(QUrl(QString::fromLatin1(WebSites::coverArt[index].address)),
+                                   &mWindow);
+}
+
+void InfoCommands::closeWindows()
+{
+    for (QWidget *w : {static_cast<QWidget *>(mText.data()), static_cast<QWidget *>(mAbout.data()),
+                       static_cast<QWidget *>(mTeck.data())})
+        if (w)
+            w->close();
+}
+
+void InfoCommands::setWebsiteCaptions()
+{
+    Ui::frmMain &ui = mWindow.form();
+    QAction *entries[] = {ui.mnuWebsites_0, ui.mnuWebsites_1, ui.mnuWebsites_2, ui.mnuWebsites_3};
+    for (std::size_t i = 0; i < std::size(entries); ++i) {
+        entries[i]->setText(QString::fromLatin1(WebSites::coverArt[i].caption));
+        entries[i]->setToolTip(QString::fromLatin1(WebSites::coverArt[i].address));
+    }
+}

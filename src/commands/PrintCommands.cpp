@@ -1,0 +1,154 @@
+#include "commands/PrintCommands.h"
+
+#include "BuildInfo.h"
+#include "model/CalibrationPage.h"
+#include "widgets/PreviewEngine.h"
+#include "app/MainWindow.h"
+#include "platform/MessageBoxes.h"
+#include "platform/PrinterDialogs.h"
+#include "ui_frmMain.h"
+
+#include <QGuiApplication>
+#include <QPrinter>
+#include <QScreen>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+PrintCommands::PrintCommands(MainWindow &window) : mWindow(window) {}
+
+void PrintCommands::printFront()
+{
+    runPrintJob(PrintJobs::Job::Front);
+}
+
+void PrintCommands::printBack()
+{
+    runPrintJob(PrintJobs::Job::Back);
+}
+
+void PrintCommands::printFrontAndBack()
+{
+    runPrintJob(PrintJobs::Job::FrontAndBack);
+}
+
+void PrintCommands::printCdLabel()
+{
+    runPrintJob(PrintJobs::Job::CdLabel);
+}
+
+void PrintCommands::printerSetup()
+{
+    PrinterDialogState &dialog = mWindow.commonDialog2();
+    dialog.cancelError = true;
+    dialog.flags = PrinterDialogState::PrintSetup;
+    // What the user confirms is kept in the dialog's state: nothing more to do here.
+    mWindow.platform().printers->showPrinter(dialog, &mWindow);
+}
+
+void PrintCommands::calibratePrinter()
+{
+    PrinterDialogState &dialog = mWindow.commonDialog2();
+    dialog.cancelError = true;
+    dialog.flags = PrinterDialogState::ReturnDeviceContext;
+    if (!mWindow.platform().printers->showPrinter(dialog, &mWindow))
+        return;
+    if (!dialog.printer)
+        dialog.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    QPrinter &printer = *dialog.printer;
+    printer.setPageOrientation(dialog.orientation == PrinterDialogState::Portrait
+                                   ? QPageLayout::Portrait
+                                   : QPageLayout::Landscape);
+    // Both fields are read again before each circle; failures end the command silently.
+    const auto readCentre = [this] {
+        return CalibrationPage::centre(mWindow.form().txtXcoord->text(),
+                                       mWindow.form().txtYcoord->text());
+    };
+    (void)CalibrationPage::print(printer, readCentre);
+}
+
+void PrintCommands::closeEngine()
+{
+    if (mWindow.SWBPrintEngine)
+        mWindow.SWBPrintEngine->closeEngine();
+}
+
+qint32 PrintCommands::previewTwips(float screenTwips, double factor)
+{
+    return static_cast<qint32>(std::nearbyint(static_cast<double>(screenTwips) * factor));
+}
+
+PrintFields PrintCommands::fieldsNow() const
+{
+    const Ui::frmMain &f = mWindow.form();
+    PrintFields fields;
+    fields.txtXcoord = f.txtXcoord->text();
+    fields.txtYcoord = f.txtYcoord->text();
+    fields.txtFx = f.txtFx->text();
+    fields.txtFy = f.txtFy->text();
+    fields.txtRx = f.txtRx->text();
+    fields.txtRy = f.txtRy->text();
+    fields.txtFh = f.txtFh->text();
+    fields.txtFw = f.txtFw->text();
+    fields.txtRh = f.txtRh->text();
+    fields.txtRw = f.txtRw->text();
+    fields.txtOffset = f.txtOffset->text();
+    return fields;
+}
+
+void PrintCommands::runPrintJob(PrintJobs::Job job)
+{
+    PreviewEngine *engine = mWindow.SWBPrintEngine;
+    if (!engine)
+        return;
+    PrinterDialogState &printerState = mWindow.commonDialog2();
+    const qint32 orientation = printerState.orientation;
+    // The fields are converted and the boxes summed before anything is drawn, so a value out
+    // of range stops the job with a message instead of half a page.
+    const PrintJobs::Result planned =
+        PrintJobs::page(job, fieldsNow(), PrintJobs::Pictures::workingCopies(), orientation);
+    if (!planned.ok()) {
+        mWindow.platform().messages->inform(&mWindow, planned.error->message,
+                                            QString::fromLatin1(BuildInfo::applicationTitle),
+                                            MessageBoxes::Icon::Exclamation);
+        return;
+    }
+
+    engine->beginDocument();
+    engine->setScaleMode(6);
+    engine->setOrientation(orientation == 1 ? 1 : 2);
+    engine->setDocumentOption1(false);
+    engine->setDocumentOption3(true);
+    if (job == PrintJobs::Job::CdLabel)
+        engine->setDocumentOption2(true);
+    engine->setTitle(planned.page.title);
+    engine->setCloseCaption(u"Close"_s);
+    for (const PageDescription::Item &item : planned.page.items) {
+        const QRectF &r = item.mm;
+        if (item.kind == PageDescription::Item::Kind::Box)
+            engine->drawBox(r.left(), r.top(), r.right(), r.bottom());
+        else
+            engine->drawPicture(item.path, r.x(), r.y(), r.width(), r.height());
+    }
+    engine->endDocument();
+    engine->setPreviewOption3(true);
+
+    const QScreen *screen = mWindow.screen() ? mWindow.screen() : QGuiApplication::primaryScreen();
+    const QSize screenPixels = screen ? screen->geometry().size() : QSize();
+    const float screenHeight = static_cast<float>(screenPixels.height()) * 15.0f;
+    const float screenWidth = static_cast<float>(screenPixels.width()) * 15.0f;
+    engine->setPreviewHeight(previewTwips(screenHeight, 0.9));
+    engine->setPreviewWidth(previewTwips(screenWidth, 0.6));
+    engine->setPreviewOption6(0);
+    engine->setPreviewOption5(-1);
+    engine->setPreviewOption2(false);
+    if (job == PrintJobs::Job::Front)
+        engine->setPreviewOption4(-1);
+    engine->setPreviewOption1(true);
+
+    // Printing from the preview goes to the printer settings in force.
+    if (!printerState.printer)
+        printerState.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    engine->setPrinter(printerState.printer);
+    engine->showPreview();
+}

@@ -1,0 +1,17 @@
+#include "model/BuiltinPicture.h"
+
+#include <QImageReader>
+
+using namespace Qt::StringLiterals;
+
+QImage BuiltinPicture::load(const QString &resource, const char *format)
+{
+    QImageReader reader(resource, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QImage BuiltinPicture::icon()
+{
+    return load(u":/icons/orlenby.png"_s, "png");
+}

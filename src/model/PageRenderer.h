@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/PageDescription.h"
+
+#include <QSize>
+#include <QString>
+
+class PictureCache;
+class QPageSize;
+class QPainter;
+class QPrinter;
+
+// Paints a page description on any device: the preview's printer, a real printer, a PDF writer
+// or an image. Boxes are thin black outlines whose line runs along the millimetre values;
+// pictures are scaled once to their box at the device's resolution, at most 600 dpi, and taken
+// from the cache when the same picture is painted again at the same size.
+class PageRenderer
+{
+public:
+    // Outline width of a box: thin, yet visible on any printer. The line is centred on the
+    // box's edges, so a picture drawn into the same box covers its inner half.
+    static constexpr double boxPenMillimetres = 0.2;
+    // Pictures never carry more detail than this, however fine the printer.
+    static constexpr double maximumPictureDpi = 600.0;
+
+    explicit PageRenderer(PictureCache &cache) : mCache(cache) {}
+
+    // Paints on a painter begun on its device, whose origin is where millimetres start.
+    void paint(QPainter &painter, const PageDescription &page);
+    // Sets the printer's orientation and its margins to the printable area (or the whole
+    // paper for a full-page description), so that a painter begun on it starts at the corner
+    // millimetres are measured from. Returns false when the printer refuses the margins.
+    static bool preparePrinter(QPrinter &printer, const PageDescription &page);
+    // preparePrinter, then one page painted and sent. Returns an empty text on success, else
+    // what went wrong.
+    [[nodiscard]] QString print(QPrinter &printer, const PageDescription &page);
+    // The page as a PDF file of the given paper, whose printable area is the whole sheet.
+    [[nodiscard]] QString writePdf(const QString &file, const QPageSize &paper,
+                                   const PageDescription &page, int dpi = 1200);
+
+    // The pixel size a picture box gets on a device with unitsPerMillimetre.
+    [[nodiscard]] static QSize picturePixels(const QRectF &mm, double unitsPerMillimetre);
+
+private:
+    PictureCache &mCache;
+};

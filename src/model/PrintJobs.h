@@ -1,0 +1,43 @@
+#pragma once
+
+#include "model/LenientNumber.h"
+#include "model/PageDescription.h"
+#include "model/PrintFields.h"
+
+#include <QString>
+#include <optional>
+
+// The pages of the four print jobs, made from the layout fields' texts and the picture files.
+// Used by the print commands of the main window and by printing from the command line.
+class PrintJobs
+{
+public:
+    enum class Job { Front, Back, FrontAndBack, CdLabel };
+
+    struct Pictures
+    {
+        QString front, back, label;
+        // The working copies tmp1, tmp2 and tmp3 in the program folder.
+        [[nodiscard]] static Pictures workingCopies();
+    };
+
+    // A field, or a sum of two fields, outside the 16-bit range stops a job before it draws.
+    struct Error
+    {
+        LenientNumber::Status status = LenientNumber::Status::Ok;
+        QString fields;  // "txtFw", or "txtFx+txtFw" for a sum
+        QString message; // one sentence that names the field and the range
+    };
+
+    struct Result
+    {
+        PageDescription page;
+        std::optional<Error> error;
+        [[nodiscard]] bool ok() const { return !error; }
+    };
+
+    [[nodiscard]] static QString title(Job job);
+    // orientation as the printer dialog keeps it: 1 portrait, anything else landscape.
+    [[nodiscard]] static Result page(Job job, const PrintFields &fields, const Pictures &pictures,
+                                     int orientation);
+};
