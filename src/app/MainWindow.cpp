@@ -2,19 +2,19 @@
 
 #include "ui_frmMain.h"
 
-#include "app/AccessibleNames.h"
 #include "BuildInfo.h"
-#include "model/BuiltinPicture.h"
-#include "widgets/PaneDropTarget.h"
+#include "app/AccessibleNames.h"
 #include "app/StartupTrace.h"
-#include "widgets/WindowFonts.h"
 #include "commands/AppearanceCommands.h"
 #include "commands/InfoCommands.h"
 #include "commands/LayoutCommands.h"
+#include "commands/PrintCommands.h"
+#include "model/BuiltinPicture.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
+#include "widgets/PaneDropTarget.h"
 #include "widgets/PreviewEngine.h"
-#include "commands/PrintCommands.h"
+#include "widgets/WindowFonts.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

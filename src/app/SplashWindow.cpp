@@ -3,11 +3,11 @@
 #include "ui_frmSplash.h"
 
 #include "BuildInfo.h"
-#include "model/BuiltinPicture.h"
 #include "app/StartupTrace.h"
+#include "commands/AppearanceCommands.h"
+#include "model/BuiltinPicture.h"
 #include "model/VersionText.h"
 #include "widgets/WindowFonts.h"
-#include "commands/AppearanceCommands.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

@@ -2,14 +2,14 @@
 
 #include "ui_frmMain.h"
 
+#include "app/MainWindow.h"
 #include "model/ColourValue.h"
 #include "model/OneLineFile.h"
 #include "model/SkinPicture.h"
-#include "widgets/SkinSurface.h"
-#include "app/MainWindow.h"
 #include "platform/ColourDialog.h"
 #include "platform/FileDialogs.h"
 #include "platform/ProgramFolder.h"
+#include "widgets/SkinSurface.h"
 
 using namespace Qt::StringLiterals;
 

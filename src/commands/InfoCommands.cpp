@@ -2,13 +2,13 @@
 
 #include "ui_frmMain.h"
 
+#include "app/MainWindow.h"
+#include "model/WebSites.h"
+#include "platform/HelpViewer.h"
+#include "platform/ShellOpen.h"
 #include "widgets/AboutWindow.h"
 #include "widgets/TeckWindow.h"
 #include "widgets/TextWindow.h"
-#include "model/WebSites.h"
-#include "app/MainWindow.h"
-#include "platform/HelpViewer.h"
-#include "platform/ShellOpen.h"
 
 #include <QUrl>
 

@@ -2,16 +2,17 @@
 
 #include "ui_frmMain.h"
 
+#include "app/MainWindow.h"
+#include "model/LayoutFields.h"
 #include "model/LayoutFile.h"
 #include "model/LocalText.h"
 #include "model/PictureLoader.h"
 #include "model/PictureOpener.h"
-#include "widgets/PicturePane.h"
 #include "model/WorkingCopy.h"
-#include "app/MainWindow.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
+#include "widgets/PicturePane.h"
 
 #include <QLineEdit>
 
@@ -56,15 +57,10 @@ void LayoutCommands::setFields(const LayoutRecord &record)
 void LayoutCommands::loadCurrentSettings()
 {
     // Lines that are missing or empty give their field its initial value.
-    const LayoutFile::ReadResult read =
-        LayoutFile::read(ProgramFolder::file(u"currentconfig.ini"_s));
+    const LayoutFields::Texts texts = LayoutFields::inForce();
     const auto edits = fields();
-    for (int i = 0; i < LayoutRecord::size; ++i) {
-        QString text = LocalText::decode(read.record[i]);
-        if (text.isEmpty())
-            text = LayoutRecord::defaultText(i);
-        edits[std::size_t(i)]->setText(text);
-    }
+    for (int i = 0; i < LayoutRecord::size; ++i)
+        edits[std::size_t(i)]->setText(texts[std::size_t(i)]);
 }
 
 void LayoutCommands::saveCurrentSettings()

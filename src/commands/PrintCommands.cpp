@@ -1,12 +1,12 @@
 #include "commands/PrintCommands.h"
 
 #include "BuildInfo.h"
-#include "model/CalibrationPage.h"
-#include "widgets/PreviewEngine.h"
 #include "app/MainWindow.h"
+#include "model/CalibrationPage.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PrinterDialogs.h"
 #include "ui_frmMain.h"
+#include "widgets/PreviewEngine.h"
 
 #include <QGuiApplication>
 #include <QPrinter>

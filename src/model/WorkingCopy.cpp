@@ -1,20 +1,21 @@
 #include "model/WorkingCopy.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 
 WorkingCopy::Result WorkingCopy::write(const QImage &picture, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
-    QImageWriter writer(&file, "bmp");
+    AtomicFile file(path);
+    if (const FileResult opened = file.open(); !opened.ok)
+        return {false, opened.error};
+    QImageWriter writer(file.device(), "bmp");
     if (!writer.write(picture)) {
-        file.cancelWriting();
-        return {false, writer.errorString()};
+        // A failed write of the device says why better than the writer's "device error".
+        const QString why = file.device()->errorString();
+        return {false, why.isEmpty() ? writer.errorString() : why};
     }
-    if (!file.commit())
-        return {false, file.errorString()};
-    return {true, {}};
+    const FileResult committed = file.commit();
+    return {committed.ok, committed.error};
 }
