@@ -17,6 +17,7 @@ CommandFixture::CommandFixture() : mPlatform(fake.platform())
     for (const LayoutField &f : LayoutFields::all()) {
         auto *edit = new QLineEdit(surface);
         edit->setObjectName(QString(f.widget));
+        edit->setText(f.defaultText); // as the form starts them
         fields[std::size_t(f.line)] = edit;
     }
     const QSize paneSizes[] = {{185, 185}, {221, 185}, {181, 185}};

@@ -16,9 +16,9 @@ class PreviewEngine;
 class SkinSurface;
 
 // The four command classes without the main window: a plain window as the dialogs' parent,
-// holding a skin surface with the eleven layout fields, the three panes at the form's sizes
-// (showing the built-in pictures, as the window's do) and the coloured plates; the Websites
-// entries; scripted platform seams and the shared dialogs' state.
+// holding a skin surface with the eleven layout fields (at their start-up texts), the three panes
+// at the form's sizes (showing the built-in pictures, as the window's do) and the coloured plates;
+// the Websites entries; scripted platform seams and the shared dialogs' state.
 class CommandFixture
 {
 public:
