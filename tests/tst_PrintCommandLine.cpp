@@ -106,21 +106,46 @@ QByteArray jpegClaiming(quint16 width, quint16 height)
     return jpeg;
 }
 
+// Where a GIF's first image descriptor starts: after the header, the colour table and any
+// extension blocks.
+qsizetype gifImage(const QByteArray &gif)
+{
+    qsizetype pos = 13;
+    if (uchar(gif.at(10)) & 0x80)
+        pos += 3 << ((uchar(gif.at(10)) & 7) + 1);
+    while (pos < gif.size() && gif.at(pos) == '!') {
+        pos += 2;
+        while (pos < gif.size() && gif.at(pos) != 0)
+            pos += uchar(gif.at(pos)) + 1;
+        ++pos;
+    }
+    return pos;
+}
+
 // A GIF whose screen and image claim width x height, with one small block of data.
 QByteArray gifClaiming(quint16 width, quint16 height)
 {
-    QByteArray gif = encoded(sample(8, 8).convertToFormat(QImage::Format_Indexed8), "GIF");
-    if (gif.isEmpty()) { // no GIF writer: a minimal one by hand
-        gif = QByteArray("GIF89a\x08\x00\x08\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
-                         ",\x00\x00\x00\x00\x08\x00\x08\x00\x00\x02\x02\x44\x01\x00;",
-                         36);
-    }
+    QByteArray gif("GIF89a\x08\x00\x08\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                   ",\x00\x00\x00\x00\x08\x00\x08\x00\x00\x02\x02\x44\x01\x00;",
+                   35);
     qToLittleEndian(width, gif.data() + 6);
     qToLittleEndian(height, gif.data() + 8);
-    const qsizetype image = gif.indexOf(',', 13);
+    const qsizetype image = gifImage(gif);
     qToLittleEndian(width, gif.data() + image + 5);
     qToLittleEndian(height, gif.data() + image + 7);
     return gif;
+}
+
+// PNG's chunk checksum, so that a doctored header is still a valid one.
+quint32 crc32(QByteArrayView bytes)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
 }
 
 QByteArray pngClaiming(quint32 width, quint32 height)
@@ -128,7 +153,8 @@ QByteArray pngClaiming(quint32 width, quint32 height)
     QByteArray png = encoded(sample(8, 8), "PNG");
     qToBigEndian(width, png.data() + 16);
     qToBigEndian(height, png.data() + 20);
-    return png; // the header's checksum is now wrong as well
+    qToBigEndian(crc32(QByteArrayView(png).sliced(12, 17)), png.data() + 29);
+    return png;
 }
 
 QByteArray bmpClaiming(qint32 width, qint32 height)
@@ -332,7 +358,9 @@ void TestPrintCommandLine::brokenPictures_data()
     QTest::newRow("cut-off GIF header") << gif.left(11) << QString();
     QByteArray garbled = gif;
     // The picture's data, after its headers and colour table, replaced with noise.
-    const qsizetype data = garbled.indexOf(',', 13) + 11;
+    const qsizetype image = gifImage(garbled);
+    const uchar local = uchar(garbled.at(image + 9));
+    const qsizetype data = image + 10 + ((local & 0x80) ? 3 << ((local & 7) + 1) : 0) + 1;
     for (qsizetype i = data; i < garbled.size() - 1; ++i)
         garbled[i] = char((i * 97) & 0xFF);
     QTest::newRow("corrupt GIF data") << garbled << QString();

@@ -310,6 +310,27 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     if (!layout.error.isEmpty())
         return failure(layout.error);
 
+    std::optional<QPageSize> paper;
+    if (!request.paper.isEmpty()) {
+        paper = paperNamed(request.paper);
+        if (!paper)
+            return failure(u"no such paper size: %1"_s.arg(request.paper));
+    }
+    std::unique_ptr<QPrinter> printer;
+    if (const QString problem = makePrinter(request, paper, printer); !problem.isEmpty())
+        return failure(problem);
+
+    const PrintFields fields = PrintFields::fromLines(layout.lines);
+    const int orientation = request.orientation == QPageLayout::Portrait ? 1 : 2;
+    if (request.job == Job::Calibration) {
+        if (const QString problem = calibrationProblem(layout.lines); !problem.isEmpty())
+            return failure(problem);
+    } else if (const PrintJobs::Result checked =
+                   PrintJobs::page(jobOf(request.job), fields, {}, orientation);
+               !checked.ok()) {
+        return failure(checked.error->message);
+    }
+
     // The job's pictures, opened (not yet decoded) in the order the job draws them.
     std::list<PictureItem> pictures;
     const PrintJobs::Pictures copies = PrintJobs::Pictures::workingCopies();
@@ -331,29 +352,11 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
          : item.option == "--back"_L1 ? paths.back
                                       : paths.label) = item.file->path();
     }
+    const PageDescription page =
+        request.job == Job::Calibration
+            ? PageDescription()
+            : PrintJobs::page(jobOf(request.job), fields, paths, orientation).page;
 
-    PageDescription page;
-    if (request.job == Job::Calibration) {
-        if (const QString problem = calibrationProblem(layout.lines); !problem.isEmpty())
-            return failure(problem);
-    } else {
-        const PrintJobs::Result result =
-            PrintJobs::page(jobOf(request.job), PrintFields::fromLines(layout.lines), paths,
-                            request.orientation == QPageLayout::Portrait ? 1 : 2);
-        if (!result.ok())
-            return failure(result.error->message);
-        page = result.page;
-    }
-
-    std::optional<QPageSize> paper;
-    if (!request.paper.isEmpty()) {
-        paper = paperNamed(request.paper);
-        if (!paper)
-            return failure(u"no such paper size: %1"_s.arg(request.paper));
-    }
-    std::unique_ptr<QPrinter> printer;
-    if (const QString problem = makePrinter(request, paper, printer); !problem.isEmpty())
-        return failure(problem);
     if (!request.pdf.isEmpty())
         if (const QString problem = checkPdfTarget(request.pdf, inputs); !problem.isEmpty())
             return failure(problem);
