@@ -360,9 +360,14 @@ void TestPrintCommandLine::brokenPictures_data()
     // The picture's data, after its headers and colour table, replaced with noise.
     const qsizetype image = gifImage(garbled);
     const uchar local = uchar(garbled.at(image + 9));
-    const qsizetype data = image + 10 + ((local & 0x80) ? 3 << ((local & 7) + 1) : 0) + 1;
-    for (qsizetype i = data; i < garbled.size() - 1; ++i)
-        garbled[i] = char((i * 97) & 0xFF);
+    qsizetype block = image + 10 + ((local & 0x80) ? 3 << ((local & 7) + 1) : 0) + 1;
+    // Every sub-block keeps its length; what it holds becomes codes that no table has.
+    while (block < garbled.size() && garbled.at(block) != 0) {
+        const int length = uchar(garbled.at(block));
+        for (int i = 1; i <= length && block + i < garbled.size(); ++i)
+            garbled[block + i] = char(0xFF);
+        block += length + 1;
+    }
     QTest::newRow("corrupt GIF data") << garbled << QString();
     QTest::newRow("not a picture") << QByteArray("hello, I am text\n") << u"not a picture"_s;
     QTest::newRow("empty") << QByteArray() << u"empty"_s;
@@ -495,12 +500,14 @@ void TestPrintCommandLine::pdfNameKeepsItsBytes()
     const QByteArray name = QFile::encodeName(folder.path()) + "/caf\xe9-\xff.pdf";
     const PrintRun::Outcome outcome = print({"calibration", "--pdf", name});
     QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
-    QVERIFY(QDir(folder.path()).entryList(QDir::Files).filter(u".pdf"_s).size() == 1);
     struct stat st
     {
     };
     QCOMPARE(::stat(name.constData(), &st), 0);
     QVERIFY(st.st_size > 0);
+    // Not under the name the text round trip would have made of it.
+    QVERIFY(!QFile::exists(QFile::decodeName(name)));
+    ::unlink(name.constData()); // a name the temporary folder cannot remove by itself
 }
 
 QTEST_MAIN(TestPrintCommandLine)

@@ -17,8 +17,8 @@ CommandLine CommandLine::parse(const QByteArrayList &arguments)
 {
     CommandLine cl;
     ArgumentParser parser({QCommandLineOption(u"folder"_s, {}, u"DIR"_s),
-                           QCommandLineOption({u"h"_s, u"help"_s}),
-                           QCommandLineOption({u"v"_s, u"version"_s})},
+                           QCommandLineOption(QStringList{u"h"_s, u"help"_s}),
+                           QCommandLineOption(QStringList{u"v"_s, u"version"_s})},
                           true);
     if (const QString error = parser.parse(arguments); !error.isEmpty()) {
         cl.action = Action::Error;

@@ -53,7 +53,7 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
                            QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
                            QCommandLineOption(u"paper"_s, {}, u"SIZE"_s),
                            QCommandLineOption(u"landscape"_s),
-                           QCommandLineOption({u"h"_s, u"help"_s})},
+                           QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
                           false);
     if (const QString error = parser.parse(arguments); !error.isEmpty()) {
         parsed.error = error;

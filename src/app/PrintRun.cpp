@@ -184,6 +184,8 @@ QString checkPicture(const PictureItem &item)
     if (why.contains("Unsupported image format"_L1, Qt::CaseInsensitive) ||
         why.contains("Unknown error"_L1, Qt::CaseInsensitive))
         why = u"not a picture (or not one of the formats the program reads)"_s;
+    else if (why.contains("Unable to read image data"_L1, Qt::CaseInsensitive))
+        why = u"the picture data is damaged"_s;
     return u"%1 %2: %3"_s.arg(item.what, item.display, why);
 }
 

@@ -46,7 +46,7 @@ run() {
     fail=1
     return
   fi
-  if [ "$status" != "$want" ] || ! grep -q -- "$pattern" "$work/err" ||
+  if [ "$status" != "$want" ] || { [ -n "$pattern" ] && ! grep -q -- "$pattern" "$work/err"; } ||
     { [ "$want" = 1 ] && [ "$(wc -l <"$work/err")" != 1 ]; }; then
     echo "FAIL: orlenby $*: status $status (expected $want, /$pattern/), standard error:" >&2
     cat "$work/err" >&2
@@ -146,11 +146,13 @@ intact "permissions"
 # A full disk: the old PDF stays whole.
 mkdir "$small"
 if mount -t tmpfs -o size=300k tmpfs "$small" 2>/dev/null; then
-  cp "$work/old.copy" "$small/old.pdf"
+  "$orlenby" --folder "$work/folder" print calibration --pdf "$work/calibration.pdf"
+  cp "$work/calibration.pdf" "$small/old.pdf"
   dd if=/dev/zero of="$small/fill" bs=4k 2>/dev/null || true
   run 1 "PDF file $small/old.pdf: No space left on device" "${front[@]}" \
     --front "$work/front.jpg" --pdf "$small/old.pdf"
-  cmp -s "$small/old.pdf" "$work/old.copy" || { echo "FAIL: full disk: PDF changed" >&2; fail=1; }
+  cmp -s "$small/old.pdf" "$work/calibration.pdf" ||
+    { echo "FAIL: full disk: PDF changed" >&2; fail=1; }
   [ "$(ls -A "$small")" = "fill
 old.pdf" ] || { echo "FAIL: full disk: left $(ls -A "$small")" >&2; fail=1; }
   umount "$small"
