@@ -404,7 +404,8 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
                                                          [&](QPdfWriter &writer) {
                                                              return calibrate(writer, layout.lines);
                                                          })
-                                : renderer.writePdf(*out.device(), pageLayout, page);
+                                : renderer.writePdf(*out.device(), pageLayout, page,
+                                                    PageRenderer::MissingPicture::Fail);
     if (const QString unread = unreadPicture(problem); !unread.isEmpty())
         return failure(unread);
     if (!problem.isEmpty())

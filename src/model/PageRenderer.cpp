@@ -100,7 +100,7 @@ QString PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout, con
 }
 
 QString PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout,
-                               const PageDescription &page, int dpi)
+                               const PageDescription &page, MissingPicture missing, int dpi)
 {
     return writePdf(
         device, layout, page.title,
@@ -110,7 +110,7 @@ QString PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout,
                 return u"cannot begin the PDF page"_s;
             const QStringList unread = paint(painter, page);
             const bool ended = painter.end();
-            if (!unread.isEmpty())
+            if (missing == MissingPicture::Fail && !unread.isEmpty())
                 return u"cannot read picture %1"_s.arg(unread.first());
             return ended ? QString() : u"cannot finish the PDF page"_s;
         },
@@ -127,7 +127,9 @@ QString PageRenderer::writePdf(const QString &file, const QPageSize &paper,
         return u"cannot write %1: %2"_s.arg(file, opened.error);
     const QPageLayout layout(paper, page.orientation, QMarginsF(0, 0, 0, 0),
                              QPageLayout::Millimeter);
-    if (const QString problem = writePdf(*out.device(), layout, page, dpi); !problem.isEmpty())
+    if (const QString problem =
+            writePdf(*out.device(), layout, page, MissingPicture::LeaveEmpty, dpi);
+        !problem.isEmpty())
         return problem;
     if (const FileResult written = out.commit(); !written.ok)
         return u"cannot write %1: %2"_s.arg(file, written.error);

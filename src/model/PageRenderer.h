@@ -55,11 +55,12 @@ public:
                                           const QString &title,
                                           const std::function<QString(QPdfWriter &)> &paintPage,
                                           int dpi = 1200);
-    // The page on that layout; a picture that cannot be read fails it.
+    // The page on that layout.
     [[nodiscard]] QString writePdf(QIODevice &device, const QPageLayout &layout,
-                                   const PageDescription &page, int dpi = 1200);
-    // The page as a PDF file of the given paper, whose printable area is the whole sheet. The
-    // file is replaced whole or not at all.
+                                   const PageDescription &page, MissingPicture missing,
+                                   int dpi = 1200);
+    // The page as a PDF file of the given paper, whose printable area is the whole sheet, a
+    // picture that cannot be read left empty. The file is replaced whole or not at all.
     [[nodiscard]] QString writePdf(const QString &file, const QPageSize &paper,
                                    const PageDescription &page, int dpi = 1200);
 
