@@ -7,6 +7,16 @@ using namespace Qt::StringLiterals;
 
 Q_DECLARE_METATYPE(CommandLine::Action)
 
+namespace {
+QByteArrayList bytes(const QStringList &arguments)
+{
+    QByteArrayList list;
+    for (const QString &a : arguments)
+        list << a.toUtf8();
+    return list;
+}
+} // namespace
+
 class TestCommandLine : public QObject
 {
     Q_OBJECT
@@ -15,6 +25,7 @@ private Q_SLOTS:
     void parse_data();
     void parse();
     void usageNamesEveryOption();
+    void bytesThatAreNotText();
 };
 
 void TestCommandLine::parse_data()
@@ -51,6 +62,10 @@ void TestCommandLine::parse_data()
         << QStringList{u"--folder"_s} << A::Error << QString() << QStringList{};
     QTest::newRow("folder= empty")
         << QStringList{u"--folder="_s} << A::Error << QString() << QStringList{};
+    QTest::newRow("folder is an option")
+        << QStringList{u"--folder"_s, u"--help"_s} << A::Error << QString() << QStringList{};
+    QTest::newRow("folder= starting with -")
+        << QStringList{u"--folder=-x"_s} << A::Run << u"-x"_s << QStringList{};
     QTest::newRow("unknown option")
         << QStringList{u"--fold"_s} << A::Error << QString() << QStringList{};
     QTest::newRow("stray word") << QStringList{u"front"_s} << A::Error << QString()
@@ -64,13 +79,13 @@ void TestCommandLine::parse()
     QFETCH(QString, folder);
     QFETCH(QStringList, commandArgs);
 
-    const CommandLine cl = CommandLine::parse(arguments);
+    const CommandLine cl = CommandLine::parse(bytes(arguments));
     QCOMPARE(cl.action, action);
     QCOMPARE(cl.error.isEmpty(), action != CommandLine::Action::Error);
     if (action == CommandLine::Action::Error)
         return;
-    QCOMPARE(cl.folder, folder);
-    QCOMPARE(cl.commandArgs, commandArgs);
+    QCOMPARE(cl.folder, folder.toUtf8());
+    QCOMPARE(cl.commandArgs, bytes(commandArgs));
 }
 
 void TestCommandLine::usageNamesEveryOption()
@@ -78,6 +93,17 @@ void TestCommandLine::usageNamesEveryOption()
     const QString usage = CommandLine::usage();
     for (const char *option : {"--folder DIR", "--help", "--version", "print"})
         QVERIFY2(usage.contains(QLatin1StringView(option)), option);
+}
+
+void TestCommandLine::bytesThatAreNotText()
+{
+    // Latin-1 bytes under a UTF-8 locale: not text, yet a valid file name.
+    const QByteArray folder = "/tmp/caf\xe9-\xff";
+    const CommandLine cl =
+        CommandLine::parse({"--folder", folder, "print", "front", "--pdf", "x\xff.pdf"});
+    QCOMPARE(cl.action, CommandLine::Action::Print);
+    QCOMPARE(cl.folder, folder);
+    QCOMPARE(cl.commandArgs, QByteArrayList({"front", "--pdf", "x\xff.pdf"}));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

@@ -1,12 +1,18 @@
-// "orlenby print": reading the arguments, and what a run comes to when something is wrong.
+// "orlenby print": reading the arguments into a request, and what a run comes to: printed, or
+// one line that names the file, the item and the reason, with any PDF that was there untouched.
 #include "TestFolder.h"
 #include "app/PrintCommandLine.h"
+#include "app/PrintRun.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QtEndian>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
-using Job = PrintCommandLine::Job;
+using Job = PrintRequest::Job;
 
 class TestPrintCommandLine : public QObject
 {
@@ -17,62 +23,28 @@ private Q_SLOTS:
     void parse();
     void problems_data();
     void problems();
+    void brokenPictures_data();
+    void brokenPictures();
+    void bigPictures_data();
+    void bigPictures();
+    void outputIsAnInput_data();
+    void outputIsAnInput();
     void printsToPdf_data();
     void printsToPdf();
+    void pdfNameKeepsItsBytes();
 };
 
-void TestPrintCommandLine::parse_data()
-{
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<int>("job");
-    QTest::addColumn<QString>("pdf");
-    QTest::addColumn<QString>("paper");
-    QTest::addColumn<bool>("landscape");
-
-    const auto good = [](const char *tag, const QString &line, Job job, const QString &pdf = {},
-                         const QString &paper = {}, bool landscape = false) {
-        QTest::newRow(tag) << line.split(u' ') << true << int(job) << pdf << paper << landscape;
-    };
-    const auto bad = [](const char *tag, const QString &line) {
-        QTest::newRow(tag) << (line.isEmpty() ? QStringList() : line.split(u' ')) << false << 0
-                           << QString() << QString() << false;
-    };
-    good("front", u"front"_s, Job::Front);
-    good("back", u"back"_s, Job::Back);
-    good("both", u"both"_s, Job::Both);
-    good("label", u"label"_s, Job::Label);
-    good("everything", u"calibration --pdf out.pdf --paper Letter --landscape"_s, Job::Calibration,
-         u"out.pdf"_s, u"Letter"_s, true);
-    good("options first", u"--landscape --pdf=x.pdf label"_s, Job::Label, u"x.pdf"_s, {}, true);
-    bad("no job", QString());
-    bad("unknown job", u"cover"_s);
-    bad("two jobs", u"front back"_s);
-    bad("option without its value", u"front --pdf"_s);
-    bad("empty value", u"front --paper="_s);
-    bad("unknown option", u"front --colour"_s);
-}
-
-void TestPrintCommandLine::parse()
-{
-    QFETCH(QStringList, arguments);
-    QFETCH(bool, ok);
-    QFETCH(int, job);
-    QFETCH(QString, pdf);
-    QFETCH(QString, paper);
-    QFETCH(bool, landscape);
-
-    const PrintCommandLine::Parsed parsed = PrintCommandLine::parse(arguments);
-    QCOMPARE(parsed.error.isEmpty(), ok);
-    if (!ok)
-        return;
-    QCOMPARE(int(parsed.options.job), job);
-    QCOMPARE(parsed.options.pdf, pdf);
-    QCOMPARE(parsed.options.paper, paper);
-    QCOMPARE(parsed.options.landscape, landscape);
-}
-
 namespace {
+
+QByteArrayList words(const QString &line)
+{
+    QByteArrayList list;
+    if (!line.isEmpty())
+        for (const QString &w : line.split(u' '))
+            list << w.toUtf8();
+    return list;
+}
+
 QByteArray layoutFile(const QList<QByteArray> &lines)
 {
     QByteArray bytes;
@@ -80,9 +52,181 @@ QByteArray layoutFile(const QList<QByteArray> &lines)
         bytes += line + "\r\n";
     return bytes;
 }
+
 const QList<QByteArray> kLayout = {"3",   "40",  "12", "21",  "20", "140",
                                    "100", "110", "90", "150", "118"};
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage sample(int w = 64, int h = 48)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x * 4 % 256, y * 5 % 256, (x * y) % 256));
+    return image;
+}
+
+// Runs "print" with the arguments and the test folder as the program folder.
+PrintRun::Outcome print(const QByteArrayList &arguments)
+{
+    const PrintCommandLine::Parsed parsed = PrintCommandLine::parse(arguments);
+    if (!parsed.error.isEmpty() || parsed.help)
+        return {2, parsed.error};
+    return PrintRun::carryOut(parsed.request);
+}
+
+// A JPEG whose frame header claims width x height, with a scan that could not fill it.
+QByteArray jpegClaiming(quint16 width, quint16 height)
+{
+    QByteArray jpeg = encoded(sample(8, 8), "JPEG");
+    const qsizetype sof = jpeg.indexOf("\xFF\xC0");
+    qToBigEndian(height, jpeg.data() + sof + 5);
+    qToBigEndian(width, jpeg.data() + sof + 7);
+    return jpeg;
+}
+
+// Where a GIF's first image descriptor starts: after the header, the colour table and any
+// extension blocks.
+qsizetype gifImage(const QByteArray &gif)
+{
+    qsizetype pos = 13;
+    if (uchar(gif.at(10)) & 0x80)
+        pos += 3 << ((uchar(gif.at(10)) & 7) + 1);
+    while (pos < gif.size() && gif.at(pos) == '!') {
+        pos += 2;
+        while (pos < gif.size() && gif.at(pos) != 0)
+            pos += uchar(gif.at(pos)) + 1;
+        ++pos;
+    }
+    return pos;
+}
+
+// A GIF whose screen and image claim width x height, with one small block of data.
+QByteArray gifClaiming(quint16 width, quint16 height)
+{
+    QByteArray gif("GIF89a\x08\x00\x08\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                   ",\x00\x00\x00\x00\x08\x00\x08\x00\x00\x02\x02\x44\x01\x00;",
+                   35);
+    qToLittleEndian(width, gif.data() + 6);
+    qToLittleEndian(height, gif.data() + 8);
+    const qsizetype image = gifImage(gif);
+    qToLittleEndian(width, gif.data() + image + 5);
+    qToLittleEndian(height, gif.data() + image + 7);
+    return gif;
+}
+
+// PNG's chunk checksum, so that a doctored header is still a valid one.
+quint32 crc32(QByteArrayView bytes)
+{
+    quint32 crc = 0xFFFFFFFF;
+    for (const char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray png = encoded(sample(8, 8), "PNG");
+    qToBigEndian(width, png.data() + 16);
+    qToBigEndian(height, png.data() + 20);
+    qToBigEndian(crc32(QByteArrayView(png).sliced(12, 17)), png.data() + 29);
+    return png;
+}
+
+QByteArray bmpClaiming(qint32 width, qint32 height)
+{
+    QByteArray bmp = encoded(sample(8, 8), "BMP");
+    qToLittleEndian(width, bmp.data() + 18);
+    qToLittleEndian(height, bmp.data() + 22);
+    return bmp;
+}
+
 } // namespace
+
+void TestPrintCommandLine::parse_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("job");
+    QTest::addColumn<QByteArray>("pdf");
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<bool>("landscape");
+
+    const auto good = [](const char *tag, const QByteArrayList &arguments, Job job,
+                         const QByteArray &pdf = {}, const QString &paper = {},
+                         bool landscape = false) {
+        QTest::newRow(tag) << arguments << true << int(job) << pdf << paper << landscape;
+    };
+    const auto bad = [](const char *tag, const QByteArrayList &arguments) {
+        QTest::newRow(tag) << arguments << false << 0 << QByteArray() << QString() << false;
+    };
+    good("front", words(u"front"_s), Job::Front);
+    good("back", words(u"back"_s), Job::Back);
+    good("both", words(u"both"_s), Job::Both);
+    good("label", words(u"label"_s), Job::Label);
+    good("everything", words(u"calibration --pdf out.pdf --paper Letter --landscape"_s),
+         Job::Calibration, "out.pdf", u"Letter"_s, true);
+    good("options first", words(u"--landscape --pdf=x.pdf label"_s), Job::Label, "x.pdf", {}, true);
+    // A value that starts with "-" is possible, but only when it is written as one.
+    good("value= starting with -", words(u"front --pdf=--landscape"_s), Job::Front, "--landscape");
+    good("value -", words(u"front --pdf -"_s), Job::Front, "-");
+    // File names are bytes: Latin-1 under a UTF-8 locale comes through unchanged.
+    good("bytes in a name", {"front", "--pdf", "caf\xe9\xff.pdf"}, Job::Front, "caf\xe9\xff.pdf");
+    bad("no job", {});
+    bad("unknown job", words(u"cover"_s));
+    bad("job of bytes", {"fr\xffont"});
+    bad("two jobs", words(u"front back"_s));
+    bad("option without its value", words(u"front --pdf"_s));
+    bad("option as a value", words(u"front --pdf --landscape"_s));
+    bad("short option as a value", words(u"front --front -h"_s));
+    bad("empty value", words(u"front --paper="_s));
+    bad("unknown option", words(u"front --colour"_s));
+}
+
+void TestPrintCommandLine::parse()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(bool, ok);
+    QFETCH(int, job);
+    QFETCH(QByteArray, pdf);
+    QFETCH(QString, paper);
+    QFETCH(bool, landscape);
+
+    const PrintCommandLine::Parsed parsed = PrintCommandLine::parse(arguments);
+    QVERIFY2(parsed.error.isEmpty() == ok, qPrintable(parsed.error));
+    QVERIFY(!parsed.error.contains(u'\n'));
+    if (!ok)
+        return;
+    QCOMPARE(int(parsed.request.job), job);
+    QCOMPARE(parsed.request.pdf, pdf);
+    QCOMPARE(parsed.request.paper, paper);
+    QCOMPARE(parsed.request.orientation,
+             landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
 
 void TestPrintCommandLine::problems_data()
 {
@@ -97,7 +241,7 @@ void TestPrintCommandLine::problems_data()
         << u"has 10 lines; it needs 11"_s;
     QTest::newRow("label position not a number")
         << QStringList{u"calibration"_s} << layoutFile(notANumber)
-        << u"txtYcoord is not a number: \"40 mm\""_s;
+        << u"The CD label's Top (mm) is not a number: \"40 mm\""_s;
     QTest::newRow("no such printer")
         << QStringList{u"calibration"_s, u"--printer"_s, u"no-such-printer"_s}
         << layoutFile(kLayout) << u"no such printer: no-such-printer"_s;
@@ -106,16 +250,57 @@ void TestPrintCommandLine::problems_data()
     QList<QByteArray> wide = kLayout;
     wide[7] = "40000";
     QTest::newRow("field out of range")
-        << QStringList{u"front"_s} << layoutFile(wide) << u"Width (mm) value is out of range"_s;
+        << QStringList{u"front"_s, u"--front"_s, u"{folder}/front1.jpg"_s} << layoutFile(wide)
+        << u"The front cover's Width (mm) value is out of range"_s;
+    QList<QByteArray> huge = kLayout;
+    huge[3] = "1e39";
+    QTest::newRow("field beyond a float")
+        << QStringList{u"front"_s, u"--front"_s, u"{folder}/front1.jpg"_s} << layoutFile(huge)
+        << u"The front cover's Top (mm) value is out of range"_s;
     QList<QByteArray> farRight = kLayout;
     farRight[4] = "32700";
     QTest::newRow("box edge out of range")
-        << QStringList{u"both"_s} << layoutFile(farRight) << u"out of range"_s;
+        << QStringList{u"both"_s, u"--front"_s, u"{folder}/front1.jpg"_s, u"--back"_s,
+                       u"{folder}/back1.jpg"_s}
+        << layoutFile(farRight) << u"out of range"_s;
+    // More digits than a layout line may hold: the field is named, not the line count.
+    QList<QByteArray> digits = kLayout;
+    digits[3] = QByteArray(5000, '7');
+    QTest::newRow("5000 digits")
+        << QStringList{u"front"_s} << layoutFile(digits)
+        << u"layout.cfg: The front cover's Top (mm) (line 4) is not a value"_s;
     QTest::newRow("picture not a picture")
         << QStringList{u"front"_s, u"--front"_s, u"{folder}/layout.cfg"_s} << layoutFile(kLayout)
-        << u"cannot read picture "_s;
-    QTest::newRow("working copy missing")
-        << QStringList{u"label"_s} << layoutFile(kLayout) << u"cannot read picture "_s;
+        << u"front cover picture {folder}/layout.cfg: not a picture"_s;
+    QTest::newRow("picture missing")
+        << QStringList{u"back"_s, u"--back"_s, u"{folder}/none.jpg"_s} << layoutFile(kLayout)
+        << u"back cover picture {folder}/none.jpg: No such file or directory"_s;
+    QTest::newRow("picture is a folder")
+        << QStringList{u"label"_s, u"--label"_s, u"{folder}"_s} << layoutFile(kLayout)
+        << u"CD label picture {folder}: is a folder"_s;
+    QTest::newRow("picture is a device")
+        << QStringList{u"label"_s, u"--label"_s, u"/dev/zero"_s} << layoutFile(kLayout)
+        << u"CD label picture /dev/zero: is not a regular file"_s;
+    QTest::newRow("fresh folder, front")
+        << QStringList{u"front"_s} << layoutFile(kLayout)
+        << u"no front cover picture yet: open one in the program or pass --front FILE"_s;
+    QTest::newRow("fresh folder, both")
+        << QStringList{u"both"_s, u"--front"_s, u"{folder}/front1.jpg"_s} << layoutFile(kLayout)
+        << u"no back cover picture yet: open one in the program or pass --back FILE"_s;
+    QTest::newRow("fresh folder, label")
+        << QStringList{u"label"_s} << layoutFile(kLayout)
+        << u"no CD label picture yet: open one in the program or pass --label FILE"_s;
+    QTest::newRow("working copy not a picture")
+        << QStringList{u"front"_s, u"{tmp1}"_s} << layoutFile(kLayout)
+        << u"front cover picture {folder}/tmp1: the bitmap header is cut off"_s;
+    QTest::newRow("PDF is a folder") << QStringList{u"calibration"_s, u"--pdf"_s, u"{folder}"_s}
+                                     << layoutFile(kLayout) << u"PDF file {folder}: is a folder"_s;
+    QTest::newRow("PDF is a device")
+        << QStringList{u"calibration"_s, u"--pdf"_s, u"/dev/full"_s} << layoutFile(kLayout)
+        << u"PDF file /dev/full: is not a regular file"_s;
+    QTest::newRow("PDF in no folder")
+        << QStringList{u"calibration"_s, u"--pdf"_s, u"{folder}/no/out.pdf"_s}
+        << layoutFile(kLayout) << u"PDF file {folder}/no/out.pdf: No such file or directory"_s;
 }
 
 void TestPrintCommandLine::problems()
@@ -126,19 +311,160 @@ void TestPrintCommandLine::problems()
 
     TestFolder folder;
     folder.write(u"layout.cfg"_s, layout);
+    if (arguments.removeAll(u"{tmp1}"_s))
+        folder.write(u"tmp1"_s, "BM not really");
     const QString pdf = folder.file(u"out.pdf"_s);
+    const QByteArray old = "%PDF-1.4 the user's old page";
+    folder.write(u"out.pdf"_s, old);
     arguments.replaceInStrings(u"{folder}"_s, folder.path());
-    PrintCommandLine::Parsed parsed = PrintCommandLine::parse(
-        arguments + QStringList{u"--layout"_s, folder.file(u"layout.cfg"_s)});
-    QVERIFY(parsed.error.isEmpty());
-    if (parsed.options.printer.isEmpty())
-        parsed.options.pdf = pdf;
+    message.replace(u"{folder}"_s, folder.path());
+    QByteArrayList line = words(arguments.join(u' '));
+    line << "--layout" << QFile::encodeName(folder.file(u"layout.cfg"_s));
+    if (!arguments.contains(u"--pdf"_s) && !arguments.contains(u"--printer"_s))
+        line << "--pdf" << QFile::encodeName(pdf);
 
-    const PrintCommandLine::Outcome outcome = PrintCommandLine::print(parsed.options);
+    const PrintRun::Outcome outcome = print(line);
     QCOMPARE(outcome.status, 1);
     QVERIFY2(outcome.message.contains(message), qPrintable(outcome.message));
     QVERIFY(!outcome.message.contains(u'\n'));
-    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(fileBytes(pdf), old);
+    // Nothing else was left behind in the folder either.
+    QVERIFY2(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter(u"out.pdf"_s) ==
+                 QStringList{u"out.pdf"_s},
+             qPrintable(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).join(u' ')));
+}
+
+void TestPrintCommandLine::brokenPictures_data()
+{
+    QTest::addColumn<QByteArray>("picture");
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray jpeg = encoded(sample(), "JPEG");
+    const QByteArray bmp = encoded(sample(), "BMP");
+    QByteArray gif =
+        fileBytes(QDir(qEnvironmentVariable("ORLENBY_PROGRAM_DIR")).filePath(u"label1.gif"_s));
+    QVERIFY(!gif.isEmpty());
+
+    QTest::newRow("JPEG header bomb") << jpegClaiming(65500, 65500) << QString();
+    QTest::newRow("GIF header bomb") << gifClaiming(65535, 65535) << QString();
+    QTest::newRow("PNG header bomb") << pngClaiming(100000, 100000) << QString();
+    QTest::newRow("BMP header bomb") << bmpClaiming(60000, 60000) << u"cut off"_s;
+    QTest::newRow("BMP extreme header") << bmpClaiming(0x7FFFFFFF, INT32_MIN) << QString();
+    QTest::newRow("cut-off JPEG") << jpeg.left(jpeg.size() / 2) << u"cut off"_s;
+    QTest::newRow("cut-off JPEG header") << jpeg.left(20) << QString();
+    QTest::newRow("cut-off BMP") << bmp.left(bmp.size() - 100) << u"cut off"_s;
+    QTest::newRow("cut-off BMP header") << bmp.left(30) << u"cut off"_s;
+    QTest::newRow("cut-off GIF") << gif.left(gif.size() / 2) << QString();
+    QTest::newRow("cut-off GIF header") << gif.left(11) << QString();
+    QByteArray garbled = gif;
+    // The picture's data, after its headers and colour table, replaced with noise.
+    const qsizetype image = gifImage(garbled);
+    const uchar local = uchar(garbled.at(image + 9));
+    qsizetype block = image + 10 + ((local & 0x80) ? 3 << ((local & 7) + 1) : 0) + 1;
+    // Every sub-block keeps its length; what it holds becomes codes that no table has.
+    while (block < garbled.size() && garbled.at(block) != 0) {
+        const int length = uchar(garbled.at(block));
+        for (int i = 1; i <= length && block + i < garbled.size(); ++i)
+            garbled[block + i] = char(0xFF);
+        block += length + 1;
+    }
+    QTest::newRow("corrupt GIF data") << garbled << QString();
+    QTest::newRow("not a picture") << QByteArray("hello, I am text\n") << u"not a picture"_s;
+    QTest::newRow("empty") << QByteArray() << u"empty"_s;
+}
+
+void TestPrintCommandLine::brokenPictures()
+{
+    QFETCH(QByteArray, picture);
+    QFETCH(QString, reason);
+
+    TestFolder folder;
+    const QString path = folder.file(u"broken.pic"_s);
+    writeBytes(path, picture);
+    const QString pdf = folder.file(u"out.pdf"_s);
+    for (const bool existing : {false, true}) {
+        const QByteArray old = "%PDF-1.4 kept";
+        if (existing)
+            folder.write(u"out.pdf"_s, old);
+        const PrintRun::Outcome outcome =
+            print({"front", "--front", QFile::encodeName(path), "--pdf", QFile::encodeName(pdf)});
+        QCOMPARE(outcome.status, 1);
+        QVERIFY2(outcome.message.startsWith(u"front cover picture "_s + path + u": "_s),
+                 qPrintable(outcome.message));
+        QVERIFY2(outcome.message.contains(reason), qPrintable(outcome.message));
+        if (existing)
+            QCOMPARE(fileBytes(pdf), old);
+        else
+            QVERIFY(!QFile::exists(pdf));
+    }
+}
+
+void TestPrintCommandLine::bigPictures_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::newRow("BMP") << QByteArray("BMP");
+    QTest::newRow("TIFF") << QByteArray("TIFF");
+}
+
+// Pictures the window opens, above Qt's default decoding limit of 128 MB.
+void TestPrintCommandLine::bigPictures()
+{
+    QFETCH(QByteArray, format);
+    TestFolder folder;
+    const QString path = folder.file(u"big."_s + QString::fromLatin1(format).toLower());
+    {
+        QImage big(9000, 8000, QImage::Format_RGB888);
+        big.fill(QColor(200, 40, 40));
+        QVERIFY(big.save(path, format.constData()));
+    }
+    const QString pdf = folder.file(u"big.pdf"_s);
+    const PrintRun::Outcome outcome =
+        print({"front", "--front", QFile::encodeName(path), "--pdf", QFile::encodeName(pdf)});
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    QVERIFY(fileBytes(pdf).startsWith("%PDF"));
+}
+
+void TestPrintCommandLine::outputIsAnInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("pdf");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("the picture") << QStringList{u"front"_s, u"--front"_s, u"{folder}/front1.jpg"_s}
+                                 << u"{folder}/front1.jpg"_s
+                                 << u"is the front cover picture of this job"_s;
+    QTest::newRow("the picture by another name")
+        << QStringList{u"front"_s, u"--front"_s, u"{folder}/front1.jpg"_s}
+        << u"{folder}/./front1.jpg"_s << u"is the front cover picture"_s;
+    QTest::newRow("the working copy")
+        << QStringList{u"back"_s} << u"{folder}/tmp2"_s << u"is the back cover picture"_s;
+    QTest::newRow("the layout file")
+        << QStringList{u"calibration"_s, u"--layout"_s, u"{folder}/my.cfg"_s}
+        << u"{folder}/my.cfg"_s << u"is the layout file of this job"_s;
+    // Not there, yet read by the run: the next start would read a PDF as its layout.
+    QTest::newRow("currentconfig.ini that is not there")
+        << QStringList{u"calibration"_s} << u"{folder}/currentconfig.ini"_s
+        << u"is the layout file currentconfig.ini of this job"_s;
+}
+
+void TestPrintCommandLine::outputIsAnInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, pdf);
+    QFETCH(QString, message);
+
+    TestFolder folder;
+    QVERIFY(QImage(folder.file(u"back1.jpg"_s)).save(folder.file(u"tmp2"_s), "BMP"));
+    folder.write(u"my.cfg"_s, layoutFile(kLayout));
+    arguments.replaceInStrings(u"{folder}"_s, folder.path());
+    pdf.replace(u"{folder}"_s, folder.path());
+    const QByteArray before = fileBytes(pdf);
+
+    const PrintRun::Outcome outcome =
+        print(words(arguments.join(u' ')) + QByteArrayList{"--pdf", QFile::encodeName(pdf)});
+    QCOMPARE(outcome.status, 1);
+    QVERIFY2(outcome.message.contains(message), qPrintable(outcome.message));
+    QCOMPARE(fileBytes(pdf), before);
 }
 
 void TestPrintCommandLine::printsToPdf_data()
@@ -159,11 +485,29 @@ void TestPrintCommandLine::printsToPdf()
         QVERIFY(QImage(folder.file(QString::fromLatin1(from)))
                     .save(folder.file(QString::fromLatin1(copy)), "BMP"));
     const QString pdf = folder.file(u"out.pdf"_s);
-    const PrintCommandLine::Parsed parsed = PrintCommandLine::parse({job, u"--pdf"_s, pdf});
-    QVERIFY(parsed.error.isEmpty());
-    const PrintCommandLine::Outcome outcome = PrintCommandLine::print(parsed.options);
+    // An old PDF is replaced whole.
+    folder.write(u"out.pdf"_s, "%PDF-1.4 old");
+    const PrintRun::Outcome outcome = print({job.toUtf8(), "--pdf", QFile::encodeName(pdf)});
     QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
-    QVERIFY(QFileInfo(pdf).size() > 0);
+    const QByteArray written = fileBytes(pdf);
+    QVERIFY(written.startsWith("%PDF") && written.size() > 1000);
+    QVERIFY(written.trimmed().endsWith("%%EOF"));
+}
+
+void TestPrintCommandLine::pdfNameKeepsItsBytes()
+{
+    TestFolder folder;
+    const QByteArray name = QFile::encodeName(folder.path()) + "/caf\xe9-\xff.pdf";
+    const PrintRun::Outcome outcome = print({"calibration", "--pdf", name});
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    struct stat st
+    {
+    };
+    QCOMPARE(::stat(name.constData(), &st), 0);
+    QVERIFY(st.st_size > 0);
+    // Not under the name the text round trip would have made of it.
+    QVERIFY(!QFile::exists(QFile::decodeName(name)));
+    ::unlink(name.constData()); // a name the temporary folder cannot remove by itself
 }
 
 QTEST_MAIN(TestPrintCommandLine)

@@ -1,49 +1,49 @@
 #include "app/CommandLine.h"
 
+#include "app/ArgumentParser.h"
 #include "app/PrintCommandLine.h"
 
 using namespace Qt::StringLiterals;
 
-CommandLine CommandLine::parse(const QStringList &arguments)
+QByteArrayList CommandLine::arguments(int argc, const char *const *argv)
+{
+    QByteArrayList list;
+    for (int i = 1; i < argc; ++i)
+        list << QByteArray(argv[i]);
+    return list;
+}
+
+CommandLine CommandLine::parse(const QByteArrayList &arguments)
 {
     CommandLine cl;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &a = arguments.at(i);
-        if (a == "--help"_L1 || a == "-h"_L1) {
-            cl.action = Action::Help;
-            return cl;
-        }
-        if (a == "--version"_L1 || a == "-v"_L1) {
-            cl.action = Action::Version;
-            return cl;
-        }
-        if (a == "--folder"_L1 || a.startsWith("--folder="_L1)) {
-            if (a == "--folder"_L1) {
-                if (i + 1 >= arguments.size()) {
-                    cl.action = Action::Error;
-                    cl.error = u"--folder needs a folder"_s;
-                    return cl;
-                }
-                cl.folder = arguments.at(++i);
-            } else {
-                cl.folder = a.mid(9);
-            }
-            if (cl.folder.isEmpty()) {
-                cl.action = Action::Error;
-                cl.error = u"--folder needs a folder"_s;
-                return cl;
-            }
-            continue;
-        }
-        if (a == "print"_L1) {
-            cl.action = Action::Print;
-            cl.commandArgs = arguments.mid(i + 1);
-            return cl;
-        }
+    ArgumentParser parser({QCommandLineOption(u"folder"_s, {}, u"DIR"_s),
+                           QCommandLineOption(QStringList{u"h"_s, u"help"_s}),
+                           QCommandLineOption(QStringList{u"v"_s, u"version"_s})},
+                          true);
+    if (const QString error = parser.parse(arguments); !error.isEmpty()) {
         cl.action = Action::Error;
-        cl.error = u"unknown argument: "_s + a;
+        cl.error = error;
         return cl;
     }
+    cl.folder = parser.value(u"folder"_s);
+    if (parser.isSet(u"help"_s)) {
+        cl.action = Action::Help;
+        return cl;
+    }
+    if (parser.isSet(u"version"_s)) {
+        cl.action = Action::Version;
+        return cl;
+    }
+    const QByteArrayList rest = parser.positional();
+    if (rest.isEmpty())
+        return cl;
+    if (rest.first() != "print") {
+        cl.action = Action::Error;
+        cl.error = u"unknown argument: "_s + ArgumentParser::display(rest.first());
+        return cl;
+    }
+    cl.action = Action::Print;
+    cl.commandArgs = rest.mid(1);
     return cl;
 }
 

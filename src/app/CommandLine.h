@@ -1,18 +1,21 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayList>
 #include <QString>
-#include <QStringList>
 
 // The program's command line: global options, then an optional command and its arguments.
+// Arguments are bytes, as the system gives them, so that file names keep theirs.
 struct CommandLine
 {
     enum class Action { Run, Help, Version, Print, Error };
 
     Action action = Action::Run;
-    QString folder;          // --folder DIR
-    QStringList commandArgs; // what follows "print"
-    QString error;           // why the line is wrong, for Action::Error
+    QByteArray folder;          // --folder DIR
+    QByteArrayList commandArgs; // what follows "print"
+    QString error;              // why the line is wrong, for Action::Error
 
-    [[nodiscard]] static CommandLine parse(const QStringList &arguments); // without argv[0]
+    [[nodiscard]] static QByteArrayList arguments(int argc, const char *const *argv); // no argv[0]
+    [[nodiscard]] static CommandLine parse(const QByteArrayList &arguments);
     [[nodiscard]] static QString usage();
 };

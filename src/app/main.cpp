@@ -3,19 +3,17 @@
 #include "app/PrintCommandLine.h"
 #include "model/VersionText.h"
 #include "platform/InstanceLock.h"
+#include "platform/NativePath.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtPlatform.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const CommandLine cl = CommandLine::parse(arguments);
+    const CommandLine cl = CommandLine::parse(CommandLine::arguments(argc, argv));
     switch (cl.action) {
     case CommandLine::Action::Help: std::fputs(qPrintable(CommandLine::usage()), stdout); return 0;
     case CommandLine::Action::Version:
@@ -25,10 +23,15 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "orlenby: %s\n%s", qPrintable(cl.error),
                      qPrintable(CommandLine::usage()));
         return 2;
-    case CommandLine::Action::Print:
-        if (!cl.folder.isEmpty())
-            ProgramFolder::setPath(cl.folder);
-        return PrintCommandLine::run(cl.commandArgs, argc, argv);
+    case CommandLine::Action::Print: {
+        const PrintCommandLine::Parsed parsed = PrintCommandLine::parse(cl.commandArgs);
+        if (parsed.help || !parsed.error.isEmpty())
+            return PrintCommandLine::answerUsage(parsed);
+        PrintCommandLine::prepareProcess();
+        QGuiApplication app(argc, argv);
+        QGuiApplication::setApplicationName(QStringLiteral("orlenby"));
+        return PrintCommandLine::run(cl.folder, parsed.request);
+    }
     case CommandLine::Action::Run: break;
     }
 
@@ -37,11 +40,13 @@ int main(int argc, char *argv[])
     // Ties the windows to the installed desktop entry, for the taskbar's icon and name.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.quorvane.orlenby"));
     if (!cl.folder.isEmpty()) {
-        if (!QDir(cl.folder).exists()) {
-            std::fprintf(stderr, "orlenby: no such folder: %s\n", qPrintable(cl.folder));
+        QString folder;
+        if (!NativePath::qtPath(cl.folder, folder).ok || !QFileInfo(folder).isDir()) {
+            std::fprintf(stderr, "orlenby: no such folder: %s\n",
+                         qPrintable(NativePath::display(cl.folder)));
             return 2;
         }
-        ProgramFolder::setPath(cl.folder);
+        ProgramFolder::setPath(folder);
     }
     QtPlatform platform;
     InstanceLock lock;

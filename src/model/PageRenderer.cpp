@@ -3,6 +3,8 @@
 #include "BuildInfo.h"
 #include "model/PageGeometry.h"
 #include "model/PictureCache.h"
+#include "platform/AtomicFile.h"
+#include "platform/Logging.h"
 
 #include <QFile>
 #include <QPainter>
@@ -18,8 +20,9 @@ QSize PageRenderer::picturePixels(const QRectF &mm, double unitsPerMillimetre)
     return {std::max(1, qRound(mm.width() * perMm)), std::max(1, qRound(mm.height() * perMm))};
 }
 
-void PageRenderer::paint(QPainter &painter, const PageDescription &page)
+QStringList PageRenderer::paint(QPainter &painter, const PageDescription &page)
 {
+    QStringList missing;
     QPaintDevice *device = painter.device();
     const double perMm = PageGeometry::unitsPerMillimetre(*device);
     painter.save();
@@ -38,8 +41,11 @@ void PageRenderer::paint(QPainter &painter, const PageDescription &page)
                 break;
             // A missing or unreadable picture leaves its place empty; the page still prints.
             QImage image = mCache.scaled(item.path, picturePixels(box, perMm));
-            if (image.isNull())
+            if (image.isNull()) {
+                qCInfo(lcPrint) << "picture left out, it cannot be read:" << item.path;
+                missing << item.path;
                 break;
+            }
             if (item.mm.width() < 0 || item.mm.height() < 0)
                 image = image.mirrored(item.mm.width() < 0, item.mm.height() < 0);
             painter.drawImage(box, image);
@@ -48,6 +54,7 @@ void PageRenderer::paint(QPainter &painter, const PageDescription &page)
         }
     }
     painter.restore();
+    return missing;
 }
 
 bool PageRenderer::preparePrinter(QPrinter &printer, const PageDescription &page)
@@ -62,7 +69,7 @@ bool PageRenderer::preparePrinter(QPrinter &printer, const PageDescription &page
     return PageGeometry::usePrintableArea(printer);
 }
 
-QString PageRenderer::print(QPrinter &printer, const PageDescription &page)
+QString PageRenderer::print(QPrinter &printer, const PageDescription &page, MissingPicture missing)
 {
     if (!preparePrinter(printer, page))
         return u"the printer refuses its own printable area"_s;
@@ -70,26 +77,62 @@ QString PageRenderer::print(QPrinter &printer, const PageDescription &page)
     if (!painter.begin(&printer))
         return u"cannot print on %1"_s.arg(printer.printerName().isEmpty() ? u"the printer"_s
                                                                            : printer.printerName());
-    paint(painter, page);
+    const QStringList unread = paint(painter, page);
+    if (missing == MissingPicture::Fail && !unread.isEmpty()) {
+        printer.abort();
+        painter.end();
+        return u"cannot read picture %1"_s.arg(unread.first());
+    }
     if (!painter.end())
         return u"the printer failed while printing"_s;
     return {};
 }
 
+QString PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout, const QString &title,
+                               const std::function<QString(QPdfWriter &)> &paintPage, int dpi)
+{
+    QPdfWriter writer(&device);
+    writer.setResolution(dpi);
+    writer.setTitle(title);
+    writer.setCreator(QString::fromLatin1(BuildInfo::productName));
+    if (!writer.setPageLayout(layout))
+        return u"cannot lay out a PDF page of %1"_s.arg(layout.pageSize().name());
+    return paintPage(writer);
+}
+
+QString PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout,
+                               const PageDescription &page, MissingPicture missing, int dpi)
+{
+    return writePdf(
+        device, layout, page.title,
+        [&](QPdfWriter &writer) -> QString {
+            QPainter painter;
+            if (!painter.begin(&writer))
+                return u"cannot begin the PDF page"_s;
+            const QStringList unread = paint(painter, page);
+            const bool ended = painter.end();
+            if (missing == MissingPicture::Fail && !unread.isEmpty())
+                return u"cannot read picture %1"_s.arg(unread.first());
+            return ended ? QString() : u"cannot finish the PDF page"_s;
+        },
+        dpi);
+}
+
 QString PageRenderer::writePdf(const QString &file, const QPageSize &paper,
                                const PageDescription &page, int dpi)
 {
-    QPdfWriter writer(file);
-    writer.setResolution(dpi);
-    writer.setTitle(page.title);
-    writer.setCreator(QString::fromLatin1(BuildInfo::productName));
-    writer.setPageLayout(
-        QPageLayout(paper, page.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return u"cannot write %1"_s.arg(file);
-    paint(painter, page);
-    if (!painter.end())
-        return u"cannot write %1"_s.arg(file);
+    AtomicFile out(file);
+    // A PDF can be made again: no flush to the disk, every write still checked.
+    out.setDurable(false);
+    if (const FileResult opened = out.open(); !opened.ok)
+        return u"cannot write %1: %2"_s.arg(file, opened.error);
+    const QPageLayout layout(paper, page.orientation, QMarginsF(0, 0, 0, 0),
+                             QPageLayout::Millimeter);
+    if (const QString problem =
+            writePdf(*out.device(), layout, page, MissingPicture::LeaveEmpty, dpi);
+        !problem.isEmpty())
+        return problem;
+    if (const FileResult written = out.commit(); !written.ok)
+        return u"cannot write %1: %2"_s.arg(file, written.error);
     return {};
 }

@@ -134,7 +134,17 @@ private:
     qint64 mWritten = 0;
 };
 
-AtomicFile::AtomicFile(const QString &target) : mTarget(target) {}
+AtomicFile::AtomicFile(const QString &target) : mTarget(target), mNative(QFile::encodeName(target))
+{}
+
+AtomicFile::AtomicFile(const QByteArray &nativeTarget)
+    : mTarget(QFile::decodeName(nativeTarget)), mNative(nativeTarget)
+{}
+
+QString AtomicFile::resolvedTarget() const
+{
+    return QFile::decodeName(mResolved);
+}
 
 AtomicFile::~AtomicFile()
 {
@@ -147,7 +157,7 @@ FileResult AtomicFile::open()
     QByteArray resolved;
     mode_t mode = 0;
     bool exists = false;
-    if (FileResult r = resolve(QFile::encodeName(mTarget), resolved, mode, exists); !r.ok) {
+    if (FileResult r = resolve(mNative, resolved, mode, exists); !r.ok) {
         qCWarning(lcFiles) << "not writing" << mTarget << ':' << r.error;
         return r;
     }
@@ -161,8 +171,8 @@ FileResult AtomicFile::open()
     }
     // mkostemp makes the file private; give it the mode the replaced file had, or the usual one.
     (void)::fchmod(fd, exists ? mode : defaultMode());
-    mResolved = QFile::decodeName(resolved);
-    mTemp = QFile::decodeName(pattern);
+    mResolved = resolved;
+    mTemp = pattern;
     mDevice = std::make_unique<Device>(fd);
     return FileResult::success();
 }
@@ -190,8 +200,7 @@ FileResult AtomicFile::commit()
     }
     if (const int closed = mDevice->closeFd(); !error && closed)
         error = closed;
-    if (!error && ::rename(QFile::encodeName(mTemp).constData(),
-                           QFile::encodeName(mResolved).constData()) != 0)
+    if (!error && ::rename(mTemp.constData(), mResolved.constData()) != 0)
         error = errno;
     if (error) {
         const QString why = describe(error);
@@ -210,7 +219,7 @@ void AtomicFile::discard()
         return;
     mDevice.reset();
     if (!mTemp.isEmpty())
-        ::unlink(QFile::encodeName(mTemp).constData());
+        ::unlink(mTemp.constData());
     mTemp.clear();
 }
 

@@ -21,6 +21,9 @@ class AtomicFile
 {
 public:
     explicit AtomicFile(const QString &target);
+    // A target named by its bytes, as the command line gives it: the bytes are kept even where
+    // they are not valid in the locale's encoding.
+    explicit AtomicFile(const QByteArray &nativeTarget);
     ~AtomicFile(); // discards what was written unless commit() succeeded
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
@@ -36,16 +39,17 @@ public:
     void discard();
 
     // The path that is really replaced (a link's target), known after open().
-    [[nodiscard]] QString resolvedTarget() const { return mResolved; }
+    [[nodiscard]] QString resolvedTarget() const;
 
     // Opens, writes the bytes and commits in one step.
     [[nodiscard]] static FileResult write(const QString &target, const QByteArray &bytes);
 
 private:
     class Device;
-    QString mTarget;
-    QString mResolved;
-    QString mTemp;
+    QString mTarget;    // for messages
+    QByteArray mNative; // the name as the system takes it
+    QByteArray mResolved;
+    QByteArray mTemp;
     std::unique_ptr<Device> mDevice;
     bool mDurable = true;
 };

@@ -33,7 +33,7 @@ run 0 '' print calibration --layout "$work/good.cfg" --pdf "$work/ok.pdf"
 [ -s "$work/ok.pdf" ] || { echo "FAIL: no PDF written" >&2; fail=1; }
 run 1 'has 10 lines; it needs 11' print front --layout "$work/short.cfg" --pdf "$work/x.pdf"
 run 1 'out of range' print front --layout "$work/wide.cfg" --pdf "$work/x.pdf"
-run 1 'cannot read picture' print front --layout "$work/good.cfg" --front "$work/picture.jpg" \
+run 1 "front cover picture $work/picture.jpg: not a picture" print front --layout "$work/good.cfg" --front "$work/picture.jpg" \
   --pdf "$work/x.pdf"
 run 1 'no such printer: no-such-queue' print front --layout "$work/good.cfg" \
   --printer no-such-queue
@@ -42,6 +42,9 @@ run 1 'no such paper size' print label --paper Q7 --pdf "$work/x.pdf"
 run 2 'orlenby \[--folder DIR\] print JOB' print
 run 2 'no such job' print cover
 run 2 'unknown option' print front --colour red
+run 2 '--pdf needs a value, not the option --landscape' print front --pdf --landscape
+[ ! -e ./--landscape ] ||
+  { echo "FAIL: a file named --landscape was written" >&2; fail=1; }
 run 2 '\[--pdf FILE | --printer NAME\] \[--paper SIZE\] \[--landscape\]' print front --pdf
 run 0 '' print --help
 grep -q -- '--landscape' "$work/out" || { echo "FAIL: print --help shows no usage" >&2; fail=1; }

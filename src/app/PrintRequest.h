@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QPageLayout>
+#include <QString>
+
+// What "orlenby print" was asked to do, as a plain value. File names are kept as the bytes
+// they were given in; an empty name means "not given".
+struct PrintRequest
+{
+    enum class Job { Front, Back, Both, Label, Calibration };
+
+    Job job = Job::Front;
+    QByteArray layout;             // a layout file of eleven lines; else the layout in force
+    QByteArray front, back, label; // pictures instead of the working copies tmp1, tmp2, tmp3
+    QByteArray pdf;                // write the page to this PDF file ...
+    QString printer;               // ... or print on this printer (with pdf: its page and margins)
+    QString paper;                 // a paper size by name: "A4", "Letter" ...
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+};

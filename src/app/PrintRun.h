@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/PrintRequest.h"
+
+#include <QString>
+
+// Carries out a print request without a window, through the same jobs, picture checks and
+// renderer as the window. Nothing is written until every input has passed its checks; a PDF is
+// replaced whole or not at all, and a file the run did not create is never removed.
+class PrintRun
+{
+public:
+    // The exit status and, unless it is 0, the one line that says why.
+    struct Outcome
+    {
+        int status = 0;
+        QString message;
+    };
+
+    // The most a picture may bring through a pipe.
+    static constexpr qint64 pipePictureCap = qint64(512) << 20;
+
+    // Needs a running application object (no display).
+    [[nodiscard]] static Outcome carryOut(const PrintRequest &request);
+};
