@@ -149,11 +149,11 @@ void MainWindow::run(Command command)
 {
     trace(u"command:"_s + QString(CommandTable::find(command)->name));
     switch (command) {
-    case Command::OpenFront: mLayout->openFront(); break;
-    case Command::OpenBack: mLayout->openBack(); break;
-    case Command::OpenLabel: mLayout->openLabel(); break;
+    case Command::OpenFront: (void)mLayout->openFront(); break;
+    case Command::OpenBack: (void)mLayout->openBack(); break;
+    case Command::OpenLabel: (void)mLayout->openLabel(); break;
     case Command::LoadSettings: mLayout->loadSettings(); break;
-    case Command::SaveSettings: mLayout->saveSettings(); break;
+    case Command::SaveSettings: (void)mLayout->saveSettings(); break;
     case Command::PrinterSetup: mPrint->printerSetup(); break;
     case Command::Exit: close(); break;
     case Command::PrintFront: mPrint->printFront(); break;
@@ -246,9 +246,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::shutDown()
 {
     mEnded = true;
-    mLayout->restoreDefaultPictures();
+    (void)mLayout->restoreDefaultPictures();
     trace(u"restoreDefaultPictures"_s);
-    mLayout->saveCurrentSettings();
+    (void)mLayout->saveCurrentSettings();
     trace(u"saveCurrentSettings"_s);
     mPrint->closeEngine();
     trace(u"closeEngine"_s);

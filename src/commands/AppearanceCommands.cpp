@@ -85,20 +85,23 @@ void AppearanceCommands::chooseSkin()
     if (!mWindow.platform().files->showOpen(dialog, &mWindow))
         return;
     const QString chosen = dialog.fileName;
+    // The same load, with the same limits, as at every later start: a skin refused there is
+    // refused here, before skin.ini names it.
     const SkinPicture::Result loaded =
         SkinPicture::load(chosen, SkinPicture::boundFor(mWindow.size()));
     if (loaded.picture.isNull())
         return;
     mWindow.surface().setBackgroundPicture(QPixmap::fromImage(loaded.picture));
-    // When skin.ini cannot be written the new skin still shows for this run.
-    OneLineFile::write(skinFile(), chosen);
+    // When skin.ini cannot be written the new skin still shows for this run (the file layer
+    // logs why).
+    (void)OneLineFile::write(skinFile(), chosen);
 }
 
 void AppearanceCommands::removeSkin()
 {
     mWindow.surface().clearBackgroundPicture();
     // A skin.ini that cannot be written keeps its old content; the window stays plain this run.
-    OneLineFile::write(skinFile(), QString(kNoSkin));
+    (void)OneLineFile::write(skinFile(), QString(kNoSkin));
 }
 
 void AppearanceCommands::chooseBackgroundColour()
@@ -109,5 +112,5 @@ void AppearanceCommands::chooseBackgroundColour()
     // One value, turned into text once: what shows and what is stored are the same.
     const QString text = ColourValue::toText(ColourValue::fromColor(*chosen));
     applyBackgroundColour(text.toInt());
-    OneLineFile::write(colourFile(), text);
+    (void)OneLineFile::write(colourFile(), text);
 }
