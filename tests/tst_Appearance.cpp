@@ -2,14 +2,16 @@
 // write, and that a cancel changes nothing.
 #include "FakePlatform.h"
 #include "TestFolder.h"
-#include "widgets/LineWidget.h"
 #include "app/MainWindow.h"
-#include "widgets/ShapeWidget.h"
 #include "app/SplashWindow.h"
 #include "commands/AppearanceCommands.h"
+#include "widgets/LineWidget.h"
+#include "widgets/ShapeWidget.h"
 #include "widgets/SkinSurface.h"
 
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -206,6 +208,10 @@ void TestAppearance::chooseSkinCancelOrBadPicture_data()
     QTest::newRow("cancel") << true << QString();
     QTest::newRow("not a picture") << false << u"notes.txt"_s;
     QTest::newRow("missing file") << false << u"gone.jpg"_s;
+    // Refused at choosing exactly as at every later start: no full decode of 1.2 GB.
+    QTest::newRow("17000 x 17000 bitmap") << false << u"huge.bmp"_s;
+    QTest::newRow("FIFO") << false << u"fifo.jpg"_s;
+    QTest::newRow("folder") << false << u"folder.jpg"_s;
 }
 
 void TestAppearance::chooseSkinCancelOrBadPicture()
@@ -214,6 +220,18 @@ void TestAppearance::chooseSkinCancelOrBadPicture()
     QFETCH(QString, answer);
     TestFolder folder;
     folder.write(u"notes.txt"_s, "hello");
+    QByteArray huge;
+    {
+        QBuffer buffer(&huge);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(&buffer, "BMP"));
+    }
+    const QByteArray side("\x68\x42\x00\x00", 4); // 17000
+    huge.replace(18, 4, side);
+    huge.replace(22, 4, side);
+    folder.write(u"huge.bmp"_s, huge);
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.file(u"fifo.jpg"_s)).constData(), 0644), 0);
+    QVERIFY(QDir(folder.path()).mkdir(u"folder.jpg"_s));
     const QString old = makePicture(folder, u"old.png"_s, {12, 12}, Qt::red);
     folder.write(u"skin.ini"_s, old.toLocal8Bit() + "\r\n");
     FakePlatform fake;
@@ -225,6 +243,13 @@ void TestAppearance::chooseSkinCancelOrBadPicture()
     QCOMPARE(fake.files.shown.size(), 1);
     QCOMPARE(window.surface().backgroundPicture().cacheKey(), before);
     QCOMPARE(folder.read(u"skin.ini"_s), old.toLocal8Bit() + "\r\n");
+    if (cancel)
+        return;
+    // Named in skin.ini, the same file is refused at a start as well.
+    folder.write(u"skin.ini"_s, folder.file(answer).toLocal8Bit() + "\r\n");
+    SkinSurface surface;
+    AppearanceCommands::loadSkin(surface);
+    QVERIFY(surface.backgroundPicture().isNull());
 }
 
 void TestAppearance::removeSkin()

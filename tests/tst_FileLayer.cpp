@@ -160,13 +160,13 @@ void TestFileLayer::writeFaults_data()
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
     const QList<std::pair<QString, QString>> targets = {{u"layout"_s, u"currentconfig.ini"_s},
-                                                         {u"layout"_s, u"my layout.cfg"_s},
-                                                         {u"one line"_s, u"skin.ini"_s},
-                                                         {u"one line"_s, u"col.ini"_s},
-                                                         {u"working copy"_s, u"tmp1"_s}};
+                                                        {u"layout"_s, u"my layout.cfg"_s},
+                                                        {u"one line"_s, u"skin.ini"_s},
+                                                        {u"one line"_s, u"col.ini"_s},
+                                                        {u"working copy"_s, u"tmp1"_s}};
     const QList<std::pair<QString, QString>> faults = {{u"full disk"_s, kNoSpace},
-                                                        {u"read-only folder"_s, kDenied},
-                                                        {u"read-only file"_s, kDenied}};
+                                                       {u"read-only folder"_s, kDenied},
+                                                       {u"read-only file"_s, kDenied}};
     for (const auto &[fault, reason] : faults)
         for (const auto &[writer, name] : targets)
             QTest::addRow("%s, %s", qPrintable(name), qPrintable(fault))
@@ -343,10 +343,11 @@ void TestFileLayer::specialFilesAreNotReplaced()
         QVERIFY(makeLink(path(u"other"_s), name) && makeLink(name, path(u"other"_s)));
     else if (kind == "file nobody may write"_L1)
         writeFile(name, "kept\r\n", 0444);
-    const QByteArray before = FileFaults::snapshot(mDir->path()) +
-                              FileFaults::snapshot(path(u"folder"_s));
+    const QByteArray before =
+        FileFaults::snapshot(mDir->path()) + FileFaults::snapshot(path(u"folder"_s));
 
-    const std::optional<QString> got = runBounded([&] { return writeWith(writer, name); }, asNobody);
+    const std::optional<QString> got =
+        runBounded([&] { return writeWith(writer, name); }, asNobody);
     QVERIFY2(got, "the write did not end");
     QCOMPARE(*got, reason);
     QCOMPARE(FileFaults::snapshot(mDir->path()) + FileFaults::snapshot(path(u"folder"_s)), before);
@@ -388,8 +389,8 @@ void TestFileLayer::linkedFileIsWrittenThrough()
     QCOMPARE(::stat(QFile::encodeName(real).constData(), &st), 0);
     QCOMPARE(st.st_mode & 07777, mode_t(0640));
     // Nothing left beside it.
-    QCOMPARE(QDir(path(u"elsewhere"_s)).entryList(QDir::AllEntries | QDir::Hidden |
-                                                  QDir::System | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(path(u"elsewhere"_s))
+                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
              relative ? QStringList({u"hop"_s, u"real.ini"_s}) : QStringList({u"real.ini"_s}));
 }
 
@@ -434,8 +435,7 @@ void TestFileLayer::replacedFileKeepsItsOwnerAndMode()
         QSKIP("only root can give a file to another user");
     const QString name = path(u"col.ini"_s);
     writeFile(name, "0\r\n", 0604);
-    QCOMPARE(::chown(QFile::encodeName(name).constData(), FileFaults::nobody,
-                     FileFaults::nobody),
+    QCOMPARE(::chown(QFile::encodeName(name).constData(), FileFaults::nobody, FileFaults::nobody),
              0);
     QVERIFY(OneLineFile::write(name, u"255"_s).ok);
     struct stat st

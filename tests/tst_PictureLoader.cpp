@@ -220,7 +220,8 @@ void TestPictureLoader::refused_data()
     QTest::newRow("BMP claiming 100000 x 100000") << u"huge.bmp"_s << u"b24.bmp"_s << qsizetype(0);
     QTest::newRow("GIF claiming 65535 x 65535") << u"huge.gif"_s << u"plain.gif"_s << qsizetype(0);
     // Width and height at the ends of their range: the size sums must not overflow.
-    QTest::newRow("BMP header of 2^31-1 x -2^31") << u"extreme.bmp"_s << u"b24.bmp"_s << qsizetype(54);
+    QTest::newRow("BMP header of 2^31-1 x -2^31")
+        << u"extreme.bmp"_s << u"b24.bmp"_s << qsizetype(54);
 }
 
 void TestPictureLoader::refused()

@@ -97,7 +97,8 @@ CommandResult LayoutCommands::saveSettings()
     if (!mWindow.platform().files->showSave(dialog, &mWindow))
         return CommandResult::cancelled();
     // The name is used as typed: no extension is added.
-    return CommandResult::written(dialog.fileName, LayoutFile::write(dialog.fileName, fieldsRecord()));
+    return CommandResult::written(dialog.fileName,
+                                  LayoutFile::write(dialog.fileName, fieldsRecord()));
 }
 
 void LayoutCommands::loadDefaultSettings()

@@ -5,7 +5,6 @@
 #include "platform/Logging.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 #include <memory>
@@ -49,8 +48,9 @@ PictureLoader::Result PictureLoader::load(const QString &path)
             return refuse(problem);
     }
 
-    // The name's extension is a hint, as when a reader is given the name; the content decides.
-    QImageReader reader(file.get(), QFileInfo(path).suffix().toLatin1());
+    // The reader takes the file's extension as a hint, as when given the name, and falls back
+    // on the content.
+    QImageReader reader(file.get());
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > maxPixels)

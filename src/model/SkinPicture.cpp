@@ -4,7 +4,6 @@
 #include "platform/Logging.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QScreen>
@@ -26,9 +25,8 @@ SkinPicture::Result refuse(const QString &path, const QString &why)
 // decoders hand out 32-bit pictures whatever the file holds.
 qint64 bytesPerPixel(QImage::Format format)
 {
-    const int bits = format == QImage::Format_Invalid
-                         ? 32
-                         : int(QImage::toPixelFormat(format).bitsPerPixel());
+    const int bits =
+        format == QImage::Format_Invalid ? 32 : int(QImage::toPixelFormat(format).bitsPerPixel());
     return std::max(bits, 32) / 8;
 }
 
@@ -49,8 +47,9 @@ SkinPicture::Result SkinPicture::load(const QString &path, const QSize &bound)
     const std::unique_ptr<QFile> file = FileReader::open(path, opened);
     if (!file)
         return refuse(path, opened.error);
-    // The name's extension is a hint, as when a reader is given the name; the content decides.
-    QImageReader reader(file.get(), QFileInfo(path).suffix().toLatin1());
+    // The reader takes the file's extension as a hint, as when given the name, and falls back
+    // on the content.
+    QImageReader reader(file.get());
     const QSize size = reader.size();
     if (!size.isValid())
         return refuse(path, reader.canRead() ? u"the picture does not say its size"_s
@@ -62,8 +61,9 @@ SkinPicture::Result SkinPicture::load(const QString &path, const QSize &bound)
     const qint64 bytes =
         qint64(decoded.width()) * decoded.height() * bytesPerPixel(reader.imageFormat());
     if (bytes > maxDecodeBytes)
-        return refuse(path, u"the picture is too large: %1 x %2 pixels"_s.arg(size.width())
-                                .arg(size.height()));
+        return refuse(
+            path,
+            u"the picture is too large: %1 x %2 pixels"_s.arg(size.width()).arg(size.height()));
     if (partial)
         reader.setClipRect(QRect(QPoint(0, 0), visible));
     QImage picture = reader.read();

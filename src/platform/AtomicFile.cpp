@@ -34,8 +34,7 @@ QByteArray folderOf(const QByteArray &path)
 
 // Follows symbolic links to the file that is really replaced. A target that does not exist
 // yet is created where the last link (or the name itself) points.
-FileResult resolve(const QByteArray &target, QByteArray &resolved, struct stat &found,
-                   bool &exists)
+FileResult resolve(const QByteArray &target, QByteArray &resolved, struct stat &found, bool &exists)
 {
     if (target.isEmpty())
         return FileResult::failure(describe(ENOENT));

@@ -40,7 +40,8 @@ std::optional<QString> runBounded(const std::function<QString()> &fn, bool asNob
         else
             answer = fn().toUtf8();
         for (qsizetype done = 0; done < answer.size();) {
-            const ssize_t n = ::write(fds[1], answer.constData() + done, size_t(answer.size() - done));
+            const ssize_t n =
+                ::write(fds[1], answer.constData() + done, size_t(answer.size() - done));
             if (n <= 0)
                 break;
             done += n;
@@ -123,9 +124,8 @@ QByteArray snapshot(const QString &folder)
 {
     QByteArray out;
     const QDir dir(folder);
-    for (const QString &name :
-         dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDir::Name)) {
+    for (const QString &name : dir.entryList(
+             QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         struct stat st
         {
