@@ -194,7 +194,7 @@ void TestAppearance::chooseSkinOpensWithLastName()
     window.commonDialog1().fileName = u"/home/me/covers/front.jpg"_s;
     window.commonDialog1().filter = u"Configuration Files (*.cfg)|*.cfg"_s;
     window.commonDialog1().filterIndex = 0;
-    window.appearanceCommands().chooseSkin();
+    QVERIFY(!window.appearanceCommands().chooseSkin().failed());
     QCOMPARE(fake.files.shown.size(), 1);
     QCOMPARE(fake.files.shown.constFirst().state.fileName, u"/home/me/covers/front.jpg"_s);
     QCOMPARE(fake.files.shown.constFirst().state.filter, kPictureFilter);
@@ -239,7 +239,9 @@ void TestAppearance::chooseSkinCancelOrBadPicture()
     MainWindow window(fake.platform());
     window.load();
     const qint64 before = window.surface().backgroundPicture().cacheKey();
-    window.appearanceCommands().chooseSkin();
+    const CommandResult result = window.appearanceCommands().chooseSkin();
+    QCOMPARE(result.outcome,
+             cancel ? CommandResult::Outcome::Cancelled : CommandResult::Outcome::Refused);
     QCOMPARE(fake.files.shown.size(), 1);
     QCOMPARE(window.surface().backgroundPicture().cacheKey(), before);
     QCOMPARE(folder.read(u"skin.ini"_s), old.toLocal8Bit() + "\r\n");
@@ -276,7 +278,7 @@ void TestAppearance::skinSurvivesRestart()
     {
         MainWindow window(fake.platform());
         window.load();
-        window.appearanceCommands().chooseSkin();
+        QVERIFY(window.appearanceCommands().chooseSkin().done());
     }
     SplashWindow splash;
     splash.load();
@@ -285,7 +287,7 @@ void TestAppearance::skinSurvivesRestart()
         MainWindow window(fake.platform());
         window.load();
         QCOMPARE(window.surface().backgroundPicture().size(), QSize(16, 16));
-        window.appearanceCommands().removeSkin();
+        QVERIFY(window.appearanceCommands().removeSkin().done());
     }
     // Deleting the picture: no skin anywhere, and skin.ini still names it.
     folder.write(u"skin.ini"_s, picture.toLocal8Bit() + "\r\n");
@@ -404,7 +406,8 @@ void TestAppearance::chooseBackgroundColourCancel()
         MainWindow window(fake.platform());
         window.load();
         const QColor was = shape(window, u"Shape1"_s)->fillColor();
-        window.appearanceCommands().chooseBackgroundColour();
+        QCOMPARE(window.appearanceCommands().chooseBackgroundColour().outcome,
+                 CommandResult::Outcome::Cancelled);
         QCOMPARE(fake.colours.shown, 1);
         QCOMPARE(shape(window, u"Shape1"_s)->fillColor(), was);
         QCOMPARE(folder.exists(u"col.ini"_s), !colIni.isNull());

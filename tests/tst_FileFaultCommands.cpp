@@ -95,15 +95,15 @@ void TestFileFaultCommands::commandsKeepFiles()
         result = layout.saveSettings();
         QCOMPARE(result.file, folder + u"/my.cfg"_s);
     } else if (command == "choose skin"_L1) {
-        // Silent by design: the skin shows for this run, skin.ini stays.
+        // The skin shows for this run; skin.ini stays.
         fake.files.answers << outside.file(u"chosen.png"_s);
-        window.appearanceCommands().chooseSkin();
+        result = window.appearanceCommands().chooseSkin();
+        QCOMPARE(result.file, folder + u"/skin.ini"_s);
         QCOMPARE(window.surface().backgroundPicture().size(), QSize(40, 30));
-        result = CommandResult::failure({}, reason);
     } else if (command == "background colour"_L1) {
         fake.colours.answers << QColor(Qt::blue);
-        window.appearanceCommands().chooseBackgroundColour();
-        result = CommandResult::failure({}, reason);
+        result = window.appearanceCommands().chooseBackgroundColour();
+        QCOMPARE(result.file, folder + u"/col.ini"_s);
     } else if (command == "open front"_L1) {
         fake.files.answers << outside.file(u"chosen.png"_s);
         result = layout.openFront();

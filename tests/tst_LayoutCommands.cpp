@@ -121,7 +121,7 @@ void TestLayoutCommands::saveCurrentSettings()
     FakePlatform fake;
     MainWindow w(fake.platform());
     setFieldTexts(w, fields);
-    w.layoutCommands().saveCurrentSettings();
+    QVERIFY(w.layoutCommands().saveCurrentSettings().done());
     QCOMPARE(folder.read(u"currentconfig.ini"_s), bytes);
 }
 
@@ -329,7 +329,7 @@ void TestLayoutCommands::unreadableBytesSurvive()
     FakePlatform fake;
     MainWindow w(fake.platform());
     w.load();
-    w.layoutCommands().saveCurrentSettings();
+    QVERIFY(w.layoutCommands().saveCurrentSettings().done());
     QCOMPARE(folder.read(u"currentconfig.ini"_s), bytes);
 }
 

@@ -162,9 +162,9 @@ void MainWindow::run(Command command)
     case Command::PrintCdLabel: mPrint->printCdLabel(); break;
     case Command::Calibrate: mPrint->calibratePrinter(); break;
     case Command::ResetAll: mLayout->resetAll(); break;
-    case Command::ChooseSkin: mAppearance->chooseSkin(); break;
-    case Command::RemoveSkin: mAppearance->removeSkin(); break;
-    case Command::BackgroundColour: mAppearance->chooseBackgroundColour(); break;
+    case Command::ChooseSkin: (void)mAppearance->chooseSkin(); break;
+    case Command::RemoveSkin: (void)mAppearance->removeSkin(); break;
+    case Command::BackgroundColour: (void)mAppearance->chooseBackgroundColour(); break;
     case Command::Website0: mInfo->openWebsite(0); break;
     case Command::Website1: mInfo->openWebsite(1); break;
     case Command::Website2: mInfo->openWebsite(2); break;

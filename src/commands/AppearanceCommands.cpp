@@ -8,6 +8,7 @@
 #include "model/SkinPicture.h"
 #include "platform/ColourDialog.h"
 #include "platform/FileDialogs.h"
+#include "platform/Logging.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/SkinSurface.h"
 
@@ -53,9 +54,11 @@ void AppearanceCommands::loadSkin(SkinSurface &window)
 
 void AppearanceCommands::loadBackgroundColour()
 {
-    if (const std::optional<int> colour =
-            ColourValue::fromText(OneLineFile::readFirstLine(colourFile())))
+    const QString text = OneLineFile::readFirstLine(colourFile());
+    if (const std::optional<int> colour = ColourValue::fromText(text))
         applyBackgroundColour(*colour);
+    else if (!text.isEmpty())
+        qCInfo(lcAppearance) << "col.ini holds no colour:" << text.left(80);
 }
 
 void AppearanceCommands::applyBackgroundColour(int colour)
@@ -73,7 +76,7 @@ void AppearanceCommands::applyBackgroundColour(int colour)
         plate->setFillColor(*c);
 }
 
-void AppearanceCommands::chooseSkin()
+CommandResult AppearanceCommands::chooseSkin()
 {
     FileDialogState &dialog = mWindow.commonDialog1();
     dialog.cancelError = true;
@@ -83,34 +86,33 @@ void AppearanceCommands::chooseSkin()
     dialog.filterIndex = 2;
     // The file name is left as the last command set it: the dialog opens on that file.
     if (!mWindow.platform().files->showOpen(dialog, &mWindow))
-        return;
+        return CommandResult::cancelled();
     const QString chosen = dialog.fileName;
     // The same load, with the same limits, as at every later start: a skin refused there is
     // refused here, before skin.ini names it.
     const SkinPicture::Result loaded =
         SkinPicture::load(chosen, SkinPicture::boundFor(mWindow.size()));
     if (loaded.picture.isNull())
-        return;
+        return CommandResult::refused(chosen, loaded.error);
     mWindow.surface().setBackgroundPicture(QPixmap::fromImage(loaded.picture));
-    // When skin.ini cannot be written the new skin still shows for this run (the file layer
-    // logs why).
-    (void)OneLineFile::write(skinFile(), chosen);
+    // When skin.ini cannot be written the new skin still shows for this run.
+    return CommandResult::written(skinFile(), OneLineFile::write(skinFile(), chosen));
 }
 
-void AppearanceCommands::removeSkin()
+CommandResult AppearanceCommands::removeSkin()
 {
     mWindow.surface().clearBackgroundPicture();
     // A skin.ini that cannot be written keeps its old content; the window stays plain this run.
-    (void)OneLineFile::write(skinFile(), QString(kNoSkin));
+    return CommandResult::written(skinFile(), OneLineFile::write(skinFile(), QString(kNoSkin)));
 }
 
-void AppearanceCommands::chooseBackgroundColour()
+CommandResult AppearanceCommands::chooseBackgroundColour()
 {
     const std::optional<QColor> chosen = mWindow.platform().colours->choose(&mWindow);
     if (!chosen)
-        return;
+        return CommandResult::cancelled();
     // One value, turned into text once: what shows and what is stored are the same.
     const QString text = ColourValue::toText(ColourValue::fromColor(*chosen));
     applyBackgroundColour(text.toInt());
-    (void)OneLineFile::write(colourFile(), text);
+    return CommandResult::written(colourFile(), OneLineFile::write(colourFile(), text));
 }
