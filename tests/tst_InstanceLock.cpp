@@ -208,6 +208,9 @@ void TestInstanceLock::otherEnvironmentOnSameFolderIsRefused()
     first.end();
     LockHolder after({}, a, ::getuid(), {{variable, two}});
     QVERIFY(after.acquired());
+    after.end();
+    // The holders ended as crashed instances do; their lock stays in the shared place.
+    QFile::remove(InstanceLock().lockFilePath(a));
 }
 
 void TestInstanceLock::unusableLockFolderDoesNotKeepTheUserOut_data()
