@@ -12,6 +12,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -193,7 +195,7 @@ void TestAppearance::chooseSkinOpensWithLastName()
     window.commonDialog1().fileName = u"/home/me/covers/front.jpg"_s;
     window.commonDialog1().filter = u"Configuration Files (*.cfg)|*.cfg"_s;
     window.commonDialog1().filterIndex = 0;
-    window.appearanceCommands().chooseSkin();
+    QVERIFY(!window.appearanceCommands().chooseSkin().failed());
     QCOMPARE(fake.files.shown.size(), 1);
     QCOMPARE(fake.files.shown.constFirst().state.fileName, u"/home/me/covers/front.jpg"_s);
     QCOMPARE(fake.files.shown.constFirst().state.filter, kPictureFilter);
@@ -207,6 +209,10 @@ void TestAppearance::chooseSkinCancelOrBadPicture_data()
     QTest::newRow("cancel") << true << QString();
     QTest::newRow("not a picture") << false << u"notes.txt"_s;
     QTest::newRow("missing file") << false << u"gone.jpg"_s;
+    // Refused at choosing exactly as at every later start: no full decode of 1.2 GB.
+    QTest::newRow("17000 x 17000 bitmap") << false << u"huge.bmp"_s;
+    QTest::newRow("FIFO") << false << u"fifo.jpg"_s;
+    QTest::newRow("folder") << false << u"folder.jpg"_s;
 }
 
 void TestAppearance::chooseSkinCancelOrBadPicture()
@@ -215,6 +221,18 @@ void TestAppearance::chooseSkinCancelOrBadPicture()
     QFETCH(QString, answer);
     TestFolder folder;
     folder.write(u"notes.txt"_s, "hello");
+    QByteArray huge;
+    {
+        QBuffer buffer(&huge);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(QImage(4, 4, QImage::Format_RGB32).save(&buffer, "BMP"));
+    }
+    const QByteArray side("\x68\x42\x00\x00", 4); // 17000
+    huge.replace(18, 4, side);
+    huge.replace(22, 4, side);
+    folder.write(u"huge.bmp"_s, huge);
+    QCOMPARE(::mkfifo(QFile::encodeName(folder.file(u"fifo.jpg"_s)).constData(), 0644), 0);
+    QVERIFY(QDir(folder.path()).mkdir(u"folder.jpg"_s));
     const QString old = makePicture(folder, u"old.png"_s, {12, 12}, Qt::red);
     folder.write(u"skin.ini"_s, old.toLocal8Bit() + "\r\n");
     FakePlatform fake;
@@ -222,10 +240,19 @@ void TestAppearance::chooseSkinCancelOrBadPicture()
     MainWindow window(fake.platform());
     window.load();
     const qint64 before = window.surface().backgroundPicture().cacheKey();
-    window.appearanceCommands().chooseSkin();
+    const CommandResult result = window.appearanceCommands().chooseSkin();
+    QCOMPARE(result.outcome,
+             cancel ? CommandResult::Outcome::Cancelled : CommandResult::Outcome::Refused);
     QCOMPARE(fake.files.shown.size(), 1);
     QCOMPARE(window.surface().backgroundPicture().cacheKey(), before);
     QCOMPARE(folder.read(u"skin.ini"_s), old.toLocal8Bit() + "\r\n");
+    if (cancel)
+        return;
+    // Named in skin.ini, the same file is refused at a start as well.
+    folder.write(u"skin.ini"_s, folder.file(answer).toLocal8Bit() + "\r\n");
+    SkinSurface surface;
+    AppearanceCommands::loadSkin(surface);
+    QVERIFY(surface.backgroundPicture().isNull());
 }
 
 void TestAppearance::removeSkin()
@@ -252,7 +279,7 @@ void TestAppearance::skinSurvivesRestart()
     {
         MainWindow window(fake.platform());
         window.load();
-        window.appearanceCommands().chooseSkin();
+        QVERIFY(window.appearanceCommands().chooseSkin().done());
     }
     SplashWindow splash;
     splash.load();
@@ -261,7 +288,7 @@ void TestAppearance::skinSurvivesRestart()
         MainWindow window(fake.platform());
         window.load();
         QCOMPARE(window.surface().backgroundPicture().size(), QSize(16, 16));
-        window.appearanceCommands().removeSkin();
+        QVERIFY(window.appearanceCommands().removeSkin().done());
     }
     // Deleting the picture: no skin anywhere, and skin.ini still names it.
     folder.write(u"skin.ini"_s, picture.toLocal8Bit() + "\r\n");
@@ -380,7 +407,8 @@ void TestAppearance::chooseBackgroundColourCancel()
         MainWindow window(fake.platform());
         window.load();
         const QColor was = shape(window, u"Shape1"_s)->fillColor();
-        window.appearanceCommands().chooseBackgroundColour();
+        QCOMPARE(window.appearanceCommands().chooseBackgroundColour().outcome,
+                 CommandResult::Outcome::Cancelled);
         QCOMPARE(fake.colours.shown, 1);
         QCOMPARE(shape(window, u"Shape1"_s)->fillColor(), was);
         QCOMPARE(folder.exists(u"col.ini"_s), !colIni.isNull());

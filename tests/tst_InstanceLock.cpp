@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,13 +21,21 @@ namespace {
 class LockHolder
 {
 public:
-    LockHolder(const QString &lockFolder, const QString &programFolder, uid_t uid = ::getuid())
+    // env: variables the child sets before it takes the lock, as a start from another shell.
+    LockHolder(const QString &lockFolder, const QString &programFolder, uid_t uid = ::getuid(),
+               const QList<QPair<QByteArray, QByteArray>> &env = {})
     {
         if (::pipe(mToChild) != 0 || ::pipe(mFromChild) != 0)
             return;
         mPid = ::fork();
         if (mPid == 0) {
             char got = '0';
+            for (const auto &[name, value] : env) {
+                if (value.isEmpty())
+                    ::unsetenv(name.constData());
+                else
+                    ::setenv(name.constData(), value.constData(), 1);
+            }
             if (uid == ::getuid() || ::setuid(uid) == 0) {
                 InstanceLock lock(lockFolder);
                 got = lock.acquire(programFolder) ? '1' : '0';
@@ -77,6 +86,9 @@ private Q_SLOTS:
     void lockIsFreedWhenTheInstanceEnds();
     void crashedInstanceDoesNotBlock();
     void anotherUserRuns();
+    void otherEnvironmentOnSameFolderIsRefused_data();
+    void otherEnvironmentOnSameFolderIsRefused();
+    void unusableLockFolderDoesNotKeepTheUserOut_data();
     void unusableLockFolderDoesNotKeepTheUserOut();
 
 private:
@@ -153,11 +165,8 @@ void TestInstanceLock::crashedInstanceDoesNotBlock()
     QVERIFY(next.acquire(a));
 }
 
-// Users normally keep their locks in their own runtime folders (/run/user/<uid>, mode 0700),
-// where no other user can even look, so they cannot meet there. The lock's name carries the
-// user id as well, so even in a shared folder (no runtime folder: the temporary folder) two
-// users' locks are different files. The second case is the one a test can show; it needs
-// root to become another user.
+// Each user keeps locks in a private folder of their own under a shared one, so two users on
+// one program folder never meet. Showing it needs root, to become another user.
 void TestInstanceLock::anotherUserRuns()
 {
     if (::getuid() != 0)
@@ -174,10 +183,64 @@ void TestInstanceLock::anotherUserRuns()
     QVERIFY(!otherAgain.acquired());
 }
 
+// Two starts from different shells: the lock is found from the folder, not from variables
+// that say where temporary or runtime files go. This uses the real per-user lock folder, on a
+// folder that exists only for this test.
+void TestInstanceLock::otherEnvironmentOnSameFolderIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("variable");
+    QTest::newRow("XDG_RUNTIME_DIR") << QByteArray("XDG_RUNTIME_DIR");
+    QTest::newRow("TMPDIR") << QByteArray("TMPDIR");
+}
+
+void TestInstanceLock::otherEnvironmentOnSameFolderIsRefused()
+{
+    QFETCH(QByteArray, variable);
+    const QString a = folder(u"a"_s);
+    const QByteArray one = QFile::encodeName(folder(u"env1"_s));
+    const QByteArray two = QFile::encodeName(folder(u"env2"_s));
+    LockHolder first({}, a, ::getuid(), {{variable, one}});
+    QVERIFY(first.acquired());
+    LockHolder second({}, a, ::getuid(), {{variable, two}});
+    QVERIFY(!second.acquired());
+    LockHolder unset({}, mFolders->filePath(u"a/"_s), ::getuid(), {{variable, QByteArray()}});
+    QVERIFY(!unset.acquired());
+    first.end();
+    LockHolder after({}, a, ::getuid(), {{variable, two}});
+    QVERIFY(after.acquired());
+    after.end();
+    // The holders ended as crashed instances do; their lock stays in the shared place.
+    QFile::remove(InstanceLock().lockFilePath(a));
+}
+
+void TestInstanceLock::unusableLockFolderDoesNotKeepTheUserOut_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<int>("userFolderMode"); // -1: not made by the test
+    QTest::newRow("no such folder") << u"no/such/folder"_s << -1;
+    QTest::newRow("lock folder open to others") << u"base"_s << 0777;
+    QTest::newRow("lock folder is a file") << u"base"_s << 0;
+}
+
 void TestInstanceLock::unusableLockFolderDoesNotKeepTheUserOut()
 {
-    InstanceLock lock(mFolders->filePath(u"no/such/folder"_s));
+    QFETCH(QString, base);
+    QFETCH(int, userFolderMode);
+    const QString baseFolder = mFolders->filePath(base);
+    const QString userFolder = baseFolder + u"/orlenby-%1"_s.arg(::getuid());
+    if (userFolderMode > 0) {
+        QVERIFY(QDir().mkpath(userFolder));
+        QCOMPARE(::chmod(QFile::encodeName(userFolder).constData(), mode_t(userFolderMode)), 0);
+    } else if (userFolderMode == 0) {
+        QVERIFY(QDir().mkpath(baseFolder));
+        QFile file(userFolder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    InstanceLock lock(baseFolder);
     QVERIFY(lock.acquire(folder(u"a"_s)));
+    // Nothing was put into a folder others can write.
+    if (userFolderMode > 0)
+        QVERIFY(QDir(userFolder).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestInstanceLock)

@@ -100,7 +100,7 @@ void TestLayoutCommands::saveCurrentSettings()
     TestFolder folder;
     CommandFixture f;
     f.setTexts(fields);
-    f.layout->saveCurrentSettings();
+    QVERIFY(f.layout->saveCurrentSettings().done());
     QCOMPARE(folder.read(u"currentconfig.ini"_s), bytes);
 }
 
@@ -265,7 +265,7 @@ void TestLayoutCommands::unreadableBytesSurvive()
     folder.write(u"currentconfig.ini"_s, bytes);
     CommandFixture f;
     f.layout->loadCurrentSettings();
-    f.layout->saveCurrentSettings();
+    QVERIFY(f.layout->saveCurrentSettings().done());
     QCOMPARE(folder.read(u"currentconfig.ini"_s), bytes);
 }
 

@@ -219,6 +219,9 @@ void TestPictureLoader::refused_data()
     QTest::newRow("JPEG claiming 65500 x 65500") << u"huge.jpg"_s << u"base.jpg"_s << qsizetype(0);
     QTest::newRow("BMP claiming 100000 x 100000") << u"huge.bmp"_s << u"b24.bmp"_s << qsizetype(0);
     QTest::newRow("GIF claiming 65535 x 65535") << u"huge.gif"_s << u"plain.gif"_s << qsizetype(0);
+    // Width and height at the ends of their range: the size sums must not overflow.
+    QTest::newRow("BMP header of 2^31-1 x -2^31")
+        << u"extreme.bmp"_s << u"b24.bmp"_s << qsizetype(54);
 }
 
 void TestPictureLoader::refused()
@@ -255,6 +258,10 @@ void TestPictureLoader::refused()
         } else if (name == "huge.gif"_L1) {
             put16(6, 65535, false);
             put16(8, 65535, false);
+        }
+        if (name == "extreme.bmp"_L1) {
+            bytes.replace(18, 4, QByteArray("\xFF\xFF\xFF\x7F", 4));
+            bytes.replace(22, 4, QByteArray("\x00\x00\x00\x80", 4));
         }
         write(name, bytes);
     }

@@ -160,11 +160,11 @@ void MainWindow::run(Command command)
 {
     trace(u"command:"_s + QString(CommandTable::find(command)->name));
     switch (command) {
-    case Command::OpenFront: mLayout->openFront(); break;
-    case Command::OpenBack: mLayout->openBack(); break;
-    case Command::OpenLabel: mLayout->openLabel(); break;
+    case Command::OpenFront: (void)mLayout->openFront(); break;
+    case Command::OpenBack: (void)mLayout->openBack(); break;
+    case Command::OpenLabel: (void)mLayout->openLabel(); break;
     case Command::LoadSettings: mLayout->loadSettings(); break;
-    case Command::SaveSettings: mLayout->saveSettings(); break;
+    case Command::SaveSettings: (void)mLayout->saveSettings(); break;
     case Command::PrinterSetup: mPrint->printerSetup(); break;
     case Command::Exit: close(); break;
     case Command::PrintFront: mPrint->printFront(); break;
@@ -173,9 +173,9 @@ void MainWindow::run(Command command)
     case Command::PrintCdLabel: mPrint->printCdLabel(); break;
     case Command::Calibrate: mPrint->calibratePrinter(); break;
     case Command::ResetAll: mLayout->resetAll(); break;
-    case Command::ChooseSkin: mAppearance->chooseSkin(); break;
-    case Command::RemoveSkin: mAppearance->removeSkin(); break;
-    case Command::BackgroundColour: mAppearance->chooseBackgroundColour(); break;
+    case Command::ChooseSkin: (void)mAppearance->chooseSkin(); break;
+    case Command::RemoveSkin: (void)mAppearance->removeSkin(); break;
+    case Command::BackgroundColour: (void)mAppearance->chooseBackgroundColour(); break;
     case Command::Website0: mInfo->openWebsite(0); break;
     case Command::Website1: mInfo->openWebsite(1); break;
     case Command::Website2: mInfo->openWebsite(2); break;
@@ -253,9 +253,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::shutDown()
 {
     mEnded = true;
-    mLayout->restoreDefaultPictures();
+    (void)mLayout->restoreDefaultPictures();
     trace(u"restoreDefaultPictures"_s);
-    mLayout->saveCurrentSettings();
+    (void)mLayout->saveCurrentSettings();
     trace(u"saveCurrentSettings"_s);
     mPrint->closeEngine();
     trace(u"closeEngine"_s);

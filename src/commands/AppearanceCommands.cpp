@@ -5,6 +5,7 @@
 #include "platform/ColourDialog.h"
 #include "platform/FileDialogState.h"
 #include "platform/FileDialogs.h"
+#include "platform/Logging.h"
 #include "platform/Platform.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/ShapeWidget.h"
@@ -25,9 +26,11 @@ QString AppearanceCommands::colourFile()
 
 void AppearanceCommands::loadBackgroundColour()
 {
-    if (const std::optional<int> colour =
-            ColourValue::fromText(OneLineFile::readFirstLine(colourFile())))
+    const QString text = OneLineFile::readFirstLine(colourFile());
+    if (const std::optional<int> colour = ColourValue::fromText(text))
         applyBackgroundColour(*colour);
+    else if (!text.isEmpty())
+        qCInfo(lcAppearance) << "col.ini holds no colour:" << text.left(80);
 }
 
 void AppearanceCommands::applyBackgroundColour(int colour)
@@ -41,7 +44,7 @@ void AppearanceCommands::applyBackgroundColour(int colour)
         plate->setBorderColor(*c);
 }
 
-void AppearanceCommands::chooseSkin()
+CommandResult AppearanceCommands::chooseSkin()
 {
     FileDialogState &dialog = mContext.fileDialog;
     dialog.cancelError = true;
@@ -51,28 +54,31 @@ void AppearanceCommands::chooseSkin()
     dialog.filterIndex = 2;
     // The file name is left as the last command set it: the dialog opens on that file.
     if (!mContext.platform.files->showOpen(dialog, &mContext.dialogParent))
-        return;
+        return CommandResult::cancelled();
     const QString chosen = dialog.fileName;
-    if (!Skin::show(mSurface, chosen, mContext.dialogParent.size()))
-        return;
+    // The same load, with the same limits, as at every later start: a skin refused there is
+    // refused here, before skin.ini names it.
+    if (const QString problem = Skin::show(mSurface, chosen, mContext.dialogParent.size());
+        !problem.isEmpty())
+        return CommandResult::refused(chosen, problem);
     // When skin.ini cannot be written the new skin still shows for this run.
-    (void)OneLineFile::write(Skin::file(), chosen);
+    return CommandResult::written(Skin::file(), OneLineFile::write(Skin::file(), chosen));
 }
 
-void AppearanceCommands::removeSkin()
+CommandResult AppearanceCommands::removeSkin()
 {
     mSurface.clearBackgroundPicture();
     // A skin.ini that cannot be written keeps its old content; the window stays plain this run.
-    (void)OneLineFile::write(Skin::file(), Skin::noSkin());
+    return CommandResult::written(Skin::file(), OneLineFile::write(Skin::file(), Skin::noSkin()));
 }
 
-void AppearanceCommands::chooseBackgroundColour()
+CommandResult AppearanceCommands::chooseBackgroundColour()
 {
     const std::optional<QColor> chosen = mContext.platform.colours->choose(&mContext.dialogParent);
     if (!chosen)
-        return;
+        return CommandResult::cancelled();
     // One value, turned into text once: what shows and what is stored are the same.
     const QString text = ColourValue::toText(ColourValue::fromColor(*chosen));
     applyBackgroundColour(text.toInt());
-    (void)OneLineFile::write(colourFile(), text);
+    return CommandResult::written(colourFile(), OneLineFile::write(colourFile(), text));
 }

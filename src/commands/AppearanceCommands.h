@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/CommandContext.h"
+#include "commands/CommandResult.h"
 
 #include <vector>
 
@@ -8,9 +9,10 @@ class QString;
 class ShapeWidget;
 class SkinSurface;
 
-// The skin picture behind the main window and the background colour of its plates. Both live
-// in one-line files in the program folder (skin.ini, col.ini). Nothing here shows a message:
-// a setting that cannot be read or written leaves things as they are.
+// The skin picture behind the windows and the background colour of the main window's plates.
+// Both live in one-line files in the program folder (skin.ini, col.ini). Nothing here shows a
+// message: a setting that cannot be read leaves things as they are (and is logged), and the
+// commands say when one could not be written.
 class AppearanceCommands
 {
 public:
@@ -25,9 +27,10 @@ public:
     void loadBackgroundColour();
     // Values outside 0..16777215 change nothing.
     void applyBackgroundColour(int colour);
-    void chooseSkin();
-    void removeSkin();
-    void chooseBackgroundColour();
+    // Each says how writing skin.ini or col.ini went; the window shows the change either way.
+    [[nodiscard]] CommandResult chooseSkin();
+    [[nodiscard]] CommandResult removeSkin();
+    [[nodiscard]] CommandResult chooseBackgroundColour();
 
     [[nodiscard]] static QString colourFile(); // col.ini
 

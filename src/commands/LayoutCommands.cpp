@@ -7,6 +7,7 @@
 #include "model/WorkingCopy.h"
 #include "platform/FileDialogState.h"
 #include "platform/FileDialogs.h"
+#include "platform/Logging.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
 #include "widgets/PicturePane.h"
@@ -64,9 +65,10 @@ void LayoutCommands::loadCurrentSettings()
     setTexts(LayoutFields::inForce());
 }
 
-void LayoutCommands::saveCurrentSettings()
+CommandResult LayoutCommands::saveCurrentSettings()
 {
-    (void)LayoutFile::write(LayoutFields::currentConfigPath(), fieldsRecord());
+    const QString path = LayoutFields::currentConfigPath();
+    return CommandResult::written(path, LayoutFile::write(path, fieldsRecord()));
 }
 
 void LayoutCommands::loadSettings()
@@ -85,7 +87,7 @@ void LayoutCommands::loadSettings()
         setFields(read.record);
 }
 
-void LayoutCommands::saveSettings()
+CommandResult LayoutCommands::saveSettings()
 {
     FileDialogState &dialog = mContext.fileDialog;
     dialog.cancelError = true;
@@ -94,9 +96,10 @@ void LayoutCommands::saveSettings()
     dialog.filterIndex = 0;
     dialog.fileName.clear();
     if (!mContext.platform.files->showSave(dialog, &mContext.dialogParent))
-        return;
+        return CommandResult::cancelled();
     // The name is used as typed: no extension is added.
-    (void)LayoutFile::write(dialog.fileName, fieldsRecord());
+    return CommandResult::written(dialog.fileName,
+                                  LayoutFile::write(dialog.fileName, fieldsRecord()));
 }
 
 void LayoutCommands::loadDefaultSettings()
@@ -107,22 +110,22 @@ void LayoutCommands::loadDefaultSettings()
         setFields(read.record);
 }
 
-void LayoutCommands::openFront()
+CommandResult LayoutCommands::openFront()
 {
-    openPicture(0);
+    return openPicture(0);
 }
 
-void LayoutCommands::openBack()
+CommandResult LayoutCommands::openBack()
 {
-    openPicture(1);
+    return openPicture(1);
 }
 
-void LayoutCommands::openLabel()
+CommandResult LayoutCommands::openLabel()
 {
-    openPicture(2);
+    return openPicture(2);
 }
 
-void LayoutCommands::openPicture(int pane)
+CommandResult LayoutCommands::openPicture(int pane)
 {
     FileDialogState &dialog = mContext.fileDialog;
     dialog.cancelError = true;
@@ -131,33 +134,45 @@ void LayoutCommands::openPicture(int pane)
     dialog.filter = kPictureFilter;
     dialog.filterIndex = 2;
     if (!mContext.platform.files->showOpen(dialog, &mContext.dialogParent))
-        return;
-    (void)openPictureFile(pane, dialog.fileName);
+        return CommandResult::cancelled();
+    return putPicture(pane, dialog.fileName);
 }
 
-bool LayoutCommands::openPictureFile(int pane, const QString &path)
+CommandResult LayoutCommands::putPicture(int pane, const QString &path)
 {
     if (pane < 0 || pane >= paneCount)
-        return false;
+        return CommandResult::refused(path, u"there is no such pane"_s);
     PicturePane *target = mPanes[std::size_t(pane)];
     const PictureOpener::Result opened =
         PictureOpener::open(path, target->displaySize(), PaneFiles::workingCopy(pane));
     if (!opened.loaded)
-        return false;
+        return CommandResult::refused(path, opened.error);
+    // The print reads the working copy, so the pane shows a new picture only once its working
+    // copy holds it: what is seen is what is printed.
+    if (!opened.written) {
+        qCWarning(lcPictures) << "pane" << pane + 1 << "keeps its picture:" << PaneFiles::workingCopy(pane)
+                              << "could not be written:" << opened.error;
+        return CommandResult::failure(PaneFiles::workingCopy(pane), opened.error);
+    }
     target->setDisplayCopy(opened.displayCopy);
-    mPictureSource[std::size_t(pane)] = opened.written ? PaneFiles::workingCopy(pane) : path;
-    return true;
+    mPictureSource[std::size_t(pane)] = PaneFiles::workingCopy(pane);
+    return CommandResult::success();
 }
 
 // Writes what a pane shows to its working copy when the working copy does not hold it yet.
-void LayoutCommands::rewriteWorkingCopy(int pane)
+CommandResult LayoutCommands::rewriteWorkingCopy(int pane)
 {
     const QString &source = mPictureSource[std::size_t(pane)];
-    if (source == PaneFiles::workingCopy(pane))
-        return;
+    const QString path = PaneFiles::workingCopy(pane);
+    if (source == path)
+        return CommandResult::success();
     const PictureLoader::Result picture = PictureLoader::load(source);
-    if (picture.ok() && WorkingCopy::write(picture.picture, PaneFiles::workingCopy(pane)).ok)
-        mPictureSource[std::size_t(pane)] = PaneFiles::workingCopy(pane);
+    if (!picture.ok())
+        return CommandResult::failure(source, picture.error);
+    const WorkingCopy::Result written = WorkingCopy::write(picture.picture, path);
+    if (written.ok)
+        mPictureSource[std::size_t(pane)] = path;
+    return CommandResult::written(path, written);
 }
 
 void LayoutCommands::resetAll()
@@ -176,7 +191,7 @@ void LayoutCommands::resetAll()
     for (int i = 0; i < paneCount; ++i) {
         const QImage &picture = pictures[std::size_t(i)];
         if (picture.isNull()) {
-            rewriteWorkingCopy(i);
+            (void)rewriteWorkingCopy(i);
             continue;
         }
         mPictureSource[std::size_t(i)] = WorkingCopy::write(picture, PaneFiles::workingCopy(i)).ok
@@ -187,9 +202,19 @@ void LayoutCommands::resetAll()
     loadDefaultSettings();
 }
 
-void LayoutCommands::restoreDefaultPictures()
+CommandResult LayoutCommands::restoreDefaultPictures()
 {
-    for (int i = 0; i < paneCount; ++i)
-        if (!openPictureFile(i, PaneFiles::defaultPicture(i)))
-            rewriteWorkingCopy(i);
+    CommandResult first;
+    for (int i = 0; i < paneCount; ++i) {
+        CommandResult step = putPicture(i, PaneFiles::defaultPicture(i));
+        if (!step.done()) {
+            // The pane keeps its picture; make sure its working copy holds it.
+            CommandResult kept = rewriteWorkingCopy(i);
+            if (!step.failed())
+                step = std::move(kept);
+        }
+        if (step.failed() && first.done())
+            first = step;
+    }
+    return first;
 }

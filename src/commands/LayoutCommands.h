@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/CommandContext.h"
+#include "commands/CommandResult.h"
 #include "model/LayoutFields.h"
 #include "model/PaneFiles.h"
 
@@ -11,7 +12,8 @@ class PicturePane;
 class QLineEdit;
 
 // The layout fields and the picture panes: layout files, the open commands, Reset All and
-// the working copies. Failures are silent: a failing step is skipped or ends the command.
+// the working copies. Nothing here shows a message: a failing step is skipped or ends the
+// command, and the commands that write a file say how that went, so the window can tell.
 class LayoutCommands
 {
 public:
@@ -24,22 +26,28 @@ public:
     LayoutCommands(const CommandContext &context, const Fields &fields, const Panes &panes);
 
     void loadCurrentSettings();
-    void saveCurrentSettings();
+    [[nodiscard]] CommandResult saveCurrentSettings();
     void loadSettings();
-    void saveSettings();
+    [[nodiscard]] CommandResult saveSettings();
     void loadDefaultSettings();
 
-    void openFront();
-    void openBack();
-    void openLabel();
+    [[nodiscard]] CommandResult openFront();
+    [[nodiscard]] CommandResult openBack();
+    [[nodiscard]] CommandResult openLabel();
     void resetAll();
-    void restoreDefaultPictures();
+    // The first working copy that could not be written, if any.
+    [[nodiscard]] CommandResult restoreDefaultPictures();
 
     // Opens a picture file into a pane without asking: pane 0 is the front cover (Image1,
-    // tmp1), 1 the back cover (Image2, tmp2), 2 the CD label (Image3, tmp3). Returns false, with
-    // pane and working copy unchanged, when the file is no picture that can be opened; true
-    // once the pane shows it, even if its working copy could not be written.
-    [[nodiscard]] bool openPictureFile(int pane, const QString &path);
+    // tmp1), 1 the back cover (Image2, tmp2), 2 the CD label (Image3, tmp3). The pane and its
+    // working copy change together or not at all: refused when the file is no picture that can
+    // be opened, failed (naming the working copy) when the working copy cannot be written.
+    [[nodiscard]] CommandResult putPicture(int pane, const QString &path);
+    // The same, for callers that only need to know whether the pane took the picture.
+    [[nodiscard]] bool openPictureFile(int pane, const QString &path)
+    {
+        return putPicture(pane, path).done();
+    }
 
     [[nodiscard]] const Fields &fields() const { return mFields; }
     // What the fields hold now.
@@ -50,8 +58,8 @@ public:
 private:
     void setTexts(const LayoutFields::Texts &texts);
     void setFields(const LayoutRecord &record);
-    void openPicture(int pane);
-    void rewriteWorkingCopy(int pane);
+    CommandResult openPicture(int pane);
+    CommandResult rewriteWorkingCopy(int pane);
 
     CommandContext mContext;
     Fields mFields;

@@ -1,36 +1,25 @@
 #include "model/LayoutFile.h"
 
 #include "platform/AtomicFile.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "platform/FileReader.h"
+#include "platform/Logging.h"
 
 using namespace Qt::StringLiterals;
 
 LayoutFile::ReadResult LayoutFile::read(const QString &path)
 {
-    ReadResult result;
-    // Devices and pipes could block or never end; a layout file is a plain file.
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        result.error = u"no such file"_s;
+    // Only a regular file is read, and no more of it than eleven of the longest lines: a device,
+    // a pipe or a huge file picked by mistake never holds the program up.
+    const FileReader::Result file = FileReader::read(path, readLimit);
+    if (!file.ok()) {
+        ReadResult result;
+        result.error = file.status.error;
         return result;
     }
-    if (!info.isFile()) {
-        result.error = u"not a plain file"_s;
-        return result;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    const QByteArray bytes = file.read(readLimit);
-    if (bytes.isEmpty() && file.error() != QFileDevice::NoError) {
-        result.error = file.errorString();
-        return result;
-    }
-    return parse(bytes);
+    ReadResult result = parse(file.data);
+    if (!result.complete())
+        qCInfo(lcLayout) << "layout file" << path << "is incomplete:" << result.error;
+    return result;
 }
 
 LayoutFile::ReadResult LayoutFile::parse(const QByteArray &bytes)
@@ -80,6 +69,5 @@ QByteArray LayoutFile::format(const LayoutRecord &record)
 
 LayoutFile::WriteResult LayoutFile::write(const QString &path, const LayoutRecord &record)
 {
-    const FileResult written = AtomicFile::write(path, format(record));
-    return {written.ok, written.error};
+    return AtomicFile::write(path, format(record));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/LayoutRecord.h"
+#include "platform/FileResult.h"
 
 #include <QString>
 
@@ -25,11 +26,7 @@ public:
         QString error;       // why fewer than eleven were read
         [[nodiscard]] bool complete() const { return lines == LayoutRecord::size; }
     };
-    struct WriteResult
-    {
-        bool ok = false;
-        QString error;
-    };
+    using WriteResult = FileResult; // ok, or why not ("No space left on device")
 
     [[nodiscard]] static ReadResult read(const QString &path);
     // Splits the start of a file into its lines; the end of bytes is taken as the end of file.

@@ -1,8 +1,8 @@
 #include "model/OneLineFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/FileReader.h"
 
-#include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -16,22 +16,15 @@ constexpr qint64 kMaxLineBytes = 1 << 20;
 
 QString OneLineFile::readFirstLine(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is opened: a FIFO in place of a settings file must not stop the start.
+    const FileReader::Result file = FileReader::read(path, kMaxLineBytes);
+    if (!file.ok())
         return {};
-    QByteArray line;
-    while (line.size() < kMaxLineBytes) {
-        const QByteArray chunk = file.read(4096);
-        if (chunk.isEmpty())
-            break;
-        const auto stop = std::find_if(chunk.cbegin(), chunk.cend(),
-                                       [](char c) { return c == '\r' || c == '\n'; });
-        line += QByteArrayView(chunk.cbegin(), stop);
-        if (stop != chunk.cend())
-            break;
-    }
+    const QByteArray &bytes = file.data;
+    const auto stop =
+        std::find_if(bytes.cbegin(), bytes.cend(), [](char c) { return c == '\r' || c == '\n'; });
     QStringDecoder decode(QStringConverter::System);
-    return decode(line);
+    return decode(QByteArrayView(bytes.cbegin(), stop));
 }
 
 OneLineFile::WriteResult OneLineFile::write(const QString &path, const QString &line)
@@ -39,7 +32,6 @@ OneLineFile::WriteResult OneLineFile::write(const QString &path, const QString &
     QStringEncoder encode(QStringConverter::System, QStringConverter::Flag::Stateless);
     const QByteArray bytes = QByteArray(encode(line)) + "\r\n";
     if (encode.hasError())
-        return {false, u"the text cannot be written in the locale's encoding"_s};
-    const FileResult written = AtomicFile::write(path, bytes);
-    return {written.ok, written.error};
+        return FileResult::failure(u"the text cannot be written in the locale's encoding"_s);
+    return AtomicFile::write(path, bytes);
 }

@@ -1,7 +1,12 @@
 #include "model/PictureCache.h"
 
+#include "platform/FileReader.h"
+
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <memory>
 
 QImage PictureCache::scaled(const QString &path, QSize pixels)
 {
@@ -22,8 +27,13 @@ QImage PictureCache::scaled(const QString &path, QSize pixels)
     }
     ++mMisses;
 
+    // Only a regular file is opened: a FIFO in place of a working copy must not block a print.
+    FileResult opened;
+    const std::unique_ptr<QFile> file = FileReader::open(path, opened);
+    if (!file)
+        return {};
     // Working copies carry no extension: the reader goes by the content.
-    QImageReader reader(path);
+    QImageReader reader(file.get());
     reader.setDecideFormatFromContent(true);
     const QSize source = reader.size();
     QSize target = pixels;

@@ -112,16 +112,22 @@ QString PictureFileCheck::bmpProblem(QByteArrayView d)
     }
     if (width <= 0 || height == 0)
         return u"the bitmap has no size"_s;
-    height = qAbs(height);
+    // Every size here comes from the file: widths and heights up to 2^31 and depths up to
+    // 65535 stay far inside 64 bits, and the product with the height is only formed once the
+    // row is known to fit in the file.
+    height = height < 0 ? -height : height;
     qint64 needed = -1;
     if (compression == 0 || compression == 3 || compression == 6) {
         if (bits == 0 || bits > 32)
             return u"the bitmap's depth is unknown"_s;
-        needed = (width * bits + 31) / 32 * 4 * height;
+        const qint64 rowBytes = (width * qint64(bits) + 31) / 32 * 4;
+        if (rowBytes > n || height > n / rowBytes)
+            return u"the bitmap data is cut off"_s;
+        needed = rowBytes * height;
     } else if ((compression == 1 || compression == 2) && imageSize > 0) {
         needed = imageSize;
     }
-    if (needed >= 0 && qint64(offset) + needed > n)
+    if (needed >= 0 && needed > n - qint64(offset))
         return u"the bitmap data is cut off"_s;
     return {};
 }

@@ -1,10 +1,13 @@
 #include "model/PictureLoader.h"
 
 #include "model/PictureFileCheck.h"
+#include "platform/FileReader.h"
+#include "platform/Logging.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -14,41 +17,48 @@ constexpr qint64 kMaxUnmappedSize = 64 << 20;
 
 PictureLoader::Result PictureLoader::load(const QString &path)
 {
-    // Devices and pipes could block or never end; a picture is a plain file.
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {{}, info.exists() ? u"not a plain file"_s : u"no such file"_s};
+    const auto refuse = [&path](const QString &why) {
+        qCInfo(lcPictures) << "not opening" << path << ':' << why;
+        return Result{{}, why};
+    };
+    // Only a regular file is opened: a device or a pipe could block or never end. The reason
+    // is the system's own ("Permission denied", "Too many levels of symbolic links").
+    FileResult opened;
+    const std::unique_ptr<QFile> file = FileReader::open(path, opened);
+    if (!file)
+        return refuse(opened.error);
+    if (file->size() == 0)
+        return refuse(u"the file is empty"_s);
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {{}, file.errorString()};
-        if (file.size() == 0)
-            return {{}, u"the file is empty"_s};
         // Mapped, not read: a check of a big file costs address space, not memory. Files that
         // cannot be mapped (compressed resources) are small enough to read.
         QString problem;
-        if (const uchar *data = file.map(0, file.size())) {
+        if (const uchar *data = file->map(0, file->size())) {
             problem = PictureFileCheck::problem(
-                QByteArrayView(reinterpret_cast<const char *>(data), file.size()));
-            file.unmap(const_cast<uchar *>(data));
-        } else if (file.size() <= kMaxUnmappedSize) {
-            problem = PictureFileCheck::problem(file.readAll());
+                QByteArrayView(reinterpret_cast<const char *>(data), file->size()));
+            file->unmap(const_cast<uchar *>(data));
+        } else if (file->size() <= kMaxUnmappedSize) {
+            problem = PictureFileCheck::problem(file->readAll());
+            if (!file->seek(0))
+                return refuse(file->errorString());
         } else {
-            return {{}, file.errorString()};
+            return refuse(file->errorString());
         }
         if (!problem.isEmpty())
-            return {{}, problem};
+            return refuse(problem);
     }
 
-    QImageReader reader(path);
+    // The reader takes the file's extension as a hint, as when given the name, and falls back
+    // on the content.
+    QImageReader reader(file.get());
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > maxPixels)
-        return {{}, u"the picture claims %1 x %2 pixels"_s.arg(size.width()).arg(size.height())};
+        return refuse(u"the picture claims %1 x %2 pixels"_s.arg(size.width()).arg(size.height()));
     QImageReader::setAllocationLimit(allocationLimitMB);
     QImage picture = reader.read();
     if (picture.isNull())
-        return {{}, reader.errorString()};
+        return refuse(reader.errorString());
     return {onWhite(std::move(picture)), {}};
 }
 

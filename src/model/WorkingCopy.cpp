@@ -8,14 +8,13 @@
 WorkingCopy::Result WorkingCopy::write(const QImage &picture, const QString &path)
 {
     AtomicFile file(path);
-    if (const FileResult opened = file.open(); !opened.ok)
-        return {false, opened.error};
+    if (FileResult opened = file.open(); !opened.ok)
+        return opened;
     QImageWriter writer(file.device(), "bmp");
     if (!writer.write(picture)) {
         // A failed write of the device says why better than the writer's "device error".
         const QString why = file.device()->errorString();
-        return {false, why.isEmpty() ? writer.errorString() : why};
+        return FileResult::failure(why.isEmpty() ? writer.errorString() : why);
     }
-    const FileResult committed = file.commit();
-    return {committed.ok, committed.error};
+    return file.commit();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileResult.h"
+
 #include <QString>
 
 class QImage;
@@ -9,11 +11,7 @@ class QImage;
 class WorkingCopy
 {
 public:
-    struct Result
-    {
-        bool ok = false;
-        QString error;
-    };
+    using Result = FileResult; // ok, or why not ("No space left on device")
     // Replaces the file whole; on failure the previous working copy stays as it was.
     [[nodiscard]] static Result write(const QImage &picture, const QString &path);
 };

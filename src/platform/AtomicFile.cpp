@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -33,8 +34,10 @@ QByteArray folderOf(const QByteArray &path)
 
 // Follows symbolic links to the file that is really replaced. A target that does not exist
 // yet is created where the last link (or the name itself) points.
-FileResult resolve(const QByteArray &target, QByteArray &resolved, mode_t &mode, bool &exists)
+FileResult resolve(const QByteArray &target, QByteArray &resolved, struct stat &found, bool &exists)
 {
+    if (target.isEmpty())
+        return FileResult::failure(describe(ENOENT));
     QByteArray path = target;
     for (int hop = 0;; ++hop) {
         struct stat st
@@ -54,6 +57,8 @@ FileResult resolve(const QByteArray &target, QByteArray &resolved, mode_t &mode,
             const ssize_t n = ::readlink(path.constData(), buffer, sizeof buffer);
             if (n < 0)
                 return FileResult::failure(describe(errno));
+            if (size_t(n) >= sizeof buffer)
+                return FileResult::failure(describe(ENAMETOOLONG));
             const QByteArray link(buffer, n);
             path = link.startsWith('/') ? link : folderOf(path) + '/' + link;
             continue;
@@ -62,11 +67,33 @@ FileResult resolve(const QByteArray &target, QByteArray &resolved, mode_t &mode,
             return FileResult::failure(u"is a folder"_s);
         if (!S_ISREG(st.st_mode))
             return FileResult::failure(u"is not a regular file"_s);
+        // A file we may not write keeps its content even where its folder would let a rename
+        // replace it.
+        if (::access(path.constData(), W_OK) != 0)
+            return FileResult::failure(describe(errno));
         resolved = path;
-        mode = st.st_mode & 07777;
+        found = st;
         exists = true;
         return FileResult::success();
     }
+}
+
+// The temporary file's name: hidden, beside the target, short enough for any file system even
+// when the target's own name is near the limit.
+QByteArray temporaryPattern(const QByteArray &resolved)
+{
+    const qsizetype slash = resolved.lastIndexOf('/');
+    return folderOf(resolved) + "/." + resolved.mid(slash + 1).left(200) + ".XXXXXX";
+}
+
+// Makes a rename durable: the folder's entry is on the disk, not only the file's bytes.
+void syncFolder(const QByteArray &resolved)
+{
+    const int fd = ::open(folderOf(resolved).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    (void)::fsync(fd);
+    ::close(fd);
 }
 
 mode_t defaultMode()
@@ -155,22 +182,30 @@ FileResult AtomicFile::open()
 {
     discard();
     QByteArray resolved;
-    mode_t mode = 0;
+    struct stat old
+    {
+    };
     bool exists = false;
-    if (FileResult r = resolve(mNative, resolved, mode, exists); !r.ok) {
+    if (FileResult r = resolve(mNative, resolved, old, exists); !r.ok) {
         qCWarning(lcFiles) << "not writing" << mTarget << ':' << r.error;
         return r;
     }
-    const qsizetype slash = resolved.lastIndexOf('/');
-    QByteArray pattern = folderOf(resolved) + "/." + resolved.mid(slash + 1) + ".XXXXXX";
+    QByteArray pattern = temporaryPattern(resolved);
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         const QString why = describe(errno);
         qCWarning(lcFiles) << "cannot write beside" << mTarget << ':' << why;
         return FileResult::failure(why);
     }
-    // mkostemp makes the file private; give it the mode the replaced file had, or the usual one.
-    (void)::fchmod(fd, exists ? mode : defaultMode());
+    // mkostemp makes the file private; give it the owner and mode the replaced file had, or the
+    // usual mode. Only root can give a file away, and only root needs to.
+    if (exists) {
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+            (void)::fchown(fd, old.st_uid, old.st_gid);
+        (void)::fchmod(fd, old.st_mode & 07777);
+    } else {
+        (void)::fchmod(fd, defaultMode());
+    }
     mResolved = resolved;
     mTemp = pattern;
     mDevice = std::make_unique<Device>(fd);
@@ -208,6 +243,8 @@ FileResult AtomicFile::commit()
         discard();
         return FileResult::failure(why);
     }
+    if (mDurable)
+        syncFolder(mResolved);
     mDevice.reset();
     mTemp.clear();
     return FileResult::success();

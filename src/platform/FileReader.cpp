@@ -16,14 +16,19 @@ namespace {
 
 // Opens a regular file without ever blocking: the type is checked before the open (a FIFO
 // would wait for a writer) and again on the open descriptor, in case the name changed hands.
-int openRegular(const QString &path, struct stat &st, FileResult &status)
+int openRegular(const QString &path, struct stat &st, FileResult &status, int *error = nullptr)
 {
+    int ignored = 0;
+    int &why = error ? *error : ignored;
+    why = 0;
     const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty()) {
+        why = ENOENT;
         status = FileResult::failure(FileReader::describeError(ENOENT));
         return -1;
     }
     if (::stat(name.constData(), &st) != 0) {
+        why = errno;
         status = FileResult::failure(FileReader::describeError(errno));
         return -1;
     }
@@ -36,6 +41,7 @@ int openRegular(const QString &path, struct stat &st, FileResult &status)
         return notRegular(st);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        why = errno;
         status = FileResult::failure(FileReader::describeError(errno));
         return -1;
     }
@@ -45,6 +51,16 @@ int openRegular(const QString &path, struct stat &st, FileResult &status)
     }
     status = FileResult::success();
     return fd;
+}
+
+// A file that is not there yet is the normal case for most settings files; only a file that is
+// there and still cannot be read is worth a line in the log.
+void logRefusal(const QString &path, const FileResult &status, int error)
+{
+    if (error == ENOENT)
+        qCDebug(lcFiles) << "not reading" << path << ':' << status.error;
+    else
+        qCInfo(lcFiles) << "not reading" << path << ':' << status.error;
 }
 
 } // namespace
@@ -66,15 +82,47 @@ FileResult FileReader::checkReadable(const QString &path)
     return status;
 }
 
+std::unique_ptr<QFile> FileReader::open(const QString &path, FileResult &status)
+{
+    // The program's own built-in files (":/front1.jpg") are compiled in: nothing can block.
+    if (path.startsWith(u":/"_s)) {
+        auto file = std::make_unique<QFile>(path);
+        if (!file->open(QIODevice::ReadOnly)) {
+            status = FileResult::failure(describeError(ENOENT));
+            return {};
+        }
+        status = FileResult::success();
+        return file;
+    }
+    struct stat st
+    {
+    };
+    int error = 0;
+    const int fd = openRegular(path, st, status, &error);
+    if (fd < 0) {
+        logRefusal(path, status, error);
+        return {};
+    }
+    // A regular file never blocks, so the descriptor can stay non-blocking.
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        status = FileResult::failure(file->errorString());
+        return {};
+    }
+    return file;
+}
+
 FileReader::Result FileReader::read(const QString &path, qint64 cap)
 {
     Result result;
     struct stat st
     {
     };
-    const int fd = openRegular(path, st, result.status);
+    int error = 0;
+    const int fd = openRegular(path, st, result.status, &error);
     if (fd < 0) {
-        qCInfo(lcFiles) << "not reading" << path << ':' << result.status.error;
+        logRefusal(path, result.status, error);
         return result;
     }
     result.data.reserve(qsizetype(std::clamp<qint64>(st.st_size, 0, cap)));

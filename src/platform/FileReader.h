@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <memory>
+
+class QFile;
 
 // Reads files that a user or a settings file names. Only regular files are opened, and the
 // check comes before the open, so a FIFO, a device or a folder never blocks or floods the
@@ -20,6 +23,9 @@ public:
     };
 
     [[nodiscard]] static Result read(const QString &path, qint64 cap);
+    // Opens a regular file for reading, for readers that need a device (picture decoders);
+    // null, with the reason in status, for anything else. Built-in files (":/...") open too.
+    [[nodiscard]] static std::unique_ptr<QFile> open(const QString &path, FileResult &status);
     // Whether path names a regular file that can be opened for reading; why not otherwise.
     [[nodiscard]] static FileResult checkReadable(const QString &path);
     // The same words the readers use for an errno value.

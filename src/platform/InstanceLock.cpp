@@ -1,38 +1,82 @@
 #include "platform/InstanceLock.h"
 
+#include "platform/Logging.h"
+
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QStandardPaths>
 
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
-InstanceLock::InstanceLock(const QString &lockFolder) : mLockFolder(lockFolder) {}
+namespace {
+
+QString userFolder(const QString &base)
+{
+    return QDir(base.isEmpty() ? u"/tmp"_s : base).filePath(u"orlenby-%1"_s.arg(::getuid()));
+}
+
+// Makes the user's lock folder, or checks the one that is there: a real folder, the user's own
+// and closed to everybody else. A folder someone else made could be used to keep the user out
+// or to watch the locks; the program then runs without one.
+bool preparePrivateFolder(const QString &folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST) {
+        qCWarning(lcFiles) << "no instance lock: cannot make" << folder << ':'
+                           << qt_error_string(errno);
+        return false;
+    }
+    struct stat st
+    {
+    };
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 077) != 0) {
+        qCWarning(lcFiles) << "no instance lock:" << folder
+                           << "is not a private folder of this user";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+InstanceLock::InstanceLock(const QString &base) : mBase(base) {}
 
 InstanceLock::~InstanceLock() = default;
 
 QString InstanceLock::lockFilePath(const QString &programFolder) const
 {
-    QString canonical = QFileInfo(programFolder).canonicalFilePath();
-    if (canonical.isEmpty())
-        canonical = QDir(programFolder).absolutePath();
-    const QByteArray hash =
-        QCryptographicHash::hash(canonical.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
-    QString dir = mLockFolder;
-    if (dir.isEmpty())
-        dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    // The user id keeps locks of different users apart even in a shared temporary folder.
-    return QDir(dir).filePath(
-        u"orlenby-%1-%2.lock"_s.arg(::getuid()).arg(QString::fromLatin1(hash)));
+    struct stat st
+    {
+    };
+    QString id;
+    if (::stat(QFile::encodeName(programFolder).constData(), &st) == 0) {
+        id = u"%1-%2"_s.arg(quint64(st.st_dev)).arg(quint64(st.st_ino));
+    } else {
+        // A folder that cannot be looked at is known by its path alone.
+        QString canonical = QFileInfo(programFolder).canonicalFilePath();
+        if (canonical.isEmpty())
+            canonical = QDir(programFolder).absolutePath();
+        id = QString::fromLatin1(
+            QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha1)
+                .toHex()
+                .left(16));
+    }
+    return QDir(userFolder(mBase)).filePath(u"folder-%1.lock"_s.arg(id));
 }
 
 bool InstanceLock::acquire(const QString &programFolder)
 {
+    // The lock could not be made at all (no such folder, no space, someone else's folder):
+    // that must not keep the user out of the program.
+    if (!preparePrivateFolder(userFolder(mBase)))
+        return true;
     auto lock = std::make_unique<QLockFile>(lockFilePath(programFolder));
     // A lock whose process is gone is stale at once; a live process keeps it however long.
     lock->setStaleLockTime(0);
@@ -40,7 +84,10 @@ bool InstanceLock::acquire(const QString &programFolder)
         mLock = std::move(lock);
         return true;
     }
-    // The lock could not be made at all (no runtime folder, no space): that must not keep the
-    // user out of the program.
-    return lock->error() != QLockFile::LockFailedError;
+    if (lock->error() != QLockFile::LockFailedError) {
+        qCWarning(lcFiles) << "no instance lock for" << programFolder << ": error"
+                           << int(lock->error());
+        return true;
+    }
+    return false;
 }

@@ -7,21 +7,25 @@
 
 class QLockFile;
 
-// One instance per user and program folder. The lock is a file in the user's own runtime
-// folder, named after the user id and the program folder: one user's instance never blocks
-// another user's, a second program folder runs beside the first, and a lock left behind by a
-// crashed instance (its process is gone) is taken over at the next start. The lock is held
-// until this object is destroyed.
+// One instance per user and program folder, whatever the environment. The lock is found from
+// the folder itself: it is named after the folder's device and inode, so every path that leads
+// to the folder (a link, "..", a trailing slash) finds the same lock; and it lives in a fixed
+// private folder of the user's, /tmp/orlenby-<uid> (mode 0700, owned by the user), not in a
+// place that TMPDIR or XDG_RUNTIME_DIR could move. One user's instance never blocks another's,
+// a second program folder runs beside the first, and a lock left behind by a crashed instance
+// (its process is gone) is taken over at the next start. The lock is held until this object
+// is destroyed. Where no lock can be made at all, the program still starts.
 class InstanceLock : public InstanceGuard
 {
 public:
-    // lockFolder: where the lock files live; empty means the user's runtime folder.
-    explicit InstanceLock(const QString &lockFolder = {});
+    // base: the folder that holds each user's lock folder; empty means /tmp.
+    explicit InstanceLock(const QString &base = {});
     ~InstanceLock() override;
     bool acquire(const QString &programFolder) override;
+    // Where the lock for programFolder lives.
     [[nodiscard]] QString lockFilePath(const QString &programFolder) const;
 
 private:
-    QString mLockFolder;
+    QString mBase;
     std::unique_ptr<QLockFile> mLock;
 };

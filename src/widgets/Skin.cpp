@@ -17,13 +17,13 @@ QString Skin::noSkin()
     return u"noskin"_s;
 }
 
-bool Skin::show(SkinSurface &surface, const QString &path, const QSize &windowSize)
+QString Skin::show(SkinSurface &surface, const QString &path, const QSize &windowSize)
 {
     const SkinPicture::Result loaded = SkinPicture::load(path, SkinPicture::boundFor(windowSize));
     if (loaded.picture.isNull())
-        return false;
+        return loaded.error.isEmpty() ? u"not a picture"_s : loaded.error;
     surface.setBackgroundPicture(QPixmap::fromImage(loaded.picture));
-    return true;
+    return {};
 }
 
 void Skin::load(SkinSurface &surface)

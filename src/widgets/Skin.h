@@ -13,8 +13,9 @@ public:
     // Reads skin.ini and gives the surface its picture: "noskin" or an empty line clears it.
     static void load(SkinSurface &surface);
     // Shows the picture at path behind the surface, kept only up to what a window of windowSize
-    // can show; false, with the surface unchanged, when the file is no picture.
-    [[nodiscard]] static bool show(SkinSurface &surface, const QString &path,
+    // can show. Returns why not, with the surface unchanged, when the file is no picture or
+    // too large to decode; empty when it shows.
+    [[nodiscard]] static QString show(SkinSurface &surface, const QString &path,
                                    const QSize &windowSize);
 
     [[nodiscard]] static QString file(); // skin.ini

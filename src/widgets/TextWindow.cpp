@@ -2,10 +2,11 @@
 
 #include "ui_frmText.h"
 
-#include "widgets/WindowFonts.h"
+#include "platform/FileReader.h"
 #include "platform/ProgramFolder.h"
+#include "widgets/WindowFonts.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
 using namespace Qt::StringLiterals;
@@ -31,12 +32,20 @@ void TextWindow::load()
 
 QString TextWindow::readText(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file, and only its start: a FIFO or a huge file in place of readme.txt
+    // must not freeze the window.
+    const FileReader::Result file = FileReader::read(path, maxBytes);
+    if (!file.ok())
         return {};
     QStringDecoder decode(QStringConverter::System);
-    QString text = decode(file.readAll());
+    // A character cut in two at the cap stays in the decoder and is not shown.
+    QString text = decode(file.data);
     text.replace(u"\r\n"_s, u"\n"_s);
     text.replace(u'\r', u'\n');
+    if (file.truncated) {
+        if (!text.endsWith(u'\n'))
+            text += u'\n';
+        text += u"\n(Only the first megabyte of %1 is shown.)\n"_s.arg(QFileInfo(path).fileName());
+    }
     return text;
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A second start on the same program folder shows "This program is already running!" and ends
-# without a window of its own and without touching the first; another folder starts normally.
+# without a window of its own and without touching the first, even when it comes from a shell
+# with other temporary and runtime folders; another folder starts normally.
 source "$(dirname "$0")/lib.sh"
 start_display
 
@@ -12,7 +13,9 @@ wait_for 60 has_window "$first" "$MAIN_SIZE" "$TITLE" || fail "no main window"
 main=$(window_of "$first" "$MAIN_SIZE" "$TITLE")
 before=$(folder_state)
 
-start_program second
+# Another shell: its own runtime and temporary folders.
+mkdir -m 700 "$WORK/run2" "$WORK/tmp2"
+XDG_RUNTIME_DIR="$WORK/run2" TMPDIR="$WORK/tmp2" start_program second
 second=$(pid_of second)
 # The notice is the second instance's only window; it carries the program's title.
 wait_for 60 has_window "$second" '.*' "$TITLE" || fail "no notice from the second start"
