@@ -21,8 +21,13 @@
 #include "widgets/WindowFonts.h"
 
 #include <QCloseEvent>
+#include <QDir>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+const QString kNotOpened = QStringLiteral("The picture was not opened.");
+}
 
 MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -52,7 +57,9 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     // A picture file dropped on a pane opens as the pane's open command opens a chosen file.
     for (int i = 0; i < PaneFiles::count; ++i)
         new PaneDropTarget(mLayout->panes()[std::size_t(i)], i, [this](int p, const QString &path) {
-            return mLayout->openPictureFile(p, path);
+            const CommandResult opened = mLayout->putPicture(p, path);
+            tell(opened, kNotOpened);
+            return opened.done();
         });
     wireCommands();
     mInfo->setWebsiteCaptions();
@@ -160,11 +167,13 @@ void MainWindow::run(Command command)
 {
     trace(u"command:"_s + QString(CommandTable::find(command)->name));
     switch (command) {
-    case Command::OpenFront: (void)mLayout->openFront(); break;
-    case Command::OpenBack: (void)mLayout->openBack(); break;
-    case Command::OpenLabel: (void)mLayout->openLabel(); break;
+    case Command::OpenFront: tell(mLayout->openFront(), kNotOpened); break;
+    case Command::OpenBack: tell(mLayout->openBack(), kNotOpened); break;
+    case Command::OpenLabel: tell(mLayout->openLabel(), kNotOpened); break;
     case Command::LoadSettings: mLayout->loadSettings(); break;
-    case Command::SaveSettings: (void)mLayout->saveSettings(); break;
+    case Command::SaveSettings:
+        tell(mLayout->saveSettings(), u"The layout was not saved."_s);
+        break;
     case Command::PrinterSetup: mPrint->printerSetup(); break;
     case Command::Exit: close(); break;
     case Command::PrintFront: mPrint->printFront(); break;
@@ -173,9 +182,18 @@ void MainWindow::run(Command command)
     case Command::PrintCdLabel: mPrint->printCdLabel(); break;
     case Command::Calibrate: mPrint->calibratePrinter(); break;
     case Command::ResetAll: mLayout->resetAll(); break;
-    case Command::ChooseSkin: (void)mAppearance->chooseSkin(); break;
-    case Command::RemoveSkin: (void)mAppearance->removeSkin(); break;
-    case Command::BackgroundColour: (void)mAppearance->chooseBackgroundColour(); break;
+    case Command::ChooseSkin:
+        tell(mAppearance->chooseSkin(),
+             u"The skin shows now, but the next start will not remember it."_s);
+        break;
+    case Command::RemoveSkin:
+        tell(mAppearance->removeSkin(),
+             u"The skin is gone for now, but the next start will show it again."_s);
+        break;
+    case Command::BackgroundColour:
+        tell(mAppearance->chooseBackgroundColour(),
+             u"The colour shows now, but the next start will not remember it."_s);
+        break;
     case Command::Website0: mInfo->openWebsite(0); break;
     case Command::Website1: mInfo->openWebsite(1); break;
     case Command::Website2: mInfo->openWebsite(2); break;
@@ -246,19 +264,56 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    shutDown();
+    if (!shutDown()) {
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 
-void MainWindow::shutDown()
+void MainWindow::tell(const CommandResult &result, const QString &what)
 {
-    mEnded = true;
-    (void)mLayout->restoreDefaultPictures();
+    if (!result.failed())
+        return;
+    mPlatform.messages->inform(this,
+                               u"%1
+
+%2 could not be written: %3"_s.arg(
+                                   what, QDir::toNativeSeparators(result.file), result.error),
+                               QString::fromLatin1(BuildInfo::applicationTitle),
+                               MessageBoxes::Icon::Exclamation);
+}
+
+bool MainWindow::shutDown()
+{
+    const CommandResult pictures = mLayout->restoreDefaultPictures();
     trace(u"restoreDefaultPictures"_s);
-    (void)mLayout->saveCurrentSettings();
+    const CommandResult layout = mLayout->saveCurrentSettings();
     trace(u"saveCurrentSettings"_s);
+    // What the user set up would be lost without a word: say so, and let them stay to save it
+    // elsewhere.
+    if (const CommandResult &lost = layout.failed() ? layout : pictures; lost.failed()) {
+        trace(u"cannotKeep"_s);
+        mConfirming = true;
+        const MessageBoxes::Answer answer = mPlatform.messages->confirm(
+            this,
+            u"%1 could not be written: %2
+
+             The next start will not find what it should
+             "
+             "hold. Press OK to end the program anyway, or Cancel to stay and save the layout "
+             "elsewhere with Save Settings."_s.arg(QDir::toNativeSeparators(lost.file), lost.error),
+            QString::fromLatin1(BuildInfo::applicationTitle));
+        mConfirming = false;
+        if (answer != MessageBoxes::Answer::Ok) {
+            trace(u"stayOpen"_s);
+            return false;
+        }
+    }
+    mEnded = true;
     mPrint->closeEngine();
     trace(u"closeEngine"_s);
     mInfo->closeWindows();
     trace(u"closeWindows"_s);
+    return true;
 }

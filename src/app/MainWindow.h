@@ -13,6 +13,7 @@ namespace Ui {
 class frmMain;
 }
 class AppearanceCommands;
+struct CommandResult;
 class InfoCommands;
 class LayoutCommands;
 class PreviewEngine;
@@ -68,7 +69,10 @@ private:
     void makeCommands();
     void wireCommands();
     void applyDesignColours();
-    void shutDown();
+    // The shut-down steps; false when the user chose to stay after a file could not be kept.
+    bool shutDown();
+    // Tells the user what a command could not write, if it failed.
+    void tell(const CommandResult &result, const QString &what);
     void request(Command command);
 
     std::unique_ptr<Ui::frmMain> mUi;

@@ -150,7 +150,8 @@ CommandResult LayoutCommands::putPicture(int pane, const QString &path)
     // The print reads the working copy, so the pane shows a new picture only once its working
     // copy holds it: what is seen is what is printed.
     if (!opened.written) {
-        qCWarning(lcPictures) << "pane" << pane + 1 << "keeps its picture:" << PaneFiles::workingCopy(pane)
+        qCWarning(lcPictures) << "pane" << pane + 1
+                              << "keeps its picture:" << PaneFiles::workingCopy(pane)
                               << "could not be written:" << opened.error;
         return CommandResult::failure(PaneFiles::workingCopy(pane), opened.error);
     }

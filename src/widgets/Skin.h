@@ -16,7 +16,7 @@ public:
     // can show. Returns why not, with the surface unchanged, when the file is no picture or
     // too large to decode; empty when it shows.
     [[nodiscard]] static QString show(SkinSurface &surface, const QString &path,
-                                   const QSize &windowSize);
+                                      const QSize &windowSize);
 
     [[nodiscard]] static QString file(); // skin.ini
     // What skin.ini holds when the user removed the skin.
