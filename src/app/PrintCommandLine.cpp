@@ -216,7 +216,7 @@ PrintCommandLine::Outcome printPage(Output &out, const PrintCommandLine::Options
     const PrintJobs::Pictures pictures = picturesFor(options);
     const PrintJobs::Result result = PrintJobs::page(
         job, PrintFields::fromLines(fields), pictures,
-        options.landscape ? PrinterDialogState::Landscape : PrinterDialogState::Portrait);
+        options.landscape ? PageOrientation::Landscape : PageOrientation::Portrait);
     if (!result.ok())
         return failure(result.error->message);
     // On paper a missing picture would leave a hole; here it is an error before anything

@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "app/MainWindow.h"
 #include "model/CalibrationPage.h"
+#include "model/PageOrientation.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PrinterDialogs.h"
 #include "ui_frmMain.h"
@@ -56,9 +57,8 @@ void PrintCommands::calibratePrinter()
     if (!dialog.printer)
         dialog.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     QPrinter &printer = *dialog.printer;
-    printer.setPageOrientation(dialog.orientation == PrinterDialogState::Portrait
-                                   ? QPageLayout::Portrait
-                                   : QPageLayout::Landscape);
+    printer.setPageOrientation(
+        PageOrientations::toPageLayout(PageOrientations::fromCode(dialog.orientation)));
     // Both fields are read again before each circle; failures end the command silently.
     const auto readCentre = [this] {
         return CalibrationPage::centre(mWindow.form().txtXcoord->text(),
@@ -102,7 +102,7 @@ void PrintCommands::runPrintJob(PrintJobs::Job job)
     if (!engine)
         return;
     PrinterDialogState &printerState = mWindow.commonDialog2();
-    const qint32 orientation = printerState.orientation;
+    const PageOrientation orientation = PageOrientations::fromCode(printerState.orientation);
     // The fields are converted and the boxes summed before anything is drawn, so a value out
     // of range stops the job with a message instead of half a page.
     const PrintJobs::Result planned =
@@ -115,8 +115,8 @@ void PrintCommands::runPrintJob(PrintJobs::Job job)
     }
 
     engine->beginDocument();
-    engine->setScaleMode(6);
-    engine->setOrientation(orientation == 1 ? 1 : 2);
+    engine->setScaleMode(PreviewRequest::Millimetres);
+    engine->setOrientation(qint16(PageOrientations::toCode(orientation)));
     engine->setDocumentOption1(false);
     engine->setDocumentOption3(true);
     if (job == PrintJobs::Job::CdLabel)

@@ -51,7 +51,7 @@ void PageRenderer::paint(QPainter &painter, const PageDescription &page)
 
 bool PageRenderer::preparePrinter(QPrinter &printer, const PageDescription &page)
 {
-    printer.setPageOrientation(page.orientation);
+    printer.setPageOrientation(PageOrientations::toPageLayout(page.orientation));
     if (!page.title.isEmpty())
         printer.setDocName(page.title);
     if (page.fullPage) {
@@ -82,8 +82,8 @@ QString PageRenderer::writePdf(const QString &file, const QPageSize &paper,
     writer.setResolution(dpi);
     writer.setTitle(page.title);
     writer.setCreator(u"Orlenby"_s);
-    writer.setPageLayout(
-        QPageLayout(paper, page.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    writer.setPageLayout(QPageLayout(paper, PageOrientations::toPageLayout(page.orientation),
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPainter painter;
     if (!painter.begin(&writer))
         return u"cannot write %1"_s.arg(file);
