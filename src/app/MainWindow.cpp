@@ -10,6 +10,7 @@
 #include "commands/LayoutCommands.h"
 #include "commands/PrintCommands.h"
 #include "model/BuiltinPicture.h"
+#include "model/RememberedSettings.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/PaneDropTarget.h"
@@ -186,6 +187,7 @@ void MainWindow::load()
     connect(SWBPrintEngine, &PreviewEngine::OnNewPage, this,
             [this](int) { SWBPrintEngine->setPageValue(1.0); });
     trace(u"createEngine"_s);
+    RememberedSettings::load(mCommonDialog2, mCommonDialog1);
     // From here on a failing step is skipped and the next one runs.
     AppearanceCommands::loadSkin(*mUi->surface);
     trace(u"loadSkin"_s);

@@ -5,6 +5,7 @@
 #include "app/MainWindow.h"
 #include "model/ColourValue.h"
 #include "model/OneLineFile.h"
+#include "model/RememberedSettings.h"
 #include "model/SkinPicture.h"
 #include "platform/ColourDialog.h"
 #include "platform/FileDialogs.h"
@@ -84,6 +85,7 @@ void AppearanceCommands::chooseSkin()
     // The file name is left as the last command set it: the dialog opens on that file.
     if (!mWindow.platform().files->showOpen(dialog, &mWindow))
         return;
+    RememberedSettings::rememberFolder(dialog);
     const QString chosen = dialog.fileName;
     const SkinPicture::Result loaded =
         SkinPicture::load(chosen, SkinPicture::boundFor(mWindow.size()));

@@ -8,6 +8,7 @@
 #include "model/LocalText.h"
 #include "model/PictureLoader.h"
 #include "model/PictureOpener.h"
+#include "model/RememberedSettings.h"
 #include "model/WorkingCopy.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
@@ -78,6 +79,7 @@ void LayoutCommands::loadSettings()
     dialog.fileName.clear();
     if (!mWindow.platform().files->showOpen(dialog, &mWindow))
         return;
+    RememberedSettings::rememberFolder(dialog);
     // Every line is read before a field changes: a short file changes nothing.
     const LayoutFile::ReadResult read = LayoutFile::read(dialog.fileName);
     if (read.complete())
@@ -94,6 +96,7 @@ void LayoutCommands::saveSettings()
     dialog.fileName.clear();
     if (!mWindow.platform().files->showSave(dialog, &mWindow))
         return;
+    RememberedSettings::rememberFolder(dialog);
     // The name is used as typed: no extension is added.
     (void)LayoutFile::write(dialog.fileName, fieldsRecord());
 }
@@ -147,6 +150,7 @@ void LayoutCommands::openPicture(int pane)
     dialog.filterIndex = 2;
     if (!mWindow.platform().files->showOpen(dialog, &mWindow))
         return;
+    RememberedSettings::rememberFolder(dialog);
     (void)openPictureFile(pane, dialog.fileName);
 }
 

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "model/CalibrationPage.h"
 #include "model/PageOrientation.h"
+#include "model/RememberedSettings.h"
 #include "platform/MessageBoxes.h"
 #include "platform/PrinterDialogs.h"
 #include "ui_frmMain.h"
@@ -43,8 +44,9 @@ void PrintCommands::printerSetup()
     PrinterDialogState &dialog = mWindow.commonDialog2();
     dialog.cancelError = true;
     dialog.flags = PrinterDialogState::PrintSetup;
-    // What the user confirms is kept in the dialog's state: nothing more to do here.
-    mWindow.platform().printers->showPrinter(dialog, &mWindow);
+    // What the user confirms is kept in the dialog's state, and remembered for the next start.
+    if (mWindow.platform().printers->showPrinter(dialog, &mWindow))
+        RememberedSettings::rememberPrinter(dialog);
 }
 
 void PrintCommands::calibratePrinter()
