@@ -214,9 +214,9 @@ PrintCommandLine::Outcome printPage(Output &out, const PrintCommandLine::Options
                                : options.job == Job::Both ? PrintJobs::Job::FrontAndBack
                                                           : PrintJobs::Job::CdLabel;
     const PrintJobs::Pictures pictures = picturesFor(options);
-    const PrintJobs::Result result = PrintJobs::page(
-        job, PrintFields::fromLines(fields), pictures,
-        options.landscape ? PageOrientation::Landscape : PageOrientation::Portrait);
+    const PrintJobs::Result result =
+        PrintJobs::page(job, PrintFields::fromLines(fields), pictures,
+                        options.landscape ? PageOrientation::Landscape : PageOrientation::Portrait);
     if (!result.ok())
         return failure(result.error->message);
     // On paper a missing picture would leave a hole; here it is an error before anything
