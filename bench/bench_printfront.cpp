@@ -1,11 +1,11 @@
 // Print Front with a 24-megapixel working copy to a PDF: the renderer (picture scaled once to
 // its box at the printer's resolution, at most 600 dpi) against drawing the full-size picture
 // as it is. Prints times, sizes and their ratios; asserts nothing.
-#include "platform/ProgramFolder.h"
 #include "model/PageGeometry.h"
 #include "model/PageRenderer.h"
 #include "model/PictureCache.h"
 #include "model/PrintJobs.h"
+#include "platform/ProgramFolder.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -50,7 +50,8 @@ void writeUnscaled(const QString &file, const PageDescription &page)
 {
     QPdfWriter writer(file);
     writer.setResolution(kPdfDpi);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), page.orientation,
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
+                                     PageOrientations::toPageLayout(page.orientation),
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPainter painter(&writer);
     painter.setTransform(PageGeometry::millimetres(writer));
@@ -99,8 +100,9 @@ int main(int argc, char **argv)
 
     const QSize photoSize(6000, 4000);
     photo(photoSize.width(), photoSize.height()).save(ProgramFolder::file(u"tmp1"_s), "BMP");
-    const PrintJobs::Result job = PrintJobs::page(PrintJobs::Job::Front, PrintFields::defaults(),
-                                                  PrintJobs::Pictures::workingCopies(), 1);
+    const PrintJobs::Result job =
+        PrintJobs::page(PrintJobs::Job::Front, PrintFields::defaults(),
+                        PrintJobs::Pictures::workingCopies(), PageOrientation::Portrait);
     const QString scaledPdf = folder.filePath(u"scaled.pdf"_s);
     const QString plainPdf = folder.filePath(u"plain.pdf"_s);
 

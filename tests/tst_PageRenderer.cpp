@@ -233,7 +233,7 @@ void TestPageRenderer::pdf()
     TestFolder folder(false);
     constexpr int grey = 128;
     PageDescription description;
-    description.orientation = orientation;
+    description.orientation = PageOrientations::fromPageLayout(orientation);
     description.addBox(17, 23, 17 + 121, 23 + 97);
     description.addPicture(folder.file(u"missing"_s), 17, 23, 121, 97);
     description.addPicture(writePicture(folder, u"tmp3"_s, {3000, 3000}, QColor(grey, grey, grey)),

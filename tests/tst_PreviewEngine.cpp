@@ -1,6 +1,7 @@
 // The preview window a print job ends in: its title, size and close command, the page it
 // shows, the printer it prints on, and the engine's page event answered by the main window.
 #include "FakePlatform.h"
+#include "PreviewRequestText.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
 #include "widgets/PreviewEngine.h"
@@ -21,6 +22,9 @@ class TestPreviewEngine : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void settersFillTheRequest();
+    void numbersOfTheEngine_data();
+    void numbersOfTheEngine();
     void previewWindow();
     void previewPaintsThePage();
     void unitsAndFullPage();
@@ -28,6 +32,84 @@ private Q_SLOTS:
     void jobPrintsToPrinterInForce();
     void closeEngine();
 };
+
+// Each setter's argument lands in its named value of the request.
+void TestPreviewEngine::settersFillTheRequest()
+{
+    PreviewEngine engine;
+    engine.beginDocument();
+    engine.setScaleMode(7);
+    engine.setOrientation(2);
+    engine.setDocumentOption1(true);
+    engine.setDocumentOption2(true);
+    engine.setDocumentOption3(true);
+    engine.setTitle(u"50% off"_s);
+    engine.setCloseCaption(u"Done"_s);
+    engine.endDocument();
+    engine.setPreviewOption3(false);
+    engine.setPreviewHeight(9000);
+    engine.setPreviewWidth(6000);
+    engine.setPreviewOption6(2);
+    engine.setPreviewOption5(-1);
+    engine.setPreviewOption2(true);
+    engine.setPreviewOption4(-1);
+    engine.setPreviewOption1(false);
+
+    PreviewRequest expected;
+    expected.unit = PreviewRequest::Centimetres;
+    expected.orientation = PageOrientation::Landscape;
+    expected.measureFromPaperCorner = true;
+    expected.documentOption2 = true;
+    expected.nameJobAfterTitle = true;
+    expected.title = u"50% off"_s;
+    expected.closeCaption = u"Done"_s;
+    expected.offersPrint = false;
+    expected.windowTwips = QSize(6000, 9000);
+    expected.firstPage = 2;
+    expected.centred = true;
+    expected.facingPages = true;
+    expected.fitToWidth = true;
+    expected.modal = false;
+    QCOMPARE(engine.request(), expected);
+    // The page takes its title, orientation and corner from the request.
+    QCOMPARE(engine.page().title, u"50% off"_s);
+    QCOMPARE(engine.page().orientation, PageOrientation::Landscape);
+    QVERIFY(engine.page().fullPage);
+}
+
+// The engine's numbers for orientation and unit: only 1 is portrait, and an unknown unit
+// counts as millimetres.
+void TestPreviewEngine::numbersOfTheEngine_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("portrait");
+    QTest::addColumn<int>("scaleMode");
+    QTest::addColumn<double>("millimetres"); // what a drawn 1 becomes
+    QTest::newRow("1, twips") << 1 << true << 1 << 25.4 / 1440;
+    QTest::newRow("2, points") << 2 << false << 2 << 25.4 / 72;
+    QTest::newRow("0, pixels") << 0 << false << 3 << 25.4 / 96;
+    QTest::newRow("-1, inches") << -1 << false << 5 << 25.4;
+    QTest::newRow("3, millimetres") << 3 << false << 6 << 1.0;
+    QTest::newRow("1, centimetres") << 1 << true << 7 << 10.0;
+    QTest::newRow("1, unknown 4") << 1 << true << 4 << 1.0;
+    QTest::newRow("1, unknown 0") << 1 << true << 0 << 1.0;
+}
+
+void TestPreviewEngine::numbersOfTheEngine()
+{
+    QFETCH(int, orientation);
+    QFETCH(bool, portrait);
+    QFETCH(int, scaleMode);
+    QFETCH(double, millimetres);
+
+    PreviewEngine engine;
+    engine.setOrientation(qint16(orientation));
+    engine.setScaleMode(qint16(scaleMode));
+    engine.drawBox(0, 0, 1, 1);
+    QCOMPARE(engine.request().orientation,
+             portrait ? PageOrientation::Portrait : PageOrientation::Landscape);
+    QCOMPARE(engine.page().items.at(0).mm.width(), millimetres);
+}
 
 void TestPreviewEngine::previewWindow()
 {
@@ -110,10 +192,12 @@ void TestPreviewEngine::newPageAnsweredByMainWindow()
     PreviewEngine *engine = window.SWBPrintEngine;
     QVERIFY(engine);
     engine->clearCalls();
-    engine->setPageValue(3.0);
+    const PreviewRequest before = engine->request();
     Q_EMIT engine->OnNewPage(7);
-    QCOMPARE(engine->calls(), QStringList({u"setPageValue(3)"_s, u"setPageValue(1)"_s}));
-    QCOMPARE(engine->settings().pageValue, 1.0);
+    QCOMPARE(engine->calls(), QStringList({u"setPageValue(1)"_s}));
+    // Pages print at true size whatever the value: it changes neither request nor page.
+    engine->setPageValue(3.0);
+    QCOMPARE(engine->request(), before);
 }
 
 // The preview prints with the printer the user set up; a default one is made when none was.

@@ -1,6 +1,8 @@
-// The four print jobs as the preview engine sees them: the calls of each job in order, the
-// fields read when the job runs, and a field out of range stopping the job with a message.
+// The four print jobs as the preview engine sees them: what each asks of the preview and the
+// page it draws from the fields at the moment it runs, the order of the engine's calls, and a
+// field out of range stopping the job with a message.
 #include "FakePlatform.h"
+#include "PreviewRequestText.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
 #include "commands/PrintCommands.h"
@@ -52,8 +54,9 @@ class TestPrintJobs : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void engineCalls_data();
-    void engineCalls();
+    void requestAndPage_data();
+    void requestAndPage();
+    void callOrder();
     void outOfRange_data();
     void outOfRange();
     void previewSize_data();
@@ -61,101 +64,128 @@ private Q_SLOTS:
     void pageForCommandLine();
 };
 
-void TestPrintJobs::engineCalls_data()
+void TestPrintJobs::requestAndPage_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<Layout>("layout");
     QTest::addColumn<int>("orientation"); // as the printer dialog keeps it
-    QTest::addColumn<QStringList>("documentSetup");
-    QTest::addColumn<QStringList>("drawing"); // {tmp1}: the working copy tmp1
-    QTest::addColumn<QStringList>("previewSetup");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("drawing"); // "box x1 y1 x2 y2" or "tmpN x y w h"
 
-    const QStringList docCovers{u"setDocumentOption1(false)"_s, u"setDocumentOption3(true)"_s};
-    const QStringList docLabel = docCovers + QStringList{u"setDocumentOption2(true)"_s};
-    const QStringList previewCovers{u"setPreviewOption6(0)"_s, u"setPreviewOption5(-1)"_s,
-                                    u"setPreviewOption2(false)"_s, u"setPreviewOption1(true)"_s};
-    QStringList previewFront = previewCovers;
-    previewFront.insert(3, u"setPreviewOption4(-1)"_s);
-
-    QTest::newRow("front") << u"cmdPrint1"_s << kDefaults << 1 << docCovers
-                           << QStringList{u"setTitle(\"Orlenby - Front Cover\")"_s,
-                                          u"drawBox(15, 15, 135, 135)"_s,
-                                          u"drawPicture(\"{tmp1}\", 15, 15, 120, 120)"_s}
-                           << previewFront;
-    QTest::newRow("back") << u"cmdPrint2"_s << kDefaults << 1 << docCovers
-                          << QStringList{u"setTitle(\"Orlenby - Back Cover\")"_s,
-                                         u"drawBox(15, 140, 165, 258)"_s,
-                                         u"drawPicture(\"{tmp2}\", 15, 140, 150, 118)"_s}
-                          << previewCovers;
+    QTest::newRow("front") << u"cmdPrint1"_s << kDefaults << 1 << u"Orlenby - Front Cover"_s
+                           << QStringList{u"box 15 15 135 135"_s, u"tmp1 15 15 120 120"_s};
+    QTest::newRow("back") << u"cmdPrint2"_s << kDefaults << 1 << u"Orlenby - Back Cover"_s
+                          << QStringList{u"box 15 140 165 258"_s, u"tmp2 15 140 150 118"_s};
     QTest::newRow("front and back: both boxes before either picture")
-        << u"cmdPrintboth"_s << kDefaults << 1 << docCovers
-        << QStringList{u"setTitle(\"Orlenby - Front & Back Covers\")"_s,
-                       u"drawBox(15, 15, 135, 135)"_s, u"drawBox(15, 140, 165, 258)"_s,
-                       u"drawPicture(\"{tmp1}\", 15, 15, 120, 120)"_s,
-                       u"drawPicture(\"{tmp2}\", 15, 140, 150, 118)"_s}
-        << previewCovers;
-    QTest::newRow("label: no box") << u"cmdPrintcd"_s << kDefaults << 1 << docLabel
-                                   << QStringList{u"setTitle(\"Orlenby - CD Label\")"_s,
-                                                  u"drawPicture(\"{tmp3}\", 15, 15, 118, 118)"_s}
-                                   << previewCovers;
+        << u"cmdPrintboth"_s << kDefaults << 1 << u"Orlenby - Front & Back Covers"_s
+        << QStringList{u"box 15 15 135 135"_s, u"box 15 140 165 258"_s, u"tmp1 15 15 120 120"_s,
+                       u"tmp2 15 140 150 118"_s};
+    QTest::newRow("label: no box") << u"cmdPrintcd"_s << kDefaults << 1 << u"Orlenby - CD Label"_s
+                                   << QStringList{u"tmp3 15 15 118 118"_s};
 
     // Fields as typed: leading numbers, halves to even, nothing, blanks, a negative size.
     const Layout typed{u"-10"_s,  u"100"_s, u"12abc"_s, u"1 2"_s, u"13.5"_s, u"12.5"_s,
                        u"-0.4"_s, u""_s,    u"-20"_s,   u"1,5"_s, u"&H10"_s};
     QTest::newRow("front, typed text, landscape")
-        << u"cmdPrint1"_s << typed << 2 << docCovers
-        << QStringList{u"setTitle(\"Orlenby - Front Cover\")"_s, u"drawBox(12, 12, 12, 12)"_s,
-                       u"drawPicture(\"{tmp1}\", 12, 12, 0, 0)"_s}
-        << previewFront;
+        << u"cmdPrint1"_s << typed << 2 << u"Orlenby - Front Cover"_s
+        << QStringList{u"box 12 12 12 12"_s, u"tmp1 12 12 0 0"_s};
     QTest::newRow("both, typed text, odd orientation")
-        << u"cmdPrintboth"_s << typed << 0 << docCovers
-        << QStringList{u"setTitle(\"Orlenby - Front & Back Covers\")"_s,
-                       u"drawBox(12, 12, 12, 12)"_s, u"drawBox(14, 12, 15, -8)"_s,
-                       u"drawPicture(\"{tmp1}\", 12, 12, 0, 0)"_s,
-                       u"drawPicture(\"{tmp2}\", 14, 12, 1, -20)"_s}
-        << previewCovers;
-    QTest::newRow("label, typed text")
-        << u"cmdPrintcd"_s << typed << 1 << docLabel
-        << QStringList{u"setTitle(\"Orlenby - CD Label\")"_s,
-                       u"drawPicture(\"{tmp3}\", -10, 100, 16, 16)"_s}
-        << previewCovers;
+        << u"cmdPrintboth"_s << typed << 0 << u"Orlenby - Front & Back Covers"_s
+        << QStringList{u"box 12 12 12 12"_s, u"box 14 12 15 -8"_s, u"tmp1 12 12 0 0"_s,
+                       u"tmp2 14 12 1 -20"_s};
+    QTest::newRow("label, typed text") << u"cmdPrintcd"_s << typed << 1 << u"Orlenby - CD Label"_s
+                                       << QStringList{u"tmp3 -10 100 16 16"_s};
 }
 
-void TestPrintJobs::engineCalls()
+// What each job asks of the preview and the page it draws.
+void TestPrintJobs::requestAndPage()
 {
     QFETCH(QString, button);
     QFETCH(Layout, layout);
     QFETCH(int, orientation);
-    QFETCH(QStringList, documentSetup);
+    QFETCH(QString, title);
     QFETCH(QStringList, drawing);
-    QFETCH(QStringList, previewSetup);
 
     Fixture fx;
     fill(fx.window, layout);
     fx.window.commonDialog2().orientation = orientation;
-    fx.window.SWBPrintEngine->clearCalls();
     fx.window.findChild<QPushButton *>(button)->click();
 
+    const PageOrientation turned =
+        orientation == 1 ? PageOrientation::Portrait : PageOrientation::Landscape;
     const QSize screen = fx.window.screen()->geometry().size();
-    QStringList expected{u"beginDocument()"_s, u"setPageValue(1)"_s, u"setScaleMode(6)"_s,
-                         u"setOrientation(%1)"_s.arg(orientation == 1 ? 1 : 2)};
-    expected << documentSetup << drawing.first() << u"setCloseCaption(\"Close\")"_s;
-    for (QString call : drawing.mid(1)) {
-        for (int n = 1; n <= 3; ++n)
-            call.replace(u"{tmp%1}"_s.arg(n), fx.tmp(n));
-        expected << call;
+    PreviewRequest request;
+    request.unit = PreviewRequest::Millimetres;
+    request.orientation = turned;
+    request.title = title;
+    request.measureFromPaperCorner = false;
+    request.nameJobAfterTitle = true;
+    request.documentOption2 = button == "cmdPrintcd"_L1;
+    request.closeCaption = u"Close"_s;
+    request.offersPrint = true;
+    request.facingPages = false;
+    request.fitToWidth = button == "cmdPrint1"_L1;
+    request.centred = true;
+    request.firstPage = 0;
+    request.windowTwips = QSize(PrintCommands::previewTwips(float(screen.width()) * 15.0f, 0.6),
+                                PrintCommands::previewTwips(float(screen.height()) * 15.0f, 0.9));
+    request.modal = true;
+    QCOMPARE(fx.window.SWBPrintEngine->request(), request);
+
+    PageDescription page;
+    page.title = title;
+    page.orientation = turned;
+    for (const QString &item : drawing) {
+        const QStringList w = item.split(u' ');
+        const double a = w[1].toDouble(), b = w[2].toDouble(), c = w[3].toDouble(),
+                     d = w[4].toDouble();
+        if (w[0] == "box"_L1)
+            page.addBox(a, b, c, d);
+        else
+            page.addPicture(fx.folder.file(w[0]), a, b, c, d);
     }
-    expected << u"endDocument()"_s << u"setPreviewOption3(true)"_s
-             << u"setPreviewHeight(%1)"_s.arg(
-                    PrintCommands::previewTwips(float(screen.height()) * 15.0f, 0.9))
-             << u"setPreviewWidth(%1)"_s.arg(
-                    PrintCommands::previewTwips(float(screen.width()) * 15.0f, 0.6))
-             << previewSetup << u"showPreview()"_s;
-    QCOMPARE(fx.window.SWBPrintEngine->calls(), expected);
+    QCOMPARE(fx.window.SWBPrintEngine->page(), page);
     QCOMPARE(fx.previews, 1);
     QVERIFY(fx.fake.messages.shown.isEmpty());
     // The job changes no field.
     QCOMPARE(fx.window.findChild<QLineEdit *>(u"txtFx"_s)->text(), layout.at(2));
+}
+
+// The order of the engine's calls is part of the design: the document's settings before the
+// drawing, the preview's between endDocument and showPreview, and the page value answered as
+// the document begins.
+void TestPrintJobs::callOrder()
+{
+    Fixture fx;
+    fx.window.SWBPrintEngine->clearCalls();
+    fx.window.findChild<QPushButton *>(u"cmdPrint1"_s)->click();
+
+    const QSize screen = fx.window.screen()->geometry().size();
+    const QStringList expected{
+        u"beginDocument()"_s,
+        u"setPageValue(1)"_s,
+        u"setScaleMode(6)"_s,
+        u"setOrientation(1)"_s,
+        u"setDocumentOption1(false)"_s,
+        u"setDocumentOption3(true)"_s,
+        u"setTitle(\"Orlenby - Front Cover\")"_s,
+        u"setCloseCaption(\"Close\")"_s,
+        u"drawBox(15, 15, 135, 135)"_s,
+        u"drawPicture(\"%1\", 15, 15, 120, 120)"_s.arg(fx.tmp(1)),
+        u"endDocument()"_s,
+        u"setPreviewOption3(true)"_s,
+        u"setPreviewHeight(%1)"_s.arg(
+            PrintCommands::previewTwips(float(screen.height()) * 15.0f, 0.9)),
+        u"setPreviewWidth(%1)"_s.arg(
+            PrintCommands::previewTwips(float(screen.width()) * 15.0f, 0.6)),
+        u"setPreviewOption6(0)"_s,
+        u"setPreviewOption5(-1)"_s,
+        u"setPreviewOption2(false)"_s,
+        u"setPreviewOption4(-1)"_s,
+        u"setPreviewOption1(true)"_s,
+        u"showPreview()"_s,
+    };
+    QCOMPARE(fx.window.SWBPrintEngine->calls(), expected);
 }
 
 void TestPrintJobs::outOfRange_data()
@@ -231,13 +261,14 @@ void TestPrintJobs::pageForCommandLine()
 {
     const PrintJobs::Pictures pictures{u"/f"_s, u"/b"_s, u"/l"_s};
     const PrintJobs::Result both =
-        PrintJobs::page(PrintJobs::Job::FrontAndBack, PrintFields::defaults(), pictures, 2);
+        PrintJobs::page(PrintJobs::Job::FrontAndBack, PrintFields::defaults(), pictures,
+                        PageOrientation::Landscape);
     QVERIFY(both.ok());
     QCOMPARE(both.page.title, u"Orlenby - Front & Back Covers"_s);
-    QCOMPARE(both.page.orientation, QPageLayout::Landscape);
+    QCOMPARE(both.page.orientation, PageOrientation::Landscape);
     PageDescription expected;
     expected.title = both.page.title;
-    expected.orientation = QPageLayout::Landscape;
+    expected.orientation = PageOrientation::Landscape;
     expected.addBox(15, 15, 135, 135);
     expected.addBox(15, 140, 165, 258);
     expected.addPicture(u"/f"_s, 15, 15, 120, 120);
@@ -246,7 +277,8 @@ void TestPrintJobs::pageForCommandLine()
 
     PrintFields fields = PrintFields::defaults();
     fields[LayoutRecord::Fx] = u"99999"_s;
-    const PrintJobs::Result bad = PrintJobs::page(PrintJobs::Job::Front, fields, pictures, 1);
+    const PrintJobs::Result bad =
+        PrintJobs::page(PrintJobs::Job::Front, fields, pictures, PageOrientation::Portrait);
     QVERIFY(!bad.ok());
     QCOMPARE(bad.error->fields, u"txtFx"_s);
     QCOMPARE(bad.error->status, LenientNumber::Status::ValueOutOfRange);

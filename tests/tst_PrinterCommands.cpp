@@ -137,7 +137,7 @@ void TestPrinterCommands::printerSetup()
     w.click("cmdPreview");
 
     QCOMPARE(w.fake.printers.shown.size(), 1);
-    QCOMPARE(w.fake.printers.shown[0].flags, 64);
+    QCOMPARE(w.fake.printers.shown[0].flags, int(PrinterDialogState::PrintSetup));
     QVERIFY(w.fake.printers.shown[0].cancelError);
     QCOMPARE(w.dialog.printer, ok ? confirmed : before);
     QCOMPARE(w.dialog.orientation,
@@ -153,7 +153,7 @@ void TestPrinterCommands::calibrationCancelledPrintsNothing()
     w.click("cmdCalibrate");
 
     QCOMPARE(w.fake.printers.shown.size(), 1);
-    QCOMPARE(w.fake.printers.shown[0].flags, 256);
+    QCOMPARE(w.fake.printers.shown[0].flags, int(PrinterDialogState::ReturnDeviceContext));
     QVERIFY(w.fake.printers.shown[0].cancelError);
     QVERIFY(!QFile::exists(pdf));
 }
@@ -243,20 +243,20 @@ void TestPrinterCommands::printJobsUseTheOrientationLastConfirmed_data()
 {
     // Each step: a command and the dialog's answer (L landscape, P portrait, C cancel).
     QTest::addColumn<QStringList>("steps");
-    QTest::addColumn<int>("orientation");
-    QTest::newRow("no dialog yet") << QStringList{} << 1;
-    QTest::newRow("landscape in calibration") << QStringList{u"cmdCalibrate L"_s} << 2;
-    QTest::newRow("landscape in setup") << QStringList{u"cmdPreview L"_s} << 2;
+    QTest::addColumn<bool>("landscape");
+    QTest::newRow("no dialog yet") << QStringList{} << false;
+    QTest::newRow("landscape in calibration") << QStringList{u"cmdCalibrate L"_s} << true;
+    QTest::newRow("landscape in setup") << QStringList{u"cmdPreview L"_s} << true;
     QTest::newRow("calibration after setup")
-        << QStringList{u"cmdPreview L"_s, u"cmdCalibrate P"_s} << 1;
+        << QStringList{u"cmdPreview L"_s, u"cmdCalibrate P"_s} << false;
     QTest::newRow("cancelled calibration keeps setup")
-        << QStringList{u"cmdPreview L"_s, u"cmdCalibrate C"_s} << 2;
+        << QStringList{u"cmdPreview L"_s, u"cmdCalibrate C"_s} << true;
 }
 
 void TestPrinterCommands::printJobsUseTheOrientationLastConfirmed()
 {
     QFETCH(QStringList, steps);
-    QFETCH(int, orientation);
+    QFETCH(bool, landscape);
 
     Printing w;
     w.commands.layout->loadCurrentSettings();
@@ -274,7 +274,10 @@ void TestPrinterCommands::printJobsUseTheOrientationLastConfirmed()
         w.click(step.section(u' ', 0, 0).toLatin1().constData());
     }
     w.click("cmdPrint1");
-    QVERIFY(w.commands.engine()->calls().contains(u"setOrientation(%1)"_s.arg(orientation)));
+    const PageOrientation expected =
+        landscape ? PageOrientation::Landscape : PageOrientation::Portrait;
+    QCOMPARE(w.commands.engine()->request().orientation, expected);
+    QCOMPARE(w.commands.engine()->page().orientation, expected);
 }
 
 QTEST_MAIN(TestPrinterCommands)

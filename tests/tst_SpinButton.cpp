@@ -21,6 +21,9 @@ private Q_SLOTS:
     void clickingTheArrows_data();
     void clickingTheArrows();
     void keyboardArrows();
+    void keysInTheField_data();
+    void keysInTheField();
+    void buddyCanChange();
     void holdingAnArrowRepeats();
     void boundToItsFieldWithItsRange_data();
     void boundToItsFieldWithItsRange();
@@ -129,6 +132,88 @@ void TestSpinButton::keyboardArrows()
     QCOMPARE(field.text(), u"6"_s);
 }
 
+// In the field itself: Up and Down step as the arrows do, Page Up and Page Down ten times,
+// from the same leading number and within the same range.
+void TestSpinButton::keysInTheField_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("after");
+
+    const int none = Qt::NoModifier;
+    QTest::newRow("up") << u"15"_s << 0 << 50 << int(Qt::Key_Up) << none << u"16"_s;
+    QTest::newRow("down") << u"15"_s << 0 << 50 << int(Qt::Key_Down) << none << u"14"_s;
+    QTest::newRow("page up") << u"15"_s << 0 << 50 << int(Qt::Key_PageUp) << none << u"25"_s;
+    QTest::newRow("page down") << u"15"_s << 0 << 50 << int(Qt::Key_PageDown) << none << u"5"_s;
+    QTest::newRow("page up stops at the top")
+        << u"45"_s << 0 << 50 << int(Qt::Key_PageUp) << none << u"50"_s;
+    QTest::newRow("page down stops at the bottom")
+        << u"-3"_s << -10 << 100 << int(Qt::Key_PageDown) << none << u"-10"_s;
+    QTest::newRow("page down through zero")
+        << u"4"_s << -10 << 100 << int(Qt::Key_PageDown) << none << u"-6"_s;
+    QTest::newRow("up at the top stays")
+        << u"200"_s << 0 << 200 << int(Qt::Key_Up) << none << u"200"_s;
+    QTest::newRow("beyond the top, page down")
+        << u"999"_s << 0 << 200 << int(Qt::Key_PageDown) << none << u"190"_s;
+    QTest::newRow("leading number")
+        << u"12mm"_s << 0 << 50 << int(Qt::Key_PageUp) << none << u"22"_s;
+    QTest::newRow("fraction") << u"15.7"_s << 0 << 50 << int(Qt::Key_Up) << none << u"16"_s;
+    QTest::newRow("letters") << u"abc"_s << 0 << 50 << int(Qt::Key_PageUp) << none << u"10"_s;
+    QTest::newRow("empty, negative range")
+        << u""_s << -10 << 100 << int(Qt::Key_Down) << none << u"-1"_s;
+    QTest::newRow("keypad up") << u"15"_s << 0 << 50 << int(Qt::Key_Up) << int(Qt::KeypadModifier)
+                               << u"16"_s;
+    // Other keys and keys with a modifier are the field's own.
+    QTest::newRow("shift+up is not a step")
+        << u"15"_s << 0 << 50 << int(Qt::Key_Up) << int(Qt::ShiftModifier) << u"15"_s;
+    QTest::newRow("ctrl+page up is not a step")
+        << u"15"_s << 0 << 50 << int(Qt::Key_PageUp) << int(Qt::ControlModifier) << u"15"_s;
+    QTest::newRow("a digit is typed") << u"15"_s << 0 << 50 << int(Qt::Key_7) << none << u"157"_s;
+}
+
+void TestSpinButton::keysInTheField()
+{
+    QFETCH(QString, text);
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, after);
+
+    QWidget window;
+    QLineEdit field(&window);
+    SpinButton spin(&window);
+    spin.setMinimum(minimum);
+    spin.setMaximum(maximum);
+    spin.setBuddy(&field);
+    field.setText(text);
+    QTest::keyClick(&field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(field.text(), after);
+    // The spin button's own keys give the same answer.
+    field.setText(text);
+    QTest::keyClick(&spin, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(field.text(), key == Qt::Key_7 ? text : after);
+}
+
+// A field given to another spin button no longer steps with the first one's range.
+void TestSpinButton::buddyCanChange()
+{
+    QLineEdit field, other;
+    SpinButton spin;
+    spin.setMaximum(50);
+    spin.setBuddy(&field);
+    spin.setBuddy(&other);
+    field.setText(u"7"_s);
+    QTest::keyClick(&field, Qt::Key_Up);
+    QCOMPARE(field.text(), u"7"_s);
+    other.setText(u"7"_s);
+    QTest::keyClick(&other, Qt::Key_PageUp);
+    QCOMPARE(other.text(), u"17"_s);
+}
+
 void TestSpinButton::holdingAnArrowRepeats()
 {
     QWidget window;
@@ -204,6 +289,14 @@ void TestSpinButton::boundToItsFieldWithItsRange()
     f->setText(QString::number(minimum));
     QTest::mouseClick(s, Qt::LeftButton, {}, down);
     QCOMPARE(f->text(), QString::number(minimum));
+    // The keys in the field step with the same range.
+    QTest::keyClick(f, Qt::Key_Up);
+    QCOMPARE(f->text(), QString::number(minimum + 1));
+    QTest::keyClick(f, Qt::Key_PageUp);
+    QCOMPARE(f->text(), QString::number(minimum + 11));
+    f->setText(QString::number(maximum - 3));
+    QTest::keyClick(f, Qt::Key_PageUp);
+    QCOMPARE(f->text(), QString::number(maximum));
     // No other field moved.
     QStringList othersAfter;
     for (QLineEdit *other : window.findChildren<QLineEdit *>())

@@ -12,6 +12,7 @@
 #include "model/LayoutFields.h"
 #include "model/PaneFiles.h"
 #include "platform/BuiltinPicture.h"
+#include "model/RememberedSettings.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/PaneDropTarget.h"
@@ -215,6 +216,7 @@ void MainWindow::load()
     connect(SWBPrintEngine, &PreviewEngine::OnNewPage, this,
             [this](int) { SWBPrintEngine->setPageValue(1.0); });
     trace(u"createEngine"_s);
+    RememberedSettings::load(mCommonDialog2, mCommonDialog1);
     // From here on a failing step is skipped and the next one runs.
     Skin::load(*mUi->surface);
     trace(u"loadSkin"_s);

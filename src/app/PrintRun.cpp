@@ -5,6 +5,7 @@
 #include "model/LayoutFile.h"
 #include "model/LocalText.h"
 #include "model/PageGeometry.h"
+#include "model/PageOrientation.h"
 #include "model/PageRenderer.h"
 #include "model/PictureCache.h"
 #include "model/PictureLoader.h"
@@ -323,7 +324,9 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         return failure(problem);
 
     const PrintFields fields = PrintFields::fromLines(layout.lines);
-    const int orientation = request.orientation == QPageLayout::Portrait ? 1 : 2;
+    const PageOrientation orientation = request.orientation == QPageLayout::Portrait
+                                            ? PageOrientation::Portrait
+                                            : PageOrientation::Landscape;
     if (request.job == Job::Calibration) {
         if (const QString problem = calibrationProblem(layout.lines); !problem.isEmpty())
             return failure(problem);

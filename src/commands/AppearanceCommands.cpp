@@ -2,6 +2,7 @@
 
 #include "model/ColourValue.h"
 #include "model/OneLineFile.h"
+#include "model/RememberedSettings.h"
 #include "platform/ColourDialog.h"
 #include "platform/FileDialogState.h"
 #include "platform/FileDialogs.h"
@@ -55,6 +56,7 @@ CommandResult AppearanceCommands::chooseSkin()
     // The file name is left as the last command set it: the dialog opens on that file.
     if (!mContext.platform.files->showOpen(dialog, &mContext.dialogParent))
         return CommandResult::cancelled();
+    RememberedSettings::rememberFolder(dialog);
     const QString chosen = dialog.fileName;
     // The same load, with the same limits, as at every later start: a skin refused there is
     // refused here, before skin.ini names it.

@@ -4,6 +4,7 @@
 #include "model/LocalText.h"
 #include "model/PictureLoader.h"
 #include "model/PictureOpener.h"
+#include "model/RememberedSettings.h"
 #include "model/WorkingCopy.h"
 #include "platform/FileDialogState.h"
 #include "platform/FileDialogs.h"
@@ -81,6 +82,7 @@ void LayoutCommands::loadSettings()
     dialog.fileName.clear();
     if (!mContext.platform.files->showOpen(dialog, &mContext.dialogParent))
         return;
+    RememberedSettings::rememberFolder(dialog);
     // Every line is read before a field changes: a short file changes nothing.
     const LayoutFile::ReadResult read = LayoutFile::read(dialog.fileName);
     if (read.complete())
@@ -97,6 +99,7 @@ CommandResult LayoutCommands::saveSettings()
     dialog.fileName.clear();
     if (!mContext.platform.files->showSave(dialog, &mContext.dialogParent))
         return CommandResult::cancelled();
+    RememberedSettings::rememberFolder(dialog);
     // The name is used as typed: no extension is added.
     return CommandResult::written(dialog.fileName,
                                   LayoutFile::write(dialog.fileName, fieldsRecord()));
@@ -135,6 +138,7 @@ CommandResult LayoutCommands::openPicture(int pane)
     dialog.filterIndex = 2;
     if (!mContext.platform.files->showOpen(dialog, &mContext.dialogParent))
         return CommandResult::cancelled();
+    RememberedSettings::rememberFolder(dialog);
     return putPicture(pane, dialog.fileName);
 }
 

@@ -2,6 +2,8 @@
 
 #include "BuildInfo.h"
 #include "model/CalibrationPage.h"
+#include "model/PageOrientation.h"
+#include "model/RememberedSettings.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
 #include "platform/PrinterDialogState.h"
@@ -45,8 +47,9 @@ void PrintCommands::printerSetup()
     PrinterDialogState &dialog = mContext.printerDialog;
     dialog.cancelError = true;
     dialog.flags = PrinterDialogState::PrintSetup;
-    // What the user confirms is kept in the dialog's state: nothing more to do here.
-    (void)mContext.platform.printers->showPrinter(dialog, &mContext.dialogParent);
+    // What the user confirms is kept in the dialog's state, and remembered for the next start.
+    if (mContext.platform.printers->showPrinter(dialog, &mContext.dialogParent))
+        RememberedSettings::rememberPrinter(dialog);
 }
 
 void PrintCommands::calibratePrinter()
@@ -59,9 +62,8 @@ void PrintCommands::calibratePrinter()
     if (!dialog.printer)
         dialog.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     QPrinter &printer = *dialog.printer;
-    printer.setPageOrientation(dialog.orientation == PrinterDialogState::Portrait
-                                   ? QPageLayout::Portrait
-                                   : QPageLayout::Landscape);
+    printer.setPageOrientation(
+        PageOrientations::toPageLayout(PageOrientations::fromCode(dialog.orientation)));
     // Both fields are read again before each circle; failures end the command silently.
     const auto readCentre = [this] {
         const LayoutFields::Texts texts = mLayoutTexts();
@@ -87,7 +89,7 @@ void PrintCommands::runPrintJob(PrintJobs::Job job)
     if (!engine)
         return;
     PrinterDialogState &printerState = mContext.printerDialog;
-    const qint32 orientation = printerState.orientation;
+    const PageOrientation orientation = PageOrientations::fromCode(printerState.orientation);
     // The fields are converted and the boxes summed before anything is drawn, so a value out
     // of range stops the job with a message instead of half a page.
     const PrintJobs::Result planned = PrintJobs::page(
@@ -100,8 +102,8 @@ void PrintCommands::runPrintJob(PrintJobs::Job job)
     }
 
     engine->beginDocument();
-    engine->setScaleMode(6);
-    engine->setOrientation(orientation == 1 ? 1 : 2);
+    engine->setScaleMode(PreviewRequest::Millimetres);
+    engine->setOrientation(qint16(PageOrientations::toCode(orientation)));
     engine->setDocumentOption1(false);
     engine->setDocumentOption3(true);
     if (job == PrintJobs::Job::CdLabel)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "model/PageOrientation.h"
+
 #include <QList>
-#include <QPageLayout>
 #include <QRectF>
 #include <QString>
 
@@ -23,7 +24,7 @@ struct PageDescription
     };
 
     QString title;
-    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    PageOrientation orientation = PageOrientation::Portrait;
     // Millimetres from the paper's corner instead of the printable area's.
     bool fullPage = false;
     QList<Item> items;

@@ -59,7 +59,7 @@ QStringList PageRenderer::paint(QPainter &painter, const PageDescription &page)
 
 bool PageRenderer::preparePrinter(QPrinter &printer, const PageDescription &page)
 {
-    printer.setPageOrientation(page.orientation);
+    printer.setPageOrientation(PageOrientations::toPageLayout(page.orientation));
     if (!page.title.isEmpty())
         printer.setDocName(page.title);
     if (page.fullPage) {
@@ -126,7 +126,7 @@ QString PageRenderer::writePdf(const QString &file, const QPageSize &paper,
     out.setDurable(false);
     if (const FileResult opened = out.open(); !opened.ok)
         return u"cannot write %1: %2"_s.arg(file, opened.error);
-    const QPageLayout layout(paper, page.orientation, QMarginsF(0, 0, 0, 0),
+    const QPageLayout layout(paper, PageOrientations::toPageLayout(page.orientation), QMarginsF(0, 0, 0, 0),
                              QPageLayout::Millimeter);
     if (const QString problem =
             writePdf(*out.device(), layout, page, MissingPicture::LeaveEmpty, dpi);

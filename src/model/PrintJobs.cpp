@@ -81,12 +81,12 @@ QString PrintJobs::title(Job job)
 }
 
 PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pictures &pictures,
-                                  int orientation)
+                                  PageOrientation orientation)
 {
     Result result;
     PageDescription &page = result.page;
     page.title = title(job);
-    page.orientation = orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape;
+    page.orientation = orientation;
     Reader read(fields);
 
     const auto cover = [&page](qint16 x, qint16 y, qint16 right, qint16 bottom) {

@@ -37,7 +37,6 @@ public:
     };
 
     [[nodiscard]] static QString title(Job job);
-    // orientation as the printer dialog keeps it: 1 portrait, anything else landscape.
     [[nodiscard]] static Result page(Job job, const PrintFields &fields, const Pictures &pictures,
-                                     int orientation);
+                                     PageOrientation orientation);
 };

@@ -1,6 +1,7 @@
 #include "widgets/PreviewEngine.h"
 
 #include "model/PageRenderer.h"
+#include "platform/Logging.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -25,16 +26,15 @@ QString quoted(const QString &s)
 {
     return u'"' + s + u'"';
 }
+// The preview window's size is asked for in twips; 15 twips make a pixel.
+constexpr int kTwipsPerPixel = 15;
 } // namespace
 
 PreviewEngine::PreviewEngine(QObject *parent)
     : QObject(parent), mPreviewer([](PreviewEngine &engine) { engine.showDialog(); })
 {}
 
-PreviewEngine::~PreviewEngine()
-{
-    delete mOpenPreview.data();
-}
+PreviewEngine::~PreviewEngine() = default;
 
 void PreviewEngine::log(const QString &call)
 {
@@ -43,20 +43,30 @@ void PreviewEngine::log(const QString &call)
 
 double PreviewEngine::toMillimetres(double value) const
 {
-    switch (mSettings.scaleMode) {
-    case 1: return value * 25.4 / 1440.0;
-    case 2: return value * 25.4 / 72.0;
-    case 3: return value * 25.4 / 96.0;
-    case 5: return value * 25.4;
-    case 7: return value * 10.0;
-    default: return value;
+    switch (mRequest.unit) {
+    case PreviewRequest::Twips: return value * 25.4 / 1440.0;
+    case PreviewRequest::Points: return value * 25.4 / 72.0;
+    case PreviewRequest::Pixels: return value * 25.4 / 96.0;
+    case PreviewRequest::Inches: return value * 25.4;
+    case PreviewRequest::Centimetres: return value * 10.0;
+    case PreviewRequest::Millimetres: break;
     }
+    return value;
+}
+
+PageDescription PreviewEngine::page() const
+{
+    PageDescription page = mDrawing;
+    page.title = mRequest.title;
+    page.orientation = mRequest.orientation;
+    page.fullPage = mRequest.measureFromPaperCorner;
+    return page;
 }
 
 void PreviewEngine::drawBox(double x1, double y1, double x2, double y2)
 {
     log(u"drawBox(%1, %2, %3, %4)"_s.arg(number(x1), number(y1), number(x2), number(y2)));
-    mPage.addBox(toMillimetres(x1), toMillimetres(y1), toMillimetres(x2), toMillimetres(y2));
+    mDrawing.addBox(toMillimetres(x1), toMillimetres(y1), toMillimetres(x2), toMillimetres(y2));
 }
 
 void PreviewEngine::drawPicture(const QString &path, double x, double y, double width,
@@ -64,18 +74,14 @@ void PreviewEngine::drawPicture(const QString &path, double x, double y, double 
 {
     log(u"drawPicture(%1, %2, %3, %4, %5)"_s.arg(quoted(path), number(x), number(y), number(width),
                                                  number(height)));
-    mPage.addPicture(path, toMillimetres(x), toMillimetres(y), toMillimetres(width),
-                     toMillimetres(height));
+    mDrawing.addPicture(path, toMillimetres(x), toMillimetres(y), toMillimetres(width),
+                        toMillimetres(height));
 }
 
 void PreviewEngine::beginDocument()
 {
     log(u"beginDocument()"_s);
-    const QString title = mPage.title;
-    const auto orientation = mPage.orientation;
-    mPage = PageDescription();
-    mPage.title = title;
-    mPage.orientation = orientation;
+    mDrawing = PageDescription();
     Q_EMIT OnNewPage(1);
 }
 
@@ -89,6 +95,7 @@ void PreviewEngine::showPreview()
     log(u"showPreview()"_s);
     if (mClosed || !mPreviewer)
         return;
+    qCDebug(lcPrint).noquote() << "preview:" << mRequest.toText();
     mPreviewer(*this);
 }
 
@@ -96,108 +103,113 @@ void PreviewEngine::closeEngine()
 {
     log(u"closeEngine()"_s);
     mClosed = true;
-    if (mOpenPreview)
-        mOpenPreview->close();
-    delete mOpenPreview.data();
     mPictures.clear();
 }
+
+// The setters: the one place that says what each of the engine's numbered settings means.
 
 void PreviewEngine::setTitle(const QString &title)
 {
     log(u"setTitle(%1)"_s.arg(quoted(title)));
-    mSettings.title = title;
-    mPage.title = title;
+    mRequest.title = title;
 }
 
+// The answer to OnNewPage. Pages here always print at their true size, so the value changes
+// nothing; only the call is recorded.
 void PreviewEngine::setPageValue(double value)
 {
     log(u"setPageValue(%1)"_s.arg(number(value)));
-    mSettings.pageValue = value;
 }
 
 void PreviewEngine::setOrientation(qint16 orientation)
 {
     log(u"setOrientation(%1)"_s.arg(orientation));
-    mPage.orientation = orientation == 1 ? QPageLayout::Portrait : QPageLayout::Landscape;
+    mRequest.orientation = PageOrientations::fromCode(orientation);
 }
 
 void PreviewEngine::setScaleMode(qint16 mode)
 {
     log(u"setScaleMode(%1)"_s.arg(mode));
-    mSettings.scaleMode = mode;
+    switch (mode) {
+    case PreviewRequest::Twips:
+    case PreviewRequest::Points:
+    case PreviewRequest::Pixels:
+    case PreviewRequest::Inches:
+    case PreviewRequest::Centimetres: mRequest.unit = PreviewRequest::Unit(mode); break;
+    default: mRequest.unit = PreviewRequest::Millimetres; break;
+    }
 }
 
 void PreviewEngine::setDocumentOption1(bool on)
 {
     log(u"setDocumentOption1(%1)"_s.arg(flag(on)));
-    mSettings.documentOption1 = on;
-    mPage.fullPage = on;
+    mRequest.measureFromPaperCorner = on;
 }
 
 void PreviewEngine::setDocumentOption2(bool on)
 {
     log(u"setDocumentOption2(%1)"_s.arg(flag(on)));
-    mSettings.documentOption2 = on;
+    mRequest.documentOption2 = on;
 }
 
 void PreviewEngine::setDocumentOption3(bool on)
 {
     log(u"setDocumentOption3(%1)"_s.arg(flag(on)));
-    mSettings.documentOption3 = on;
+    mRequest.nameJobAfterTitle = on;
 }
 
 void PreviewEngine::setPreviewOption1(bool on)
 {
     log(u"setPreviewOption1(%1)"_s.arg(flag(on)));
-    mSettings.previewOption1 = on;
+    mRequest.modal = on;
 }
 
 void PreviewEngine::setPreviewOption2(bool on)
 {
     log(u"setPreviewOption2(%1)"_s.arg(flag(on)));
-    mSettings.previewOption2 = on;
+    mRequest.facingPages = on;
 }
 
 void PreviewEngine::setPreviewOption3(bool on)
 {
     log(u"setPreviewOption3(%1)"_s.arg(flag(on)));
-    mSettings.previewOption3 = on;
+    mRequest.offersPrint = on;
 }
 
 void PreviewEngine::setCloseCaption(const QString &caption)
 {
     log(u"setCloseCaption(%1)"_s.arg(quoted(caption)));
-    mSettings.closeCaption = caption;
+    mRequest.closeCaption = caption;
 }
 
 void PreviewEngine::setPreviewHeight(qint32 twips)
 {
     log(u"setPreviewHeight(%1)"_s.arg(twips));
-    mSettings.previewHeight = twips;
+    mRequest.windowTwips.setHeight(twips);
 }
 
 void PreviewEngine::setPreviewWidth(qint32 twips)
 {
     log(u"setPreviewWidth(%1)"_s.arg(twips));
-    mSettings.previewWidth = twips;
+    mRequest.windowTwips.setWidth(twips);
 }
 
 void PreviewEngine::setPreviewOption4(qint32 value)
 {
     log(u"setPreviewOption4(%1)"_s.arg(value));
-    mSettings.previewOption4 = value;
+    mRequest.fitToWidth = value != 0;
 }
 
 void PreviewEngine::setPreviewOption5(qint32 value)
 {
     log(u"setPreviewOption5(%1)"_s.arg(value));
-    mSettings.previewOption5 = value;
+    mRequest.centred = value != 0;
 }
 
 void PreviewEngine::setPreviewOption6(qint32 value)
 {
     log(u"setPreviewOption6(%1)"_s.arg(value));
-    mSettings.previewOption6 = value;
+    mRequest.firstPage = value;
 }
 
 void PreviewEngine::setPrinter(std::shared_ptr<QPrinter> printer)
@@ -216,12 +228,12 @@ void PreviewEngine::paintPage(QPrinter *printer)
 {
     if (!printer)
         return;
-    printer->setDocName(mSettings.documentOption3 && !mPage.title.isEmpty() ? mPage.title
-                                                                            : u"Orlenby"_s);
-    PageDescription page = mPage;
+    printer->setDocName(mRequest.nameJobAfterTitle && !mRequest.title.isEmpty() ? mRequest.title
+                                                                                : u"Orlenby"_s);
+    PageDescription page = this->page();
     page.title.clear(); // the document name is set above
     // The preview opens in the job's orientation; the user may turn the page in the preview.
-    page.orientation = printer->pageLayout().orientation();
+    page.orientation = PageOrientations::fromPageLayout(printer->pageLayout().orientation());
     PageRenderer renderer(mPictures);
     (void)renderer.print(*printer, page);
 }
@@ -230,41 +242,42 @@ std::unique_ptr<QPrintPreviewDialog> PreviewEngine::createPreviewDialog(QWidget 
 {
     const std::shared_ptr<QPrinter> target = printer();
     // The preview lays out the page with the job's orientation and printable area.
-    PageRenderer::preparePrinter(*target, mPage);
+    PageRenderer::preparePrinter(*target, page());
     auto dialog = std::make_unique<QPrintPreviewDialog>(target.get(), parent);
-    dialog->setWindowTitle(mSettings.title);
+    dialog->setWindowTitle(mRequest.title);
     connect(dialog.get(), &QPrintPreviewDialog::paintRequested, this, &PreviewEngine::paintPage);
 
-    if (mSettings.previewWidth > 0 && mSettings.previewHeight > 0)
-        dialog->resize(mSettings.previewWidth / 15, mSettings.previewHeight / 15);
+    const QSize twips = mRequest.windowTwips;
+    if (twips.width() > 0 && twips.height() > 0)
+        dialog->resize(twips.width() / kTwipsPerPixel, twips.height() / kTwipsPerPixel);
 
     if (auto *toolBar = dialog->findChild<QToolBar *>()) {
-        if (!mSettings.previewOption3) {
+        if (!mRequest.offersPrint) {
             for (QAction *action : toolBar->actions())
                 if (action->text().remove(u'&') == "Print"_L1)
                     action->setVisible(false);
         }
         toolBar->addSeparator();
-        QAction *close = toolBar->addAction(mSettings.closeCaption);
+        QAction *close = toolBar->addAction(mRequest.closeCaption);
         close->setObjectName(u"closeAction"_s);
         connect(close, &QAction::triggered, dialog.get(), &QDialog::reject);
     }
     if (auto *view = dialog->findChild<QPrintPreviewWidget *>()) {
-        view->setViewMode(mSettings.previewOption2 ? QPrintPreviewWidget::FacingPagesView
-                                                   : QPrintPreviewWidget::SinglePageView);
-        if (mSettings.previewOption4 != 0)
+        view->setViewMode(mRequest.facingPages ? QPrintPreviewWidget::FacingPagesView
+                                               : QPrintPreviewWidget::SinglePageView);
+        if (mRequest.fitToWidth)
             view->fitToWidth();
         else
             view->fitInView();
         // Pages are counted from 1 by the preview widget.
         QObject::connect(view, &QPrintPreviewWidget::previewChanged, view,
-                         [view, first = mSettings.previewOption6 + 1]() mutable {
+                         [view, first = mRequest.firstPage + 1]() mutable {
                              if (first > 0)
                                  view->setCurrentPage(std::min(first, view->pageCount()));
                              first = 0;
                          });
     }
-    if (mSettings.previewOption5 != 0) {
+    if (mRequest.centred) {
         QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
         if (screen) {
             QRect frame = dialog->frameGeometry();
@@ -277,15 +290,9 @@ std::unique_ptr<QPrintPreviewDialog> PreviewEngine::createPreviewDialog(QWidget 
 
 void PreviewEngine::showDialog()
 {
-    delete mOpenPreview.data();
-    QWidget *parentWidget = qobject_cast<QWidget *>(parent());
-    std::unique_ptr<QPrintPreviewDialog> dialog = createPreviewDialog(parentWidget);
-    if (mSettings.previewOption1) {
-        dialog->exec();
-        return;
-    }
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    mOpenPreviewPrinter = printer();
-    mOpenPreview = dialog.release();
-    mOpenPreview->show();
+    if (!mRequest.modal)
+        qCInfo(lcPrint) << "a preview beside the main window is not offered; shown modal";
+    const std::unique_ptr<QPrintPreviewDialog> dialog =
+        createPreviewDialog(qobject_cast<QWidget *>(parent()));
+    dialog->exec();
 }

@@ -23,7 +23,11 @@ SpinButton::SpinButton(QWidget *parent) : QWidget(parent), mRepeat(new QTimer(th
 
 void SpinButton::setBuddy(QLineEdit *field)
 {
+    if (mBuddy)
+        mBuddy->removeEventFilter(this);
     mBuddy = field;
+    if (mBuddy)
+        mBuddy->installEventFilter(this);
 }
 
 int SpinButton::startValue(const QString &text, int minimum, int maximum)
@@ -120,12 +124,35 @@ void SpinButton::mouseReleaseEvent(QMouseEvent *)
     update();
 }
 
+int SpinButton::keySteps(const QKeyEvent &event)
+{
+    // With a modifier held the key means something else (selecting text, a shortcut).
+    if (event.modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier))
+        return 0;
+    switch (event.key()) {
+    case Qt::Key_Up: return +1;
+    case Qt::Key_Down: return -1;
+    case Qt::Key_PageUp: return +pageSteps;
+    case Qt::Key_PageDown: return -pageSteps;
+    default: return 0;
+    }
+}
+
 void SpinButton::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Up)
-        stepUp();
-    else if (event->key() == Qt::Key_Down)
-        stepDown();
+    if (const int steps = keySteps(*event))
+        step(steps);
     else
         QWidget::keyPressEvent(event);
+}
+
+bool SpinButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mBuddy && event->type() == QEvent::KeyPress) {
+        if (const int steps = keySteps(*static_cast<QKeyEvent *>(event))) {
+            step(steps);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

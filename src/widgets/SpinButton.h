@@ -6,7 +6,9 @@ class QLineEdit;
 class QTimer;
 
 // A vertical pair of arrows bound to a text field. A click reads the field's number at that
-// moment, steps it by one within the range and writes it back as plain decimal text.
+// moment, steps it by one within the range and writes it back as plain decimal text. The keys
+// do the same, on the spin button and on its field: Up and Down one step, Page Up and Page
+// Down ten.
 class SpinButton : public QWidget
 {
     Q_OBJECT
@@ -17,6 +19,7 @@ class SpinButton : public QWidget
 public:
     explicit SpinButton(QWidget *parent = nullptr);
 
+    // Binds the field, and watches its keys, so the arrows work where the typing happens.
     void setBuddy(QLineEdit *field);
     [[nodiscard]] QLineEdit *buddy() const { return mBuddy; }
     [[nodiscard]] int minimum() const { return mMinimum; }
@@ -28,6 +31,8 @@ public:
 
     void stepUp();
     void stepDown();
+    // Page Up and Page Down step this many times at once.
+    static constexpr int pageSteps = 10;
 
     // The number a step starts from: the text's leading whole number (blanks before it and a
     // sign allowed), 0 when there is none, clamped into the range.
@@ -42,9 +47,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void step(int delta);
+    // The steps a key makes: +1, -1, +10, -10, or 0 for a key that does not step.
+    [[nodiscard]] static int keySteps(const QKeyEvent &event);
 
     QLineEdit *mBuddy = nullptr;
     QTimer *mRepeat = nullptr;
