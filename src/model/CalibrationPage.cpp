@@ -1,6 +1,7 @@
 #include "model/CalibrationPage.h"
 
 #include "model/PageGeometry.h"
+#include "model/PrintScaling.h"
 #include "model/StrictNumber.h"
 
 #include <QPainter>
@@ -72,6 +73,7 @@ CalibrationPage::print(QPaintDevice &device,
 
     if (QPrinter *printer = asPrinter(device)) {
         printer->setDocName(u"Orlenby - Calibration"_s);
+        PrintScaling::requestActualSize(*printer);
         if (!PageGeometry::usePrintableArea(*printer))
             return Result::DeviceFailed;
     }

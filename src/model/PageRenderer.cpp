@@ -1,7 +1,9 @@
 #include "model/PageRenderer.h"
 
 #include "model/PageGeometry.h"
+#include "model/PdfViewerPreferences.h"
 #include "model/PictureCache.h"
+#include "model/PrintScaling.h"
 
 #include <QFile>
 #include <QPainter>
@@ -54,6 +56,7 @@ bool PageRenderer::preparePrinter(QPrinter &printer, const PageDescription &page
     printer.setPageOrientation(page.orientation);
     if (!page.title.isEmpty())
         printer.setDocName(page.title);
+    PrintScaling::requestActualSize(printer);
     if (page.fullPage) {
         printer.setFullPage(true);
         return true;
@@ -90,5 +93,5 @@ QString PageRenderer::writePdf(const QString &file, const QPageSize &paper,
     paint(painter, page);
     if (!painter.end())
         return u"cannot write %1"_s.arg(file);
-    return {};
+    return PdfViewerPreferences::requestActualSize(file);
 }
