@@ -161,21 +161,21 @@ void AlignmentSheet::paint(QPainter &painter, double unitsPerMillimetre, QSizeF 
     mark(painter, b);
 
     const double w = paper.width(), h = paper.height();
-    const double gap = circleRadius + 4.0;
-    const QString howTo = u"Measure with a ruler from the paper's left edge to the centre of the "
-                          "cross, then from the paper's top edge to the centre of the cross."_s;
-    const auto perfect = [&](QPointF p) {
-        return u"A perfect printer gives %1 from the left and %2 from the top."_s.arg(
-            millimetres(p.x()), millimetres(p.y()));
+    const auto notes = [&](const QString &name, QPointF p) {
+        return u"%1 from the left edge: from the paper's left edge to the centre of the cross.\n"
+               "%1 from the top edge: from the paper's top edge to the centre of the cross.\n"
+               "A perfect printer gives %2 from the left and %3 from the top."_s.arg(
+                   name, millimetres(p.x()), millimetres(p.y()));
     };
     // Beside A, to its right; beside B, to its left, ending at its circle.
-    const double columnWidth = std::min(110.0, w - 2 * inset - gap);
+    const double gap = circleRadius + 4.0;
+    const double columnWidth = std::min(150.0, w - 2 * inset - gap);
     text(painter, perMm, QRectF(a.x() + gap, a.y() - 5.0, columnWidth, 8.0), 4.5, true,
          Qt::AlignLeft | Qt::AlignTop, u"Mark A"_s);
-    text(painter, perMm, QRectF(a.x() + gap, a.y() + 1.0, columnWidth, 24.0), 3.2, false,
-         Qt::AlignLeft | Qt::AlignTop, howTo + u' ' + perfect(a));
-    text(painter, perMm, QRectF(b.x() - gap - columnWidth, b.y() - 29.0, columnWidth, 24.0), 3.2,
-         false, Qt::AlignRight | Qt::AlignBottom, howTo + u' ' + perfect(b));
+    text(painter, perMm, QRectF(a.x() + gap, a.y() + 1.0, columnWidth, 30.0), 3.4, false,
+         Qt::AlignLeft | Qt::AlignTop, notes(u"A"_s, a));
+    text(painter, perMm, QRectF(b.x() - gap - columnWidth, b.y() - 35.0, columnWidth, 30.0), 3.4,
+         false, Qt::AlignRight | Qt::AlignBottom, notes(u"B"_s, b));
     text(painter, perMm, QRectF(b.x() - gap - columnWidth, b.y() - 3.0, columnWidth, 8.0), 4.5,
          true, Qt::AlignRight | Qt::AlignTop, u"Mark B"_s);
 
@@ -193,7 +193,9 @@ void AlignmentSheet::paint(QPainter &painter, double unitsPerMillimetre, QSizeF 
         "Orlenby can make up for it.\n\n"
         "1.  Do not cut or fold the sheet: the distances are measured from its edges.\n\n"
         "2.  Lay a ruler along the paper and measure the four distances that the notes beside "
-        "mark A and mark B ask for, to a tenth of a millimetre if you can (for example %1).\n\n"
+        "mark A and mark B ask for: A from the left edge, A from the top edge, B from the left "
+        "edge and B from the top edge, each to the centre of the cross, to a tenth of a "
+        "millimetre if you can (for example %1).\n\n"
         "3.  In Orlenby, open Options > Printer Alignment..., type the four numbers and press "
         "Save.\n\n"
         "From then on, everything printed on this printer and this paper is moved and scaled to "
