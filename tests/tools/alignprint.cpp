@@ -9,6 +9,7 @@
 //   alignprint --folder DIR front|calibration PRINTER portrait|landscape
 //   alignprint --folder DIR preview PRINTER   (prints whether the preview would be corrected)
 //   alignprint --folder DIR options PRINTER   (prints the CUPS options a job is given)
+//   alignprint --folder DIR dialog PRINTER [AX AY BX BY]  (shows the dialog for 8 s)
 #include "model/AlignmentSheet.h"
 #include "model/AlignmentStore.h"
 #include "model/CalibrationPage.h"
@@ -18,13 +19,16 @@
 #include "model/PrintJobs.h"
 #include "model/PrintScaling.h"
 #include "platform/ProgramFolder.h"
+#include "widgets/AlignmentDialog.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -82,6 +86,16 @@ int main(int argc, char **argv)
     if (what == "reset"_L1) {
         const QString error = AlignmentStore().remove(name);
         return error.isEmpty() ? 0 : fail(error);
+    }
+    if (what == "dialog"_L1) {
+        AlignmentStore store;
+        AlignmentDialog dialog(name, QSizeF(210, 297), store, [] { return QString(); });
+        const char *fields[] = {"txtALeft", "txtATop", "txtBLeft", "txtBTop"};
+        for (int i = 0; i < 4 && i + 2 < args.size(); ++i)
+            dialog.findChild<QLineEdit *>(QLatin1StringView(fields[i]))->setText(args[i + 2]);
+        dialog.show();
+        QTimer::singleShot(8000, &app, &QApplication::quit);
+        return app.exec();
     }
     std::unique_ptr<QPrinter> printer = printerNamed(name);
     if (!printer)
