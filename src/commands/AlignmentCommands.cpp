@@ -13,7 +13,7 @@
 
 using namespace Qt::StringLiterals;
 
-AlignmentCommands::AlignmentCommands(QWidget *parent, Platform &platform,
+AlignmentCommands::AlignmentCommands(QWidget *parent, const Platform &platform,
                                      PrinterDialogState &printer)
     : mParent(parent), mPlatform(platform), mPrinter(printer),
       mShow([](AlignmentDialog &dialog) { dialog.exec(); })

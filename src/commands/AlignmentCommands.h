@@ -16,14 +16,14 @@ public:
     // Shows the dialog and returns when it closes; tests drive it instead.
     using Show = std::function<void(AlignmentDialog &)>;
 
-    AlignmentCommands(QWidget *parent, Platform &platform, PrinterDialogState &printer);
+    AlignmentCommands(QWidget *parent, const Platform &platform, PrinterDialogState &printer);
     void setShow(Show show) { mShow = std::move(show); }
 
     void printerAlignment();
 
 private:
     QWidget *mParent;
-    Platform &mPlatform;
+    const Platform &mPlatform;
     PrinterDialogState &mPrinter;
     Show mShow;
 };
