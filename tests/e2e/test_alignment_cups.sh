@@ -27,6 +27,7 @@ chmod 755 "$work"
 chmod 777 "$out"
 cleanup() {
   distort_remove_queue "$queue"
+  distort_remove_queue "$queue-wide"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -143,3 +144,19 @@ done
 preview=$("$alignprint" --folder "$folder" preview "$queue")
 [ "$preview" = "preview as designed; printer corrected" ] || { echo "$preview" >&2; exit 1; }
 echo "$preview"
+
+# A printer whose printable area starts 20.1 mm from the left edge cannot show mark A: it says
+# so and prints nothing.
+CUPS_MARGIN_LEFT=57 distort_add_queue "$queue-wide" "$out" 2>/dev/null
+rm -f "$out"/*.pdf
+if "$alignprint" --folder "$folder" sheet "$queue-wide" 2>"$work/refused"; then
+  echo "the sheet was printed on a printer that cannot reach its marks" >&2
+  exit 1
+fi
+message=$(grep '^alignprint: ' "$work/refused")
+case $message in
+*"cannot print closer than 20.1 mm to the paper's left edge"*) echo "refused: ${message#alignprint: }" ;;
+*) echo "unexpected: $message" >&2; exit 1 ;;
+esac
+cups_wait_done "$queue-wide"
+[ -z "$(ls "$out"/*.pdf 2>/dev/null)" ] || { echo "something was printed" >&2; exit 1; }
