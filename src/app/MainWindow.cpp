@@ -15,6 +15,7 @@
 #include "platform/ProgramFolder.h"
 #include "widgets/PreviewEngine.h"
 #include "commands/PrintCommands.h"
+#include "commands/AlignmentCommands.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -165,6 +166,9 @@ void MainWindow::run(Command command)
     case Command::ChooseSkin: mAppearance->chooseSkin(); break;
     case Command::RemoveSkin: mAppearance->removeSkin(); break;
     case Command::BackgroundColour: mAppearance->chooseBackgroundColour(); break;
+    case Command::PrinterAlignment:
+        AlignmentCommands(this, mPlatform, mCommonDialog2).printerAlignment();
+        break;
     case Command::Website0: mInfo->openWebsite(0); break;
     case Command::Website1: mInfo->openWebsite(1); break;
     case Command::Website2: mInfo->openWebsite(2); break;
