@@ -6,7 +6,7 @@ packages=(g++ cmake ninja-build pkg-config libgl-dev qt6-base-dev qt6-tools-dev 
   qt6-image-formats-plugins qt6-qpa-plugins libqt6svg6 fonts-liberation)
 if [ "${1:-}" = test ]; then
   packages+=(xvfb xauth xdotool imagemagick cups printer-driver-cups-pdf libjpeg-turbo-progs
-    mupdf-tools poppler-utils desktop-file-utils appstream clang-format dpkg-dev file)
+    mupdf-tools poppler-utils ghostscript desktop-file-utils appstream clang-format dpkg-dev file)
 fi
 missing=()
 for p in "${packages[@]}"; do

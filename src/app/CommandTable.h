@@ -21,6 +21,7 @@ enum class Command {
     ChooseSkin,
     RemoveSkin,
     BackgroundColour,
+    PrinterAlignment,
     Website0,
     Website1,
     Website2,

@@ -5,14 +5,15 @@
 #include "BuildInfo.h"
 #include "app/AccessibleNames.h"
 #include "app/StartupTrace.h"
+#include "commands/AlignmentCommands.h"
 #include "commands/AppearanceCommands.h"
 #include "commands/InfoCommands.h"
 #include "commands/LayoutCommands.h"
 #include "commands/PrintCommands.h"
 #include "model/LayoutFields.h"
 #include "model/PaneFiles.h"
-#include "platform/BuiltinPicture.h"
 #include "model/RememberedSettings.h"
+#include "platform/BuiltinPicture.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/PaneDropTarget.h"
@@ -194,6 +195,9 @@ void MainWindow::run(Command command)
     case Command::BackgroundColour:
         tell(mAppearance->chooseBackgroundColour(),
              u"The colour shows now, but the next start will not remember it."_s);
+        break;
+    case Command::PrinterAlignment:
+        AlignmentCommands(this, mPlatform, mCommonDialog2).printerAlignment();
         break;
     case Command::Website0: mInfo->openWebsite(0); break;
     case Command::Website1: mInfo->openWebsite(1); break;

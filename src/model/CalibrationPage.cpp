@@ -2,6 +2,7 @@
 
 #include "BuildInfo.h"
 #include "model/PageGeometry.h"
+#include "model/PrintScaling.h"
 #include "model/StrictNumber.h"
 
 #include <QPainter>
@@ -73,6 +74,7 @@ CalibrationPage::print(QPaintDevice &device,
 
     if (QPrinter *printer = asPrinter(device)) {
         printer->setDocName(QString::fromLatin1(BuildInfo::productName) + u" - Calibration"_s);
+        PrintScaling::requestActualSize(*printer);
         if (!PageGeometry::usePrintableArea(*printer))
             return Result::DeviceFailed;
     }

@@ -1,7 +1,10 @@
 #include "model/PageGeometry.h"
 
+#include "model/AlignmentStore.h"
+
 #include <QImage>
 #include <QPagedPaintDevice>
+#include <QPaintEngine>
 #include <QPdfWriter>
 #include <QPrinter>
 
@@ -42,19 +45,56 @@ qreal PageGeometry::unitsPerMillimetre(const QPaintDevice &device)
     }
 }
 
-QTransform PageGeometry::millimetres(const QPaintDevice &device)
+bool PageGeometry::isRealPrinter(const QPaintDevice &device)
+{
+    if (device.devType() != QInternal::Printer)
+        return false;
+    const auto &printer = static_cast<const QPrinter &>(device);
+    if (printer.outputFormat() != QPrinter::NativeFormat || printer.printerName().isEmpty() ||
+        !printer.outputFileName().isEmpty())
+        return false;
+    // The preview paints through the printer too, with a recording engine in place of the
+    // printer's own (Qt 6.4 reports it as a picture engine): it shows the page as designed.
+    const QPaintEngine *engine = printer.paintEngine();
+    return engine && engine->type() != QPaintEngine::Picture;
+}
+
+std::optional<PrinterAlignment> PageGeometry::printerAlignment(const QPaintDevice &device)
+{
+    if (!isRealPrinter(device))
+        return std::nullopt;
+    const auto &printer = static_cast<const QPrinter &>(device);
+    return AlignmentStore().alignment(printer.printerName(),
+                                      printer.pageLayout().pageSize().size(QPageSize::Millimeter));
+}
+
+QTransform PageGeometry::millimetres(const QPaintDevice &device, Alignment alignment)
+{
+    return millimetres(device,
+                       alignment == Alignment::Printer ? printerAlignment(device) : std::nullopt);
+}
+
+QTransform PageGeometry::millimetres(const QPaintDevice &device,
+                                     const std::optional<PrinterAlignment> &alignment)
 {
     const qreal s = unitsPerMillimetre(device);
-    QTransform t = QTransform::fromScale(s, s);
-    if (device.devType() == QInternal::Printer) {
-        // The painter starts at the page margins; move on to the printable area's corner where
-        // the two differ (a landscape page on a printer with uneven margins).
-        const auto &printer = static_cast<const QPrinter &>(device);
-        if (!printer.fullPage()) {
-            const QMarginsF want = printableMargins(printer);
-            const QMarginsF have = printer.pageLayout().margins(QPageLayout::Millimeter);
-            t.translate(want.left() - have.left(), want.top() - have.top());
-        }
+    const QTransform scale = QTransform::fromScale(s, s);
+    if (device.devType() != QInternal::Printer)
+        return scale;
+    const auto &printer = static_cast<const QPrinter &>(device);
+    const QPageLayout layout = printer.pageLayout();
+    // Millimetres to the page's own frame, from the paper's corner as the page lies.
+    QMarginsF want, have;
+    if (!printer.fullPage()) {
+        want = printableMargins(printer);
+        have = layout.margins(QPageLayout::Millimeter);
     }
-    return t;
+    QTransform t = QTransform::fromTranslate(want.left(), want.top());
+    if (alignment && !alignment->isIdentity())
+        t *= alignment->pageTransform(layout.orientation() == QPageLayout::Landscape,
+                                      layout.pageSize().size(QPageSize::Millimeter));
+    // The painter starts at the page margins, which may differ from the printable area's
+    // corner (a landscape page on a printer with uneven margins).
+    t *= QTransform::fromTranslate(-have.left(), -have.top());
+    return t * scale;
 }

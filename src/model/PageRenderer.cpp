@@ -2,10 +2,13 @@
 
 #include "BuildInfo.h"
 #include "model/PageGeometry.h"
+#include "model/PdfViewerPreferences.h"
 #include "model/PictureCache.h"
+#include "model/PrintScaling.h"
 #include "platform/AtomicFile.h"
 #include "platform/Logging.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -62,6 +65,7 @@ bool PageRenderer::preparePrinter(QPrinter &printer, const PageDescription &page
     printer.setPageOrientation(PageOrientations::toPageLayout(page.orientation));
     if (!page.title.isEmpty())
         printer.setDocName(page.title);
+    PrintScaling::requestActualSize(printer);
     if (page.fullPage) {
         printer.setFullPage(true);
         return true;
@@ -91,13 +95,28 @@ QString PageRenderer::print(QPrinter &printer, const PageDescription &page, Miss
 QString PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout, const QString &title,
                                const std::function<QString(QPdfWriter &)> &paintPage, int dpi)
 {
-    QPdfWriter writer(&device);
-    writer.setResolution(dpi);
-    writer.setTitle(title);
-    writer.setCreator(QString::fromLatin1(BuildInfo::productName));
-    if (!writer.setPageLayout(layout))
-        return u"cannot lay out a PDF page of %1"_s.arg(layout.pageSize().name());
-    return paintPage(writer);
+    // The page is made in memory first: Qt cannot ask viewers to print at actual size, so the
+    // finished document gets that request added before it reaches the device.
+    QBuffer made;
+    if (!made.open(QIODevice::WriteOnly))
+        return u"cannot make the PDF"_s;
+    {
+        QPdfWriter writer(&made);
+        writer.setResolution(dpi);
+        writer.setTitle(title);
+        writer.setCreator(QString::fromLatin1(BuildInfo::productName));
+        if (!writer.setPageLayout(layout))
+            return u"cannot lay out a PDF page of %1"_s.arg(layout.pageSize().name());
+        if (const QString problem = paintPage(writer); !problem.isEmpty())
+            return problem;
+    }
+    QString error;
+    const QByteArray pdf = PdfViewerPreferences::withActualSize(made.data(), &error);
+    if (pdf.isEmpty())
+        return u"cannot finish the PDF: %1"_s.arg(error);
+    if (device.write(pdf) != pdf.size())
+        return device.errorString();
+    return {};
 }
 
 QString PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout,
@@ -126,8 +145,8 @@ QString PageRenderer::writePdf(const QString &file, const QPageSize &paper,
     out.setDurable(false);
     if (const FileResult opened = out.open(); !opened.ok)
         return u"cannot write %1: %2"_s.arg(file, opened.error);
-    const QPageLayout layout(paper, PageOrientations::toPageLayout(page.orientation), QMarginsF(0, 0, 0, 0),
-                             QPageLayout::Millimeter);
+    const QPageLayout layout(paper, PageOrientations::toPageLayout(page.orientation),
+                             QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     if (const QString problem =
             writePdf(*out.device(), layout, page, MissingPicture::LeaveEmpty, dpi);
         !problem.isEmpty())

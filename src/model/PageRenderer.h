@@ -39,7 +39,8 @@ public:
     QStringList paint(QPainter &painter, const PageDescription &page);
     // Sets the printer's orientation and its margins to the printable area (or the whole
     // paper for a full-page description), so that a painter begun on it starts at the corner
-    // millimetres are measured from. Returns false when the printer refuses the margins.
+    // millimetres are measured from, and asks the print system for actual size. Returns false
+    // when the printer refuses the margins.
     static bool preparePrinter(QPrinter &printer, const PageDescription &page);
     // preparePrinter, then one page painted and sent. Returns an empty text on success, else
     // what went wrong.
@@ -60,7 +61,8 @@ public:
                                    const PageDescription &page, MissingPicture missing,
                                    int dpi = 1200);
     // The page as a PDF file of the given paper, whose printable area is the whole sheet, a
-    // picture that cannot be read left empty. The file is replaced whole or not at all.
+    // picture that cannot be read left empty. The file is replaced whole or not at all. Never
+    // corrected for a printer's alignment.
     [[nodiscard]] QString writePdf(const QString &file, const QPageSize &paper,
                                    const PageDescription &page, int dpi = 1200);
 

@@ -1,0 +1,3 @@
+#include "model/AlignmentLog.h"
+
+Q_LOGGING_CATEGORY(lcAlignment, "orlenby.print.alignment")
