@@ -2,8 +2,8 @@
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
-#include "widgets/SpinButton.h"
 #include "widgets/PicturePane.h"
+#include "widgets/SpinButton.h"
 
 #include <QAccessible>
 #include <QLineEdit>

@@ -251,7 +251,7 @@ void TestAppearance::chooseSkinCancelOrBadPicture()
     // Named in skin.ini, the same file is refused at a start as well.
     folder.write(u"skin.ini"_s, folder.file(answer).toLocal8Bit() + "\r\n");
     SkinSurface surface;
-    AppearanceCommands::loadSkin(surface);
+    Skin::load(surface);
     QVERIFY(surface.backgroundPicture().isNull());
 }
 

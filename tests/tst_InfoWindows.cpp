@@ -3,14 +3,14 @@
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
-#include "widgets/WindowFonts.h"
-#include "widgets/SkinSurface.h"
-#include "widgets/AboutWindow.h"
 #include "commands/InfoCommands.h"
-#include "widgets/TeckWindow.h"
-#include "widgets/TextWindow.h"
 #include "model/WebSites.h"
 #include "platform/ProgramFolder.h"
+#include "widgets/AboutWindow.h"
+#include "widgets/SkinSurface.h"
+#include "widgets/TeckWindow.h"
+#include "widgets/TextWindow.h"
+#include "widgets/WindowFonts.h"
 
 #include <QAction>
 #include <QLabel>

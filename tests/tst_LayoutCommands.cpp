@@ -136,7 +136,7 @@ void TestLayoutCommands::dialogSetUp()
     d.directory = folder.path();
     f.fake.files.answers = {std::nullopt};
     if (save)
-        f.layout->saveSettings();
+        (void)f.layout->saveSettings();
     else
         f.layout->loadSettings();
 
@@ -218,7 +218,7 @@ void TestLayoutCommands::saveSettings()
     CommandFixture f;
     f.setTexts(kUser);
     f.fake.files.answers = {folder.file(name)};
-    f.layout->saveSettings();
+    (void)f.layout->saveSettings();
     QCOMPARE(folder.read(name), kUserBytes);
     QCOMPARE(QDir(folder.path()).entryList({u"mine*"_s}, QDir::Files), QStringList{name});
     QVERIFY(!folder.exists(u"currentconfig.ini"_s));

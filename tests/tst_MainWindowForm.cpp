@@ -2,9 +2,9 @@
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
-#include "widgets/SpinButton.h"
-#include "widgets/SkinSurface.h"
 #include "widgets/PicturePane.h"
+#include "widgets/SkinSurface.h"
+#include "widgets/SpinButton.h"
 
 #include <QAction>
 #include <QFontInfo>

@@ -89,7 +89,7 @@ void TestPictureCommands::openDialog()
     // An earlier Save Settings left its set-up and file name.
     folder.write(u"tmp1"_s, "old");
     f.fake.files.answers = {folder.file(u"earlier.cfg"_s), std::nullopt};
-    f.layout->saveSettings();
+    (void)f.layout->saveSettings();
     f.fileDialog.cancelError = false;
     const QImage before = ::pane(f, pane)->displayCopy();
     runOpen(f, pane);
@@ -175,11 +175,11 @@ void TestPictureCommands::failedOpenChangesNothing()
     }
     CommandFixture f;
     f.fake.files.answers = {folder.file(u"first.bmp"_s), folder.file(name)};
-    f.layout->openFront();
+    (void)f.layout->openFront();
     const QByteArray tmp1 = folder.read(u"tmp1"_s);
     const QImage shown = pane(f, 0)->displayCopy();
     QVERIFY(!tmp1.isEmpty());
-    f.layout->openFront();
+    (void)f.layout->openFront();
     QCOMPARE(f.fake.files.shown.size(), 2);
     QCOMPARE(folder.read(u"tmp1"_s), tmp1);
     QCOMPARE(pane(f, 0)->displayCopy(), shown);
@@ -280,7 +280,7 @@ void TestPictureCommands::exitPutsDefaultsBack()
     CommandFixture f;
     for (int i = 0; i < 3; ++i)
         QVERIFY(f.layout->openPictureFile(i, folder.file(u"mine.png"_s)));
-    f.layout->restoreDefaultPictures();
+    (void)f.layout->restoreDefaultPictures();
     QCOMPARE(workingCopy(folder, 0), rgb(folder.file(u"front1.jpg"_s)));
     QCOMPARE(workingCopy(folder, 1), rgb(folder.file(u"back1.jpg"_s)));
     QCOMPARE(workingCopy(folder, 2).size(), QSize(300, 300));
@@ -299,7 +299,7 @@ void TestPictureCommands::exitWithoutFrontDefault()
     QVERIFY(f.layout->openPictureFile(0, folder.file(u"mine.png"_s)));
     QVERIFY(f.layout->openPictureFile(1, folder.file(u"other.png"_s)));
     const QImage front = pane(f, 0)->displayCopy();
-    f.layout->restoreDefaultPictures();
+    (void)f.layout->restoreDefaultPictures();
     QCOMPARE(pane(f, 0)->displayCopy(), front);
     QCOMPARE(workingCopy(folder, 0), picture({64, 64}));
     QCOMPARE(workingCopy(folder, 1), rgb(folder.file(u"back1.jpg"_s)));

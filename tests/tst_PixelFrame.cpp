@@ -1,6 +1,6 @@
 // Frames and outlines keep an even width on every side at the usual scale factors.
-#include "widgets/ShapeWidget.h"
 #include "widgets/PicturePane.h"
+#include "widgets/ShapeWidget.h"
 
 #include <QImage>
 #include <QtTest>

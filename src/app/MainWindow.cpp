@@ -282,9 +282,7 @@ void MainWindow::tell(const CommandResult &result, const QString &what)
     if (!result.failed())
         return;
     mPlatform.messages->inform(this,
-                               u"%1
-
-%2 could not be written: %3"_s.arg(
+                               u"%1\n\n%2 could not be written: %3"_s.arg(
                                    what, QDir::toNativeSeparators(result.file), result.error),
                                QString::fromLatin1(BuildInfo::applicationTitle),
                                MessageBoxes::Icon::Exclamation);
@@ -303,12 +301,9 @@ bool MainWindow::shutDown()
         mConfirming = true;
         const MessageBoxes::Answer answer = mPlatform.messages->confirm(
             this,
-            u"%1 could not be written: %2
-
-             The next start will not find what it should
-             "
-             "hold. Press OK to end the program anyway, or Cancel to stay and save the layout "
-             "elsewhere with Save Settings."_s.arg(QDir::toNativeSeparators(lost.file), lost.error),
+            u"%1 could not be written: %2\n\nThe next start will not find what it should "
+            "hold. Press OK to end the program anyway, or Cancel to stay and save the layout "
+            "elsewhere with Save Settings."_s.arg(QDir::toNativeSeparators(lost.file), lost.error),
             QString::fromLatin1(BuildInfo::applicationTitle));
         mConfirming = false;
         if (answer != MessageBoxes::Answer::Ok) {

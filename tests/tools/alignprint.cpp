@@ -14,6 +14,7 @@
 #include "model/AlignmentStore.h"
 #include "model/CalibrationPage.h"
 #include "model/PageGeometry.h"
+#include "model/PageOrientation.h"
 #include "model/PageRenderer.h"
 #include "model/PictureCache.h"
 #include "model/PrintJobs.h"
@@ -135,16 +136,17 @@ int main(int argc, char **argv)
     }
     if (what == "front"_L1) {
         PrintFields fields;
-        fields.txtFx = u"12"_s;
-        fields.txtFy = u"21"_s;
-        fields.txtFw = u"110"_s;
-        fields.txtFh = u"100"_s;
+        fields.texts[LayoutRecord::Fx] = u"12"_s;
+        fields.texts[LayoutRecord::Fy] = u"21"_s;
+        fields.texts[LayoutRecord::Fw] = u"110"_s;
+        fields.texts[LayoutRecord::Fh] = u"100"_s;
         const QString picture =
             qEnvironmentVariable("ORLENBY_SOURCE_DIR") + u"/resources/front1.jpg"_s;
         PrintJobs::Pictures pictures;
         pictures.front = picture;
         const PrintJobs::Result planned =
-            PrintJobs::page(PrintJobs::Job::Front, fields, pictures, landscape ? 2 : 1);
+            PrintJobs::page(PrintJobs::Job::Front, fields, pictures,
+                            landscape ? PageOrientation::Landscape : PageOrientation::Portrait);
         if (!planned.ok())
             return fail(planned.error->message);
         PictureCache cache;
