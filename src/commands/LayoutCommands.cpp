@@ -174,8 +174,7 @@ void LayoutCommands::rewriteWorkingCopy(int pane)
     const QString &source = mPictureSource[std::size_t(pane)];
     if (source == workingCopyPath(pane))
         return;
-    const PictureLoader::Result picture = PictureLoader::load(source);
-    if (picture.ok() && WorkingCopy::write(picture.picture, workingCopyPath(pane)).ok)
+    if (PictureOpener::open(source, QSize(1, 1), workingCopyPath(pane)).written)
         mPictureSource[std::size_t(pane)] = workingCopyPath(pane);
 }
 

@@ -1,50 +1,35 @@
 #include "model/PictureLoader.h"
 
-#include "model/PictureFileCheck.h"
+#include "model/BitmapWriter.h"
+#include "model/HeifReader.h"
+#include "model/PictureFile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QImageReader>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-constexpr qint64 kMaxUnmappedSize = 64 << 20;
-} // namespace
-
 PictureLoader::Result PictureLoader::load(const QString &path)
 {
-    // Devices and pipes could block or never end; a picture is a plain file.
-    const QFileInfo info(path);
-    if (!info.isFile())
-        return {{}, info.exists() ? u"not a plain file"_s : u"no such file"_s};
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return {{}, file.errorString()};
-        if (file.size() == 0)
-            return {{}, u"the file is empty"_s};
-        // Mapped, not read: a check of a big file costs address space, not memory. Files that
-        // cannot be mapped (compressed resources) are small enough to read.
-        QString problem;
-        if (const uchar *data = file.map(0, file.size())) {
-            problem = PictureFileCheck::problem(
-                QByteArrayView(reinterpret_cast<const char *>(data), file.size()));
-            file.unmap(const_cast<uchar *>(data));
-        } else if (file.size() <= kMaxUnmappedSize) {
-            problem = PictureFileCheck::problem(file.readAll());
-        } else {
-            return {{}, file.errorString()};
+        const PictureFile file(path);
+        if (!file.ok())
+            return {{}, file.error()};
+        if (HeifReader::isHeif(file.data())) {
+            HeifReader::Result heif = HeifReader::read(file.data());
+            if (heif.picture.isNull())
+                return {{}, heif.error};
+            return {onWhite(std::move(heif.picture)), {}};
         }
-        if (!problem.isEmpty())
-            return {{}, problem};
     }
 
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > maxPixels)
-        return {{}, u"the picture claims %1 x %2 pixels"_s.arg(size.width()).arg(size.height())};
+    if (size.isValid() && !BitmapWriter::fits(size))
+        return {{},
+                u"a picture of %1 x %2 pixels does not fit in a working copy (4 GB)"_s
+                    .arg(size.width())
+                    .arg(size.height())};
     QImageReader::setAllocationLimit(allocationLimitMB);
     QImage picture = reader.read();
     if (picture.isNull())

@@ -17,6 +17,8 @@ public:
         QString error;
     };
 
+    // JPEG streams (bounded memory whatever its size); other formats are decoded whole. A
+    // refusal says why in error and in the log (orlenby.pictures).
     [[nodiscard]] static Result open(const QString &path, QSize displayLimit,
                                      const QString &workingCopy);
 
