@@ -245,10 +245,10 @@ void TestPictureLoader::turned()
 {
     QFETCH(int, orientation);
     if (!QFile::exists(file(u"wide.jpg"_s)))
-        QVERIFY(convert({u"-size"_s, u"2600x2300"_s, u"gradient:navy-orange"_s, u"-fill"_s,
-                         u"white"_s, u"-draw"_s, u"rectangle 0,0 300,200"_s, u"-attenuate"_s,
-                         u"0.2"_s, u"+noise"_s, u"Gaussian"_s, u"-quality"_s, u"90"_s,
-                         u"wide.jpg"_s}));
+        QVERIFY(
+            convert({u"-size"_s, u"2600x2300"_s, u"gradient:navy-orange"_s, u"-fill"_s, u"white"_s,
+                     u"-draw"_s, u"rectangle 0,0 300,200"_s, u"-attenuate"_s, u"0.2"_s, u"+noise"_s,
+                     u"Gaussian"_s, u"-quality"_s, u"90"_s, u"wide.jpg"_s}));
     const QString name = u"o%1.jpg"_s.arg(orientation);
     write(name, withOrientation(read(u"wide.jpg"_s), orientation));
 
@@ -397,7 +397,8 @@ void TestPictureLoader::phonePhotoStreams()
     }
 
     const QString workingCopy = file(u"tmp3"_s);
-    const PictureOpener::Result r = PictureOpener::open(file(u"phone.jpg"_s), {370, 370}, workingCopy);
+    const PictureOpener::Result r =
+        PictureOpener::open(file(u"phone.jpg"_s), {370, 370}, workingCopy);
     QFile::remove(file(u"phone.jpg"_s));
     QVERIFY2(r.written, qPrintable(r.error));
     QCOMPARE(r.displayCopy.size(), QSize(370, 370));

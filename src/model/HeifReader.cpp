@@ -38,7 +38,7 @@ HeifReader::Result HeifReader::read(QByteArrayView file)
     if (!context)
         return {{}, u"out of memory"_s};
     heif_error e = heif_context_read_from_memory_without_copy(context.get(), file.data(),
-                                                               std::size_t(file.size()), nullptr);
+                                                              std::size_t(file.size()), nullptr);
     if (e.code != heif_error_Ok)
         return {{}, why(e)};
     heif_image_handle *rawHandle = nullptr;
@@ -51,9 +51,10 @@ HeifReader::Result HeifReader::read(QByteArrayView file)
     const QSize size(heif_image_handle_get_width(handle.get()),
                      heif_image_handle_get_height(handle.get()));
     if (!BitmapWriter::fits(size) || !BitmapWriter::fits(size.transposed()))
-        return {{}, u"a picture of %1 x %2 pixels does not fit in a working copy (4 GB)"_s
-                        .arg(size.width())
-                        .arg(size.height())};
+        return {
+            {},
+            u"a picture of %1 x %2 pixels does not fit in a working copy (4 GB)"_s.arg(size.width())
+                .arg(size.height())};
 
     const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
     heif_image *image = nullptr;

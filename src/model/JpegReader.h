@@ -17,7 +17,10 @@ public:
     JpegReader(const JpegReader &) = delete;
     JpegReader &operator=(const JpegReader &) = delete;
 
-    [[nodiscard]] static bool isJpeg(QByteArrayView file) { return file.startsWith("\xFF\xD8\xFF"); }
+    [[nodiscard]] static bool isJpeg(QByteArrayView file)
+    {
+        return file.startsWith("\xFF\xD8\xFF");
+    }
 
     [[nodiscard]] bool readHeader();
     [[nodiscard]] QSize size() const;

@@ -26,10 +26,10 @@ PictureLoader::Result PictureLoader::load(const QString &path)
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && !BitmapWriter::fits(size))
-        return {{},
-                u"a picture of %1 x %2 pixels does not fit in a working copy (4 GB)"_s
-                    .arg(size.width())
-                    .arg(size.height())};
+        return {
+            {},
+            u"a picture of %1 x %2 pixels does not fit in a working copy (4 GB)"_s.arg(size.width())
+                .arg(size.height())};
     QImageReader::setAllocationLimit(allocationLimitMB);
     QImage picture = reader.read();
     if (picture.isNull())

@@ -38,9 +38,8 @@ PictureOpener::Result PictureOpener::open(const QString &path, QSize displayLimi
     if (!result.loaded)
         qCInfo(lcPictures).noquote() << "not opened:" << path << "-" << result.error;
     else if (!result.written)
-        qCWarning(lcPictures).noquote()
-            << "opened" << path << "but the working copy" << workingCopy
-            << "was not written:" << result.error;
+        qCWarning(lcPictures).noquote() << "opened" << path << "but the working copy" << workingCopy
+                                        << "was not written:" << result.error;
     return result;
 }
 

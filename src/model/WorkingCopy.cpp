@@ -26,7 +26,7 @@ WorkingCopy::Result writePalette(const QImage &picture, const QString &path)
         file.size() != file.pos()) {
         file.cancelWriting();
         return {false, writer.error() != QImageWriter::UnknownError ? writer.errorString()
-                                                                      : file.errorString()};
+                                                                    : file.errorString()};
     }
     if (!file.commit())
         return {false, file.errorString()};
