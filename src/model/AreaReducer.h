@@ -20,19 +20,23 @@ public:
     [[nodiscard]] const QImage &result() const { return mResult; }
 
 private:
+    // A target pixel across: its first and last source pixels count by the share they cover,
+    // those between in full.
     struct Tap
     {
-        int first = 0;  // first source pixel
-        int count = 0;  // source pixels covered
-        int weight = 0; // index of the first weight in mWeights
+        int first = 0; // first source pixel
+        int last = 0;  // last source pixel (first when the target pixel lies within one)
+        float firstWeight = 0;
+        float lastWeight = 0;
+        float innerWeight = 0;
     };
-    void finishRow(std::vector<float> &sums);
+    void finishRow();
 
     QSize mSource;
     QSize mTarget;
     std::vector<Tap> mTaps;
-    std::vector<float> mWeights;
-    std::vector<float> mLine; // the current source row reduced across
+    // Source rows are summed down first, whole rows at a time (the cheap, even work), into the
+    // target row they fall in and the next; each target row is then reduced across once.
     std::vector<float> mCurrent;
     std::vector<float> mNext;
     int mSourceRow = 0;
