@@ -204,11 +204,12 @@ int main(int argc, char *argv[])
         cjpeg.write(QByteArray("P6\n16320 12240\n255\n"));
         QByteArray row;
         for (int x = 0; x < 16320; ++x)
-            row.append(char(40 + x % 7), 1).append(char(90 + x % 5), 1).append(char(160), 1);
+            row.append(char(40 + x % 7)).append(char(90 + x % 5)).append(char(160));
         for (int y = 0; y < 12240; ++y) {
             cjpeg.write(row);
             while (cjpeg.bytesToWrite() > (4 << 20))
-                cjpeg.waitForBytesWritten(60000);
+                if (!cjpeg.waitForBytesWritten(60000))
+                    return 1;
         }
         cjpeg.closeWriteChannel();
         cjpeg.waitForFinished(300000);

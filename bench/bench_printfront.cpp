@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -124,6 +125,14 @@ int printOnce(const QString &folder, const QString &pdf)
                : 1;
 }
 
+// Processor time of this process, all threads: steadier than wall time on a busy machine.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
+}
+
 double median(QList<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -150,20 +159,24 @@ int main(int argc, char **argv)
     const QString plainPdf = folder.filePath(u"plain.pdf"_s);
 
     constexpr int rounds = 3;
-    QList<double> scaledMs, plainMs, repaintMs;
+    QList<double> scaledMs, plainMs, repaintMs, scaledCpu, plainCpu;
     for (int i = 0; i < rounds; ++i) {
         PictureCache cache; // cold: decoding and scaling are part of the job
         QElapsedTimer t;
         t.start();
+        double cpu = cpuMs();
         (void)PageRenderer(cache).writePdf(scaledPdf, QPageSize(QPageSize::A4), job.page, kPdfDpi);
         scaledMs << t.nsecsElapsed() / 1e6;
+        scaledCpu << cpuMs() - cpu;
         t.restart();
         // What the print after a preview costs: the scaled picture comes from the cache.
         (void)PageRenderer(cache).writePdf(scaledPdf, QPageSize(QPageSize::A4), job.page, kPdfDpi);
         repaintMs << t.nsecsElapsed() / 1e6;
         t.restart();
+        cpu = cpuMs();
         writeUnscaled(plainPdf, job.page);
         plainMs << t.nsecsElapsed() / 1e6;
+        plainCpu << cpuMs() - cpu;
     }
 
     const double scaledSize = QFileInfo(scaledPdf).size(), plainSize = QFileInfo(plainPdf).size();
@@ -173,7 +186,10 @@ int main(int argc, char **argv)
     std::printf("  full-size picture:  %8.1f ms  %10.0f bytes\n", median(plainMs), plainSize);
     std::printf("  renderer (cold):    %8.1f ms  %10.0f bytes\n", median(scaledMs), scaledSize);
     std::printf("  renderer (cached):  %8.1f ms\n", median(repaintMs));
-    std::printf("  time ratio  %.3f (target <= 0.5)\n", median(scaledMs) / median(plainMs));
+    std::printf("  time ratio  %.3f (target <= 0.5); processor time: %.0f against %.0f ms, "
+                "ratio %.3f\n",
+                median(scaledMs) / median(plainMs), median(scaledCpu), median(plainCpu),
+                median(scaledCpu) / median(plainCpu));
     std::printf("  size ratio  %.3f (target <= 0.1)\n", scaledSize / plainSize);
     std::printf("  box 120 x 120 mm at min(%d, 600) dpi: %dx%d px\n", kPdfDpi, box.width(),
                 box.height());

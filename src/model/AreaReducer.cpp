@@ -1,8 +1,12 @@
 #include "model/AreaReducer.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace {
+// Below this width a second thread costs more than it saves.
+constexpr int kSplitWidth = 512;
+
 void addWeighted(float *sums, const uchar *row, std::size_t n, float weight)
 {
     for (std::size_t i = 0; i < n; ++i)
@@ -12,9 +16,9 @@ void addWeighted(float *sums, const uchar *row, std::size_t n, float weight)
 
 // Positions are counted in exact fractions: a source pixel i spans [i * t, (i + 1) * t) and a
 // target pixel o spans [o * s, (o + 1) * s), both in units of 1 / (s * t) of the picture.
-AreaReducer::AreaReducer(QSize source, QSize target)
+AreaReducer::AreaReducer(QSize source, QSize target, bool fromBottom)
     : mSource(source), mTarget(target.boundedTo(source).expandedTo(QSize(1, 1))),
-      mResult(mTarget, QImage::Format_RGB32)
+      mFromBottom(fromBottom), mResult(mTarget, QImage::Format_RGB32)
 {
     const qint64 s = mSource.width(), t = mTarget.width();
     mTaps.resize(std::size_t(t));
@@ -30,54 +34,81 @@ AreaReducer::AreaReducer(QSize source, QSize target)
         tap.lastWeight = tap.last > tap.first ? share(tap.last) : 0.0f;
         tap.innerWeight = float(double(t) / double(s));
     }
-    const std::size_t sums = std::size_t(mSource.width()) * 3;
-    mCurrent.assign(sums, 0.0f);
-    mNext.assign(sums, 0.0f);
+    const int slices =
+        mTarget.width() >= kSplitWidth && std::thread::hardware_concurrency() > 1 ? 2 : 1;
+    for (int i = 0; i < slices; ++i) {
+        Slice slice;
+        slice.firstTap = int(t * i / slices);
+        slice.endTap = int(t * (i + 1) / slices);
+        slice.firstPixel = mTaps[std::size_t(slice.firstTap)].first;
+        const int endPixel = mTaps[std::size_t(slice.endTap - 1)].last + 1;
+        slice.current.assign(std::size_t(endPixel - slice.firstPixel) * 3, 0.0f);
+        slice.next.assign(slice.current.size(), 0.0f);
+        mSlices.push_back(std::move(slice));
+    }
+    (void)mResult.bits(); // detached here, written by the slices' threads
 }
 
-void AreaReducer::addRow(const uchar *bgr)
+void AreaReducer::addRows(const uchar *bgr, int count, qint64 stride)
 {
-    if (mSourceRow >= mSource.height())
+    count = std::min(count, mSource.height() - mSourceRow);
+    if (count <= 0)
         return;
-    // The row's share of the target row it falls in, and of the next one when a boundary
-    // between target rows crosses it.
     const qint64 s = mSource.height(), t = mTarget.height();
-    const qint64 begin = qint64(mSourceRow) * t, end = begin + t;
-    const qint64 boundary = qint64(mTargetRow + 1) * s;
-    const std::size_t n = mCurrent.size();
-    addWeighted(mCurrent.data(), bgr, n,
-                float(double(std::min(end, boundary) - begin) / double(s)));
-    if (end >= boundary) {
-        if (end > boundary)
-            addWeighted(mNext.data(), bgr, n, float(double(end - boundary) / double(s)));
-        finishRow();
-        std::swap(mCurrent, mNext);
-        std::fill(mNext.begin(), mNext.end(), 0.0f);
+    std::vector<RowShare> rows(static_cast<std::size_t>(count));
+    for (RowShare &row : rows) {
+        const qint64 begin = qint64(mSourceRow) * t, end = begin + t;
+        const qint64 boundary = qint64(mTargetRow + 1) * s;
+        row.here = float(double(std::min(end, boundary) - begin) / double(s));
+        if (end >= boundary) {
+            row.rest = float(double(end - boundary) / double(s));
+            row.completes = mTargetRow++;
+        }
+        ++mSourceRow;
     }
-    ++mSourceRow;
+    if (mSlices.size() == 1) {
+        run(mSlices.front(), bgr, stride, rows);
+        return;
+    }
+    std::thread other([&] { run(mSlices.back(), bgr, stride, rows); });
+    run(mSlices.front(), bgr, stride, rows);
+    other.join();
 }
 
-void AreaReducer::finishRow()
+void AreaReducer::run(Slice &slice, const uchar *bgr, qint64 stride,
+                      const std::vector<RowShare> &rows)
 {
-    if (mTargetRow >= mTarget.height())
-        return;
-    auto *out = reinterpret_cast<QRgb *>(mResult.scanLine(mTargetRow));
-    const float *sums = mCurrent.data();
+    const std::size_t n = slice.current.size();
     const auto level = [](float v) { return std::clamp(int(v + 0.5f), 0, 255); };
-    for (std::size_t x = 0; x < mTaps.size(); ++x) {
-        const Tap &tap = mTaps[x];
-        const float *p = sums + std::size_t(tap.first) * 3;
-        const float *q = sums + std::size_t(tap.last) * 3;
-        float b = 0, g = 0, r = 0;
-        for (const float *i = p + 3; i < q; i += 3) {
-            b += i[0];
-            g += i[1];
-            r += i[2];
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const RowShare &row = rows[k];
+        const uchar *from = bgr + stride * qint64(k) + slice.firstPixel * 3;
+        addWeighted(slice.current.data(), from, n, row.here);
+        if (row.completes < 0)
+            continue;
+        if (row.rest > 0)
+            addWeighted(slice.next.data(), from, n, row.rest);
+
+        const int y = mFromBottom ? mTarget.height() - 1 - row.completes : row.completes;
+        auto *out =
+            reinterpret_cast<QRgb *>(mResult.bits() + qsizetype(y) * mResult.bytesPerLine());
+        const float *sums = slice.current.data();
+        for (int x = slice.firstTap; x < slice.endTap; ++x) {
+            const Tap &tap = mTaps[std::size_t(x)];
+            const float *p = sums + std::size_t(tap.first - slice.firstPixel) * 3;
+            const float *q = sums + std::size_t(tap.last - slice.firstPixel) * 3;
+            float b = 0, g = 0, r = 0;
+            for (const float *i = p + 3; i < q; i += 3) {
+                b += i[0];
+                g += i[1];
+                r += i[2];
+            }
+            b = tap.firstWeight * p[0] + tap.lastWeight * q[0] + tap.innerWeight * b;
+            g = tap.firstWeight * p[1] + tap.lastWeight * q[1] + tap.innerWeight * g;
+            r = tap.firstWeight * p[2] + tap.lastWeight * q[2] + tap.innerWeight * r;
+            out[x] = qRgb(level(r), level(g), level(b));
         }
-        b = tap.firstWeight * p[0] + tap.lastWeight * q[0] + tap.innerWeight * b;
-        g = tap.firstWeight * p[1] + tap.lastWeight * q[1] + tap.innerWeight * g;
-        r = tap.firstWeight * p[2] + tap.lastWeight * q[2] + tap.innerWeight * r;
-        out[x] = qRgb(level(r), level(g), level(b));
+        std::swap(slice.current, slice.next);
+        std::fill(slice.next.begin(), slice.next.end(), 0.0f);
     }
-    ++mTargetRow;
 }

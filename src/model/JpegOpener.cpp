@@ -57,11 +57,10 @@ bool streamUpright(JpegReader &jpeg, int orientation, AreaReducer &pane, BitmapW
             rows[std::size_t(i)] = block.data() + stride * (flipped ? i : count - 1 - i);
         if (jpeg.read(rows.data(), count) != count)
             return false;
-        for (int i = 0; i < count; ++i) {
-            pane.addRow(rows[std::size_t(i)]);
-            if (mirrored)
+        pane.addRows(rows[0], count, flipped ? stride : -stride);
+        if (mirrored)
+            for (int i = 0; i < count; ++i)
                 mirrorRow(rows[std::size_t(i)], size.width());
-        }
         const int top = flipped ? size.height() - y - count : y;
         if (!out.failed())
             (void)out.writeRows(top, count, block.data());
@@ -93,8 +92,7 @@ bool streamTurned(JpegReader &jpeg, int orientation, AreaReducer &pane, BitmapWr
         const int count = std::min(perBlock, h - y);
         if (jpeg.read(rows.data(), count) != count)
             return false;
-        for (int i = 0; i < count; ++i)
-            pane.addRow(rows[std::size_t(i)]);
+        pane.addRows(block.data(), count, rowLength);
         if (written && rowsFile.write(reinterpret_cast<const char *>(block.data()),
                                       rowLength * count) != rowLength * count) {
             written = false;

@@ -52,7 +52,7 @@ QImage PictureCache::reducedBitmap(const QString &path, QSize pixels)
     if (!bitmap.open())
         return {};
     const QSize source = bitmap.size();
-    AreaReducer reducer(source, pixels.boundedTo(source));
+    AreaReducer reducer(source, pixels.boundedTo(source), bitmap.bottomUp());
     const int perBlock =
         int(std::clamp<qint64>(kBlockBytes / bitmap.rowBytes(), 1, source.height()));
     std::vector<uchar> block(std::size_t(bitmap.rowBytes() * perBlock));
@@ -60,11 +60,10 @@ QImage PictureCache::reducedBitmap(const QString &path, QSize pixels)
         const int count = std::min(perBlock, source.height() - y);
         if (!bitmap.read(block.data(), count))
             return {};
-        for (int i = 0; i < count; ++i)
-            reducer.addRow(block.data() + bitmap.rowBytes() * i);
+        reducer.addRows(block.data(), count, bitmap.rowBytes());
         y += count;
     }
-    return bitmap.bottomUp() ? reducer.result().mirrored(false, true) : reducer.result();
+    return reducer.result();
 }
 
 // Any other picture through Qt's readers; working copies carry no extension, so the reader
