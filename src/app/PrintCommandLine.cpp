@@ -1,13 +1,14 @@
 #include "app/PrintCommandLine.h"
 
 #include "model/CalibrationPage.h"
+#include "model/LayoutFields.h"
+#include "model/LayoutFile.h"
+#include "model/LocalText.h"
 #include "model/PageGeometry.h"
 #include "model/PageRenderer.h"
 #include "model/PictureCache.h"
 #include "model/PrintJobs.h"
 #include "model/StrictNumber.h"
-#include "model/LayoutFile.h"
-#include "model/LocalText.h"
 #include "platform/PrinterDialogState.h"
 #include "platform/ProgramFolder.h"
 
@@ -51,12 +52,8 @@ Layout layoutFrom(const PrintCommandLine::Options &options)
         return layout;
     }
     // The layout the program starts with: currentconfig.ini, defaults where it says nothing.
-    const LayoutFile::ReadResult read =
-        LayoutFile::read(ProgramFolder::file(u"currentconfig.ini"_s));
-    for (int i = 0; i < LayoutRecord::size; ++i) {
-        const QString text = LocalText::decode(read.record[i]);
-        layout.lines << (text.isEmpty() ? QString(LayoutRecord::defaultText(i)) : text);
-    }
+    for (const QString &text : LayoutFields::inForce())
+        layout.lines << text;
     return layout;
 }
 
@@ -180,8 +177,8 @@ PrintCommandLine::Outcome printCalibration(Output &out, const QStringList &field
     constexpr int x = LayoutRecord::Xcoord, y = LayoutRecord::Ycoord;
     for (const int line : {x, y})
         if (!StrictNumber::toDouble(fields[line]))
-            return failure(
-                u"%1 is not a number: \"%2\""_s.arg(LayoutRecord::fieldName(line), fields[line]));
+            return failure(u"%1 is not a number: \"%2\""_s.arg(
+                LayoutFields::at(LayoutRecord::Line(line)).widget, fields[line]));
     const auto readCentre = [&] { return CalibrationPage::centre(fields[x], fields[y]); };
     out.begun = true;
     switch (CalibrationPage::print(out.device(), readCentre)) {

@@ -1,10 +1,10 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
+#include "app/PrintCommandLine.h"
 #include "model/VersionText.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtPlatform.h"
-#include "app/PrintCommandLine.h"
 
 #include <QApplication>
 #include <QDir>

@@ -15,7 +15,7 @@ bool BitmapWriter::fail(const QString &error)
 {
     if (mError.isEmpty())
         mError = error;
-    mFile.cancelWriting();
+    mFile.discard();
     return false;
 }
 
@@ -26,12 +26,12 @@ bool BitmapWriter::open(QSize size)
         return fail(u"a bitmap of %1 x %2 pixels would take more than 4 GB"_s.arg(size.width())
                         .arg(size.height()));
     const qint64 bytes = fileBytes(size);
-    const QStorageInfo disk(QFileInfo(mFile.fileName()).absolutePath());
+    const QStorageInfo disk(QFileInfo(mPath).absolutePath());
     if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < bytes)
         return fail(u"the disk has no room for a bitmap of %1 MB"_s.arg(bytes >> 20));
-    // Unbuffered: a write that fails says so at once, not at a later flush.
-    if (!mFile.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return fail(mFile.errorString());
+    mFile.setDurable(false);
+    if (const FileResult opened = mFile.open(); !opened.ok)
+        return fail(opened.error);
 
     uchar header[headerBytes] = {};
     header[0] = 'B';
@@ -46,8 +46,8 @@ bool BitmapWriter::open(QSize size)
     qToLittleEndian<quint32>(quint32(bytes - headerBytes), header + 34);
     qToLittleEndian<qint32>(2835, header + 38); // 72 dpi, as good as any
     qToLittleEndian<qint32>(2835, header + 42);
-    if (mFile.write(reinterpret_cast<const char *>(header), headerBytes) != headerBytes)
-        return fail(mFile.errorString());
+    if (mFile.device()->write(reinterpret_cast<const char *>(header), headerBytes) != headerBytes)
+        return fail(mFile.device()->errorString());
     mWritten = headerBytes;
     return true;
 }
@@ -61,10 +61,11 @@ bool BitmapWriter::writeRows(int top, int count, const uchar *block)
     const qint64 stride = rowBytes(mSize.width());
     const qint64 at = headerBytes + stride * (mSize.height() - top - count);
     const qint64 length = stride * count;
-    if (!mFile.seek(at))
-        return fail(mFile.errorString());
-    if (mFile.write(reinterpret_cast<const char *>(block), length) != length)
-        return fail(mFile.errorString().isEmpty() ? u"a short write"_s : mFile.errorString());
+    QIODevice *device = mFile.device();
+    if (!device->seek(at))
+        return fail(device->errorString());
+    if (device->write(reinterpret_cast<const char *>(block), length) != length)
+        return fail(device->errorString().isEmpty() ? u"a short write"_s : device->errorString());
     mWritten += length;
     return true;
 }
@@ -76,14 +77,12 @@ bool BitmapWriter::commit()
     const qint64 bytes = fileBytes(mSize);
     if (mWritten != bytes)
         return fail(u"the bitmap was not written whole"_s);
-    if (!mFile.flush() || mFile.size() != bytes)
-        return fail(mFile.errorString());
-    if (!mFile.commit())
-        return fail(mFile.errorString());
+    if (const FileResult committed = mFile.commit(); !committed.ok)
+        return fail(committed.error);
     return true;
 }
 
 void BitmapWriter::discard()
 {
-    mFile.cancelWriting();
+    mFile.discard();
 }

@@ -1,8 +1,9 @@
 #include "model/LayoutFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using namespace Qt::StringLiterals;
 
@@ -79,16 +80,6 @@ QByteArray LayoutFile::format(const LayoutRecord &record)
 
 LayoutFile::WriteResult LayoutFile::write(const QString &path, const LayoutRecord &record)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
-    const QByteArray bytes = format(record);
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return {false, error};
-    }
-    if (!file.commit())
-        return {false, file.errorString()};
-    return {true, {}};
+    const FileResult written = AtomicFile::write(path, format(record));
+    return {written.ok, written.error};
 }

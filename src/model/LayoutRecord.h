@@ -13,11 +13,7 @@ public:
     static constexpr int size = 11;
     enum Line { Xcoord, Ycoord, Fx, Fy, Rx, Ry, Fh, Fw, Rh, Rw, Offset };
 
-    // The field that holds a line ("txtXcoord" ... "txtOffset").
-    [[nodiscard]] static QLatin1StringView fieldName(int line);
-    // The field's initial text, which is also what an empty line of currentconfig.ini gives.
-    [[nodiscard]] static QLatin1StringView defaultText(int line);
-    // The initial layout: 15, 15, 15, 15, 15, 140, 120, 120, 118, 150, 118.
+    // The initial layout (see LayoutFields): 15, 15, 15, 15, 15, 140, 120, 120, 118, 150, 118.
     [[nodiscard]] static LayoutRecord initial();
 
     [[nodiscard]] QByteArray &operator[](int line) { return values[std::size_t(line)]; }

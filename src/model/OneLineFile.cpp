@@ -1,7 +1,8 @@
 #include "model/OneLineFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -35,14 +36,10 @@ QString OneLineFile::readFirstLine(const QString &path)
 
 OneLineFile::WriteResult OneLineFile::write(const QString &path, const QString &line)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
     QStringEncoder encode(QStringConverter::System, QStringConverter::Flag::Stateless);
     const QByteArray bytes = QByteArray(encode(line)) + "\r\n";
     if (encode.hasError())
         return {false, u"the text cannot be written in the locale's encoding"_s};
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return {false, file.errorString()};
-    return {true, {}};
+    const FileResult written = AtomicFile::write(path, bytes);
+    return {written.ok, written.error};
 }

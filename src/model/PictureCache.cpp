@@ -2,7 +2,7 @@
 
 #include "model/AreaReducer.h"
 #include "model/BitmapReader.h"
-#include "model/PictureLog.h"
+#include "platform/Logging.h"
 
 #include <QFileInfo>
 #include <QImageReader>

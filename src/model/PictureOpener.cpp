@@ -4,8 +4,8 @@
 #include "model/JpegReader.h"
 #include "model/PictureFile.h"
 #include "model/PictureLoader.h"
-#include "model/PictureLog.h"
 #include "model/WorkingCopy.h"
+#include "platform/Logging.h"
 
 PictureOpener::Result PictureOpener::open(const QString &path, QSize displayLimit,
                                           const QString &workingCopy)

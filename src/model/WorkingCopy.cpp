@@ -1,10 +1,10 @@
 #include "model/WorkingCopy.h"
 
 #include "model/BitmapWriter.h"
+#include "platform/AtomicFile.h"
 
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -17,20 +17,18 @@ constexpr qint64 kBandBytes = 4 << 20;
 
 WorkingCopy::Result writePalette(const QImage &picture, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
-    QImageWriter writer(&file, "bmp");
-    // The writer's own result misses a failed buffered write; the flush and the size do not.
-    if (!writer.write(picture) || !file.flush() || file.error() != QFileDevice::NoError ||
-        file.size() != file.pos()) {
-        file.cancelWriting();
-        return {false, writer.error() != QImageWriter::UnknownError ? writer.errorString()
-                                                                    : file.errorString()};
+    AtomicFile file(path);
+    file.setDurable(false); // derived data: written again at the next open
+    if (const FileResult opened = file.open(); !opened.ok)
+        return {false, opened.error};
+    QImageWriter writer(file.device(), "bmp");
+    if (!writer.write(picture)) {
+        // A failed write of the device says why better than the writer's "device error".
+        const QString why = file.device()->errorString();
+        return {false, why.isEmpty() ? writer.errorString() : why};
     }
-    if (!file.commit())
-        return {false, file.errorString()};
-    return {true, {}};
+    const FileResult committed = file.commit();
+    return {committed.ok, committed.error};
 }
 } // namespace
 

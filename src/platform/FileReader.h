@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/FileResult.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Reads files that a user or a settings file names. Only regular files are opened, and the
+// check comes before the open, so a FIFO, a device or a folder never blocks or floods the
+// program; at most a cap that fits the file is read.
+class FileReader
+{
+public:
+    struct Result
+    {
+        FileResult status;
+        QByteArray data;
+        bool truncated = false; // the file is longer than the cap: data holds its start
+        [[nodiscard]] bool ok() const { return status.ok; }
+    };
+
+    [[nodiscard]] static Result read(const QString &path, qint64 cap);
+    // Whether path names a regular file that can be opened for reading; why not otherwise.
+    [[nodiscard]] static FileResult checkReadable(const QString &path);
+    // The same words the readers use for an errno value.
+    [[nodiscard]] static QString describeError(int error);
+};

@@ -1,0 +1,7 @@
+#include "platform/Logging.h"
+
+Q_LOGGING_CATEGORY(lcFiles, "orlenby.files", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcLayout, "orlenby.layout", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPictures, "orlenby.pictures", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcPrint, "orlenby.print", QtInfoMsg)
+Q_LOGGING_CATEGORY(lcAppearance, "orlenby.appearance", QtInfoMsg)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QLoggingCategory>
+
+// One category per layer of the program. The window keeps many refusals silent by design (a
+// broken picture, a short layout file, a skin that is not a picture); they are logged here, so
+// QT_LOGGING_RULES="orlenby.*=true" shows why something did not happen.
+Q_DECLARE_LOGGING_CATEGORY(lcFiles)      // orlenby.files: reading and writing files
+Q_DECLARE_LOGGING_CATEGORY(lcLayout)     // orlenby.layout: layout files and the fields
+Q_DECLARE_LOGGING_CATEGORY(lcPictures)   // orlenby.pictures: opening pictures, working copies
+Q_DECLARE_LOGGING_CATEGORY(lcPrint)      // orlenby.print: print jobs, printers, PDF files
+Q_DECLARE_LOGGING_CATEGORY(lcAppearance) // orlenby.appearance: skin and background colour
