@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtEndian>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -96,6 +97,8 @@ private Q_SLOTS:
     void missingPicture();
     void mirroredPicture();
     void pictureCache();
+    void reduction_data();
+    void reduction();
     void picturePixels_data();
     void picturePixels();
     void pdf_data();
@@ -193,6 +196,77 @@ void TestPageRenderer::pictureCache()
     // Never enlarged: an axis with fewer pixels keeps them.
     QCOMPARE(rewritten.size(), QSize(300, 100));
     QCOMPARE(rewritten.pixel(0, 0), QColor(Qt::blue).rgb());
+}
+
+void TestPageRenderer::reduction_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("target");
+    // Whole ratios (3 and 4) and uneven ones; rows padded or not; the bitmap variants a
+    // working copy can be.
+    QTest::newRow("24-bit, 3:1 and 4:1") << u"24"_s << QSize(600, 400) << QSize(200, 100);
+    QTest::newRow("24-bit, uneven") << u"24"_s << QSize(601, 403) << QSize(250, 170);
+    QTest::newRow("24-bit top-down") << u"24 top-down"_s << QSize(601, 403) << QSize(250, 170);
+    QTest::newRow("8-bit palette") << u"8"_s << QSize(600, 400) << QSize(250, 170);
+    QTest::newRow("one axis kept") << u"24"_s << QSize(600, 400) << QSize(250, 400);
+}
+
+// Quadrants of four colours, the bottom-right one a checkerboard of single pixels: reduced by
+// averaging areas, the colours stay and the checkerboard becomes an even grey, where picking
+// pixels would give black or white.
+void TestPageRenderer::reduction()
+{
+    QFETCH(QString, kind);
+    QFETCH(QSize, source);
+    QFETCH(QSize, target);
+    TestFolder folder(false);
+    QImage picture(source, QImage::Format_RGB32);
+    const int midX = source.width() / 2, midY = source.height() / 2;
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            QRgb c = x < midX ? (y < midY ? qRgb(200, 0, 0) : qRgb(0, 0, 200)) : qRgb(0, 150, 0);
+            if (x >= midX && y >= midY)
+                c = (x + y) % 2 ? qRgb(255, 255, 255) : qRgb(0, 0, 0);
+            picture.setPixel(x, y, c);
+        }
+    const QString path = folder.file(u"tmp1"_s);
+    if (kind == "8"_L1) {
+        QVERIFY(picture.convertToFormat(QImage::Format_Indexed8).save(path, "BMP"));
+    } else {
+        QVERIFY(picture.convertToFormat(QImage::Format_RGB888).save(path, "BMP"));
+        if (kind == "24 top-down"_L1) {
+            // The same rows stored the other way round, as some writers do.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            const qsizetype stride = (source.width() * 3 + 3) / 4 * 4;
+            QByteArray rows;
+            for (int i = source.height() - 1; i >= 0; --i)
+                rows += bytes.mid(54 + i * stride, stride);
+            bytes.replace(54, rows.size(), rows);
+            qToLittleEndian<qint32>(-source.height(), bytes.data() + 22);
+            QVERIFY(f.seek(0));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+    }
+
+    PictureCache cache;
+    const QImage reduced = cache.scaled(path, target);
+    QCOMPARE(reduced.size(), target);
+    const auto near = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 1 && std::abs(qGreen(a) - qGreen(b)) <= 1 &&
+               std::abs(qBlue(a) - qBlue(b)) <= 1;
+    };
+    const int w = target.width(), h = target.height();
+    QVERIFY(near(reduced.pixel(w / 4, h / 4), qRgb(200, 0, 0)));
+    QVERIFY(near(reduced.pixel(w / 4, 3 * h / 4), qRgb(0, 0, 200)));
+    QVERIFY(near(reduced.pixel(3 * w / 4, h / 4), qRgb(0, 150, 0)));
+    if (target.height() < source.height()) {
+        const QColor grey = reduced.pixelColor(3 * w / 4, 3 * h / 4);
+        QVERIFY2(std::abs(grey.red() - 128) <= 12 && grey.red() == grey.blue(),
+                 qPrintable(grey.name()));
+    }
 }
 
 void TestPageRenderer::picturePixels_data()

@@ -1,8 +1,13 @@
-// Pictures in every variant the open commands meet, made here with ImageMagick: what is read,
-// what the working copy holds, and what is refused.
+// Pictures in every variant the open commands meet, made here with ImageMagick and heif-enc:
+// what is read, what the working copy holds, and what is refused. JPEG goes through the
+// streaming path, the rest through Qt and libheif.
+#include "model/BitmapReader.h"
+#include "model/BitmapWriter.h"
+#include "model/PictureCache.h"
 #include "model/PictureLoader.h"
 #include "model/PictureOpener.h"
 
+#include <QImageReader>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -18,12 +23,16 @@ private Q_SLOTS:
     void initTestCase();
     void opened_data();
     void opened();
+    void turned_data();
+    void turned();
     void refused_data();
     void refused();
     void largePhotoOpens();
+    void phonePhotoStreams();
 
 private:
     bool convert(const QStringList &args);
+    bool run(const QString &program, const QStringList &args);
     QByteArray read(const QString &name) const;
     void write(const QString &name, const QByteArray &bytes) const;
     QString file(const QString &name) const { return mDir.filePath(name); }
@@ -64,16 +73,21 @@ QByteArray withOrientation(const QByteArray &jpeg, int orientation)
 }
 } // namespace
 
-bool TestPictureLoader::convert(const QStringList &args)
+bool TestPictureLoader::run(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.setWorkingDirectory(mDir.path());
-    p.start(u"convert"_s, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning() << "convert" << args << p.readAllStandardError();
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        qWarning() << program << args << p.readAllStandardError();
         return false;
     }
     return true;
+}
+
+bool TestPictureLoader::convert(const QStringList &args)
+{
+    return run(u"convert"_s, args);
 }
 
 QByteArray TestPictureLoader::read(const QString &name) const
@@ -110,6 +124,8 @@ void TestPictureLoader::initTestCase()
     QVERIFY(convert({u"src.png"_s, u"-alpha"_s, u"set"_s, u"-channel"_s, u"A"_s, u"-fx"_s,
                      u"i/63"_s, u"+channel"_s, u"half.png"_s}));
     QVERIFY(convert({u"src.png"_s, u"-quality"_s, u"95"_s, u"base.jpg"_s}));
+    // heif-enc's AV1 encoder needs a true-colour source.
+    QVERIFY(convert({u"src.png"_s, u"-type"_s, u"truecolor"_s, u"PNG24:src24.png"_s}));
 }
 
 void TestPictureLoader::opened_data()
@@ -156,6 +172,12 @@ void TestPictureLoader::opened_data()
     row("PNG named .jpg", u"png.jpg"_s, {u"src.png"_s, u"PNG:png.jpg"_s});
     row("PNG with soft alpha", u"half.png"_s, {}, {64, 48}, 1);
     row("TIFF", u"t.tif"_s, {u"src.png"_s, u"t.tif"_s});
+    // Rows padded to four bytes in the bitmap, and more than one block of decoded rows.
+    row("odd-sized JPEG", u"odd.jpg"_s,
+        {u"src.png"_s, u"-resize"_s, u"61x1037!"_s, u"-quality"_s, u"95"_s, u"odd.jpg"_s},
+        {61, 1037}, jpeg);
+    row("HEIC", u"p.heic"_s, {}, {64, 48}, 40);
+    row("AVIF", u"p.avif"_s, {}, {64, 48}, 40);
 }
 
 void TestPictureLoader::opened()
@@ -171,6 +193,9 @@ void TestPictureLoader::opened()
     const bool turned = name == "exif.jpg"_L1;
     if (turned)
         write(name, withOrientation(read(u"base.jpg"_s), 6));
+    // heif-enc comes with the test dependencies: a missing one is a failure, not a skip.
+    if (name.endsWith(".heic"_L1) || name.endsWith(".avif"_L1))
+        QVERIFY(run(u"heif-enc"_s, {u"-q"_s, u"95"_s, u"-o"_s, name, u"src24.png"_s}));
 
     const QString workingCopy = file(u"tmp1"_s);
     QFile::remove(workingCopy);
@@ -196,6 +221,50 @@ void TestPictureLoader::opened()
     // Transparent parts are white paper.
     if (name.startsWith("trans"_L1))
         QCOMPARE(copy.pixel(5, 5), qRgb(255, 255, 255));
+    // Qt's own decoder, set as the streaming one is, gives the same pixels.
+    if (name.endsWith(".jpg"_L1) && !name.startsWith("png"_L1)) {
+        QImageReader qt(file(name));
+        qt.setAutoTransform(true);
+        const int fromQt = maxDifference(copy, qt.read());
+        QVERIFY2(fromQt >= 0 && fromQt <= 1, qPrintable(u"differs from Qt by %1"_s.arg(fromQt)));
+    }
+    // Other readers take the working copy too.
+    QVERIFY(run(u"identify"_s, {u"tmp1"_s}));
+}
+
+// Every EXIF orientation, on a picture big enough to be turned in several bands of columns,
+// against Qt's reading of the same file.
+void TestPictureLoader::turned_data()
+{
+    QTest::addColumn<int>("orientation");
+    for (int o = 1; o <= 8; ++o)
+        QTest::addRow("orientation %d", o) << o;
+}
+
+void TestPictureLoader::turned()
+{
+    QFETCH(int, orientation);
+    if (!QFile::exists(file(u"wide.jpg"_s)))
+        QVERIFY(
+            convert({u"-size"_s, u"2600x2300"_s, u"gradient:navy-orange"_s, u"-fill"_s, u"white"_s,
+                     u"-draw"_s, u"rectangle 0,0 300,200"_s, u"-attenuate"_s, u"0.2"_s, u"+noise"_s,
+                     u"Gaussian"_s, u"-quality"_s, u"90"_s, u"wide.jpg"_s}));
+    const QString name = u"o%1.jpg"_s.arg(orientation);
+    write(name, withOrientation(read(u"wide.jpg"_s), orientation));
+
+    const QString workingCopy = file(u"tmp1"_s);
+    const PictureOpener::Result r = PictureOpener::open(file(name), QSize(200, 100), workingCopy);
+    QVERIFY2(r.written, qPrintable(r.error));
+    QImageReader qt(file(name));
+    qt.setAutoTransform(true);
+    const QImage reference = qt.read();
+    QCOMPARE(reference.size(), orientation >= 5 ? QSize(2300, 2600) : QSize(2600, 2300));
+    const int difference = maxDifference(QImage(workingCopy, "BMP"), reference);
+    QVERIFY2(difference >= 0 && difference <= 1, qPrintable(u"differs by %1"_s.arg(difference)));
+    // The pane's copy is turned alike: its corner over the white rectangle is white.
+    const QImage small = PictureOpener::displayCopy(reference, QSize(200, 100));
+    QCOMPARE(r.displayCopy.size(), small.size());
+    QVERIFY(maxDifference(r.displayCopy, small) <= 24);
 }
 
 void TestPictureLoader::refused_data()
@@ -222,6 +291,11 @@ void TestPictureLoader::refused_data()
     // Width and height at the ends of their range: the size sums must not overflow.
     QTest::newRow("BMP header of 2^31-1 x -2^31")
         << u"extreme.bmp"_s << u"b24.bmp"_s << qsizetype(54);
+    QTest::newRow("cut HEIC") << u"cut.heic"_s << u"p.heic"_s << qsizetype(-200);
+    QTest::newRow("HEIC claiming 60000 x 60000") << u"huge.heic"_s << u"p.heic"_s << qsizetype(0);
+    QTest::newRow("cut AVIF") << u"cut.avif"_s << u"p.avif"_s << qsizetype(-200);
+    // 37838 x 37838 would need a bitmap of just over 4 GB.
+    QTest::newRow("JPEG whose bitmap passes 4 GB") << u"4gb.jpg"_s << u"base.jpg"_s << qsizetype(0);
 }
 
 void TestPictureLoader::refused()
@@ -251,6 +325,15 @@ void TestPictureLoader::refused()
             QVERIFY(sof > 0);
             put16(sof + 5, 65500, true);
             put16(sof + 7, 65500, true);
+        } else if (name == "4gb.jpg"_L1) {
+            const qsizetype sof = bytes.indexOf("\xFF\xC0");
+            QVERIFY(sof > 0);
+            put16(sof + 5, 37838, true);
+            put16(sof + 7, 37838, true);
+        } else if (name == "huge.heic"_L1) {
+            const qsizetype ispe = bytes.indexOf("ispe");
+            QVERIFY(ispe > 0);
+            bytes.replace(ispe + 8, 8, QByteArray("\0\0\xEA\x60\0\0\xEA\x60", 8));
         } else if (name == "huge.bmp"_L1) {
             const QByteArray v("\xA0\x86\x01\x00", 4); // 100000
             bytes.replace(18, 4, v);
@@ -268,12 +351,21 @@ void TestPictureLoader::refused()
 
     const QString workingCopy = file(u"tmp2"_s);
     write(u"tmp2"_s, "previous");
+    // The window says nothing; the log says why.
+    QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^not opened: .*%1 - .+"_s.arg(name)));
     const PictureOpener::Result r = PictureOpener::open(file(name), QSize(20, 20), workingCopy);
     QVERIFY(!r.loaded);
     QVERIFY(!r.written);
     QVERIFY(r.displayCopy.isNull());
     QVERIFY(!r.error.isEmpty());
     QCOMPARE(read(u"tmp2"_s), QByteArray("previous"));
+    // Refused from the header, before any row is decoded (the other formats' bombs are caught
+    // by their file checks or decoders first).
+    if (name == "huge.jpg"_L1 || name == "4gb.jpg"_L1)
+        QVERIFY2(r.error.contains("4 GB"_L1), qPrintable(r.error));
+    // Nothing is left behind beside the working copy.
+    QCOMPARE(QDir(mDir.path()).entryList({u"tmp2*"_s, u".rows*"_s}, QDir::Files | QDir::Hidden),
+             QStringList{u"tmp2"_s});
 }
 
 // 108 megapixels is more than Qt decodes by default.
@@ -284,6 +376,56 @@ void TestPictureLoader::largePhotoOpens()
     QVERIFY2(r.ok(), qPrintable(r.error));
     QCOMPARE(r.picture.size(), QSize(12000, 9000));
     QFile::remove(file(u"large.jpg"_s));
+}
+
+// A current phone's full size, 16320 x 12240, in one colour so the file stays small. It streams
+// into a 600 MB working copy that prints at a box's size.
+void TestPictureLoader::phonePhotoStreams()
+{
+    const QSize size(16320, 12240);
+    {
+        // cjpeg reads the rows as they come: fed a row at a time, nothing holds the picture.
+        QProcess cjpeg;
+        cjpeg.setWorkingDirectory(mDir.path());
+        cjpeg.start(u"cjpeg"_s, {u"-quality"_s, u"80"_s, u"-outfile"_s, u"phone.jpg"_s});
+        QVERIFY(cjpeg.waitForStarted());
+        cjpeg.write(QByteArray("P6\n16320 12240\n255\n"));
+        QByteArray row;
+        for (int x = 0; x < size.width(); ++x)
+            row.append("\xF0\x80\x20", 3);
+        for (int y = 0; y < size.height(); ++y) {
+            cjpeg.write(row);
+            while (cjpeg.bytesToWrite() > (4 << 20))
+                QVERIFY(cjpeg.waitForBytesWritten(60000));
+        }
+        cjpeg.closeWriteChannel();
+        QVERIFY(cjpeg.waitForFinished(120000));
+        QCOMPARE(cjpeg.exitCode(), 0);
+    }
+
+    const QString workingCopy = file(u"tmp3"_s);
+    const PictureOpener::Result r =
+        PictureOpener::open(file(u"phone.jpg"_s), {370, 370}, workingCopy);
+    QFile::remove(file(u"phone.jpg"_s));
+    QVERIFY2(r.written, qPrintable(r.error));
+    QCOMPARE(r.displayCopy.size(), QSize(370, 370));
+    QCOMPARE(QFileInfo(workingCopy).size(), BitmapWriter::fileBytes(size));
+    BitmapReader bitmap(workingCopy);
+    QVERIFY(bitmap.open());
+    QCOMPARE(bitmap.size(), size);
+
+    // Printed 120 mm wide at 600 dpi, it reads back a row at a time.
+    PictureCache cache;
+    const QImage printed = cache.scaled(workingCopy, {2835, 2835});
+    QFile::remove(workingCopy);
+    QCOMPARE(printed.size(), QSize(2835, 2835));
+    for (const QImage &image : {r.displayCopy, printed})
+        for (const QPoint p : {QPoint(0, 0), QPoint(369, 369), QPoint(200, 10)}) {
+            const QColor c = image.pixelColor(p);
+            QVERIFY2(std::abs(c.red() - 0xF0) <= 2 && std::abs(c.green() - 0x80) <= 2 &&
+                         std::abs(c.blue() - 0x20) <= 2,
+                     qPrintable(c.name()));
+        }
 }
 
 QTEST_GUILESS_MAIN(TestPictureLoader)

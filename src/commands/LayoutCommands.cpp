@@ -171,13 +171,13 @@ CommandResult LayoutCommands::rewriteWorkingCopy(int pane)
     const QString path = PaneFiles::workingCopy(pane);
     if (source == path)
         return CommandResult::success();
-    const PictureLoader::Result picture = PictureLoader::load(source);
-    if (!picture.ok())
-        return CommandResult::failure(source, picture.error);
-    const WorkingCopy::Result written = WorkingCopy::write(picture.picture, path);
-    if (written.ok)
-        mPictureSource[std::size_t(pane)] = path;
-    return CommandResult::written(path, written);
+    const PictureOpener::Result opened = PictureOpener::open(source, QSize(1, 1), path);
+    if (!opened.loaded)
+        return CommandResult::failure(source, opened.error);
+    if (!opened.written)
+        return CommandResult::failure(path, opened.error);
+    mPictureSource[std::size_t(pane)] = path;
+    return CommandResult::success();
 }
 
 void LayoutCommands::resetAll()

@@ -15,7 +15,8 @@ class PictureCache
 public:
     explicit PictureCache(int capacity = 6) : mCapacity(capacity) {}
 
-    // The picture at path scaled to pixels, smoothly; an axis on which the file has fewer
+    // The picture at path scaled to pixels, smoothly (a reduction averages the area each pixel
+    // covers); an axis on which the file has fewer
     // pixels keeps the file's pixels (the device stretches them). A missing or unreadable file
     // gives a null image.
     [[nodiscard]] QImage scaled(const QString &path, QSize pixels);
@@ -25,6 +26,9 @@ public:
     [[nodiscard]] int misses() const { return mMisses; }
 
 private:
+    static QImage reducedBitmap(const QString &path, QSize pixels);
+    static QImage reducedPicture(const QString &path, QSize pixels);
+
     struct Entry
     {
         QString path;

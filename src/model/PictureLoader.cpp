@@ -1,6 +1,8 @@
 #include "model/PictureLoader.h"
 
-#include "model/PictureFileCheck.h"
+#include "model/BitmapWriter.h"
+#include "model/HeifReader.h"
+#include "model/PictureFile.h"
 #include "platform/FileReader.h"
 #include "platform/Logging.h"
 
@@ -11,50 +13,39 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-constexpr qint64 kMaxUnmappedSize = 64 << 20;
-} // namespace
-
 PictureLoader::Result PictureLoader::load(const QString &path)
 {
     const auto refuse = [&path](const QString &why) {
         qCInfo(lcPictures) << "not opening" << path << ':' << why;
         return Result{{}, why};
     };
-    // Only a regular file is opened: a device or a pipe could block or never end. The reason
-    // is the system's own ("Permission denied", "Too many levels of symbolic links").
+    {
+        // Only a regular file, checked whole before any decoder sees it.
+        const PictureFile checked(path);
+        if (!checked.ok())
+            return refuse(checked.error());
+        if (HeifReader::isHeif(checked.data())) {
+            HeifReader::Result heif = HeifReader::read(checked.data());
+            if (heif.picture.isNull())
+                return refuse(heif.error);
+            return {onWhite(std::move(heif.picture)), {}};
+        }
+    }
+    // The system's own reason when the file went away or changed hands since the check.
     FileResult opened;
     const std::unique_ptr<QFile> file = FileReader::open(path, opened);
     if (!file)
         return refuse(opened.error);
-    if (file->size() == 0)
-        return refuse(u"the file is empty"_s);
-    {
-        // Mapped, not read: a check of a big file costs address space, not memory. Files that
-        // cannot be mapped (compressed resources) are small enough to read.
-        QString problem;
-        if (const uchar *data = file->map(0, file->size())) {
-            problem = PictureFileCheck::problem(
-                QByteArrayView(reinterpret_cast<const char *>(data), file->size()));
-            file->unmap(const_cast<uchar *>(data));
-        } else if (file->size() <= kMaxUnmappedSize) {
-            problem = PictureFileCheck::problem(file->readAll());
-            if (!file->seek(0))
-                return refuse(file->errorString());
-        } else {
-            return refuse(file->errorString());
-        }
-        if (!problem.isEmpty())
-            return refuse(problem);
-    }
 
     // The reader takes the file's extension as a hint, as when given the name, and falls back
     // on the content.
     QImageReader reader(file.get());
     reader.setAutoTransform(true);
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > maxPixels)
-        return refuse(u"the picture claims %1 x %2 pixels"_s.arg(size.width()).arg(size.height()));
+    if (size.isValid() && !BitmapWriter::fits(size))
+        return refuse(
+            u"a picture of %1 x %2 pixels does not fit in a working copy (4 GB)"_s.arg(size.width())
+                .arg(size.height()));
     QImageReader::setAllocationLimit(allocationLimitMB);
     QImage picture = reader.read();
     if (picture.isNull())

@@ -1,22 +1,45 @@
 #include "model/PictureOpener.h"
 
+#include "model/JpegOpener.h"
+#include "model/JpegReader.h"
+#include "model/PictureFile.h"
 #include "model/PictureLoader.h"
 #include "model/WorkingCopy.h"
+#include "platform/Logging.h"
 
 PictureOpener::Result PictureOpener::open(const QString &path, QSize displayLimit,
                                           const QString &workingCopy)
 {
     Result result;
-    PictureLoader::Result loaded = PictureLoader::load(path);
-    if (!loaded.ok()) {
-        result.error = loaded.error;
-        return result;
+    bool streamed = false;
+    {
+        // JPEG, the big ones from cameras and phones, streams from the file to the working
+        // copy; everything else is decoded whole.
+        const PictureFile file(path);
+        if (!file.ok()) {
+            result.error = file.error();
+        } else if (JpegReader::isJpeg(file.data())) {
+            result = JpegOpener::open(file.data(), displayLimit, workingCopy);
+            streamed = true;
+        }
     }
-    result.loaded = true;
-    result.displayCopy = displayCopy(loaded.picture, displayLimit);
-    const WorkingCopy::Result written = WorkingCopy::write(loaded.picture, workingCopy);
-    result.written = written.ok;
-    result.error = written.error;
+    if (result.error.isEmpty() && !streamed) {
+        const PictureLoader::Result loaded = PictureLoader::load(path);
+        if (!loaded.ok()) {
+            result.error = loaded.error;
+        } else {
+            result.loaded = true;
+            result.displayCopy = displayCopy(loaded.picture, displayLimit);
+            const WorkingCopy::Result written = WorkingCopy::write(loaded.picture, workingCopy);
+            result.written = written.ok;
+            result.error = written.error;
+        }
+    }
+    if (!result.loaded)
+        qCInfo(lcPictures).noquote() << "not opened:" << path << "-" << result.error;
+    else if (!result.written)
+        qCWarning(lcPictures).noquote() << "opened" << path << "but the working copy" << workingCopy
+                                        << "was not written:" << result.error;
     return result;
 }
 

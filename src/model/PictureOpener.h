@@ -5,18 +5,21 @@
 #include <QString>
 
 // What opening a picture into a pane does, without the pane: read the file, make the copy the
-// pane shows and write the working copy. The full-size picture is let go before it returns.
+// pane shows and write the working copy. A JPEG is never held whole; another picture is let go
+// before this returns.
 class PictureOpener
 {
 public:
     struct Result
     {
-        bool loaded = false;  // false: refused, nothing was written
+        bool loaded = false;  // false: refused (error says why), nothing was written
         bool written = false; // the working copy holds the picture
         QImage displayCopy;
         QString error;
     };
 
+    // JPEG streams (bounded memory whatever its size); other formats are decoded whole. A
+    // refusal says why in error and in the log (orlenby.pictures).
     [[nodiscard]] static Result open(const QString &path, QSize displayLimit,
                                      const QString &workingCopy);
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QString>
+
+// Reads the main picture of a HEIF file (HEIC from phones, AVIF) with libheif, turned and
+// mirrored as the file says. The size is checked against what a working copy can hold before
+// anything is decoded.
+class HeifReader
+{
+public:
+    struct Result
+    {
+        QImage picture; // RGB888, or RGBA8888 when the file has alpha; null when refused
+        QString error;
+    };
+
+    // Whether the bytes start like a HEIF file (an ISO box "ftyp" with a HEIF or AVIF brand).
+    [[nodiscard]] static bool isHeif(QByteArrayView file);
+    [[nodiscard]] static Result read(QByteArrayView file);
+};
