@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/LabelSettings.h"
 #include "model/LenientNumber.h"
 #include "model/PageDescription.h"
 #include "model/PrintFields.h"
@@ -40,4 +41,8 @@ public:
     // orientation as the printer dialog keeps it: 1 portrait, anything else landscape.
     [[nodiscard]] static Result page(Job job, const PrintFields &fields, const Pictures &pictures,
                                      int orientation);
+    // The same with the label's shape and the back cover's fold lines as set; the default
+    // settings give exactly the page above.
+    [[nodiscard]] static Result page(Job job, const PrintFields &fields, const Pictures &pictures,
+                                     int orientation, const LabelSettings &label);
 };
