@@ -6,9 +6,13 @@
 #include "model/PageRenderer.h"
 #include "model/PictureCache.h"
 #include "model/PrintJobs.h"
+#include "widgets/LabelSettingsDialog.h"
 
 #include "TestFolder.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QImage>
 #include <QPageSize>
 #include <QPainter>
@@ -161,6 +165,8 @@ private Q_SLOTS:
     void settingsFile();
     void settingsRoundTrip();
     void damagedSettingsFileGivesDefaults();
+    void paneShowsTheCutLabel();
+    void settingsDialog();
 };
 
 void TestDiscLabel::defaultSettingsKeepEveryPage_data()
@@ -455,6 +461,43 @@ void TestDiscLabel::damagedSettingsFileGivesDefaults()
     QVERIFY(QDir(folder.path()).mkdir(u"label.ini"_s));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"label settings.*not read"_s));
     QCOMPARE(LabelSettings::inForce(), LabelSettings());
+}
+
+void TestDiscLabel::paneShowsTheCutLabel()
+{
+    QImage picture(236, 236, QImage::Format_RGB32); // 2 pixels a millimetre for 118 mm
+    picture.fill(Qt::red);
+    QCOMPARE(DiscLabel::paneImage(picture, 118, LabelSettings()), picture);
+    const QImage pane = DiscLabel::paneImage(picture, 118, disc(41, 2));
+    const auto alpha = [&](double xMm, double yMm) {
+        return qAlpha(pane.pixel(int(xMm * 2), int(yMm * 2)));
+    };
+    QCOMPARE(alpha(59 + 30, 59), 255); // the ring
+    QCOMPARE(alpha(59, 59), 0);        // the hole, as cut: the bleed does not show
+    QCOMPARE(alpha(59 + 19, 59), 0);
+    QCOMPARE(alpha(2, 2), 0); // outside the disc
+}
+
+void TestDiscLabel::settingsDialog()
+{
+    LabelSettingsDialog dialog(LabelSettings{});
+    auto *shape = dialog.findChild<QComboBox *>(u"cboShape"_s);
+    auto *noHole = dialog.findChild<QCheckBox *>(u"chkNoHole"_s);
+    auto *hole = dialog.findChild<QDoubleSpinBox *>(u"spnHole"_s);
+    auto *bleed = dialog.findChild<QDoubleSpinBox *>(u"spnBleed"_s);
+    QVERIFY(shape && noHole && hole && bleed);
+    // Untouched: exactly what it was given.
+    QCOMPARE(dialog.settings(), LabelSettings());
+    QVERIFY(!hole->isEnabled()); // a square label has no hole
+    shape->setCurrentIndex(1);
+    QVERIFY(hole->isEnabled());
+    hole->setValue(17.5);
+    bleed->setValue(9); // held to the range
+    dialog.findChild<QCheckBox *>(u"chkCutLines"_s)->setChecked(true);
+    QCOMPARE(dialog.settings(), disc(17.5, LabelSettings::maximumBleed, true));
+    noHole->setChecked(true);
+    QVERIFY(!hole->isEnabled());
+    QVERIFY(!dialog.settings().hole);
 }
 
 QTEST_MAIN(TestDiscLabel)

@@ -1,5 +1,6 @@
 // Sheet and case presets: where their fields put each item on the paper, what does not fit,
 // the user's own presets, and the dialog that offers them.
+#include "model/JobLabelOptions.h"
 #include "model/LayoutPresets.h"
 #include "widgets/PresetsDialog.h"
 
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void userPresets();
     void damagedUserPresetIsSkipped();
     void listing();
+    void commandLineOptions_data();
+    void commandLineOptions();
     void dialogAppliesTheChosenPreset();
     void dialogRefusesWhatDoesNotFit();
     void dialogSavesTheCurrentFields();
@@ -233,6 +236,71 @@ void TestLayoutPresets::listing()
                             u"front 120 x 120 centred across, top 15; back 150 x 118 centred "
                             u"across, top 140"_s),
              qPrintable(lines.join(u'\n')));
+}
+
+void TestLayoutPresets::commandLineOptions_data()
+{
+    QTest::addColumn<QStringList>("options"); // name=value pairs
+    QTest::addColumn<QString>("error");       // part of the error; empty for none
+    QTest::addColumn<QString>("label");       // shape/hole/bleed/cut/fold after the options
+    QTest::addColumn<QString>("xcoord");
+
+    QTest::newRow("none: the stored settings")
+        << QStringList{} << QString() << u"square/41 mm/0/0/0"_s << u"15"_s;
+    QTest::newRow("every option") << QStringList{u"shape=disc"_s, u"hole=none"_s, u"bleed=1.5"_s,
+                                                 u"cut"_s, u"fold"_s}
+                                  << QString() << u"disc/none/1.5/1/1"_s << u"15"_s;
+    QTest::newRow("preset, then an option over it")
+        << QStringList{u"preset=A4-117-FULL-UPPER"_s, u"hole=41"_s} << QString()
+        << u"disc/41 mm/0/0/0"_s << u"47"_s;
+    QTest::newRow("unknown shape")
+        << QStringList{u"shape=oval"_s} << u"--label-shape oval"_s << QString() << QString();
+    QTest::newRow("hole too small")
+        << QStringList{u"hole=2"_s} << u"--hole 2"_s << QString() << QString();
+    QTest::newRow("bleed too large")
+        << QStringList{u"bleed=3"_s} << u"--bleed 3"_s << QString() << QString();
+    QTest::newRow("unknown preset") << QStringList{u"preset=a5-sheet"_s}
+                                    << u"no such preset: a5-sheet"_s << QString() << QString();
+    QTest::newRow("preset that does not fit") << QStringList{u"preset=letter-117-upper"_s}
+                                              << u"does not fit A4"_s << QString() << QString();
+}
+
+void TestLayoutPresets::commandLineOptions()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, error);
+    QFETCH(QString, label);
+    QFETCH(QString, xcoord);
+
+    JobLabelOptions o;
+    for (const QString &option : options) {
+        const QString name = option.section(u'=', 0, 0), value = option.section(u'=', 1);
+        if (name == "shape"_L1)
+            o.shape = value;
+        else if (name == "hole"_L1)
+            o.hole = value;
+        else if (name == "bleed"_L1)
+            o.bleed = value;
+        else if (name == "preset"_L1)
+            o.preset = value;
+        o.cutLines |= name == "cut"_L1;
+        o.foldLines |= name == "fold"_L1;
+    }
+    const JobLabelOptions::Result r = o.apply(LayoutFields::defaults(), LabelSettings(),
+                                              paper(QPageSize::A4), LayoutPresets::builtIn());
+    if (!error.isEmpty()) {
+        QVERIFY2(r.error.contains(error), qPrintable(r.error));
+        return;
+    }
+    QVERIFY2(r.ok(), qPrintable(r.error));
+    QCOMPARE(
+        u"%1/%2/%3/%4/%5"_s
+            .arg(LabelSettings::shapeName(r.label.shape), LabelSettings::holeText(r.label.hole))
+            .arg(r.label.bleed)
+            .arg(int(r.label.cutLines))
+            .arg(int(r.label.foldLines)),
+        label);
+    QCOMPARE(r.fields[L::Xcoord], xcoord);
 }
 
 void TestLayoutPresets::dialogAppliesTheChosenPreset()

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void newPageAnsweredByMainWindow();
     void jobPrintsToPrinterInForce();
     void closeEngine();
+    void pageNoteAboveThePage();
 };
 
 void TestPreviewEngine::previewWindow()
@@ -150,6 +152,35 @@ void TestPreviewEngine::closeEngine()
     engine.showPreview();
     QCOMPARE(previews, 1);
     QVERIFY(engine.isClosed());
+}
+
+// What runs off the printable area is said above the page; a new document starts without it.
+void TestPreviewEngine::pageNoteAboveThePage()
+{
+    PreviewEngine engine;
+    engine.beginDocument();
+    engine.setPageNote(u"The back cover runs 48 mm off the bottom of the printable area."_s);
+    PageDescription::Item cut;
+    cut.kind = PageDescription::Item::Kind::CutCircle;
+    cut.mm = QRectF(15, 15, 118, 118);
+    engine.drawItem(cut);
+    engine.endDocument();
+    QCOMPARE(engine.page().items, QList<PageDescription::Item>{cut});
+    {
+        const std::unique_ptr<QPrintPreviewDialog> dialog = engine.createPreviewDialog(nullptr);
+        dialog->resize(600, 500);
+        dialog->show();
+        auto *note = dialog->findChild<QLabel *>(u"lblPageNote"_s);
+        QVERIFY(note);
+        QCOMPARE(note->text(), engine.pageNote());
+        QVERIFY(note->isVisible());
+        QVERIFY(note->geometry().bottom() <=
+                dialog->findChild<QPrintPreviewWidget *>()->geometry().top());
+    }
+    engine.beginDocument();
+    QVERIFY(engine.pageNote().isEmpty());
+    const std::unique_ptr<QPrintPreviewDialog> dialog = engine.createPreviewDialog(nullptr);
+    QVERIFY(!dialog->findChild<QLabel *>(u"lblPageNote"_s));
 }
 
 QTEST_MAIN(TestPreviewEngine)

@@ -1,5 +1,6 @@
 #include "model/DiscLabel.h"
 
+#include <QPainter>
 #include <cmath>
 
 namespace {
@@ -76,4 +77,22 @@ QPainterPath DiscLabel::clipPath(const PageDescription::Item &item)
     if (!item.hole.isNull())
         path.addEllipse(item.hole);
     return path;
+}
+
+QImage DiscLabel::paneImage(const QImage &picture, double diameter, const LabelSettings &settings)
+{
+    if (!settings.isDisc() || picture.isNull() || diameter == 0)
+        return picture;
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const double size = std::abs(diameter);
+    PageDescription::Item ring = item(PageDescription::Item::Kind::Picture, {0, 0, size, size});
+    ring.clip = ring.mm;
+    if (settings.hole && *settings.hole < size)
+        ring.hole = centred(ring.mm, *settings.hole);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(out.width() / size, out.height() / size);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    painter.fillPath(clipPath(ring), Qt::black);
+    return out;
 }

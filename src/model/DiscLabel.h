@@ -3,6 +3,7 @@
 #include "model/LabelSettings.h"
 #include "model/PageDescription.h"
 
+#include <QImage>
 #include <QPainterPath>
 
 // The round label and the tray card's fold lines as page items. With the default settings
@@ -28,6 +29,11 @@ public:
     // The area a picture item may paint: the outer circle less the hole (even-odd). Empty
     // for a picture without a clip.
     [[nodiscard]] static QPainterPath clipPath(const PageDescription::Item &item);
+    // The label picture as the label pane shows it: for the disc, what lies outside the label
+    // or in its hole made transparent, as the label will look once cut out. The square shape
+    // gives the picture unchanged.
+    [[nodiscard]] static QImage paneImage(const QImage &picture, double diameter,
+                                          const LabelSettings &settings);
     // The circle of this diameter (mm) centred on the centre of rect.
     [[nodiscard]] static QRectF centred(const QRectF &rect, double diameter);
 };

@@ -3,7 +3,9 @@
 #include "model/PageRenderer.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -68,9 +70,24 @@ void PreviewEngine::drawPicture(const QString &path, double x, double y, double 
                      toMillimetres(height));
 }
 
+void PreviewEngine::drawItem(const PageDescription::Item &item)
+{
+    const QRectF &r = item.mm;
+    log(u"drawItem(%1, %2, %3, %4, %5)"_s.arg(number(int(item.kind)), number(r.x()), number(r.y()),
+                                              number(r.width()), number(r.height())));
+    mPage.items.append(item);
+}
+
+void PreviewEngine::setPageNote(const QString &note)
+{
+    log(u"setPageNote(%1)"_s.arg(quoted(note)));
+    mPageNote = note;
+}
+
 void PreviewEngine::beginDocument()
 {
     log(u"beginDocument()"_s);
+    mPageNote.clear();
     const QString title = mPage.title;
     const auto orientation = mPage.orientation;
     mPage = PageDescription();
@@ -248,6 +265,16 @@ std::unique_ptr<QPrintPreviewDialog> PreviewEngine::createPreviewDialog(QWidget 
         QAction *close = toolBar->addAction(mSettings.closeCaption);
         close->setObjectName(u"closeAction"_s);
         connect(close, &QAction::triggered, dialog.get(), &QDialog::reject);
+    }
+    if (!mPageNote.isEmpty()) {
+        if (auto *layout = qobject_cast<QBoxLayout *>(dialog->layout())) {
+            auto *note = new QLabel(mPageNote, dialog.get());
+            note->setObjectName(u"lblPageNote"_s);
+            note->setTextFormat(Qt::PlainText);
+            note->setWordWrap(true);
+            note->setStyleSheet(u"QLabel { color: #8a1c00; font-weight: bold; padding: 4px; }"_s);
+            layout->insertWidget(std::min(1, layout->count()), note);
+        }
     }
     if (auto *view = dialog->findChild<QPrintPreviewWidget *>()) {
         view->setViewMode(mSettings.previewOption2 ? QPrintPreviewWidget::FacingPagesView
