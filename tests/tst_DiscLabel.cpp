@@ -186,7 +186,7 @@ void TestDiscLabel::defaultSettingsKeepEveryPage()
     const PrintJobs::Result designed = PrintJobs::page(j, PrintFields::defaults(), pictures, 1);
     const PrintJobs::Result now =
         PrintJobs::page(j, PrintFields::defaults(), pictures, 1, LabelSettings());
-    QCOMPARE(now.page, designed);
+    QCOMPARE(now.page, designed.page);
     for (const PageDescription::Item &item : now.page.items) {
         QVERIFY(item.kind == PageDescription::Item::Kind::Box ||
                 item.kind == PageDescription::Item::Kind::Picture);

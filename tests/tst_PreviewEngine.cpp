@@ -174,8 +174,11 @@ void TestPreviewEngine::pageNoteAboveThePage()
         QVERIFY(note);
         QCOMPARE(note->text(), engine.pageNote());
         QVERIFY(note->isVisible());
-        QVERIFY(note->geometry().bottom() <=
-                dialog->findChild<QPrintPreviewWidget *>()->geometry().top());
+        auto *view = dialog->findChild<QPrintPreviewWidget *>();
+        const int noteBottom = note->mapTo(dialog.get(), QPoint(0, note->height())).y();
+        const int viewTop = view->mapTo(dialog.get(), QPoint(0, 0)).y();
+        QVERIFY2(noteBottom <= viewTop,
+                 qPrintable(u"note ends at %1, page starts at %2"_s.arg(noteBottom).arg(viewTop)));
     }
     engine.beginDocument();
     QVERIFY(engine.pageNote().isEmpty());

@@ -89,10 +89,19 @@ QImage DiscLabel::paneImage(const QImage &picture, double diameter, const LabelS
     ring.clip = ring.mm;
     if (settings.hole && *settings.hole < size)
         ring.hole = centred(ring.mm, *settings.hole);
+    // A mask of the ring, then the picture kept only where the mask is: composition touches
+    // only what is drawn, so the mask covers the whole picture.
+    QImage mask(out.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(out.width() / size, out.height() / size);
+        painter.fillPath(clipPath(ring), Qt::black);
+    }
     QPainter painter(&out);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(out.width() / size, out.height() / size);
     painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    painter.fillPath(clipPath(ring), Qt::black);
+    painter.drawImage(0, 0, mask);
+    painter.end();
     return out;
 }

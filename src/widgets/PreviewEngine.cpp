@@ -273,7 +273,8 @@ std::unique_ptr<QPrintPreviewDialog> PreviewEngine::createPreviewDialog(QWidget 
             note->setTextFormat(Qt::PlainText);
             note->setWordWrap(true);
             note->setStyleSheet(u"QLabel { color: #8a1c00; font-weight: bold; padding: 4px; }"_s);
-            layout->insertWidget(std::min(1, layout->count()), note);
+            // The tool bar is the layout's menu bar: the page is the first item.
+            layout->insertWidget(0, note);
         }
     }
     if (auto *view = dialog->findChild<QPrintPreviewWidget *>()) {
