@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPageSize>
+#include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
 
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void userPresets();
     void damagedUserPresetIsSkipped();
     void listing();
+    void paperOfAPrinter();
     void commandLineOptions_data();
     void commandLineOptions();
     void dialogAppliesTheChosenPreset();
@@ -236,6 +238,20 @@ void TestLayoutPresets::listing()
                             u"front 120 x 120 centred across, top 15; back 150 x 118 centred "
                             u"across, top 140"_s),
              qPrintable(lines.join(u'\n')));
+}
+
+void TestLayoutPresets::paperOfAPrinter()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const PaperFrame frame = PaperFrame::of(printer);
+    QCOMPARE(frame.orientation, QPageLayout::Landscape);
+    QVERIFY(std::abs(frame.paper.width() - 279.4) < 0.01);
+    QVERIFY(std::abs(frame.paper.height() - 215.9) < 0.01);
+    QCOMPARE(frame.upright(), frame.paper.transposed());
+    QCOMPARE(frame.printableRect(), QRectF(QPointF(0, 0), frame.paper)); // a PDF: to the edges
 }
 
 void TestLayoutPresets::commandLineOptions_data()
