@@ -2,11 +2,12 @@
 // write, and that a cancel changes nothing.
 #include "FakePlatform.h"
 #include "TestFolder.h"
-#include "widgets/LineWidget.h"
 #include "app/MainWindow.h"
-#include "widgets/ShapeWidget.h"
 #include "app/SplashWindow.h"
 #include "commands/AppearanceCommands.h"
+#include "widgets/LineWidget.h"
+#include "widgets/ShapeWidget.h"
+#include "widgets/Skin.h"
 #include "widgets/SkinSurface.h"
 
 #include <QtTest>
@@ -94,7 +95,7 @@ void TestAppearance::loadSkin()
 
     SkinSurface surface;
     surface.resize(100, 100);
-    AppearanceCommands::loadSkin(surface);
+    Skin::load(surface);
     QCOMPARE(!surface.backgroundPicture().isNull(), skinned);
     if (skinned)
         QCOMPARE(surface.backgroundPicture().size(), QSize(30, 20));
@@ -110,15 +111,15 @@ void TestAppearance::loadSkinKeepsPictureWhenFileFails()
     SkinSurface surface;
     surface.setBackgroundPicture(had);
     folder.write(u"skin.ini"_s, folder.file(u"gone.jpg"_s).toLocal8Bit() + "\r\n");
-    AppearanceCommands::loadSkin(surface);
+    Skin::load(surface);
     QCOMPARE(surface.backgroundPicture().cacheKey(), had.cacheKey());
     // The word and an empty line both leave the window without one.
     folder.write(u"skin.ini"_s, "noskin\r\n");
-    AppearanceCommands::loadSkin(surface);
+    Skin::load(surface);
     QVERIFY(surface.backgroundPicture().isNull());
     surface.setBackgroundPicture(had);
     folder.write(u"skin.ini"_s, "\r\n");
-    AppearanceCommands::loadSkin(surface);
+    Skin::load(surface);
     QVERIFY(surface.backgroundPicture().isNull());
 }
 

@@ -1,9 +1,7 @@
-// The layout commands on a real main window with scripted dialogs: currentconfig.ini at start
-// and exit, Load Settings, Save Settings and the factory layout.
-#include "FakePlatform.h"
+// The layout commands on the fields they work on, with scripted dialogs: currentconfig.ini at
+// start and exit, Load Settings, Save Settings and the factory layout.
+#include "CommandFixture.h"
 #include "TestFolder.h"
-#include "app/MainWindow.h"
-#include "commands/LayoutCommands.h"
 #include "model/LayoutFile.h"
 
 #include <QLineEdit>
@@ -28,8 +26,6 @@ private Q_SLOTS:
     void saveSettings();
     void loadDefaultSettings_data();
     void loadDefaultSettings();
-    void exitSavesAndNextStartRestores();
-    void cancelledExitWritesNothing();
     void unreadableBytesSurvive();
 };
 
@@ -39,21 +35,6 @@ const QStringList kInitial = {u"15"_s,  u"15"_s,  u"15"_s,  u"15"_s,  u"15"_s, u
 const QStringList kUser = {u"1"_s, u"2"_s, u"3"_s, u"4"_s,  u"5"_s, u"6"_s,
                            u"7"_s, u"8"_s, u"9"_s, u"10"_s, u"11"_s};
 const QByteArray kUserBytes = "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n11\r\n";
-
-QStringList fieldTexts(MainWindow &w)
-{
-    QStringList texts;
-    for (QLineEdit *e : w.layoutCommands().fields())
-        texts << e->text();
-    return texts;
-}
-
-void setFieldTexts(MainWindow &w, const QStringList &texts)
-{
-    const auto edits = w.layoutCommands().fields();
-    for (int i = 0; i < LayoutRecord::size; ++i)
-        edits[std::size_t(i)]->setText(texts.at(i));
-}
 
 // Fields the commands must not touch: none of them is a value any file below holds.
 const QStringList kBefore = {u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s, u"f"_s,
@@ -92,12 +73,11 @@ void TestLayoutCommands::loadCurrentSettings()
     TestFolder folder;
     if (file)
         folder.write(u"currentconfig.ini"_s, *file);
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
-    QCOMPARE(fieldTexts(w), fields);
-    QVERIFY(fake.files.shown.isEmpty());
-    QVERIFY(fake.messages.shown.isEmpty());
+    CommandFixture f;
+    f.layout->loadCurrentSettings();
+    QCOMPARE(f.texts(), fields);
+    QVERIFY(f.fake.files.shown.isEmpty());
+    QVERIFY(f.fake.messages.shown.isEmpty());
 }
 
 void TestLayoutCommands::saveCurrentSettings_data()
@@ -118,52 +98,50 @@ void TestLayoutCommands::saveCurrentSettings()
     QFETCH(QByteArray, bytes);
 
     TestFolder folder;
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    setFieldTexts(w, fields);
-    w.layoutCommands().saveCurrentSettings();
+    CommandFixture f;
+    f.setTexts(fields);
+    f.layout->saveCurrentSettings();
     QCOMPARE(folder.read(u"currentconfig.ini"_s), bytes);
 }
 
 // Whatever an earlier use left in the shared dialog, each command sets it up the same way.
 void TestLayoutCommands::dialogSetUp_data()
 {
-    QTest::addColumn<Command>("command");
     QTest::addColumn<bool>("save");
     QTest::addColumn<int>("flags");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<int>("filterIndex");
 
     const QString cfg = u"Configuration Files (*.cfg)|*.cfg"_s;
-    QTest::newRow("Load Settings") << Command::LoadSettings << false << 4 << cfg << 0;
-    QTest::newRow("Save Settings") << Command::SaveSettings << true << 6 << cfg << 0;
+    QTest::newRow("Load Settings") << false << 4 << cfg << 0;
+    QTest::newRow("Save Settings") << true << 6 << cfg << 0;
 }
 
 void TestLayoutCommands::dialogSetUp()
 {
-    QFETCH(Command, command);
     QFETCH(bool, save);
     QFETCH(int, flags);
     QFETCH(QString, filter);
     QFETCH(int, filterIndex);
 
     TestFolder folder;
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
-    setFieldTexts(w, kBefore);
-    FileDialogState &d = w.commonDialog1();
+    CommandFixture f;
+    f.setTexts(kBefore);
+    FileDialogState &d = f.fileDialog;
     d.cancelError = false;
     d.flags = 0x7fff;
     d.filter = u"Other (*.x)|*.x"_s;
     d.filterIndex = 3;
     d.fileName = folder.file(u"earlier.cfg"_s);
     d.directory = folder.path();
-    fake.files.answers = {std::nullopt};
-    w.run(command);
+    f.fake.files.answers = {std::nullopt};
+    if (save)
+        f.layout->saveSettings();
+    else
+        f.layout->loadSettings();
 
-    QCOMPARE(fake.files.shown.size(), 1);
-    const FakeFileDialogs::Shown &shown = fake.files.shown.constFirst();
+    QCOMPARE(f.fake.files.shown.size(), 1);
+    const FakeFileDialogs::Shown &shown = f.fake.files.shown.constFirst();
     QCOMPARE(shown.save, save);
     QVERIFY(shown.state.cancelError);
     QCOMPARE(shown.state.flags, flags);
@@ -173,10 +151,10 @@ void TestLayoutCommands::dialogSetUp()
     // The folder the user browsed to last is the dialog's own memory, not set by a command.
     QCOMPARE(shown.state.directory, folder.path());
     // Cancel: no field changed, no file written.
-    QCOMPARE(fieldTexts(w), kBefore);
+    QCOMPARE(f.texts(), kBefore);
     QCOMPARE(QDir(folder.path()).entryList({u"*.cfg"_s, u"*.ini"_s}, QDir::Files),
              QStringList{u"default.cfg"_s});
-    QVERIFY(fake.messages.shown.isEmpty());
+    QVERIFY(f.fake.messages.shown.isEmpty());
 }
 
 void TestLayoutCommands::loadSettings_data()
@@ -208,15 +186,13 @@ void TestLayoutCommands::loadSettings()
     TestFolder folder;
     if (file)
         folder.write(u"mine.cfg"_s, *file);
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
-    setFieldTexts(w, kBefore);
-    fake.files.answers = {folder.file(u"mine.cfg"_s)};
-    w.run(Command::LoadSettings);
-    QCOMPARE(fieldTexts(w), fields);
+    CommandFixture f;
+    f.setTexts(kBefore);
+    f.fake.files.answers = {folder.file(u"mine.cfg"_s)};
+    f.layout->loadSettings();
+    QCOMPARE(f.texts(), fields);
     QVERIFY(!folder.exists(u"currentconfig.ini"_s));
-    QVERIFY(fake.messages.shown.isEmpty());
+    QVERIFY(f.fake.messages.shown.isEmpty());
 }
 
 void TestLayoutCommands::saveSettings_data()
@@ -239,21 +215,19 @@ void TestLayoutCommands::saveSettings()
     TestFolder folder;
     if (existing)
         folder.write(name, *existing);
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
-    setFieldTexts(w, kUser);
-    fake.files.answers = {folder.file(name)};
-    w.run(Command::SaveSettings);
+    CommandFixture f;
+    f.setTexts(kUser);
+    f.fake.files.answers = {folder.file(name)};
+    f.layout->saveSettings();
     QCOMPARE(folder.read(name), kUserBytes);
     QCOMPARE(QDir(folder.path()).entryList({u"mine*"_s}, QDir::Files), QStringList{name});
     QVERIFY(!folder.exists(u"currentconfig.ini"_s));
 
     // And loading it back gives the same fields.
-    setFieldTexts(w, kBefore);
-    fake.files.answers = {folder.file(name)};
-    w.run(Command::LoadSettings);
-    QCOMPARE(fieldTexts(w), kUser);
+    f.setTexts(kBefore);
+    f.fake.files.answers = {folder.file(name)};
+    f.layout->loadSettings();
+    QCOMPARE(f.texts(), kUser);
 }
 
 void TestLayoutCommands::loadDefaultSettings_data()
@@ -277,47 +251,10 @@ void TestLayoutCommands::loadDefaultSettings()
     TestFolder folder(false);
     if (file)
         folder.write(u"default.cfg"_s, *file);
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    setFieldTexts(w, kBefore);
-    w.layoutCommands().loadDefaultSettings();
-    QCOMPARE(fieldTexts(w), fields);
-}
-
-void TestLayoutCommands::exitSavesAndNextStartRestores()
-{
-    TestFolder folder;
-    const QStringList edited = {u"16"_s, u"17"_s, u""_s,  u" 4"_s, u"5"_s,  u"6"_s,
-                                u"7"_s,  u"8"_s,  u"9"_s, u"10"_s, u"abc"_s};
-    {
-        FakePlatform fake;
-        MainWindow w(fake.platform());
-        w.load();
-        setFieldTexts(w, edited);
-        fake.messages.answers = {MessageBoxes::Answer::Ok};
-        QVERIFY(w.close());
-        QCOMPARE(folder.read(u"currentconfig.ini"_s),
-                 QByteArray("16\r\n17\r\n\r\n 4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\nabc\r\n"));
-    }
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
-    QStringList expected = edited;
-    expected[2] = u"15"_s; // an empty field comes back with its default
-    QCOMPARE(fieldTexts(w), expected);
-}
-
-void TestLayoutCommands::cancelledExitWritesNothing()
-{
-    TestFolder folder;
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
-    w.show();
-    fake.messages.answers = {MessageBoxes::Answer::Cancel};
-    QVERIFY(!w.close());
-    QVERIFY(!folder.exists(u"currentconfig.ini"_s));
-    QVERIFY(!folder.exists(u"tmp1"_s));
+    CommandFixture f;
+    f.setTexts(kBefore);
+    f.layout->loadDefaultSettings();
+    QCOMPARE(f.texts(), fields);
 }
 
 // Bytes that are no valid text in the locale's encoding go through the fields unchanged.
@@ -326,10 +263,9 @@ void TestLayoutCommands::unreadableBytesSurvive()
     TestFolder folder;
     const QByteArray bytes = "/home/b\xE9\x61/front.jpg\r\n" + kUserBytes.mid(3);
     folder.write(u"currentconfig.ini"_s, bytes);
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
-    w.layoutCommands().saveCurrentSettings();
+    CommandFixture f;
+    f.layout->loadCurrentSettings();
+    f.layout->saveCurrentSettings();
     QCOMPARE(folder.read(u"currentconfig.ini"_s), bytes);
 }
 

@@ -3,6 +3,7 @@
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
+#include "commands/LayoutCommands.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -93,6 +94,7 @@ private Q_SLOTS:
     void cancelChangesNothing();
     void shutDownOrder();
     void shutDownRunsAtMostOnce();
+    void exitSavesAndNextStartRestores();
 };
 
 void TestMainWindowLifecycle::loadOrder()
@@ -212,6 +214,35 @@ void TestMainWindowLifecycle::shutDownRunsAtMostOnce()
     f.window.form().mnuFile_9->trigger();
     QCOMPARE(f.fake.messages.shown.size(), 1);
     QCOMPARE(f.steps.mid(once.size()).filter(u"command:"_s).size(), f.steps.size() - once.size());
+}
+
+// The layout edited in one run is the layout the next run starts with.
+void TestMainWindowLifecycle::exitSavesAndNextStartRestores()
+{
+    TestFolder folder;
+    const QStringList edited = {u"16"_s, u"17"_s, u""_s,  u" 4"_s, u"5"_s,  u"6"_s,
+                                u"7"_s,  u"8"_s,  u"9"_s, u"10"_s, u"abc"_s};
+    const auto texts = [](MainWindow &w) {
+        const LayoutFields::Texts t = w.layoutCommands().texts();
+        return QStringList(t.begin(), t.end());
+    };
+    {
+        FakePlatform fake;
+        MainWindow w(fake.platform());
+        w.load();
+        for (int i = 0; i < LayoutFields::size; ++i)
+            w.layoutCommands().fields()[std::size_t(i)]->setText(edited.at(i));
+        fake.messages.answers = {MessageBoxes::Answer::Ok};
+        QVERIFY(w.close());
+        QCOMPARE(folder.read(u"currentconfig.ini"_s),
+                 QByteArray("16\r\n17\r\n\r\n 4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\nabc\r\n"));
+    }
+    FakePlatform fake;
+    MainWindow w(fake.platform());
+    w.load();
+    QStringList expected = edited;
+    expected[2] = u"15"_s; // an empty field comes back with its default
+    QCOMPARE(texts(w), expected);
 }
 
 QTEST_MAIN(TestMainWindowLifecycle)

@@ -1,9 +1,7 @@
-// Open Front, Open Back, Open CD Label, Reset All and the pictures put back at exit, on a real
-// main window with scripted dialogs.
-#include "FakePlatform.h"
+// Open Front, Open Back, Open CD Label, Reset All and the pictures put back at exit, on the
+// panes and fields the commands work on, with scripted dialogs.
+#include "CommandFixture.h"
 #include "TestFolder.h"
-#include "app/MainWindow.h"
-#include "commands/LayoutCommands.h"
 #include "widgets/PicturePane.h"
 
 #include <QLineEdit>
@@ -60,55 +58,44 @@ QImage rgb(const QString &path)
     return QImage(path).convertToFormat(QImage::Format_RGB32);
 }
 
-PicturePane *pane(MainWindow &w, int i)
+PicturePane *pane(const CommandFixture &f, int i)
 {
-    return w.layoutCommands().panes()[std::size_t(i)];
+    return f.panes[std::size_t(i)];
 }
 
-QStringList fieldTexts(MainWindow &w)
+// The open command of each pane, as its button runs it.
+void runOpen(CommandFixture &f, int pane)
 {
-    QStringList texts;
-    for (QLineEdit *e : w.layoutCommands().fields())
-        texts << e->text();
-    return texts;
-}
-
-void setFieldTexts(MainWindow &w, const QString &text)
-{
-    for (QLineEdit *e : w.layoutCommands().fields())
-        e->setText(text);
+    LayoutCommands &c = *f.layout;
+    pane == 0 ? c.openFront() : pane == 1 ? c.openBack() : c.openLabel();
 }
 } // namespace
 
 // Each open starts with an empty name and the JPEG entry, whatever the dialog held before.
 void TestPictureCommands::openDialog_data()
 {
-    QTest::addColumn<Command>("command");
     QTest::addColumn<int>("pane");
-    QTest::newRow("Open Front") << Command::OpenFront << 0;
-    QTest::newRow("Open Back") << Command::OpenBack << 1;
-    QTest::newRow("Open CD Label") << Command::OpenLabel << 2;
+    QTest::newRow("Open Front") << 0;
+    QTest::newRow("Open Back") << 1;
+    QTest::newRow("Open CD Label") << 2;
 }
 
 void TestPictureCommands::openDialog()
 {
-    QFETCH(Command, command);
     QFETCH(int, pane);
 
     TestFolder folder;
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
+    CommandFixture f;
     // An earlier Save Settings left its set-up and file name.
     folder.write(u"tmp1"_s, "old");
-    fake.files.answers = {folder.file(u"earlier.cfg"_s), std::nullopt};
-    w.run(Command::SaveSettings);
-    w.commonDialog1().cancelError = false;
-    const QImage before = ::pane(w, pane)->displayCopy();
-    w.run(command);
+    f.fake.files.answers = {folder.file(u"earlier.cfg"_s), std::nullopt};
+    f.layout->saveSettings();
+    f.fileDialog.cancelError = false;
+    const QImage before = ::pane(f, pane)->displayCopy();
+    runOpen(f, pane);
 
-    QCOMPARE(fake.files.shown.size(), 2);
-    const FakeFileDialogs::Shown &shown = fake.files.shown.at(1);
+    QCOMPARE(f.fake.files.shown.size(), 2);
+    const FakeFileDialogs::Shown &shown = f.fake.files.shown.at(1);
     QVERIFY(!shown.save);
     QVERIFY(shown.state.cancelError);
     QCOMPARE(shown.state.flags, 4);
@@ -116,29 +103,27 @@ void TestPictureCommands::openDialog()
     QCOMPARE(shown.state.filter, kPictureFilter);
     QCOMPARE(shown.state.filterIndex, 2);
     // Cancelled: nothing changed.
-    QCOMPARE(::pane(w, pane)->displayCopy(), before);
+    QCOMPARE(::pane(f, pane)->displayCopy(), before);
     QCOMPARE(folder.read(u"tmp1"_s), QByteArray("old"));
     QVERIFY(!folder.exists(u"tmp2"_s));
     QVERIFY(!folder.exists(u"tmp3"_s));
-    QVERIFY(fake.messages.shown.isEmpty());
+    QVERIFY(f.fake.messages.shown.isEmpty());
 }
 
 void TestPictureCommands::open_data()
 {
-    QTest::addColumn<Command>("command");
     QTest::addColumn<int>("pane");
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("lossless");
-    QTest::newRow("front JPEG") << Command::OpenFront << 0 << u"photo.jpg"_s << false;
-    QTest::newRow("back BMP") << Command::OpenBack << 1 << u"photo.bmp"_s << true;
-    QTest::newRow("label BMP") << Command::OpenLabel << 2 << u"photo.bmp"_s << true;
-    QTest::newRow("front PNG") << Command::OpenFront << 0 << u"photo.png"_s << true;
-    QTest::newRow("back PNG named .jpg") << Command::OpenBack << 1 << u"png.jpg"_s << true;
+    QTest::newRow("front JPEG") << 0 << u"photo.jpg"_s << false;
+    QTest::newRow("back BMP") << 1 << u"photo.bmp"_s << true;
+    QTest::newRow("label BMP") << 2 << u"photo.bmp"_s << true;
+    QTest::newRow("front PNG") << 0 << u"photo.png"_s << true;
+    QTest::newRow("back PNG named .jpg") << 1 << u"png.jpg"_s << true;
 }
 
 void TestPictureCommands::open()
 {
-    QFETCH(Command, command);
     QFETCH(int, pane);
     QFETCH(QString, name);
     QFETCH(bool, lossless);
@@ -146,12 +131,10 @@ void TestPictureCommands::open()
     TestFolder folder;
     const QImage source = picture({640, 480});
     QVERIFY(source.save(folder.file(name), name == "png.jpg"_L1 ? "PNG" : nullptr));
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
-    const QImage before = ::pane(w, pane)->displayCopy();
-    fake.files.answers = {folder.file(name)};
-    w.run(command);
+    CommandFixture f;
+    const QImage before = ::pane(f, pane)->displayCopy();
+    f.fake.files.answers = {folder.file(name)};
+    runOpen(f, pane);
 
     const QImage copy = workingCopy(folder, pane);
     QCOMPARE(copy.size(), QSize(640, 480));
@@ -160,14 +143,14 @@ void TestPictureCommands::open()
     else
         QCOMPARE(copy, rgb(folder.file(name)));
     // The pane shows it: its small copy is the picture scaled.
-    const QImage shown = ::pane(w, pane)->displayCopy();
+    const QImage shown = ::pane(f, pane)->displayCopy();
     QVERIFY(shown != before);
     QVERIFY(QColor(shown.pixel(2, 2)).red() > 240);
     QVERIFY(QColor(shown.pixel(shown.width() - 3, shown.height() - 3)).blue() > 240);
     // Only this pane's working copy was written.
     for (int other = 0; other < 3; ++other)
         QCOMPARE(folder.exists(u"tmp%1"_s.arg(other + 1)), other == pane);
-    QVERIFY(fake.messages.shown.isEmpty());
+    QVERIFY(f.fake.messages.shown.isEmpty());
 }
 
 void TestPictureCommands::failedOpenChangesNothing_data()
@@ -190,19 +173,17 @@ void TestPictureCommands::failedOpenChangesNothing()
         QVERIFY(picture({640, 480}).save(folder.file(u"whole.jpg"_s)));
         folder.write(name, folder.read(u"whole.jpg"_s).chopped(100));
     }
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
-    fake.files.answers = {folder.file(u"first.bmp"_s), folder.file(name)};
-    w.run(Command::OpenFront);
+    CommandFixture f;
+    f.fake.files.answers = {folder.file(u"first.bmp"_s), folder.file(name)};
+    f.layout->openFront();
     const QByteArray tmp1 = folder.read(u"tmp1"_s);
-    const QImage shown = pane(w, 0)->displayCopy();
+    const QImage shown = pane(f, 0)->displayCopy();
     QVERIFY(!tmp1.isEmpty());
-    w.run(Command::OpenFront);
-    QCOMPARE(fake.files.shown.size(), 2);
+    f.layout->openFront();
+    QCOMPARE(f.fake.files.shown.size(), 2);
     QCOMPARE(folder.read(u"tmp1"_s), tmp1);
-    QCOMPARE(pane(w, 0)->displayCopy(), shown);
-    QVERIFY(fake.messages.shown.isEmpty());
+    QCOMPARE(pane(f, 0)->displayCopy(), shown);
+    QVERIFY(f.fake.messages.shown.isEmpty());
 }
 
 // The entry point for pictures dropped on a pane: no dialog.
@@ -210,39 +191,35 @@ void TestPictureCommands::openPictureFile()
 {
     TestFolder folder;
     QVERIFY(picture({50, 40}).save(folder.file(u"p.png"_s)));
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
-    LayoutCommands &commands = w.layoutCommands();
+    CommandFixture f;
+    LayoutCommands &commands = *f.layout;
     QVERIFY(!commands.openPictureFile(3, folder.file(u"p.png"_s)));
     QVERIFY(!commands.openPictureFile(-1, folder.file(u"p.png"_s)));
     QVERIFY(!commands.openPictureFile(1, folder.file(u"readme.txt"_s)));
     QVERIFY(!folder.exists(u"tmp2"_s));
     QVERIFY(commands.openPictureFile(1, folder.file(u"p.png"_s)));
     QCOMPARE(workingCopy(folder, 1), picture({50, 40}));
-    QCOMPARE(pane(w, 1)->displayCopy().size(), QSize(50, 40));
+    QCOMPARE(pane(f, 1)->displayCopy().size(), QSize(50, 40));
     QVERIFY(!folder.exists(u"tmp1"_s));
     QVERIFY(!folder.exists(u"tmp3"_s));
-    QVERIFY(fake.files.shown.isEmpty());
+    QVERIFY(f.fake.files.shown.isEmpty());
 }
 
 void TestPictureCommands::resetAll()
 {
     TestFolder folder;
     QVERIFY(picture({64, 64}).save(folder.file(u"mine.png"_s)));
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
+    CommandFixture f;
     for (int i = 0; i < 3; ++i)
-        QVERIFY(w.layoutCommands().openPictureFile(i, folder.file(u"mine.png"_s)));
-    setFieldTexts(w, u"7"_s);
-    fake.messages.answers = {MessageBoxes::Answer::Ok};
-    w.run(Command::ResetAll);
+        QVERIFY(f.layout->openPictureFile(i, folder.file(u"mine.png"_s)));
+    f.setTexts(QStringList(11, u"7"_s));
+    f.fake.messages.answers = {MessageBoxes::Answer::Ok};
+    f.layout->resetAll();
 
-    QCOMPARE(fake.messages.shown.size(), 1);
-    QCOMPARE(fake.messages.shown[0].text, u"                RESET ?"_s);
-    QCOMPARE(fake.messages.shown[0].title, u"Please Confirm "_s);
-    QVERIFY(fake.messages.shown[0].confirm);
+    QCOMPARE(f.fake.messages.shown.size(), 1);
+    QCOMPARE(f.fake.messages.shown[0].text, u"                RESET ?"_s);
+    QCOMPARE(f.fake.messages.shown[0].title, u"Please Confirm "_s);
+    QVERIFY(f.fake.messages.shown[0].confirm);
     const QStringList defaults = {u"front1.jpg"_s, u"back1.jpg"_s, u"label1.gif"_s};
     for (int i = 0; i < 3; ++i) {
         const QImage expected = rgb(folder.file(defaults[i]));
@@ -251,29 +228,27 @@ void TestPictureCommands::resetAll()
         onWhite.fill(Qt::white);
         QPainter(&onWhite).drawImage(0, 0, QImage(folder.file(defaults[i])));
         QCOMPARE(workingCopy(folder, i), onWhite);
-        QCOMPARE(pane(w, i)->displayCopy().size(),
-                 expected.size().boundedTo(pane(w, i)->displaySize()));
+        QCOMPARE(pane(f, i)->displayCopy().size(),
+                 expected.size().boundedTo(pane(f, i)->displaySize()));
     }
-    QCOMPARE(fieldTexts(w), (QStringList{u"15"_s, u"15"_s, u"15"_s, u"15"_s, u"15"_s, u"140"_s,
-                                         u"120"_s, u"120"_s, u"118"_s, u"150"_s, u"118"_s}));
-    QVERIFY(fake.files.shown.isEmpty());
+    QCOMPARE(f.texts(), (QStringList{u"15"_s, u"15"_s, u"15"_s, u"15"_s, u"15"_s, u"140"_s,
+                                     u"120"_s, u"120"_s, u"118"_s, u"150"_s, u"118"_s}));
+    QVERIFY(f.fake.files.shown.isEmpty());
 }
 
 void TestPictureCommands::resetAllCancelled()
 {
     TestFolder folder;
     QVERIFY(picture({64, 64}).save(folder.file(u"mine.png"_s)));
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
-    QVERIFY(w.layoutCommands().openPictureFile(0, folder.file(u"mine.png"_s)));
-    setFieldTexts(w, u"7"_s);
-    const QImage shown = pane(w, 0)->displayCopy();
-    fake.messages.answers = {MessageBoxes::Answer::Cancel};
-    w.run(Command::ResetAll);
-    QCOMPARE(fake.messages.shown.size(), 1);
-    QCOMPARE(fieldTexts(w), QStringList(11, u"7"_s));
-    QCOMPARE(pane(w, 0)->displayCopy(), shown);
+    CommandFixture f;
+    QVERIFY(f.layout->openPictureFile(0, folder.file(u"mine.png"_s)));
+    f.setTexts(QStringList(11, u"7"_s));
+    const QImage shown = pane(f, 0)->displayCopy();
+    f.fake.messages.answers = {MessageBoxes::Answer::Cancel};
+    f.layout->resetAll();
+    QCOMPARE(f.fake.messages.shown.size(), 1);
+    QCOMPARE(f.texts(), QStringList(11, u"7"_s));
+    QCOMPARE(pane(f, 0)->displayCopy(), shown);
     QCOMPARE(workingCopy(folder, 0), picture({64, 64}));
     QVERIFY(!folder.exists(u"tmp2"_s));
 }
@@ -284,16 +259,14 @@ void TestPictureCommands::resetAllWithoutDefaults()
 {
     TestFolder folder(false);
     QVERIFY(picture({64, 64}).save(folder.file(u"mine.png"_s)));
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
-    QVERIFY(w.layoutCommands().openPictureFile(1, folder.file(u"mine.png"_s)));
-    const QImage back = pane(w, 1)->displayCopy();
-    setFieldTexts(w, u"7"_s);
-    fake.messages.answers = {MessageBoxes::Answer::Ok};
-    w.run(Command::ResetAll);
-    QCOMPARE(fieldTexts(w), QStringList(11, u"7"_s));
-    QCOMPARE(pane(w, 1)->displayCopy(), back);
+    CommandFixture f;
+    QVERIFY(f.layout->openPictureFile(1, folder.file(u"mine.png"_s)));
+    const QImage back = pane(f, 1)->displayCopy();
+    f.setTexts(QStringList(11, u"7"_s));
+    f.fake.messages.answers = {MessageBoxes::Answer::Ok};
+    f.layout->resetAll();
+    QCOMPARE(f.texts(), QStringList(11, u"7"_s));
+    QCOMPARE(pane(f, 1)->displayCopy(), back);
     QCOMPARE(workingCopy(folder, 1), picture({64, 64}));
     // The other panes still show their built-in pictures, and now their working copies do too.
     QCOMPARE(workingCopy(folder, 0), rgb(u":/front1.jpg"_s));
@@ -304,18 +277,14 @@ void TestPictureCommands::exitPutsDefaultsBack()
 {
     TestFolder folder;
     QVERIFY(picture({64, 64}).save(folder.file(u"mine.png"_s)));
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
+    CommandFixture f;
     for (int i = 0; i < 3; ++i)
-        QVERIFY(w.layoutCommands().openPictureFile(i, folder.file(u"mine.png"_s)));
-    fake.messages.answers = {MessageBoxes::Answer::Ok};
-    QVERIFY(w.close());
+        QVERIFY(f.layout->openPictureFile(i, folder.file(u"mine.png"_s)));
+    f.layout->restoreDefaultPictures();
     QCOMPARE(workingCopy(folder, 0), rgb(folder.file(u"front1.jpg"_s)));
     QCOMPARE(workingCopy(folder, 1), rgb(folder.file(u"back1.jpg"_s)));
     QCOMPARE(workingCopy(folder, 2).size(), QSize(300, 300));
     QVERIFY(workingCopy(folder, 2) != picture({64, 64}));
-    QVERIFY(folder.exists(u"currentconfig.ini"_s));
 }
 
 // With front1.jpg gone the front pane keeps the user's picture and tmp1 holds it; the other
@@ -326,15 +295,12 @@ void TestPictureCommands::exitWithoutFrontDefault()
     QVERIFY(QFile::remove(folder.file(u"front1.jpg"_s)));
     QVERIFY(picture({64, 64}).save(folder.file(u"mine.png"_s)));
     QVERIFY(picture({64, 64}, Qt::green).save(folder.file(u"other.png"_s)));
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
-    QVERIFY(w.layoutCommands().openPictureFile(0, folder.file(u"mine.png"_s)));
-    QVERIFY(w.layoutCommands().openPictureFile(1, folder.file(u"other.png"_s)));
-    const QImage front = pane(w, 0)->displayCopy();
-    fake.messages.answers = {MessageBoxes::Answer::Ok};
-    QVERIFY(w.close());
-    QCOMPARE(pane(w, 0)->displayCopy(), front);
+    CommandFixture f;
+    QVERIFY(f.layout->openPictureFile(0, folder.file(u"mine.png"_s)));
+    QVERIFY(f.layout->openPictureFile(1, folder.file(u"other.png"_s)));
+    const QImage front = pane(f, 0)->displayCopy();
+    f.layout->restoreDefaultPictures();
+    QCOMPARE(pane(f, 0)->displayCopy(), front);
     QCOMPARE(workingCopy(folder, 0), picture({64, 64}));
     QCOMPARE(workingCopy(folder, 1), rgb(folder.file(u"back1.jpg"_s)));
     QCOMPARE(workingCopy(folder, 2).size(), QSize(300, 300));
@@ -345,12 +311,10 @@ void TestPictureCommands::paneKeepsSmallCopy()
 {
     TestFolder folder;
     QVERIFY(picture({3000, 2000}).save(folder.file(u"big.jpg"_s)));
-    FakePlatform fake;
-    MainWindow w(fake.platform());
-    w.load();
-    QVERIFY(w.layoutCommands().openPictureFile(0, folder.file(u"big.jpg"_s)));
-    const QImage shown = pane(w, 0)->displayCopy();
-    QCOMPARE(shown.size(), pane(w, 0)->displaySize());
+    CommandFixture f;
+    QVERIFY(f.layout->openPictureFile(0, folder.file(u"big.jpg"_s)));
+    const QImage shown = pane(f, 0)->displayCopy();
+    QCOMPARE(shown.size(), pane(f, 0)->displaySize());
     QVERIFY(shown.sizeInBytes() < 1024 * 1024);
     QCOMPARE(workingCopy(folder, 0).size(), QSize(3000, 2000));
 }

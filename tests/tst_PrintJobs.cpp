@@ -3,9 +3,9 @@
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
-#include "widgets/PreviewEngine.h"
 #include "commands/PrintCommands.h"
 #include "model/PrintJobs.h"
+#include "widgets/PreviewEngine.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -245,7 +245,7 @@ void TestPrintJobs::pageForCommandLine()
     QCOMPARE(both.page, expected);
 
     PrintFields fields = PrintFields::defaults();
-    fields.txtFx = u"99999"_s;
+    fields[LayoutRecord::Fx] = u"99999"_s;
     const PrintJobs::Result bad = PrintJobs::page(PrintJobs::Job::Front, fields, pictures, 1);
     QVERIFY(!bad.ok());
     QCOMPARE(bad.error->fields, u"txtFx"_s);

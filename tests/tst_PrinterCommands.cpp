@@ -1,14 +1,12 @@
-// Printer Setup and Calibrate Printer as the main window runs them, with a scripted printer
+// Printer Setup and Calibrate Printer on the layout fields they read, with a scripted printer
 // dialog and a printer that writes PDF files.
-#include "FakePlatform.h"
+#include "CommandFixture.h"
 #include "TestFolder.h"
-#include "app/MainWindow.h"
 #include "widgets/PreviewEngine.h"
 
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -87,20 +85,30 @@ Marks traceMarks(const QString &pdf)
     return marks;
 }
 
-struct Window
+struct Printing
 {
     TestFolder folder;
-    FakePlatform fake;
-    MainWindow window{fake.platform()};
-    PrinterDialogState &dialog = window.commonDialog2();
+    CommandFixture commands;
+    FakePlatform &fake = commands.fake;
+    PrinterDialogState &dialog = commands.printerDialog;
 
     [[nodiscard]] QLineEdit *field(const char *name) const
     {
-        return window.findChild<QLineEdit *>(QString::fromLatin1(name));
+        return commands.window.findChild<QLineEdit *>(QString::fromLatin1(name));
     }
+    // Runs the command of the window's button with this name.
     void click(const char *button) const
     {
-        window.findChild<QPushButton *>(QString::fromLatin1(button))->click();
+        PrintCommands &print = *commands.print;
+        const QLatin1StringView name(button);
+        if (name == "cmdPreview"_L1)
+            print.printerSetup();
+        else if (name == "cmdCalibrate"_L1)
+            print.calibratePrinter();
+        else if (name == "cmdPrint1"_L1)
+            print.printFront();
+        else
+            QFAIL("no such button");
     }
 };
 
@@ -108,20 +116,16 @@ struct Window
 
 void TestPrinterCommands::printerSetup_data()
 {
-    QTest::addColumn<QString>("from");
     QTest::addColumn<bool>("ok");
-    for (const char *from : {"button", "menu"}) {
-        QTest::addRow("%s, OK", from) << QString::fromLatin1(from) << true;
-        QTest::addRow("%s, cancel", from) << QString::fromLatin1(from) << false;
-    }
+    QTest::newRow("OK") << true;
+    QTest::newRow("cancel") << false;
 }
 
 void TestPrinterCommands::printerSetup()
 {
-    QFETCH(QString, from);
     QFETCH(bool, ok);
 
-    Window w;
+    Printing w;
     const std::shared_ptr<QPrinter> before = std::make_shared<QPrinter>();
     w.dialog.printer = before;
     w.fake.printers.answers = {ok};
@@ -130,10 +134,7 @@ void TestPrinterCommands::printerSetup()
         state.printer = confirmed;
         state.orientation = PrinterDialogState::Landscape;
     };
-    if (from == "button"_L1)
-        w.click("cmdPreview");
-    else
-        w.window.menuClicked("mnuFile"_L1, 7);
+    w.click("cmdPreview");
 
     QCOMPARE(w.fake.printers.shown.size(), 1);
     QCOMPARE(w.fake.printers.shown[0].flags, 64);
@@ -145,7 +146,7 @@ void TestPrinterCommands::printerSetup()
 
 void TestPrinterCommands::calibrationCancelledPrintsNothing()
 {
-    Window w;
+    Printing w;
     const QString pdf = w.folder.file(u"calibration.pdf"_s);
     w.dialog.printer = pdfPrinter(pdf);
     w.fake.printers.answers = {false};
@@ -173,7 +174,7 @@ void TestPrinterCommands::calibrationCentre()
     QFETCH(QString, y);
     QFETCH(QPointF, centre);
 
-    Window w;
+    Printing w;
     const QString pdf = w.folder.file(u"calibration.pdf"_s);
     w.dialog.printer = pdfPrinter(pdf);
     w.fake.printers.answers = {true};
@@ -208,7 +209,7 @@ void TestPrinterCommands::calibrationFieldNotANumber()
     QFETCH(QString, x);
     QFETCH(QString, y);
 
-    Window w;
+    Printing w;
     const QString pdf = w.folder.file(u"calibration.pdf"_s);
     w.dialog.printer = pdfPrinter(pdf);
     w.fake.printers.answers = {true};
@@ -223,7 +224,7 @@ void TestPrinterCommands::calibrationFieldNotANumber()
 
 void TestPrinterCommands::calibrationOrientationIsKept()
 {
-    Window w;
+    Printing w;
     const QString pdf = w.folder.file(u"calibration.pdf"_s);
     w.dialog.printer = pdfPrinter(pdf);
     w.fake.printers.answers = {true};
@@ -257,9 +258,9 @@ void TestPrinterCommands::printJobsUseTheOrientationLastConfirmed()
     QFETCH(QStringList, steps);
     QFETCH(int, orientation);
 
-    Window w;
-    w.window.load();
-    w.window.SWBPrintEngine->setPreviewer([](PreviewEngine &) {});
+    Printing w;
+    w.commands.layout->loadCurrentSettings();
+    w.commands.makeEngine().setPreviewer([](PreviewEngine &) {});
     w.dialog.printer = pdfPrinter(w.folder.file(u"calibration.pdf"_s));
     for (const QString &step : steps) {
         const QChar answer = step.back();
@@ -273,7 +274,7 @@ void TestPrinterCommands::printJobsUseTheOrientationLastConfirmed()
         w.click(step.section(u' ', 0, 0).toLatin1().constData());
     }
     w.click("cmdPrint1");
-    QVERIFY(w.window.SWBPrintEngine->calls().contains(u"setOrientation(%1)"_s.arg(orientation)));
+    QVERIFY(w.commands.engine()->calls().contains(u"setOrientation(%1)"_s.arg(orientation)));
 }
 
 QTEST_MAIN(TestPrinterCommands)

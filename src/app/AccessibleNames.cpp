@@ -1,26 +1,12 @@
 #include "app/AccessibleNames.h"
 
+#include "model/LayoutFields.h"
+
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-struct Field
-{
-    const char *field;
-    const char *spin;
-    const char *name; // item and value
-};
-
-constexpr Field kFields[] = {
-    {"txtFx", "UpDown3", "Front cover left"},       {"txtFy", "UpDown4", "Front cover top"},
-    {"txtFh", "UpDown7", "Front cover height"},     {"txtFw", "UpDown8", "Front cover width"},
-    {"txtRx", "UpDown5", "Back cover left"},        {"txtRy", "UpDown6", "Back cover top"},
-    {"txtRh", "UpDown10", "Back cover height"},     {"txtRw", "UpDown9", "Back cover width"},
-    {"txtXcoord", "UpDown1", "CD label left"},      {"txtYcoord", "UpDown2", "CD label top"},
-    {"txtOffset", "UpDown11", "CD label diameter"},
-};
-
 constexpr std::pair<const char *, const char *> kPanes[] = {
     {"Image1", "Front cover picture"},
     {"Image2", "Back cover picture"},
@@ -30,12 +16,8 @@ constexpr std::pair<const char *, const char *> kPanes[] = {
 
 QString AccessibleNames::of(const QString &objectName)
 {
-    for (const Field &f : kFields) {
-        if (objectName == QLatin1StringView(f.field))
-            return QString::fromLatin1(f.name) + u" (mm)"_s;
-        if (objectName == QLatin1StringView(f.spin))
-            return QString::fromLatin1(f.name) + u" up/down"_s;
-    }
+    if (const LayoutField *f = LayoutFields::byWidget(objectName))
+        return QString(f->accessible) + (objectName == f->widget ? u" (mm)"_s : u" up/down"_s);
     for (const auto &[pane, name] : kPanes)
         if (objectName == QLatin1StringView(pane))
             return QString::fromLatin1(name);

@@ -20,7 +20,7 @@ public:
     ~Application() override;
 
     // False when another instance runs; the notice has then been shown and nothing else done.
-    bool start();
+    [[nodiscard]] bool start();
     [[nodiscard]] SplashWindow *splash() const;
     [[nodiscard]] MainWindow *mainWindow() const;
 

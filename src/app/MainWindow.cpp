@@ -9,61 +9,49 @@
 #include "commands/InfoCommands.h"
 #include "commands/LayoutCommands.h"
 #include "commands/PrintCommands.h"
-#include "model/BuiltinPicture.h"
+#include "model/LayoutFields.h"
+#include "model/PaneFiles.h"
+#include "platform/BuiltinPicture.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/PaneDropTarget.h"
 #include "widgets/PreviewEngine.h"
+#include "widgets/ScreenCentre.h"
+#include "widgets/Skin.h"
 #include "widgets/WindowFonts.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
-#include <QScreen>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-// Each spin button and the field it is bound to.
-constexpr std::pair<const char *, const char *> kSpinBuddies[] = {
-    {"UpDown3", "txtFx"},     {"UpDown4", "txtFy"},      {"UpDown7", "txtFh"},
-    {"UpDown8", "txtFw"},     {"UpDown5", "txtRx"},      {"UpDown6", "txtRy"},
-    {"UpDown10", "txtRh"},    {"UpDown9", "txtRw"},      {"UpDown1", "txtXcoord"},
-    {"UpDown2", "txtYcoord"}, {"UpDown11", "txtOffset"},
-};
-} // namespace
 
 MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                               Qt::WindowCloseButtonHint),
-      mUi(std::make_unique<Ui::frmMain>()), mPlatform(platform),
-      mLayout(std::make_unique<LayoutCommands>(*this)),
-      mPrint(std::make_unique<PrintCommands>(*this)),
-      mAppearance(std::make_unique<AppearanceCommands>(*this)),
-      mInfo(std::make_unique<InfoCommands>(*this))
+      mUi(std::make_unique<Ui::frmMain>()), mPlatform(platform)
 {
     mUi->setupUi(this);
+    makeCommands();
     setWindowTitle(QString::fromLatin1(BuildInfo::applicationTitle));
-    setWindowIcon(QIcon(QPixmap::fromImage(BuiltinPicture::icon())));
+    setWindowIcon(BuiltinPicture::windowIcon());
     setFont(WindowFonts::sansSerif(8.25));
     for (QWidget *w : mUi->surface->findChildren<QWidget *>())
         if (w->font().bold())
             w->setFont(WindowFonts::sansSerif(8.25, true));
     // Controls sit at fixed places on the client area; enlarging the window moves none of them.
     mUi->surface->setBackgroundRole(QPalette::Button);
-    for (const auto &[spin, field] : kSpinBuddies)
-        findChild<SpinButton *>(QString::fromLatin1(spin))
-            ->setBuddy(findChild<QLineEdit *>(QString::fromLatin1(field)));
+    for (const LayoutField &field : LayoutFields::all())
+        findChild<SpinButton *>(QString(field.spin))
+            ->setBuddy(findChild<QLineEdit *>(QString(field.widget)));
     // The panes' built-in pictures are part of the window's design.
-    mUi->Image1->setPicture(BuiltinPicture::load(u":/front1.jpg"_s, "jpeg"));
-    mUi->Image2->setPicture(BuiltinPicture::load(u":/back1.jpg"_s, "jpeg"));
-    mUi->Image3->setPicture(BuiltinPicture::load(u":/label1.gif"_s, "gif"));
+    for (int i = 0; i < PaneFiles::count; ++i)
+        mLayout->panes()[std::size_t(i)]->setPicture(
+            BuiltinPicture::load(PaneFiles::builtinPicture(i), PaneFiles::builtinFormat(i)));
     applyDesignColours();
     AccessibleNames::apply(*this);
     // A picture file dropped on a pane opens as the pane's open command opens a chosen file.
-    for (const auto &[pane, index] :
-         {std::pair{mUi->Image1, 0}, {mUi->Image2, 1}, {mUi->Image3, 2}})
-        new PaneDropTarget(pane, index, [this](int p, const QString &path) {
+    for (int i = 0; i < PaneFiles::count; ++i)
+        new PaneDropTarget(mLayout->panes()[std::size_t(i)], i, [this](int p, const QString &path) {
             return mLayout->openPictureFile(p, path);
         });
     wireCommands();
@@ -74,6 +62,29 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
 }
 
 MainWindow::~MainWindow() = default;
+
+// The one place that hands the form's controls to the commands that work on them.
+void MainWindow::makeCommands()
+{
+    const CommandContext context{*this, mPlatform, mCommonDialog1, mCommonDialog2};
+    LayoutCommands::Fields fields;
+    for (const LayoutField &field : LayoutFields::all())
+        fields[std::size_t(field.line)] = findChild<QLineEdit *>(QString(field.widget));
+    mLayout = std::make_unique<LayoutCommands>(
+        context, fields, LayoutCommands::Panes{mUi->Image1, mUi->Image2, mUi->Image3});
+    mPrint = std::make_unique<PrintCommands>(
+        context, [this] { return mLayout->texts(); }, [this] { return SWBPrintEngine; });
+    // Shape10 is the outline circle around the label pane. It keeps the colour as its fill but
+    // stays unfilled, so the label picture under it is never covered.
+    mAppearance = std::make_unique<AppearanceCommands>(
+        context, *mUi->surface,
+        AppearanceCommands::Plates{{mUi->Shape1, mUi->Shape2, mUi->Shape3, mUi->Shape4, mUi->Shape5,
+                                    mUi->Shape7, mUi->Shape8, mUi->Shape9, mUi->Shape10},
+                                   {mUi->Shape4}});
+    mInfo = std::make_unique<InfoCommands>(
+        context, InfoCommands::WebsiteEntries{mUi->mnuWebsites_0, mUi->mnuWebsites_1,
+                                              mUi->mnuWebsites_2, mUi->mnuWebsites_3});
+}
 
 SkinSurface &MainWindow::surface()
 {
@@ -187,7 +198,7 @@ void MainWindow::load()
             [this](int) { SWBPrintEngine->setPageValue(1.0); });
     trace(u"createEngine"_s);
     // From here on a failing step is skipped and the next one runs.
-    AppearanceCommands::loadSkin(*mUi->surface);
+    Skin::load(*mUi->surface);
     trace(u"loadSkin"_s);
     mLayout->loadCurrentSettings();
     trace(u"loadCurrentSettings"_s);
@@ -201,11 +212,7 @@ void MainWindow::showEvent(QShowEvent *event)
     if (mShownOnce)
         return;
     mShownOnce = true;
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    ScreenCentre::place(*this);
     mUi->cmdOpenfront->setFocus(Qt::OtherFocusReason);
 }
 

@@ -65,6 +65,7 @@ protected:
 
 private:
     void trace(const QString &step);
+    void makeCommands();
     void wireCommands();
     void applyDesignColours();
     void shutDown();

@@ -4,14 +4,13 @@
 
 #include "BuildInfo.h"
 #include "app/StartupTrace.h"
-#include "commands/AppearanceCommands.h"
-#include "model/BuiltinPicture.h"
 #include "model/VersionText.h"
+#include "platform/BuiltinPicture.h"
+#include "widgets/ScreenCentre.h"
+#include "widgets/Skin.h"
 #include "widgets/WindowFonts.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QTimer>
 
 SplashWindow::SplashWindow(QWidget *parent)
@@ -33,18 +32,14 @@ SplashWindow::SplashWindow(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     mTimer->setSingleShot(true);
     connect(mTimer, &QTimer::timeout, this, [this] { finish("splash-closed-by-timer"); });
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect r = rect();
-        r.moveCenter(screen->geometry().center());
-        move(r.topLeft());
-    }
+    ScreenCentre::place(*this, ScreenCentre::Area::Whole);
 }
 
 SplashWindow::~SplashWindow() = default;
 
 void SplashWindow::load()
 {
-    AppearanceCommands::loadSkin(*this);
+    Skin::load(*this);
     mUi->lblVersion->setText(VersionText::text());
     mUi->lblProductName->setText(QString::fromLatin1(BuildInfo::applicationTitle));
     mUi->lblProductName->adjustSize();

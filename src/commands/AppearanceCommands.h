@@ -1,19 +1,26 @@
 #pragma once
 
-class MainWindow;
+#include "commands/CommandContext.h"
+
+#include <vector>
+
 class QString;
+class ShapeWidget;
 class SkinSurface;
 
-// The skin picture behind the windows and the background colour of the main window's plates.
-// Both live in one-line files in the program folder (skin.ini, col.ini). Nothing here shows a
-// message: a setting that cannot be read or written leaves things as they are.
+// The skin picture behind the main window and the background colour of its plates. Both live
+// in one-line files in the program folder (skin.ini, col.ini). Nothing here shows a message:
+// a setting that cannot be read or written leaves things as they are.
 class AppearanceCommands
 {
 public:
-    explicit AppearanceCommands(MainWindow &window);
+    struct Plates
+    {
+        std::vector<ShapeWidget *> filled;   // take the colour as their fill
+        std::vector<ShapeWidget *> outlined; // and as their border too
+    };
 
-    // Reads skin.ini and gives the window its background picture. Used by every skinned window.
-    static void loadSkin(SkinSurface &window);
+    AppearanceCommands(const CommandContext &context, SkinSurface &surface, Plates plates);
 
     void loadBackgroundColour();
     // Values outside 0..16777215 change nothing.
@@ -22,9 +29,10 @@ public:
     void removeSkin();
     void chooseBackgroundColour();
 
-    [[nodiscard]] static QString skinFile();
-    [[nodiscard]] static QString colourFile();
+    [[nodiscard]] static QString colourFile(); // col.ini
 
 private:
-    MainWindow &mWindow;
+    CommandContext mContext;
+    SkinSurface &mSurface;
+    Plates mPlates;
 };

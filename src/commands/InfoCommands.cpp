@@ -1,15 +1,14 @@
 #include "commands/InfoCommands.h"
 
-#include "ui_frmMain.h"
-
-#include "app/MainWindow.h"
 #include "model/WebSites.h"
 #include "platform/HelpViewer.h"
+#include "platform/Platform.h"
 #include "platform/ShellOpen.h"
 #include "widgets/AboutWindow.h"
 #include "widgets/TeckWindow.h"
 #include "widgets/TextWindow.h"
 
+#include <QAction>
 #include <QUrl>
 
 namespace {
@@ -21,7 +20,9 @@ void bringForward(QWidget *w)
 }
 } // namespace
 
-InfoCommands::InfoCommands(MainWindow &window) : mWindow(window) {}
+InfoCommands::InfoCommands(const CommandContext &context, const WebsiteEntries &websiteEntries)
+    : mContext(context), mWebsiteEntries(websiteEntries)
+{}
 
 InfoCommands::~InfoCommands()
 {
@@ -48,14 +49,14 @@ TextWindow *InfoCommands::textWindow() const
 
 void InfoCommands::ShowHtmlHelp(const QString &sHelpFile, const QString &sHelpPage)
 {
-    if (mWindow.platform().help)
-        mWindow.platform().help->showTopic(sHelpFile, sHelpPage);
+    if (mContext.platform.help)
+        mContext.platform.help->showTopic(sHelpFile, sHelpPage);
 }
 
 void InfoCommands::showAbout()
 {
     if (!mAbout) {
-        mAbout = new AboutWindow(mWindow.platform().shell);
+        mAbout = new AboutWindow(mContext.platform.shell);
         QObject::connect(mAbout, &AboutWindow::tekkyStuffRequested, mAbout, [this] { showTeck(); });
         mAbout->load();
     }
@@ -80,10 +81,10 @@ void InfoCommands::showWhatsNew()
 
 void InfoCommands::openWebsite(int index)
 {
-    if (index < 0 || index >= int(std::size(WebSites::coverArt)) || !mWindow.platform().shell)
+    if (index < 0 || index >= int(std::size(WebSites::coverArt)) || !mContext.platform.shell)
         return;
-    mWindow.platform().shell->open(QUrl(QString::fromLatin1(WebSites::coverArt[index].address)),
-                                   &mWindow);
+    mContext.platform.shell->open(QUrl(QString::fromLatin1(WebSites::coverArt[index].address)),
+                                  &mContext.dialogParent);
 }
 
 void InfoCommands::closeWindows()
@@ -96,10 +97,8 @@ void InfoCommands::closeWindows()
 
 void InfoCommands::setWebsiteCaptions()
 {
-    Ui::frmMain &ui = mWindow.form();
-    QAction *entries[] = {ui.mnuWebsites_0, ui.mnuWebsites_1, ui.mnuWebsites_2, ui.mnuWebsites_3};
-    for (std::size_t i = 0; i < std::size(entries); ++i) {
-        entries[i]->setText(QString::fromLatin1(WebSites::coverArt[i].caption));
-        entries[i]->setToolTip(QString::fromLatin1(WebSites::coverArt[i].address));
+    for (std::size_t i = 0; i < mWebsiteEntries.size(); ++i) {
+        mWebsiteEntries[i]->setText(QString::fromLatin1(WebSites::coverArt[i].caption));
+        mWebsiteEntries[i]->setToolTip(QString::fromLatin1(WebSites::coverArt[i].address));
     }
 }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "commands/CommandContext.h"
+
 #include <QPointer>
+#include <array>
 
 class AboutWindow;
-class MainWindow;
+class QAction;
 class QString;
 class TeckWindow;
 class TextWindow;
@@ -14,7 +17,10 @@ class TextWindow;
 class InfoCommands
 {
 public:
-    explicit InfoCommands(MainWindow &window);
+    // The Websites menu's four entries, in the order of WebSites::coverArt.
+    using WebsiteEntries = std::array<QAction *, 4>;
+
+    InfoCommands(const CommandContext &context, const WebsiteEntries &websiteEntries);
     ~InfoCommands();
 
     void ShowHtmlHelp(const QString &sHelpFile, const QString &sHelpPage);
@@ -33,7 +39,8 @@ public:
     [[nodiscard]] TextWindow *textWindow() const;
 
 private:
-    MainWindow &mWindow;
+    CommandContext mContext;
+    WebsiteEntries mWebsiteEntries;
     QPointer<AboutWindow> mAbout;
     QPointer<TeckWindow> mTeck;
     QPointer<TextWindow> mText;

@@ -1,17 +1,14 @@
 #include "commands/LayoutCommands.h"
 
-#include "ui_frmMain.h"
-
-#include "app/MainWindow.h"
-#include "model/LayoutFields.h"
 #include "model/LayoutFile.h"
 #include "model/LocalText.h"
 #include "model/PictureLoader.h"
 #include "model/PictureOpener.h"
 #include "model/WorkingCopy.h"
+#include "platform/FileDialogState.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProgramFolder.h"
+#include "platform/Platform.h"
 #include "widgets/PicturePane.h"
 
 #include <QLineEdit>
@@ -22,61 +19,65 @@ namespace {
 const QString kLayoutFilter = u"Configuration Files (*.cfg)|*.cfg"_s;
 const QString kPictureFilter = u"All Files (*.*)|*.*|Jpeg Files (*.jpg)|*.jpg|Bitmap Files "
                                u"(*.bmp)|*.bmp|Gif Files (*.gif)|*.gif"_s;
-const std::array<QString, LayoutCommands::paneCount> kDefaultPictures = {
-    u"front1.jpg"_s, u"back1.jpg"_s, u"label1.gif"_s};
 } // namespace
 
-// The panes start with the window's built-in pictures, which no working copy holds.
-LayoutCommands::LayoutCommands(MainWindow &window)
-    : mWindow(window), mPictureSource{u":/front1.jpg"_s, u":/back1.jpg"_s, u":/label1.gif"_s}
-{}
-
-std::array<QLineEdit *, LayoutRecord::size> LayoutCommands::fields() const
+LayoutCommands::LayoutCommands(const CommandContext &context, const Fields &fields,
+                               const Panes &panes)
+    : mContext(context), mFields(fields), mPanes(panes)
 {
-    Ui::frmMain &f = mWindow.form();
-    return {f.txtXcoord, f.txtYcoord, f.txtFx, f.txtFy, f.txtRx,    f.txtRy,
-            f.txtFh,     f.txtFw,     f.txtRh, f.txtRw, f.txtOffset};
+    // The panes start with the window's built-in pictures, which no working copy holds.
+    for (int i = 0; i < paneCount; ++i)
+        mPictureSource[std::size_t(i)] = PaneFiles::builtinPicture(i);
+}
+
+LayoutFields::Texts LayoutCommands::texts() const
+{
+    LayoutFields::Texts texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = mFields[i]->text();
+    return texts;
 }
 
 LayoutRecord LayoutCommands::fieldsRecord() const
 {
     LayoutRecord record;
-    const auto edits = fields();
     for (int i = 0; i < LayoutRecord::size; ++i)
-        record[i] = LocalText::encode(edits[std::size_t(i)]->text());
+        record[i] = LocalText::encode(mFields[std::size_t(i)]->text());
     return record;
+}
+
+void LayoutCommands::setTexts(const LayoutFields::Texts &texts)
+{
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        mFields[i]->setText(texts[i]);
 }
 
 void LayoutCommands::setFields(const LayoutRecord &record)
 {
-    const auto edits = fields();
     for (int i = 0; i < LayoutRecord::size; ++i)
-        edits[std::size_t(i)]->setText(LocalText::decode(record[i]));
+        mFields[std::size_t(i)]->setText(LocalText::decode(record[i]));
 }
 
 void LayoutCommands::loadCurrentSettings()
 {
     // Lines that are missing or empty give their field its initial value.
-    const LayoutFields::Texts texts = LayoutFields::inForce();
-    const auto edits = fields();
-    for (int i = 0; i < LayoutRecord::size; ++i)
-        edits[std::size_t(i)]->setText(texts[std::size_t(i)]);
+    setTexts(LayoutFields::inForce());
 }
 
 void LayoutCommands::saveCurrentSettings()
 {
-    (void)LayoutFile::write(ProgramFolder::file(u"currentconfig.ini"_s), fieldsRecord());
+    (void)LayoutFile::write(LayoutFields::currentConfigPath(), fieldsRecord());
 }
 
 void LayoutCommands::loadSettings()
 {
-    FileDialogState &dialog = mWindow.commonDialog1();
+    FileDialogState &dialog = mContext.fileDialog;
     dialog.cancelError = true;
     dialog.flags = FileDialogState::HideReadOnly;
     dialog.filter = kLayoutFilter;
     dialog.filterIndex = 0;
     dialog.fileName.clear();
-    if (!mWindow.platform().files->showOpen(dialog, &mWindow))
+    if (!mContext.platform.files->showOpen(dialog, &mContext.dialogParent))
         return;
     // Every line is read before a field changes: a short file changes nothing.
     const LayoutFile::ReadResult read = LayoutFile::read(dialog.fileName);
@@ -86,13 +87,13 @@ void LayoutCommands::loadSettings()
 
 void LayoutCommands::saveSettings()
 {
-    FileDialogState &dialog = mWindow.commonDialog1();
+    FileDialogState &dialog = mContext.fileDialog;
     dialog.cancelError = true;
     dialog.flags = FileDialogState::HideReadOnly | FileDialogState::OverwritePrompt;
     dialog.filter = kLayoutFilter;
     dialog.filterIndex = 0;
     dialog.fileName.clear();
-    if (!mWindow.platform().files->showSave(dialog, &mWindow))
+    if (!mContext.platform.files->showSave(dialog, &mContext.dialogParent))
         return;
     // The name is used as typed: no extension is added.
     (void)LayoutFile::write(dialog.fileName, fieldsRecord());
@@ -101,25 +102,9 @@ void LayoutCommands::saveSettings()
 void LayoutCommands::loadDefaultSettings()
 {
     // A missing or short default.cfg leaves the fields as they are rather than half-filled.
-    const LayoutFile::ReadResult read = LayoutFile::read(ProgramFolder::file(u"default.cfg"_s));
+    const LayoutFile::ReadResult read = LayoutFile::read(LayoutFields::defaultConfigPath());
     if (read.complete())
         setFields(read.record);
-}
-
-std::array<PicturePane *, LayoutCommands::paneCount> LayoutCommands::panes() const
-{
-    Ui::frmMain &f = mWindow.form();
-    return {f.Image1, f.Image2, f.Image3};
-}
-
-QString LayoutCommands::workingCopyPath(int pane)
-{
-    return ProgramFolder::file(u"tmp%1"_s.arg(pane + 1));
-}
-
-QString LayoutCommands::defaultPicturePath(int pane)
-{
-    return ProgramFolder::file(kDefaultPictures[std::size_t(pane)]);
 }
 
 void LayoutCommands::openFront()
@@ -139,13 +124,13 @@ void LayoutCommands::openLabel()
 
 void LayoutCommands::openPicture(int pane)
 {
-    FileDialogState &dialog = mWindow.commonDialog1();
+    FileDialogState &dialog = mContext.fileDialog;
     dialog.cancelError = true;
     dialog.flags = FileDialogState::HideReadOnly;
     dialog.fileName.clear();
     dialog.filter = kPictureFilter;
     dialog.filterIndex = 2;
-    if (!mWindow.platform().files->showOpen(dialog, &mWindow))
+    if (!mContext.platform.files->showOpen(dialog, &mContext.dialogParent))
         return;
     (void)openPictureFile(pane, dialog.fileName);
 }
@@ -154,13 +139,13 @@ bool LayoutCommands::openPictureFile(int pane, const QString &path)
 {
     if (pane < 0 || pane >= paneCount)
         return false;
-    PicturePane *target = panes()[std::size_t(pane)];
+    PicturePane *target = mPanes[std::size_t(pane)];
     const PictureOpener::Result opened =
-        PictureOpener::open(path, target->displaySize(), workingCopyPath(pane));
+        PictureOpener::open(path, target->displaySize(), PaneFiles::workingCopy(pane));
     if (!opened.loaded)
         return false;
     target->setDisplayCopy(opened.displayCopy);
-    mPictureSource[std::size_t(pane)] = opened.written ? workingCopyPath(pane) : path;
+    mPictureSource[std::size_t(pane)] = opened.written ? PaneFiles::workingCopy(pane) : path;
     return true;
 }
 
@@ -168,26 +153,25 @@ bool LayoutCommands::openPictureFile(int pane, const QString &path)
 void LayoutCommands::rewriteWorkingCopy(int pane)
 {
     const QString &source = mPictureSource[std::size_t(pane)];
-    if (source == workingCopyPath(pane))
+    if (source == PaneFiles::workingCopy(pane))
         return;
     const PictureLoader::Result picture = PictureLoader::load(source);
-    if (picture.ok() && WorkingCopy::write(picture.picture, workingCopyPath(pane)).ok)
-        mPictureSource[std::size_t(pane)] = workingCopyPath(pane);
+    if (picture.ok() && WorkingCopy::write(picture.picture, PaneFiles::workingCopy(pane)).ok)
+        mPictureSource[std::size_t(pane)] = PaneFiles::workingCopy(pane);
 }
 
 void LayoutCommands::resetAll()
 {
-    if (mWindow.platform().messages->confirm(&mWindow, u"                RESET ?"_s,
-                                             u"Please Confirm "_s) != MessageBoxes::Answer::Ok)
+    if (mContext.platform.messages->confirm(&mContext.dialogParent, u"                RESET ?"_s,
+                                            u"Please Confirm "_s) != MessageBoxes::Answer::Ok)
         return;
     // All three panes first, then all three working copies. A default picture that cannot be
     // read leaves its pane as it is, and the working copy is made to hold what the pane shows.
     std::array<QImage, paneCount> pictures;
-    const auto targets = panes();
     for (int i = 0; i < paneCount; ++i) {
-        pictures[std::size_t(i)] = PictureLoader::load(defaultPicturePath(i)).picture;
+        pictures[std::size_t(i)] = PictureLoader::load(PaneFiles::defaultPicture(i)).picture;
         if (!pictures[std::size_t(i)].isNull())
-            targets[std::size_t(i)]->setPicture(pictures[std::size_t(i)]);
+            mPanes[std::size_t(i)]->setPicture(pictures[std::size_t(i)]);
     }
     for (int i = 0; i < paneCount; ++i) {
         const QImage &picture = pictures[std::size_t(i)];
@@ -195,9 +179,9 @@ void LayoutCommands::resetAll()
             rewriteWorkingCopy(i);
             continue;
         }
-        mPictureSource[std::size_t(i)] = WorkingCopy::write(picture, workingCopyPath(i)).ok
-                                             ? workingCopyPath(i)
-                                             : defaultPicturePath(i);
+        mPictureSource[std::size_t(i)] = WorkingCopy::write(picture, PaneFiles::workingCopy(i)).ok
+                                             ? PaneFiles::workingCopy(i)
+                                             : PaneFiles::defaultPicture(i);
     }
     pictures = {};
     loadDefaultSettings();
@@ -206,6 +190,6 @@ void LayoutCommands::resetAll()
 void LayoutCommands::restoreDefaultPictures()
 {
     for (int i = 0; i < paneCount; ++i)
-        if (!openPictureFile(i, defaultPicturePath(i)))
+        if (!openPictureFile(i, PaneFiles::defaultPicture(i)))
             rewriteWorkingCopy(i);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "model/LayoutRecord.h"
+#include "commands/CommandContext.h"
+#include "model/LayoutFields.h"
+#include "model/PaneFiles.h"
 
 #include <QString>
 #include <array>
 
-class MainWindow;
 class PicturePane;
 class QLineEdit;
 
@@ -14,7 +15,13 @@ class QLineEdit;
 class LayoutCommands
 {
 public:
-    explicit LayoutCommands(MainWindow &window);
+    static constexpr int paneCount = PaneFiles::count;
+    // The eleven fields in the order of LayoutFields (a layout file's order).
+    using Fields = std::array<QLineEdit *, LayoutFields::size>;
+    // Front cover, back cover, CD label.
+    using Panes = std::array<PicturePane *, paneCount>;
+
+    LayoutCommands(const CommandContext &context, const Fields &fields, const Panes &panes);
 
     void loadCurrentSettings();
     void saveCurrentSettings();
@@ -32,25 +39,23 @@ public:
     // tmp1), 1 the back cover (Image2, tmp2), 2 the CD label (Image3, tmp3). Returns false, with
     // pane and working copy unchanged, when the file is no picture that can be opened; true
     // once the pane shows it, even if its working copy could not be written.
-    bool openPictureFile(int pane, const QString &path);
+    [[nodiscard]] bool openPictureFile(int pane, const QString &path);
 
-    // The eleven fields in the order of a layout file.
-    [[nodiscard]] std::array<QLineEdit *, LayoutRecord::size> fields() const;
+    [[nodiscard]] const Fields &fields() const { return mFields; }
+    // What the fields hold now.
+    [[nodiscard]] LayoutFields::Texts texts() const;
     [[nodiscard]] LayoutRecord fieldsRecord() const;
-
-    static constexpr int paneCount = 3;
-    [[nodiscard]] std::array<PicturePane *, paneCount> panes() const;
-    // tmp1, tmp2, tmp3 in the program folder.
-    [[nodiscard]] static QString workingCopyPath(int pane);
-    // front1.jpg, back1.jpg, label1.gif in the program folder.
-    [[nodiscard]] static QString defaultPicturePath(int pane);
+    [[nodiscard]] const Panes &panes() const { return mPanes; }
 
 private:
+    void setTexts(const LayoutFields::Texts &texts);
     void setFields(const LayoutRecord &record);
     void openPicture(int pane);
     void rewriteWorkingCopy(int pane);
 
-    MainWindow &mWindow;
+    CommandContext mContext;
+    Fields mFields;
+    Panes mPanes;
     // Where each pane's picture can be read again at full size, since the pane keeps only a
     // small copy: its working copy once that is written, until then the file it came from
     // (at start, the built-in picture).

@@ -1,21 +1,24 @@
 #include "commands/PrintCommands.h"
 
 #include "BuildInfo.h"
-#include "app/MainWindow.h"
 #include "model/CalibrationPage.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Platform.h"
+#include "platform/PrinterDialogState.h"
 #include "platform/PrinterDialogs.h"
-#include "ui_frmMain.h"
 #include "widgets/PreviewEngine.h"
 
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QScreen>
+#include <QWidget>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
-PrintCommands::PrintCommands(MainWindow &window) : mWindow(window) {}
+PrintCommands::PrintCommands(const CommandContext &context, LayoutTexts layoutTexts, Engine engine)
+    : mContext(context), mLayoutTexts(std::move(layoutTexts)), mEngine(std::move(engine))
+{}
 
 void PrintCommands::printFront()
 {
@@ -39,19 +42,19 @@ void PrintCommands::printCdLabel()
 
 void PrintCommands::printerSetup()
 {
-    PrinterDialogState &dialog = mWindow.commonDialog2();
+    PrinterDialogState &dialog = mContext.printerDialog;
     dialog.cancelError = true;
     dialog.flags = PrinterDialogState::PrintSetup;
     // What the user confirms is kept in the dialog's state: nothing more to do here.
-    mWindow.platform().printers->showPrinter(dialog, &mWindow);
+    (void)mContext.platform.printers->showPrinter(dialog, &mContext.dialogParent);
 }
 
 void PrintCommands::calibratePrinter()
 {
-    PrinterDialogState &dialog = mWindow.commonDialog2();
+    PrinterDialogState &dialog = mContext.printerDialog;
     dialog.cancelError = true;
     dialog.flags = PrinterDialogState::ReturnDeviceContext;
-    if (!mWindow.platform().printers->showPrinter(dialog, &mWindow))
+    if (!mContext.platform.printers->showPrinter(dialog, &mContext.dialogParent))
         return;
     if (!dialog.printer)
         dialog.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
@@ -61,16 +64,16 @@ void PrintCommands::calibratePrinter()
                                    : QPageLayout::Landscape);
     // Both fields are read again before each circle; failures end the command silently.
     const auto readCentre = [this] {
-        return CalibrationPage::centre(mWindow.form().txtXcoord->text(),
-                                       mWindow.form().txtYcoord->text());
+        const LayoutFields::Texts texts = mLayoutTexts();
+        return CalibrationPage::centre(texts[LayoutRecord::Xcoord], texts[LayoutRecord::Ycoord]);
     };
     (void)CalibrationPage::print(printer, readCentre);
 }
 
 void PrintCommands::closeEngine()
 {
-    if (mWindow.SWBPrintEngine)
-        mWindow.SWBPrintEngine->closeEngine();
+    if (PreviewEngine *engine = mEngine())
+        engine->closeEngine();
 }
 
 qint32 PrintCommands::previewTwips(float screenTwips, double factor)
@@ -78,39 +81,21 @@ qint32 PrintCommands::previewTwips(float screenTwips, double factor)
     return static_cast<qint32>(std::nearbyint(static_cast<double>(screenTwips) * factor));
 }
 
-PrintFields PrintCommands::fieldsNow() const
-{
-    const Ui::frmMain &f = mWindow.form();
-    PrintFields fields;
-    fields.txtXcoord = f.txtXcoord->text();
-    fields.txtYcoord = f.txtYcoord->text();
-    fields.txtFx = f.txtFx->text();
-    fields.txtFy = f.txtFy->text();
-    fields.txtRx = f.txtRx->text();
-    fields.txtRy = f.txtRy->text();
-    fields.txtFh = f.txtFh->text();
-    fields.txtFw = f.txtFw->text();
-    fields.txtRh = f.txtRh->text();
-    fields.txtRw = f.txtRw->text();
-    fields.txtOffset = f.txtOffset->text();
-    return fields;
-}
-
 void PrintCommands::runPrintJob(PrintJobs::Job job)
 {
-    PreviewEngine *engine = mWindow.SWBPrintEngine;
+    PreviewEngine *engine = mEngine();
     if (!engine)
         return;
-    PrinterDialogState &printerState = mWindow.commonDialog2();
+    PrinterDialogState &printerState = mContext.printerDialog;
     const qint32 orientation = printerState.orientation;
     // The fields are converted and the boxes summed before anything is drawn, so a value out
     // of range stops the job with a message instead of half a page.
-    const PrintJobs::Result planned =
-        PrintJobs::page(job, fieldsNow(), PrintJobs::Pictures::workingCopies(), orientation);
+    const PrintJobs::Result planned = PrintJobs::page(
+        job, PrintFields{mLayoutTexts()}, PrintJobs::Pictures::workingCopies(), orientation);
     if (!planned.ok()) {
-        mWindow.platform().messages->inform(&mWindow, planned.error->message,
-                                            QString::fromLatin1(BuildInfo::applicationTitle),
-                                            MessageBoxes::Icon::Exclamation);
+        mContext.platform.messages->inform(&mContext.dialogParent, planned.error->message,
+                                           QString::fromLatin1(BuildInfo::applicationTitle),
+                                           MessageBoxes::Icon::Exclamation);
         return;
     }
 
@@ -133,7 +118,8 @@ void PrintCommands::runPrintJob(PrintJobs::Job job)
     engine->endDocument();
     engine->setPreviewOption3(true);
 
-    const QScreen *screen = mWindow.screen() ? mWindow.screen() : QGuiApplication::primaryScreen();
+    const QScreen *screen = mContext.dialogParent.screen() ? mContext.dialogParent.screen()
+                                                           : QGuiApplication::primaryScreen();
     const QSize screenPixels = screen ? screen->geometry().size() : QSize();
     const float screenHeight = static_cast<float>(screenPixels.height()) * 15.0f;
     const float screenWidth = static_cast<float>(screenPixels.width()) * 15.0f;

@@ -1,16 +1,24 @@
 #pragma once
 
+#include "commands/CommandContext.h"
+#include "model/LayoutFields.h"
 #include "model/PrintJobs.h"
 
 #include <QtGlobal>
+#include <functional>
 
-class MainWindow;
+class PreviewEngine;
 
 // The four print jobs, Printer Setup and Calibrate Printer.
 class PrintCommands
 {
 public:
-    explicit PrintCommands(MainWindow &window);
+    // What the layout fields hold now; read afresh by every job.
+    using LayoutTexts = std::function<LayoutFields::Texts()>;
+    // The print preview engine, or null while there is none.
+    using Engine = std::function<PreviewEngine *()>;
+
+    PrintCommands(const CommandContext &context, LayoutTexts layoutTexts, Engine engine);
 
     void printFront();
     void printBack();
@@ -26,7 +34,8 @@ public:
 
 private:
     void runPrintJob(PrintJobs::Job job);
-    [[nodiscard]] PrintFields fieldsNow() const;
 
-    MainWindow &mWindow;
+    CommandContext mContext;
+    LayoutTexts mLayoutTexts;
+    Engine mEngine;
 };

@@ -1,5 +1,6 @@
 #include "model/CalibrationPage.h"
 
+#include "BuildInfo.h"
 #include "model/PageGeometry.h"
 #include "model/StrictNumber.h"
 
@@ -79,7 +80,7 @@ CalibrationPage::print(QPaintDevice &device,
         return Result::NotANumber;
 
     if (QPrinter *printer = asPrinter(device)) {
-        printer->setDocName(u"Orlenby - Calibration"_s);
+        printer->setDocName(QString::fromLatin1(BuildInfo::productName) + u" - Calibration"_s);
         if (!PageGeometry::usePrintableArea(*printer))
             return Result::DeviceFailed;
     }

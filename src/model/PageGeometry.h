@@ -14,7 +14,7 @@ public:
     // Sets the page margins to the printer's own minimum margins, so that a painter begun on
     // the printer starts at (or, in landscape, next to) the printable area's corner; Qt's
     // default margins are wider. Returns false when the printer refuses them.
-    static bool usePrintableArea(QPrinter &printer);
+    [[nodiscard]] static bool usePrintableArea(QPrinter &printer);
     // The printable area's margins on the paper as the printer's orientation turns it, in mm.
     [[nodiscard]] static QMarginsF printableMargins(const QPrinter &printer);
     // Device units per millimetre, exact for printers, PDF writers and images.

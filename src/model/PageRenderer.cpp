@@ -1,5 +1,6 @@
 #include "model/PageRenderer.h"
 
+#include "BuildInfo.h"
 #include "model/DiscLabel.h"
 #include "model/PageGeometry.h"
 #include "model/PictureCache.h"
@@ -103,7 +104,7 @@ QString PageRenderer::writePdf(const QString &file, const QPageSize &paper,
     QPdfWriter writer(file);
     writer.setResolution(dpi);
     writer.setTitle(page.title);
-    writer.setCreator(u"Orlenby"_s);
+    writer.setCreator(QString::fromLatin1(BuildInfo::productName));
     writer.setPageLayout(
         QPageLayout(paper, page.orientation, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     QPainter painter;

@@ -1,18 +1,24 @@
 #pragma once
 
+#include "model/LayoutFields.h"
+
 #include <QString>
 #include <QStringList>
 
-// The texts of the eleven layout fields, as the print jobs read them.
+// The texts of the eleven layout fields, as the print jobs read them, indexed by the line of
+// the layout record (see LayoutFields).
 struct PrintFields
 {
-    QString txtXcoord, txtYcoord;       // CD label: left, top
-    QString txtFx, txtFy, txtRx, txtRy; // front and back covers: left, top
-    QString txtFh, txtFw, txtRh, txtRw; // front and back covers: height, width
-    QString txtOffset;                  // CD label: diameter
+    LayoutFields::Texts texts;
+
+    [[nodiscard]] QString &operator[](LayoutRecord::Line line) { return texts[std::size_t(line)]; }
+    [[nodiscard]] const QString &operator[](LayoutRecord::Line line) const
+    {
+        return texts[std::size_t(line)];
+    }
 
     // From the eleven lines of a layout file, in the file's order; missing lines stay empty.
     [[nodiscard]] static PrintFields fromLines(const QStringList &lines);
-    // The start-up layout: 15, 15, 15, 15, 15, 140, 120, 120, 118, 150, 118.
-    [[nodiscard]] static PrintFields defaults();
+    // The start-up layout.
+    [[nodiscard]] static PrintFields defaults() { return {LayoutFields::defaults()}; }
 };

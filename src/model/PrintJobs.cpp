@@ -1,7 +1,8 @@
 #include "model/PrintJobs.h"
 
+#include "BuildInfo.h"
 #include "model/DiscLabel.h"
-#include "platform/ProgramFolder.h"
+#include "model/PaneFiles.h"
 
 #include <QList>
 
@@ -9,28 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Field
-{
-    const QString PrintFields::*text;
-    const char *name;
-    const char *owner; // how the window names the field: owner, then the field's label
-    const char *label;
-};
-
-constexpr char kFront[] = "The front cover's";
-constexpr char kBack[] = "The back cover's";
-constexpr char kLabel[] = "The CD label's";
-constexpr Field kFx{&PrintFields::txtFx, "txtFx", kFront, "Left (mm)"};
-constexpr Field kFy{&PrintFields::txtFy, "txtFy", kFront, "Top (mm)"};
-constexpr Field kFw{&PrintFields::txtFw, "txtFw", kFront, "Width (mm)"};
-constexpr Field kFh{&PrintFields::txtFh, "txtFh", kFront, "Height (mm)"};
-constexpr Field kRx{&PrintFields::txtRx, "txtRx", kBack, "Left (mm)"};
-constexpr Field kRy{&PrintFields::txtRy, "txtRy", kBack, "Top (mm)"};
-constexpr Field kRw{&PrintFields::txtRw, "txtRw", kBack, "Width (mm)"};
-constexpr Field kRh{&PrintFields::txtRh, "txtRh", kBack, "Height (mm)"};
-constexpr Field kXcoord{&PrintFields::txtXcoord, "txtXcoord", kLabel, "Left (mm)"};
-constexpr Field kYcoord{&PrintFields::txtYcoord, "txtYcoord", kLabel, "Top (mm)"};
-constexpr Field kOffset{&PrintFields::txtOffset, "txtOffset", kLabel, "Diameter"};
+using Field = LayoutField;
+constexpr auto kFx = LayoutRecord::Fx, kFy = LayoutRecord::Fy, kFw = LayoutRecord::Fw,
+               kFh = LayoutRecord::Fh, kRx = LayoutRecord::Rx, kRy = LayoutRecord::Ry,
+               kRw = LayoutRecord::Rw, kRh = LayoutRecord::Rh, kXcoord = LayoutRecord::Xcoord,
+               kYcoord = LayoutRecord::Ycoord, kOffset = LayoutRecord::Offset;
 
 QString range()
 {
@@ -44,31 +28,31 @@ class Reader
 public:
     explicit Reader(const PrintFields &fields) : mFields(fields) {}
 
-    qint16 operator()(const Field &field)
+    qint16 operator()(LayoutRecord::Line line)
     {
         if (mError)
             return 0;
-        const LenientNumber n = LenientNumber::convert(mFields.*field.text);
+        const Field &field = LayoutFields::at(line);
+        const LenientNumber n = LenientNumber::convert(mFields[line]);
         if (!n.ok())
             mError = PrintJobs::Error{
-                n.status, QString::fromLatin1(field.name),
-                u"%1 %2 value is out of range: %3"_s.arg(
-                    QString::fromLatin1(field.owner), QString::fromLatin1(field.label), range())};
+                n.status, field.widget,
+                u"%1 value is out of range: %2"_s.arg(LayoutFields::messageName(field), range())};
         return n.value;
     }
 
     // A box's far edge: position plus size, as a 16-bit addition.
-    qint16 sum(qint16 a, const Field &fa, qint16 b, const Field &fb, const char *edge)
+    qint16 sum(qint16 a, LayoutRecord::Line la, qint16 b, LayoutRecord::Line lb,
+               QLatin1StringView edge)
     {
         if (mError)
             return 0;
+        const Field &fa = LayoutFields::at(la), &fb = LayoutFields::at(lb);
         const LenientNumber n = LenientNumber::sum(a, b);
         if (!n.ok())
-            mError = PrintJobs::Error{
-                n.status, QString::fromLatin1(fa.name) + u'+' + QString::fromLatin1(fb.name),
-                u"%1 %2 edge (%3 + %4) is out of range: %5"_s.arg(
-                    QString::fromLatin1(fa.owner), QString::fromLatin1(edge),
-                    QString::fromLatin1(fa.label), QString::fromLatin1(fb.label), range())};
+            mError = PrintJobs::Error{n.status, QString(fa.widget) + u'+' + QString(fb.widget),
+                                      u"%1 %2 edge (%3 + %4) is out of range: %5"_s.arg(
+                                          fa.owner, edge, fa.caption, fb.caption, range())};
         return n.value;
     }
 
@@ -82,17 +66,17 @@ private:
 
 PrintJobs::Pictures PrintJobs::Pictures::workingCopies()
 {
-    return {ProgramFolder::file(u"tmp1"_s), ProgramFolder::file(u"tmp2"_s),
-            ProgramFolder::file(u"tmp3"_s)};
+    return {PaneFiles::workingCopy(0), PaneFiles::workingCopy(1), PaneFiles::workingCopy(2)};
 }
 
 QString PrintJobs::title(Job job)
 {
+    const QString product = QString::fromLatin1(BuildInfo::productName);
     switch (job) {
-    case Job::Front: return u"Orlenby - Front Cover"_s;
-    case Job::Back: return u"Orlenby - Back Cover"_s;
-    case Job::FrontAndBack: return u"Orlenby - Front & Back Covers"_s;
-    case Job::CdLabel: return u"Orlenby - CD Label"_s;
+    case Job::Front: return product + u" - Front Cover"_s;
+    case Job::Back: return product + u" - Back Cover"_s;
+    case Job::FrontAndBack: return product + u" - Front & Back Covers"_s;
+    case Job::CdLabel: return product + u" - CD Label"_s;
     }
     return {};
 }
@@ -120,11 +104,11 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
     case Job::Front:
     case Job::Back: {
         const bool front = job == Job::Front;
-        const Field &fx = front ? kFx : kRx, &fy = front ? kFy : kRy;
-        const Field &fw = front ? kFw : kRw, &fh = front ? kFh : kRh;
+        const auto fx = front ? kFx : kRx, fy = front ? kFy : kRy;
+        const auto fw = front ? kFw : kRw, fh = front ? kFh : kRh;
         const qint16 x = read(fx), y = read(fy), w = read(fw), h = read(fh);
-        const qint16 right = read.sum(x, fx, w, fw, "right");
-        const qint16 bottom = read.sum(y, fy, h, fh, "bottom");
+        const qint16 right = read.sum(x, fx, w, fw, "right"_L1);
+        const qint16 bottom = read.sum(y, fy, h, fh, "bottom"_L1);
         if (read.mError)
             break;
         cover(x, y, right, bottom);
@@ -136,10 +120,10 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
     case Job::FrontAndBack: {
         const qint16 fx = read(kFx), rx = read(kRx), fy = read(kFy), ry = read(kRy);
         const qint16 fw = read(kFw), fh = read(kFh), rw = read(kRw), rh = read(kRh);
-        const qint16 fRight = read.sum(fx, kFx, fw, kFw, "right");
-        const qint16 fBottom = read.sum(fy, kFy, fh, kFh, "bottom");
-        const qint16 rRight = read.sum(rx, kRx, rw, kRw, "right");
-        const qint16 rBottom = read.sum(ry, kRy, rh, kRh, "bottom");
+        const qint16 fRight = read.sum(fx, kFx, fw, kFw, "right"_L1);
+        const qint16 fBottom = read.sum(fy, kFy, fh, kFh, "bottom"_L1);
+        const qint16 rRight = read.sum(rx, kRx, rw, kRw, "right"_L1);
+        const qint16 rBottom = read.sum(ry, kRy, rh, kRh, "bottom"_L1);
         if (read.mError)
             break;
         cover(fx, fy, fRight, fBottom);

@@ -10,5 +10,5 @@ class ColourDialog
 {
 public:
     virtual ~ColourDialog() = default;
-    virtual std::optional<QColor> choose(QWidget *parent) = 0;
+    [[nodiscard]] virtual std::optional<QColor> choose(QWidget *parent) = 0;
 };

@@ -10,6 +10,6 @@ class FileDialogs
 {
 public:
     virtual ~FileDialogs() = default;
-    virtual bool showOpen(FileDialogState &state, QWidget *parent) = 0;
-    virtual bool showSave(FileDialogState &state, QWidget *parent) = 0;
+    [[nodiscard]] virtual bool showOpen(FileDialogState &state, QWidget *parent) = 0;
+    [[nodiscard]] virtual bool showSave(FileDialogState &state, QWidget *parent) = 0;
 };

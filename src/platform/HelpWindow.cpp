@@ -1,6 +1,7 @@
 #include "platform/HelpWindow.h"
 
 #include "BuildInfo.h"
+#include "platform/BuiltinPicture.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -36,7 +37,7 @@ HelpWindow::HelpWindow(QWidget *parent)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QString::fromLatin1(BuildInfo::applicationTitle) + u" Help"_s);
-    setWindowIcon(QIcon(u":/icons/orlenby.png"_s));
+    setWindowIcon(BuiltinPicture::windowIcon());
     auto *splitter = new QSplitter;
     splitter->addWidget(mNavigation);
     splitter->addWidget(mBrowser);

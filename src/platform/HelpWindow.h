@@ -29,7 +29,7 @@ public:
     [[nodiscard]] QUrl currentTopic() const;
 
 private:
-    bool open(const QString &helpFile);
+    [[nodiscard]] bool open(const QString &helpFile);
     void closeHelpFile();
     void showNotice(const QString &text);
     void follow(const QUrl &link);

@@ -8,5 +8,5 @@ class InstanceGuard
 public:
     virtual ~InstanceGuard() = default;
     // True when this instance may run; false when another is already running.
-    virtual bool acquire(const QString &programFolder) = 0;
+    [[nodiscard]] virtual bool acquire(const QString &programFolder) = 0;
 };

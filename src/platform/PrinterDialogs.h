@@ -11,5 +11,5 @@ class PrinterDialogs
 {
 public:
     virtual ~PrinterDialogs() = default;
-    virtual bool showPrinter(PrinterDialogState &state, QWidget *parent) = 0;
+    [[nodiscard]] virtual bool showPrinter(PrinterDialogState &state, QWidget *parent) = 0;
 };

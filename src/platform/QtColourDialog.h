@@ -5,5 +5,5 @@
 class QtColourDialog : public ColourDialog
 {
 public:
-    std::optional<QColor> choose(QWidget *parent) override;
+    [[nodiscard]] std::optional<QColor> choose(QWidget *parent) override;
 };

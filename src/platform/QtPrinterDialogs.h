@@ -15,7 +15,7 @@ class QPrinter;
 class QtPrinterDialogs : public PrinterDialogs
 {
 public:
-    bool showPrinter(PrinterDialogState &state, QWidget *parent) override;
+    [[nodiscard]] bool showPrinter(PrinterDialogState &state, QWidget *parent) override;
 
     // A new printer with the settings of another: printer, paper, orientation, margins, output.
     [[nodiscard]] static std::unique_ptr<QPrinter> copy(const QPrinter &printer);

@@ -3,14 +3,14 @@
 #include "ui_frmAbout.h"
 
 #include "BuildInfo.h"
-#include "model/WebSites.h"
 #include "model/VersionText.h"
-#include "widgets/WindowFonts.h"
-#include "commands/AppearanceCommands.h"
+#include "model/WebSites.h"
+#include "platform/BuiltinPicture.h"
 #include "platform/ShellOpen.h"
+#include "widgets/ScreenCentre.h"
+#include "widgets/Skin.h"
+#include "widgets/WindowFonts.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -23,7 +23,7 @@ AboutWindow::AboutWindow(ShellOpen *shell, QWidget *parent)
 {
     mUi->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(QIcon(u":/icons/orlenby.png"_s));
+    setWindowIcon(BuiltinPicture::windowIcon());
     setFixedSize(size());
     setSizeGripEnabled(false);
     setFont(WindowFonts::sansSerif(8.25));
@@ -48,11 +48,7 @@ AboutWindow::AboutWindow(ShellOpen *shell, QWidget *parent)
     connect(mUi->Command3, &QPushButton::clicked, this, &AboutWindow::tekkyStuffRequested);
     connect(mUi->cmdOK, &QPushButton::clicked, this, &AboutWindow::close);
 
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect r = rect();
-        r.moveCenter(screen->availableGeometry().center());
-        move(r.topLeft());
-    }
+    ScreenCentre::place(*this);
 }
 
 AboutWindow::~AboutWindow() = default;
@@ -64,7 +60,7 @@ SkinSurface &AboutWindow::surface()
 
 void AboutWindow::load()
 {
-    AppearanceCommands::loadSkin(*mUi->surface);
+    Skin::load(*mUi->surface);
     const QString title = QString::fromLatin1(BuildInfo::applicationTitle);
     setWindowTitle(u"About "_s + title);
     mUi->lblVersion->setText(VersionText::text());

@@ -3,6 +3,7 @@
 #include "ui_frmTeck.h"
 
 #include "BuildInfo.h"
+#include "platform/BuiltinPicture.h"
 #include "widgets/WindowFonts.h"
 
 #include <QGuiApplication>
@@ -17,10 +18,10 @@ TeckWindow::TeckWindow(QWidget *parent)
 {
     mUi->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(QIcon(u":/icons/orlenby.png"_s));
+    setWindowIcon(BuiltinPicture::windowIcon());
     setFixedSize(size());
     setFont(WindowFonts::sansSerif(8.25));
-    mUi->Picture1->setPixmap(QIcon(u":/icons/orlenby.png"_s).pixmap(32, 32));
+    mUi->Picture1->setPixmap(BuiltinPicture::windowIcon().pixmap(32, 32));
 
     mUi->Label1->setText(u"Built with Qt %1 and the %2 C++ compiler."_s.arg(
         QString::fromLatin1(BuildInfo::qtVersion),

@@ -46,11 +46,11 @@ public:
     QList<std::optional<QString>> answers;
     QList<Shown> shown;
 
-    bool showOpen(FileDialogState &state, QWidget *) override;
-    bool showSave(FileDialogState &state, QWidget *) override;
+    [[nodiscard]] bool showOpen(FileDialogState &state, QWidget *) override;
+    [[nodiscard]] bool showSave(FileDialogState &state, QWidget *) override;
 
 private:
-    bool answer(FileDialogState &state, bool save);
+    [[nodiscard]] bool answer(FileDialogState &state, bool save);
 };
 
 class FakeColourDialog : public ColourDialog
@@ -58,7 +58,7 @@ class FakeColourDialog : public ColourDialog
 public:
     QList<std::optional<QColor>> answers;
     int shown = 0;
-    std::optional<QColor> choose(QWidget *) override;
+    [[nodiscard]] std::optional<QColor> choose(QWidget *) override;
 };
 
 class FakePrinterDialogs : public PrinterDialogs
@@ -73,7 +73,7 @@ public:
     QList<bool> answers;
     std::function<void(PrinterDialogState &)> onAccept;
     QList<Shown> shown;
-    bool showPrinter(PrinterDialogState &state, QWidget *) override;
+    [[nodiscard]] bool showPrinter(PrinterDialogState &state, QWidget *) override;
 };
 
 class FakeShellOpen : public ShellOpen

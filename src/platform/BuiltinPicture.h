@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 
 class QString;
@@ -13,4 +14,6 @@ class BuiltinPicture
 public:
     [[nodiscard]] static QImage load(const QString &resource, const char *format);
     [[nodiscard]] static QImage icon();
+    // The program's icon, as every window of the program shows it.
+    [[nodiscard]] static QIcon windowIcon();
 };

@@ -1,4 +1,4 @@
-#include "model/BuiltinPicture.h"
+#include "platform/BuiltinPicture.h"
 
 #include <QImageReader>
 
@@ -14,4 +14,9 @@ QImage BuiltinPicture::load(const QString &resource, const char *format)
 QImage BuiltinPicture::icon()
 {
     return load(u":/icons/orlenby.png"_s, "png");
+}
+
+QIcon BuiltinPicture::windowIcon()
+{
+    return QIcon(QPixmap::fromImage(icon()));
 }
