@@ -111,9 +111,9 @@ QString picture(const QTemporaryDir &dir)
 PrintFields label(int x, int y, int diameter)
 {
     PrintFields f = PrintFields::defaults();
-    f.txtXcoord = QString::number(x);
-    f.txtYcoord = QString::number(y);
-    f.txtOffset = QString::number(diameter);
+    f[LayoutRecord::Xcoord] = QString::number(x);
+    f[LayoutRecord::Ycoord] = QString::number(y);
+    f[LayoutRecord::Offset] = QString::number(diameter);
     return f;
 }
 
@@ -362,7 +362,7 @@ void TestDiscLabel::calibrationCentreIsTheLabelCentre()
     const QPointF labelCentre = clips[0].parts[0].center();
 
     const std::optional<CalibrationCircles> circles =
-        CalibrationCircles::forDiameterField(fields.txtOffset, settings);
+        CalibrationCircles::forDiameterField(fields[LayoutRecord::Offset], settings);
     QVERIFY(circles);
     const QString calibration = dir.filePath(u"calibration.pdf"_s);
     {
@@ -371,8 +371,9 @@ void TestDiscLabel::calibrationCentreIsTheLabelCentre()
         pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(),
                                       QPageLayout::Millimeter));
         const auto readCentre = [&] {
-            return CalibrationPage::centre(fields.txtXcoord, fields.txtYcoord,
-                                           QLocale(QLocale::English), circles->toCentre);
+            return CalibrationPage::centre(fields[LayoutRecord::Xcoord],
+                                           fields[LayoutRecord::Ycoord], QLocale(QLocale::English),
+                                           circles->toCentre);
         };
         QCOMPARE(CalibrationPage::print(pdf, readCentre, *circles),
                  CalibrationPage::Result::Printed);
