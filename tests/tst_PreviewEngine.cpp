@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QImage>
+#include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void newPageAnsweredByMainWindow();
     void jobPrintsToPrinterInForce();
     void closeEngine();
+    void pageNoteAboveThePage();
 };
 
 // Each setter's argument lands in its named value of the request.
@@ -234,6 +236,38 @@ void TestPreviewEngine::closeEngine()
     engine.showPreview();
     QCOMPARE(previews, 1);
     QVERIFY(engine.isClosed());
+}
+
+// What runs off the printable area is said above the page; a new document starts without it.
+void TestPreviewEngine::pageNoteAboveThePage()
+{
+    PreviewEngine engine;
+    engine.beginDocument();
+    engine.setPageNote(u"The back cover runs 48 mm off the bottom of the printable area."_s);
+    PageDescription::Item cut;
+    cut.kind = PageDescription::Item::Kind::CutCircle;
+    cut.mm = QRectF(15, 15, 118, 118);
+    engine.drawItem(cut);
+    engine.endDocument();
+    QCOMPARE(engine.page().items, QList<PageDescription::Item>{cut});
+    {
+        const std::unique_ptr<QPrintPreviewDialog> dialog = engine.createPreviewDialog(nullptr);
+        dialog->resize(600, 500);
+        dialog->show();
+        auto *note = dialog->findChild<QLabel *>(u"lblPageNote"_s);
+        QVERIFY(note);
+        QCOMPARE(note->text(), engine.pageNote());
+        QVERIFY(note->isVisible());
+        auto *view = dialog->findChild<QPrintPreviewWidget *>();
+        const int noteBottom = note->mapTo(dialog.get(), QPoint(0, note->height())).y();
+        const int viewTop = view->mapTo(dialog.get(), QPoint(0, 0)).y();
+        QVERIFY2(noteBottom <= viewTop,
+                 qPrintable(u"note ends at %1, page starts at %2"_s.arg(noteBottom).arg(viewTop)));
+    }
+    engine.beginDocument();
+    QVERIFY(engine.pageNote().isEmpty());
+    const std::unique_ptr<QPrintPreviewDialog> dialog = engine.createPreviewDialog(nullptr);
+    QVERIFY(!dialog->findChild<QLabel *>(u"lblPageNote"_s));
 }
 
 QTEST_MAIN(TestPreviewEngine)

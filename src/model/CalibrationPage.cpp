@@ -44,13 +44,13 @@ void circle(QPainter &painter, QPointF centre, double radius)
 } // namespace
 
 std::optional<QPointF> CalibrationPage::centre(const QString &xText, const QString &yText,
-                                               const QLocale &locale)
+                                               const QLocale &locale, double toCentre)
 {
     const auto read = [&](const QString &text) -> std::optional<float> {
         const std::optional<double> value = StrictNumber::toDouble(text, locale);
         if (!value)
             return std::nullopt;
-        const auto single = static_cast<float>(*value + offset);
+        const auto single = static_cast<float>(*value + toCentre);
         if (!std::isfinite(single))
             return std::nullopt; // beyond single precision
         return single;
@@ -67,6 +67,14 @@ std::optional<QPointF> CalibrationPage::centre(const QString &xText, const QStri
 CalibrationPage::Result
 CalibrationPage::print(QPaintDevice &device,
                        const std::function<std::optional<QPointF>()> &readCentre)
+{
+    return print(device, readCentre, CalibrationCircles::designed());
+}
+
+CalibrationPage::Result
+CalibrationPage::print(QPaintDevice &device,
+                       const std::function<std::optional<QPointF>()> &readCentre,
+                       const CalibrationCircles &circles)
 {
     const std::optional<QPointF> first = readCentre();
     if (!first)
@@ -88,14 +96,20 @@ CalibrationPage::print(QPaintDevice &device,
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
 
-    circle(painter, *first, outerRadius);
+    circle(painter, *first, circles.outerRadius);
 
     const std::optional<QPointF> second = readCentre();
     if (!second || deviceFailed(painter, device)) {
         throwAway(painter, device);
         return Result::Aborted;
     }
-    circle(painter, *second, innerRadius);
+    if (circles.innerRadius)
+        circle(painter, *second, *circles.innerRadius);
+    if (circles.cross) {
+        const double a = CalibrationCircles::crossArm;
+        painter.drawLine(*second - QPointF(a, 0), *second + QPointF(a, 0));
+        painter.drawLine(*second - QPointF(0, a), *second + QPointF(0, a));
+    }
     if (deviceFailed(painter, device)) {
         throwAway(painter, device);
         return Result::Aborted;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/CalibrationCircles.h"
+
 #include <QLocale>
 #include <QPointF>
 #include <QString>
@@ -28,10 +30,16 @@ public:
     // The circles' centre from the label position fields: each text read strictly in the
     // locale, plus the offset, held in single precision.
     [[nodiscard]] static std::optional<QPointF> centre(const QString &xText, const QString &yText,
-                                                       const QLocale &locale = QLocale::system());
+                                                       const QLocale &locale = QLocale::system(),
+                                                       double toCentre = offset);
 
     // Draws the outer circle, then asks readCentre again and draws the inner one. readCentre
     // gives no value when a field does not convert.
     [[nodiscard]] static Result print(QPaintDevice &device,
                                       const std::function<std::optional<QPointF>()> &readCentre);
+    // The same with the circles of the label in force (readCentre then uses their toCentre);
+    // the cross is drawn last.
+    [[nodiscard]] static Result print(QPaintDevice &device,
+                                      const std::function<std::optional<QPointF>()> &readCentre,
+                                      const CalibrationCircles &circles);
 };

@@ -13,13 +13,19 @@ struct PageDescription
 {
     struct Item
     {
-        enum class Kind { Box, Picture };
+        // CutCircle and FoldLine are thin guides for scissors and folds: a circle inscribed in
+        // mm, and a dashed line from mm's top-left corner to its bottom-right.
+        enum class Kind { Box, Picture, CutCircle, FoldLine };
         Kind kind = Kind::Box;
         // As drawn: a box from its first corner (x, y) to its second (right, bottom), a picture
         // from its top-left corner with its width and height. A negative size is kept; the
         // renderer draws such a box the same way round and such a picture mirrored.
         QRectF mm;
         QString path; // pictures only: the file drawn, stretched to mm
+        // Pictures only: when not null, only what lies inside the circle inscribed in clip and
+        // outside the one inscribed in hole is drawn (a round label with its hole).
+        QRectF clip;
+        QRectF hole;
         friend bool operator==(const Item &, const Item &) = default;
     };
 

@@ -1,6 +1,7 @@
 #include "model/PageRenderer.h"
 
 #include "BuildInfo.h"
+#include "model/DiscLabel.h"
 #include "model/PageGeometry.h"
 #include "model/PdfViewerPreferences.h"
 #include "model/PictureCache.h"
@@ -51,7 +52,28 @@ QStringList PageRenderer::paint(QPainter &painter, const PageDescription &page)
             }
             if (item.mm.width() < 0 || item.mm.height() < 0)
                 image = image.mirrored(item.mm.width() < 0, item.mm.height() < 0);
+            if (item.clip.isNull()) {
+                painter.drawImage(box, image);
+                break;
+            }
+            painter.save();
+            painter.setClipPath(DiscLabel::clipPath(item), Qt::IntersectClip);
             painter.drawImage(box, image);
+            painter.restore();
+            break;
+        }
+        case PageDescription::Item::Kind::CutCircle:
+        case PageDescription::Item::Kind::FoldLine: {
+            painter.save();
+            QPen guide(Qt::black, DiscLabel::guidePenMillimetres, Qt::SolidLine, Qt::FlatCap);
+            if (item.kind == PageDescription::Item::Kind::FoldLine)
+                guide.setDashPattern({20.0, 15.0}); // 2 mm dashes: in pen widths
+            painter.setPen(guide);
+            if (item.kind == PageDescription::Item::Kind::CutCircle)
+                painter.drawEllipse(item.mm);
+            else
+                painter.drawLine(item.mm.topLeft(), item.mm.bottomRight());
+            painter.restore();
             break;
         }
         }

@@ -1,6 +1,7 @@
 #include "model/PrintJobs.h"
 
 #include "BuildInfo.h"
+#include "model/DiscLabel.h"
 #include "model/PaneFiles.h"
 
 #include <QList>
@@ -83,6 +84,12 @@ QString PrintJobs::title(Job job)
 PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pictures &pictures,
                                   PageOrientation orientation)
 {
+    return page(job, fields, pictures, orientation, LabelSettings());
+}
+
+PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pictures &pictures,
+                                  PageOrientation orientation, const LabelSettings &label)
+{
     Result result;
     PageDescription &page = result.page;
     page.title = title(job);
@@ -106,6 +113,8 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
             break;
         cover(x, y, right, bottom);
         page.addPicture(front ? pictures.front : pictures.back, x, y, w, h);
+        if (!front)
+            DiscLabel::addFoldLines(page, QRectF(x, y, w, h), label);
         break;
     }
     case Job::FrontAndBack: {
@@ -121,13 +130,14 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
         cover(rx, ry, rRight, rBottom);
         page.addPicture(pictures.front, fx, fy, fw, fh);
         page.addPicture(pictures.back, rx, ry, rw, rh);
+        DiscLabel::addFoldLines(page, QRectF(rx, ry, rw, rh), label);
         break;
     }
     case Job::CdLabel: {
         const qint16 x = read(kXcoord), y = read(kYcoord), d = read(kOffset);
         if (read.mError)
             break;
-        page.addPicture(pictures.label, x, y, d, d);
+        DiscLabel::addLabel(page, pictures.label, x, y, d, label);
         break;
     }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/LabelSettings.h"
 #include "model/LenientNumber.h"
 #include "model/PageDescription.h"
 #include "model/PrintFields.h"
@@ -39,4 +40,8 @@ public:
     [[nodiscard]] static QString title(Job job);
     [[nodiscard]] static Result page(Job job, const PrintFields &fields, const Pictures &pictures,
                                      PageOrientation orientation);
+    // The same with the label's shape and the back cover's fold lines as set; the default
+    // settings give exactly the page above.
+    [[nodiscard]] static Result page(Job job, const PrintFields &fields, const Pictures &pictures,
+                                     PageOrientation orientation, const LabelSettings &label);
 };

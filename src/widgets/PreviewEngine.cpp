@@ -4,7 +4,9 @@
 #include "platform/Logging.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -78,10 +80,25 @@ void PreviewEngine::drawPicture(const QString &path, double x, double y, double 
                         toMillimetres(height));
 }
 
+void PreviewEngine::drawItem(const PageDescription::Item &item)
+{
+    const QRectF &r = item.mm;
+    log(u"drawItem(%1, %2, %3, %4, %5)"_s.arg(number(int(item.kind)), number(r.x()), number(r.y()),
+                                              number(r.width()), number(r.height())));
+    mDrawing.items.append(item);
+}
+
+void PreviewEngine::setPageNote(const QString &note)
+{
+    log(u"setPageNote(%1)"_s.arg(quoted(note)));
+    mPageNote = note;
+}
+
 void PreviewEngine::beginDocument()
 {
     log(u"beginDocument()"_s);
     mDrawing = PageDescription();
+    mPageNote.clear();
     Q_EMIT OnNewPage(1);
 }
 
@@ -261,6 +278,17 @@ std::unique_ptr<QPrintPreviewDialog> PreviewEngine::createPreviewDialog(QWidget 
         QAction *close = toolBar->addAction(mRequest.closeCaption);
         close->setObjectName(u"closeAction"_s);
         connect(close, &QAction::triggered, dialog.get(), &QDialog::reject);
+    }
+    if (!mPageNote.isEmpty()) {
+        if (auto *layout = qobject_cast<QBoxLayout *>(dialog->layout())) {
+            auto *note = new QLabel(mPageNote, dialog.get());
+            note->setObjectName(u"lblPageNote"_s);
+            note->setTextFormat(Qt::PlainText);
+            note->setWordWrap(true);
+            note->setStyleSheet(u"QLabel { color: #8a1c00; font-weight: bold; padding: 4px; }"_s);
+            // The tool bar is the layout's menu bar: the page is the first item.
+            layout->insertWidget(0, note);
+        }
     }
     if (auto *view = dialog->findChild<QPrintPreviewWidget *>()) {
         view->setViewMode(mRequest.facingPages ? QPrintPreviewWidget::FacingPagesView

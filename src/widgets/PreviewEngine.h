@@ -34,6 +34,13 @@ public:
 
     void drawBox(double x1, double y1, double x2, double y2);
     void drawPicture(const QString &path, double x, double y, double width, double height);
+    // What the drawing calls cannot say (a clipped round label, cut circles, fold lines): the
+    // item as the page description holds it, in millimetres whatever the scale mode.
+    void drawItem(const PageDescription::Item &item);
+    // A line shown above the page in the preview, such as what runs off the printable area;
+    // beginDocument clears it.
+    void setPageNote(const QString &note);
+    [[nodiscard]] const QString &pageNote() const { return mPageNote; }
     void showPreview();
     void beginDocument();
     void endDocument();
@@ -84,6 +91,7 @@ private:
 
     PreviewRequest mRequest;
     PageDescription mDrawing; // its items only: what was drawn since beginDocument, in mm
+    QString mPageNote;
     PictureCache mPictures;
     QStringList mCalls;
     std::shared_ptr<QPrinter> mPrinter;

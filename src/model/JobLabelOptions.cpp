@@ -1,0 +1,55 @@
+#include "model/JobLabelOptions.h"
+
+using namespace Qt::StringLiterals;
+
+JobLabelOptions::Result JobLabelOptions::apply(const LayoutFields::Texts &fields,
+                                               const LabelSettings &stored, const PaperFrame &frame,
+                                               const QList<LayoutPreset> &presets) const
+{
+    Result r{fields, stored, {}};
+    if (preset) {
+        const std::optional<LayoutPreset> p = LayoutPresets::find(presets, *preset);
+        if (!p) {
+            r.error = u"no such preset: %1 (\"orlenby presets\" lists them)"_s.arg(*preset);
+            return r;
+        }
+        const PresetApplication a = LayoutPresets::apply(*p, frame, fields, stored);
+        if (!a.fits()) {
+            r.error =
+                u"preset %1 does not fit %2: %3"_s.arg(p->id, frame.name, a.problems.join(u"; "_s));
+            return r;
+        }
+        r.fields = a.fields;
+        r.label = a.label;
+    }
+    QString why;
+    if (shape) {
+        const auto s = LabelSettings::parseShape(*shape, &why);
+        if (!s) {
+            r.error = u"--label-shape %1: %2"_s.arg(*shape, why);
+            return r;
+        }
+        r.label.shape = *s;
+    }
+    if (hole) {
+        const auto h = LabelSettings::parseHole(*hole, &why);
+        if (!h) {
+            r.error = u"--hole %1: %2"_s.arg(*hole, why);
+            return r;
+        }
+        r.label.hole = *h;
+    }
+    if (bleed) {
+        const auto b = LabelSettings::parseBleed(*bleed, &why);
+        if (!b) {
+            r.error = u"--bleed %1: %2"_s.arg(*bleed, why);
+            return r;
+        }
+        r.label.bleed = *b;
+    }
+    if (cutLines)
+        r.label.cutLines = true;
+    if (foldLines)
+        r.label.foldLines = true;
+    return r;
+}

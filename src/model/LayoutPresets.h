@@ -1,0 +1,90 @@
+#pragma once
+
+#include "model/LabelSettings.h"
+#include "model/LayoutFields.h"
+#include "model/PaperFrame.h"
+#include "platform/FileResult.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// A label sheet or case size: where its items lie ON THE PAPER, in mm from the paper's
+// top-left corner. Applying it converts those positions to field values for the paper in force
+// (the fields count from the printable area) and changes only the fields of its own items.
+struct LayoutPreset
+{
+    enum class Kind { LabelSheet, Cover, User };
+
+    QString id;   // what --preset takes: "a4-117-upper"
+    QString name; // what the list shows
+    QString description;
+    Kind kind = Kind::Cover;
+    // The paper the sheet is made for, upright; none: any paper.
+    std::optional<QSizeF> paper;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    // Placed across the paper's width / down its height (covers fit any paper this way); the
+    // rectangle's own left / top count otherwise.
+    bool centreAcross = false;
+    bool centreDown = false;
+    std::optional<QRectF> label; // left, top, diameter, diameter
+    std::optional<QRectF> front;
+    std::optional<QRectF> back;
+    // Label sheets set the disc shape and their hole; the tray card its fold lines.
+    std::optional<std::optional<double>> hole;
+    std::optional<LabelSettings::Shape> shape;
+    std::optional<bool> foldLines;
+};
+
+// The outcome of applying a preset for a paper.
+struct PresetApplication
+{
+    LayoutFields::Texts fields;
+    LabelSettings label;
+    // Why the preset does not suit the paper in force: an item off the printable area, another
+    // paper size, the other orientation. Empty when it fits.
+    QStringList problems;
+    // The fields hold whole millimetres (as the print jobs read them): how far the rounding
+    // moves an item from the sheet's position, at most 0.5 mm.
+    double rounding = 0.0;
+    [[nodiscard]] bool fits() const { return problems.isEmpty(); }
+};
+
+class LayoutPresets
+{
+public:
+    // The built-in table, one row per sheet or case.
+    [[nodiscard]] static const QList<LayoutPreset> &builtIn();
+    // Built-in presets, then the user's from presets.ini.
+    [[nodiscard]] static QList<LayoutPreset> all(const QString &userFile = userFilePath());
+    // By id or name, ignoring case; none when no preset is called that.
+    [[nodiscard]] static std::optional<LayoutPreset> find(const QList<LayoutPreset> &presets,
+                                                          const QString &idOrName);
+
+    [[nodiscard]] static PresetApplication apply(const LayoutPreset &preset,
+                                                 const PaperFrame &frame,
+                                                 const LayoutFields::Texts &fields,
+                                                 const LabelSettings &label);
+
+    // A user preset from the fields in force: their positions taken onto the paper of frame,
+    // so the preset works on another printer too. No value when a field does not read as the
+    // print jobs read it; why in error.
+    [[nodiscard]] static std::optional<LayoutPreset>
+    fromFields(const QString &name, const LayoutFields::Texts &fields, const LabelSettings &label,
+               const PaperFrame &frame, QString *error = nullptr);
+
+    // presets.ini in the program folder.
+    [[nodiscard]] static QString userFilePath();
+    // The user's presets; damaged entries are skipped and logged.
+    [[nodiscard]] static QList<LayoutPreset> loadUser(const QString &path);
+    // Adds the preset to the file, replacing one of the same name.
+    [[nodiscard]] static FileResult saveUser(const QString &path, const LayoutPreset &preset);
+
+    // One line per preset: id, name, paper and where its items lie on the paper. What
+    // "orlenby presets" prints.
+    [[nodiscard]] static QStringList listing(const QList<LayoutPreset> &presets);
+    // Where a user finds their sheet's figures and how to check them.
+    [[nodiscard]] static QString help();
+};
