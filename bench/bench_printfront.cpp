@@ -5,6 +5,7 @@
 // asserts nothing.
 #include "model/BitmapWriter.h"
 #include "model/PageGeometry.h"
+#include "model/PageOrientation.h"
 #include "model/PageRenderer.h"
 #include "model/PictureCache.h"
 #include "model/PrintJobs.h"
@@ -118,8 +119,9 @@ bool writePhoneWorkingCopy(const QString &path, QSize size)
 int printOnce(const QString &folder, const QString &pdf)
 {
     ProgramFolder::setPath(folder);
-    const PrintJobs::Result job = PrintJobs::page(PrintJobs::Job::Front, PrintFields::defaults(),
-                                                  PrintJobs::Pictures::workingCopies(), 1);
+    const PrintJobs::Result job =
+        PrintJobs::page(PrintJobs::Job::Front, PrintFields::defaults(),
+                        PrintJobs::Pictures::workingCopies(), PageOrientation::Portrait);
     PictureCache cache;
     return PageRenderer(cache).writePdf(pdf, QPageSize(QPageSize::A4), job.page, kPdfDpi).isEmpty()
                ? 0

@@ -3,6 +3,7 @@
 #include "model/CalibrationPage.h"
 #include "model/DiscLabel.h"
 #include "model/LabelSettings.h"
+#include "model/PageOrientation.h"
 #include "model/PageRenderer.h"
 #include "model/PictureCache.h"
 #include "model/PrintJobs.h"
@@ -183,9 +184,10 @@ void TestDiscLabel::defaultSettingsKeepEveryPage()
     QFETCH(int, job);
     const auto j = PrintJobs::Job(job);
     const PrintJobs::Pictures pictures{u"f"_s, u"b"_s, u"l"_s};
-    const PrintJobs::Result designed = PrintJobs::page(j, PrintFields::defaults(), pictures, 1);
-    const PrintJobs::Result now =
-        PrintJobs::page(j, PrintFields::defaults(), pictures, 1, LabelSettings());
+    const PrintJobs::Result designed =
+        PrintJobs::page(j, PrintFields::defaults(), pictures, PageOrientation::Portrait);
+    const PrintJobs::Result now = PrintJobs::page(j, PrintFields::defaults(), pictures,
+                                                  PageOrientation::Portrait, LabelSettings());
     QCOMPARE(now.page, designed.page);
     for (const PageDescription::Item &item : now.page.items) {
         QVERIFY(item.kind == PageDescription::Item::Kind::Box ||
@@ -195,7 +197,10 @@ void TestDiscLabel::defaultSettingsKeepEveryPage()
     // Fold lines and cut circles alone change nothing but their own job's items.
     LabelSettings guides;
     guides.cutLines = true; // square labels have no cut circles
-    QCOMPARE(PrintJobs::page(j, PrintFields::defaults(), pictures, 1, guides).page, designed.page);
+    QCOMPARE(
+        PrintJobs::page(j, PrintFields::defaults(), pictures, PageOrientation::Portrait, guides)
+            .page,
+        designed.page);
 }
 
 void TestDiscLabel::defaultLabelPdfIsTheDesignedOne()
@@ -207,8 +212,9 @@ void TestDiscLabel::defaultLabelPdfIsTheDesignedOne()
     PageDescription designed;
     designed.title = PrintJobs::title(PrintJobs::Job::CdLabel);
     designed.addPicture(pic, 15, 15, 118, 118);
-    const PrintJobs::Result now = PrintJobs::page(PrintJobs::Job::CdLabel, PrintFields::defaults(),
-                                                  {{}, {}, pic}, 1, LabelSettings());
+    const PrintJobs::Result now =
+        PrintJobs::page(PrintJobs::Job::CdLabel, PrintFields::defaults(), {{}, {}, pic},
+                        PageOrientation::Portrait, LabelSettings());
     QCOMPARE(now.page, designed);
     const QList<TracedPath> paths = trace(writePdf(dir, u"label.pdf"_s, now.page));
     QVERIFY(only(paths, u"clip_path"_s).isEmpty());
@@ -243,7 +249,8 @@ void TestDiscLabel::discIsClippedToItsCircles()
     QTemporaryDir dir;
     const QString pic = picture(dir);
     const PrintJobs::Result job =
-        PrintJobs::page(PrintJobs::Job::CdLabel, label(20, 30, 118), {{}, {}, pic}, 1, settings);
+        PrintJobs::page(PrintJobs::Job::CdLabel, label(20, 30, 118), {{}, {}, pic},
+                        PageOrientation::Portrait, settings);
     QVERIFY(job.ok());
     const QPointF centre(20 + 59, 30 + 59);
     const QList<TracedPath> paths = trace(writePdf(dir, u"label.pdf"_s, job.page));
@@ -273,8 +280,9 @@ void TestDiscLabel::discInkStaysInsideTheRing()
     // Rendered at 10 pixels a millimetre: ink in the ring, none in the hole or the corners.
     QTemporaryDir dir;
     const QString pic = picture(dir);
-    const PrintJobs::Result job = PrintJobs::page(PrintJobs::Job::CdLabel, label(0, 0, 118),
-                                                  {{}, {}, pic}, 1, disc(41, 0, false));
+    const PrintJobs::Result job =
+        PrintJobs::page(PrintJobs::Job::CdLabel, label(0, 0, 118), {{}, {}, pic},
+                        PageOrientation::Portrait, disc(41, 0, false));
     QImage image(1200, 1200, QImage::Format_RGB32);
     image.setDotsPerMeterX(10000);
     image.setDotsPerMeterY(10000);
@@ -317,8 +325,9 @@ void TestDiscLabel::foldLines()
     LabelSettings settings;
     settings.foldLines = on;
     PrintFields fields = PrintFields::defaults(); // the back cover: 150 x 118 at (15, 140)
-    const PrintJobs::Result result = PrintJobs::page(
-        PrintJobs::Job(job), fields, {picture(dir), picture(dir), picture(dir)}, 1, settings);
+    const PrintJobs::Result result =
+        PrintJobs::page(PrintJobs::Job(job), fields, {picture(dir), picture(dir), picture(dir)},
+                        PageOrientation::Portrait, settings);
     QList<TracedPath> dashed;
     for (const TracedPath &p :
          only(trace(writePdf(dir, u"back.pdf"_s, result.page)), u"stroke_path"_s))
@@ -355,7 +364,8 @@ void TestDiscLabel::calibrationCentreIsTheLabelCentre()
     QTemporaryDir dir;
     const PrintFields fields = label(17, 23, diameter);
     const PrintJobs::Result job =
-        PrintJobs::page(PrintJobs::Job::CdLabel, fields, {{}, {}, picture(dir)}, 1, settings);
+        PrintJobs::page(PrintJobs::Job::CdLabel, fields, {{}, {}, picture(dir)},
+                        PageOrientation::Portrait, settings);
     const QList<TracedPath> clips =
         only(trace(writePdf(dir, u"label.pdf"_s, job.page)), u"clip_path"_s);
     QCOMPARE(clips.size(), 1);

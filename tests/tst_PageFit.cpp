@@ -74,8 +74,9 @@ void TestPageFit::overruns()
         label.bleed = bleed;
     }
     const PrintJobs::Pictures pictures{u"tmp1"_s, u"tmp2"_s, u"tmp3"_s};
-    const PrintJobs::Result result = PrintJobs::page(
-        PrintJobs::Job(job), PrintFields::fromLines(fields), pictures, landscape ? 2 : 1, label);
+    const PrintJobs::Result result =
+        PrintJobs::page(PrintJobs::Job(job), PrintFields::fromLines(fields), pictures,
+                        landscape ? PageOrientation::Landscape : PageOrientation::Portrait, label);
     QVERIFY(result.ok());
     PaperFrame frame = PaperFrame::wholeSheet(
         QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait);

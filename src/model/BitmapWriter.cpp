@@ -1,8 +1,11 @@
 #include "model/BitmapWriter.h"
 
+#include "platform/FileReader.h"
+
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <QtEndian>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +31,7 @@ bool BitmapWriter::open(QSize size)
     const qint64 bytes = fileBytes(size);
     const QStorageInfo disk(QFileInfo(mPath).absolutePath());
     if (disk.isValid() && disk.bytesAvailable() >= 0 && disk.bytesAvailable() < bytes)
-        return fail(u"the disk has no room for a bitmap of %1 MB"_s.arg(bytes >> 20));
+        return fail(FileReader::describeError(ENOSPC));
     mFile.setDurable(false);
     if (const FileResult opened = mFile.open(); !opened.ok)
         return fail(opened.error);

@@ -1,8 +1,7 @@
 #include "model/PictureFile.h"
 
 #include "model/PictureFileCheck.h"
-
-#include <QFileInfo>
+#include "platform/FileReader.h"
 
 using namespace Qt::StringLiterals;
 
@@ -12,9 +11,13 @@ constexpr qint64 kMaxUnmappedSize = 64 << 20;
 
 PictureFile::PictureFile(const QString &path) : mFile(path)
 {
-    const QFileInfo info(path);
-    if (!info.isFile()) {
-        mError = info.exists() ? u"not a plain file"_s : u"no such file"_s;
+    // Only a regular file, checked before it is opened: a FIFO or a device could block or never
+    // end. The reason is the system's own ("Permission denied", "is a folder").
+    // Built-in pictures (":/front1.jpg") are compiled in.
+    if (const FileResult readable =
+            path.startsWith(u":/"_s) ? FileResult::success() : FileReader::checkReadable(path);
+        !readable.ok) {
+        mError = readable.error;
         return;
     }
     if (!mFile.open(QIODevice::ReadOnly)) {
