@@ -1,5 +1,6 @@
 #include "model/AlignmentSheet.h"
 
+#include "BuildInfo.h"
 #include "model/PageGeometry.h"
 #include "model/PdfViewerPreferences.h"
 #include "model/PrintScaling.h"
@@ -134,7 +135,7 @@ QString AlignmentSheet::writePdf(const QString &file, const QPageSize &paper,
     QPdfWriter writer(file);
     writer.setResolution(1200);
     writer.setTitle(u"Orlenby - Alignment Sheet"_s);
-    writer.setCreator(u"Orlenby"_s);
+    writer.setCreator(QString::fromLatin1(BuildInfo::productName));
     writer.setPageLayout(
         QPageLayout(paper, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
     QPainter painter;

@@ -1,5 +1,6 @@
 #include "widgets/PreviewEngine.h"
 
+#include "BuildInfo.h"
 #include "model/PageRenderer.h"
 #include "platform/Logging.h"
 
@@ -245,8 +246,9 @@ void PreviewEngine::paintPage(QPrinter *printer)
 {
     if (!printer)
         return;
-    printer->setDocName(mRequest.nameJobAfterTitle && !mRequest.title.isEmpty() ? mRequest.title
-                                                                                : u"Orlenby"_s);
+    printer->setDocName(mRequest.nameJobAfterTitle && !mRequest.title.isEmpty()
+                            ? mRequest.title
+                            : QString::fromLatin1(BuildInfo::productName));
     PageDescription page = this->page();
     page.title.clear(); // the document name is set above
     // The preview opens in the job's orientation; the user may turn the page in the preview.

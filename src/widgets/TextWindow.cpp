@@ -2,6 +2,7 @@
 
 #include "ui_frmText.h"
 
+#include "platform/BuiltinPicture.h"
 #include "platform/FileReader.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/WindowFonts.h"
@@ -16,7 +17,7 @@ TextWindow::TextWindow(QWidget *parent)
 {
     mUi->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(QIcon(u":/icons/orlenby.png"_s));
+    setWindowIcon(BuiltinPicture::windowIcon());
     // The box keeps its size when the window is resized; it wraps long lines, as a multi-line
     // box without scroll bars does.
     mUi->Text1->setFont(WindowFonts::sansSerif(9.75));
