@@ -1,11 +1,11 @@
 #include "model/AlignmentStore.h"
 
 #include "model/AlignmentLog.h"
+#include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 #include <cmath>
 
@@ -76,21 +76,11 @@ std::optional<AlignmentStore::Entry> parse(const QStringList &lines, QString *wh
     return entry;
 }
 
-// Every write and the flush checked before the rename: a full disk must not replace a good
-// file with a short one.
+// Through the file layer: a full disk never replaces a good file with a short one.
 QString replaceFile(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return u"cannot write %1: %2"_s.arg(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return u"cannot write %1: %2"_s.arg(path, why);
-    }
-    if (!file.commit())
-        return u"cannot write %1: %2"_s.arg(path, file.errorString());
-    return {};
+    const FileResult written = AtomicFile::write(path, bytes);
+    return written.ok ? QString() : u"cannot write %1: %2"_s.arg(path, written.error);
 }
 
 } // namespace

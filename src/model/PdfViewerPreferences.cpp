@@ -1,8 +1,9 @@
 #include "model/PdfViewerPreferences.h"
 
+#include "platform/AtomicFile.h"
+
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -237,15 +238,7 @@ QString PdfViewerPreferences::requestActualSize(const QString &file)
         return u"%1: %2"_s.arg(file, error);
     if (updated.size() == pdf.size())
         return {};
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return u"cannot write %1: %2"_s.arg(file, out.errorString());
-    if (out.write(updated) != updated.size() || !out.flush() || out.size() != updated.size()) {
-        const QString why = out.errorString();
-        out.cancelWriting();
-        return u"cannot write %1: %2"_s.arg(file, why);
-    }
-    if (!out.commit())
-        return u"cannot write %1: %2"_s.arg(file, out.errorString());
+    if (const FileResult written = AtomicFile::write(file, updated); !written.ok)
+        return u"cannot write %1: %2"_s.arg(file, written.error);
     return {};
 }
