@@ -5,6 +5,7 @@
 #include "FakePlatform.h"
 #include "FileFaults.h"
 #include "TestFolder.h"
+#include "app/CommandTable.h"
 #include "app/MainWindow.h"
 #include "commands/AppearanceCommands.h"
 #include "commands/LayoutCommands.h"
@@ -25,6 +26,7 @@ class TestFileFaultCommands : public QObject
 private Q_SLOTS:
     void commandsKeepFiles_data();
     void commandsKeepFiles();
+    void windowTellsWhatWasNotWritten();
 };
 
 void TestFileFaultCommands::commandsKeepFiles_data()
@@ -114,6 +116,42 @@ void TestFileFaultCommands::commandsKeepFiles()
     QVERIFY(result.failed());
     QCOMPARE(result.error, reason);
     QCOMPARE(FileFaults::snapshot(folder), before);
+}
+
+// The window names the file and the reason, and at exit lets the user stay to save the layout
+// elsewhere instead of ending with it lost.
+void TestFileFaultCommands::windowTellsWhatWasNotWritten()
+{
+    TestFolder outside;
+    FileFaults::SmallDisk disk(outside.file(u"disk"_s), 1024);
+    if (!disk.error().isEmpty())
+        QSKIP(qPrintable(disk.error()));
+    const QString folder = outside.file(u"disk"_s);
+    ProgramFolder::setPath(folder);
+    FakePlatform fake;
+    MainWindow window(fake.platform());
+    window.load();
+    QVERIFY(disk.makeReadOnly());
+
+    fake.files.answers << folder + u"/my.cfg"_s;
+    window.run(Command::SaveSettings);
+    QCOMPARE(fake.messages.shown.size(), 1);
+    QVERIFY(!fake.messages.shown[0].confirm);
+    QVERIFY(fake.messages.shown[0].text.startsWith(u"The layout was not saved."_s));
+    QVERIFY(fake.messages.shown[0].text.contains(u"my.cfg could not be written: Read-only file "
+                                                 u"system"_s));
+
+    // END PROGRAM? OK; then the warning: Cancel stays.
+    fake.messages.shown.clear();
+    fake.messages.answers = {MessageBoxes::Answer::Ok, MessageBoxes::Answer::Cancel};
+    QVERIFY(!window.close());
+    QCOMPARE(fake.messages.shown.size(), 2);
+    QVERIFY(fake.messages.shown[1].confirm);
+    QVERIFY(fake.messages.shown[1].text.contains(u"could not be written: Read-only file system"_s));
+
+    // Asked again, OK ends the program.
+    fake.messages.answers = {MessageBoxes::Answer::Ok, MessageBoxes::Answer::Ok};
+    QVERIFY(window.close());
 }
 
 QTEST_MAIN(TestFileFaultCommands)
