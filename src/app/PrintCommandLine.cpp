@@ -1,11 +1,9 @@
 #include "app/PrintCommandLine.h"
 
 #include "app/ArgumentParser.h"
+#include "app/CommandLine.h"
 #include "app/PrintRun.h"
-#include "platform/NativePath.h"
-#include "platform/ProgramFolder.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <cstdio>
 
@@ -17,13 +15,17 @@ QString PrintCommandLine::usage(const QString &indent)
            u"orlenby [--folder DIR] print JOB [--layout FILE] [--front PICTURE] [--back PICTURE] "
            "[--label PICTURE]\n"_s +
            indent + QString(33, u' ') +
-           u"[--pdf FILE | --printer NAME] [--paper SIZE] [--landscape]\n"_s;
+           u"[--pdf FILE | --printer NAME] [--paper SIZE] [--landscape]\n"_s + indent +
+           u"orlenby [--folder DIR] print alignment [--pdf FILE | --printer NAME] [--paper SIZE]\n"_s;
 }
 
 QString PrintCommandLine::help()
 {
     return u"Printing (\"print\"):\n"
            "  JOB            front, back, both (front and back on one page), label or calibration\n"
+           "  alignment      the sheet that lines up a printer: print it uncorrected on the\n"
+           "                 printer's own paper, measure its two marks, then run \"orlenby "
+           "align\"\n"
            "  --layout FILE  the eleven lines of a layout file, instead of the layout the\n"
            "                 program starts with (currentconfig.ini, defaults where it is empty)\n"
            "  --front, --back, --label PICTURE\n"
@@ -75,7 +77,7 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
 
     const QByteArrayList words = parser.positional();
     if (words.isEmpty()) {
-        parsed.error = u"which job? front, back, both, label or calibration"_s;
+        parsed.error = u"which job? front, back, both, label, calibration or alignment"_s;
         return parsed;
     }
     if (words.size() > 1) {
@@ -87,14 +89,25 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
                                                 {"back", Job::Back},
                                                 {"both", Job::Both},
                                                 {"label", Job::Label},
-                                                {"calibration", Job::Calibration}};
+                                                {"calibration", Job::Calibration},
+                                                {"alignment", Job::Alignment}};
     const auto job = jobs.constFind(words.first());
     if (job == jobs.cend()) {
-        parsed.error = u"no such job: %1 (front, back, both, label or calibration)"_s.arg(
-            ArgumentParser::display(words.first()));
+        parsed.error =
+            u"no such job: %1 (front, back, both, label, calibration or alignment)"_s.arg(
+                ArgumentParser::display(words.first()));
         return parsed;
     }
     r.job = *job;
+    // The sheet is always the same portrait page: what a job's layout or pictures would change
+    // is a mistake, not something to ignore.
+    if (r.job == Job::Alignment)
+        for (const char *option : {"layout", "front", "back", "label", "landscape"})
+            if (parser.isSet(QLatin1StringView(option))) {
+                parsed.error = u"the alignment sheet takes only --printer, --pdf and --paper, "
+                               "not --%1"_s.arg(QLatin1StringView(option));
+                return parsed;
+            }
     return parsed;
 }
 
@@ -128,20 +141,12 @@ void PrintCommandLine::prepareProcess()
 int PrintCommandLine::run(const QByteArray &folder, const PrintRequest &request)
 {
     PrintRun::Outcome outcome;
-    if (!folder.isEmpty()) {
-        QString path;
-        FileResult opened = NativePath::qtPath(folder, path);
-        if (opened.ok && !QFileInfo(path).isDir())
-            opened = FileResult::failure(QFileInfo::exists(path) ? u"is not a folder"_s
-                                                                 : u"No such file or directory"_s);
-        if (!opened.ok)
-            outcome = {1,
-                       u"program folder %1: %2"_s.arg(NativePath::display(folder), opened.error)};
-        else
-            ProgramFolder::setPath(path);
-    }
+    if (const QString problem = CommandLine::useFolder(folder); !problem.isEmpty())
+        outcome = {1, problem, {}};
     if (outcome.status == 0)
         outcome = PrintRun::carryOut(request);
+    for (const QString &warning : outcome.warnings)
+        std::fprintf(stderr, "orlenby: warning: %s\n", qPrintable(warning));
     if (outcome.status != 0)
         std::fprintf(stderr, "orlenby: %s\n", qPrintable(outcome.message));
     return outcome.status;
