@@ -41,8 +41,8 @@ void TestAlignCommandLine::parse_data()
                           << u"--measured and --reset cannot go together"_s << QString() << false;
     QTest::newRow("a word") << u"--printer P now"_s << u"unknown argument: now"_s << QString()
                             << false;
-    QTest::newRow("no readings") << u"--printer P --measured"_s
-                                 << u"--measured needs a value"_s << QString() << false;
+    QTest::newRow("no readings") << u"--printer P --measured"_s << u"--measured needs a value"_s
+                                 << QString() << false;
 }
 
 void TestAlignCommandLine::parse()
