@@ -446,7 +446,7 @@ void TestPictureFill::paneMarksSoftPictures()
     pane.resize(185, 185);
     QImage picture(pixels, QImage::Format_RGB32);
     picture.fill(Qt::darkGray);
-    pane.setPicture(picture);
+    pane.setDisplayCopy(picture.scaled(50, 50), pixels);
     pane.setFill(Mode::Stretch, QSizeF(120, 120));
     QCOMPARE(pane.pictureSize(), pixels);
     QCOMPARE(pane.warnsSoft(), marked);
@@ -455,6 +455,11 @@ void TestPictureFill::paneMarksSoftPictures()
     const QImage shown = pane.grab().toImage();
     const QColor corner = shown.pixelColor(shown.width() - 8, shown.height() - 6);
     QCOMPARE(corner.red() > 200 && corner.green() > 150 && corner.blue() < 80, marked);
+
+    // The program's own placeholder pictures are blank: never rated.
+    pane.setPicture(picture);
+    QVERIFY(!pane.warnsSoft());
+    QCOMPARE(pane.toolTip(), QString());
 }
 
 void TestPictureFill::paneShowsTheFill_data()
@@ -595,9 +600,11 @@ void TestPictureFill::toolTipFollowsTheFields()
     FakePlatform fake;
     MainWindow window{fake.platform()};
     window.load();
+    auto *back = window.findChild<PicturePane *>(u"Image2"_s);
+    QVERIFY(back->toolTip().isEmpty()); // the built-in blank picture
+    QVERIFY(!back->warnsSoft());
     QTemporaryDir dir;
     QVERIFY(window.layoutCommands().openPictureFile(1, bandedPicture(dir.path(), {300, 200})));
-    auto *back = window.findChild<PicturePane *>(u"Image2"_s);
     auto *width = window.findChild<QLineEdit *>(u"txtRw"_s);
     auto *height = window.findChild<QLineEdit *>(u"txtRh"_s);
     width->setText(u"127"_s);

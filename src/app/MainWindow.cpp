@@ -32,7 +32,7 @@ using namespace Qt::StringLiterals;
 namespace {
 const QString kNotOpened = QStringLiteral("The picture was not opened.");
 
-// The fill commands in the order of the panes, each pane's three in the order of the modes.
+// The fill commands by pane (front, back, label) and by PictureFill::Mode.
 constexpr int kFillModes = 3;
 constexpr Command kFillCommands[PictureFill::paneCount][kFillModes] = {
     {Command::FillFrontStretch, Command::FillFrontFit, Command::FillFrontCrop},
@@ -263,11 +263,12 @@ void MainWindow::run(Command command)
     case Command::FillBackCrop:
     case Command::FillLabelStretch:
     case Command::FillLabelFit:
-    case Command::FillLabelCrop: {
-        const int n = int(command) - int(Command::FillFrontStretch);
-        chooseFill(n / kFillModes, PictureFill::Mode(n % kFillModes));
+    case Command::FillLabelCrop:
+        for (int pane = 0; pane < PictureFill::paneCount; ++pane)
+            for (int m = 0; m < kFillModes; ++m)
+                if (kFillCommands[pane][m] == command)
+                    chooseFill(pane, PictureFill::Mode(m));
         break;
-    }
     case Command::Website0: mInfo->openWebsite(0); break;
     case Command::Website1: mInfo->openWebsite(1); break;
     case Command::Website2: mInfo->openWebsite(2); break;

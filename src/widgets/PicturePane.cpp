@@ -43,13 +43,19 @@ QSize PicturePane::displaySize() const
 
 void PicturePane::setPicture(const QImage &picture)
 {
-    setDisplayCopy(PictureOpener::displayCopy(picture, displaySize()), picture.size());
+    takeCopy(PictureOpener::displayCopy(picture, displaySize()), picture.size(), false);
 }
 
 void PicturePane::setDisplayCopy(const QImage &copy, QSize pictureSize)
 {
+    takeCopy(copy, pictureSize.isEmpty() ? copy.size() : pictureSize, !pictureSize.isEmpty());
+}
+
+void PicturePane::takeCopy(const QImage &copy, QSize pictureSize, bool rated)
+{
     mCopy = copy;
-    mPictureSize = pictureSize.isEmpty() ? copy.size() : pictureSize;
+    mPictureSize = pictureSize;
+    mRated = rated;
     describe();
     update();
     Q_EMIT pictureChanged();
@@ -72,8 +78,8 @@ PictureResolution PicturePane::resolution() const
 
 void PicturePane::describe()
 {
-    setToolTip(mCopy.isNull() ? QString()
-                              : PictureResolution::describe(mMode, mPictureSize, mBoxMm));
+    setToolTip(mRated && !mCopy.isNull() ? PictureResolution::describe(mMode, mPictureSize, mBoxMm)
+                                         : QString());
 }
 
 void PicturePane::setFramed(bool framed)

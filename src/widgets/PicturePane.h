@@ -21,10 +21,13 @@ class PicturePane : public QWidget
 public:
     explicit PicturePane(QWidget *parent = nullptr);
 
-    // Takes a display copy of the picture, scaled down to at most twice the pane's size.
+    // Takes a display copy of one of the program's own pictures (the built-in and default
+    // ones), scaled down to at most twice the pane's size. Such a blank placeholder is filled
+    // like any picture but not rated: its resolution would only be a false alarm.
     void setPicture(const QImage &picture);
-    // Takes an already scaled display copy as it is; pictureSize is the full picture's pixel
-    // size (the copy's own size when not given).
+    // Takes an already scaled display copy of a picture the user opened as it is; pictureSize
+    // is the full picture's pixel size, which the tool tip and the soft-print mark rate. Not
+    // rated without one.
     void setDisplayCopy(const QImage &copy, QSize pictureSize = {});
     [[nodiscard]] QImage displayCopy() const { return mCopy; }
     // The largest copy worth keeping for this pane (covers high-DPI screens).
@@ -38,7 +41,7 @@ public:
     [[nodiscard]] QSizeF boxMillimetres() const { return mBoxMm; }
     [[nodiscard]] PictureResolution resolution() const;
     // True while the warning mark shows: the picture prints below PictureResolution::softBelow.
-    [[nodiscard]] bool warnsSoft() const { return resolution().soft(); }
+    [[nodiscard]] bool warnsSoft() const { return mRated && resolution().soft(); }
 
     [[nodiscard]] bool framed() const { return mFramed; }
     void setFramed(bool framed);
@@ -50,10 +53,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void takeCopy(const QImage &copy, QSize pictureSize, bool rated);
     void describe();
 
     QImage mCopy;
     QSize mPictureSize;
+    bool mRated = false;
     PictureFill::Mode mMode = PictureFill::Mode::Stretch;
     QSizeF mBoxMm{0, 0}; // none until the fields give one
     bool mFramed = false;
