@@ -386,17 +386,17 @@ void TestPictureFill::resolution_data()
     const QSizeF cover(120, 120);
     QTest::newRow("small picture, soft")
         << Mode::Stretch << QSize(200, 200) << cover << true
-        << u"200 x 200 pixels; prints at 42 ppi at 120 x 120 mm. Below 150 ppi the print will "
+        << u"200 x 200 pixels; prints at 42 ppi at 120 x 120 mm.\nBelow 150 ppi the print will "
            "look soft."_s;
     QTest::newRow("large picture") << Mode::Stretch << QSize(3000, 3000) << cover << false
                                    << u"3000 x 3000 pixels; prints at 635 ppi at 120 x 120 mm."_s;
     QTest::newRow("3:2 stretched square")
         << Mode::Stretch << QSize(3000, 2000) << cover << false
-        << u"3000 x 2000 pixels; prints at 635 x 423 ppi at 120 x 120 mm. Stretched: the "
+        << u"3000 x 2000 pixels; prints at 635 x 423 ppi at 120 x 120 mm.\nStretched: the "
            "picture is squeezed 33 % across."_s;
     QTest::newRow("2:3 stretched square")
         << Mode::Stretch << QSize(2000, 3000) << cover << false
-        << u"2000 x 3000 pixels; prints at 423 x 635 ppi at 120 x 120 mm. Stretched: the "
+        << u"2000 x 3000 pixels; prints at 423 x 635 ppi at 120 x 120 mm.\nStretched: the "
            "picture is squeezed 33 % top to bottom."_s;
     QTest::newRow("a stretch within 2 %: no word")
         << Mode::Stretch << QSize(1000, 1000) << QSizeF(120, 122) << false
@@ -409,7 +409,7 @@ void TestPictureFill::resolution_data()
         << u"3000 x 2000 pixels; cropped to fill 120 x 120 mm, it prints at 423 ppi."_s;
     QTest::newRow("crop can make a picture soft")
         << Mode::Crop << QSize(1200, 600) << cover << true
-        << u"1200 x 600 pixels; cropped to fill 120 x 120 mm, it prints at 127 ppi. Below 150 "
+        << u"1200 x 600 pixels; cropped to fill 120 x 120 mm, it prints at 127 ppi.\nBelow 150 "
            "ppi the print will look soft."_s;
     // A box typed from its far edge prints mirrored, at the same size.
     QTest::newRow("mirrored box")

@@ -75,12 +75,12 @@ QString PictureResolution::describe(PictureFill::Mode mode, QSize pixels, QSizeF
         break;
     }
     if (r.soft())
-        text += u" Below %1 ppi the print will look soft."_s.arg(whole(softBelow));
+        text += u"\nBelow %1 ppi the print will look soft."_s.arg(whole(softBelow));
     if (r.squeezedAcross > noticeableDistortion)
-        text += u" Stretched: the picture is squeezed %1 % across."_s.arg(
+        text += u"\nStretched: the picture is squeezed %1 % across."_s.arg(
             whole(r.squeezedAcross * 100));
     else if (r.squeezedDown > noticeableDistortion)
-        text += u" Stretched: the picture is squeezed %1 % top to bottom."_s.arg(
+        text += u"\nStretched: the picture is squeezed %1 % top to bottom."_s.arg(
             whole(r.squeezedDown * 100));
     return text;
 }

@@ -30,7 +30,7 @@ struct PictureResolution
     [[nodiscard]] double lowest() const { return std::min(across, down); }
     [[nodiscard]] bool soft() const { return known && lowest() < softBelow; }
 
-    // One or two plain sentences for a tool tip: the pixel size, the resolution at the box's
-    // size, and a soft print or a distortion where there is one.
+    // Plain sentences for a tool tip, one a line: the pixel size and the resolution at the
+    // box's size, then a soft print or a distortion where there is one.
     [[nodiscard]] static QString describe(PictureFill::Mode mode, QSize pixels, QSizeF boxMm);
 };
