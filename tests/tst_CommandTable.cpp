@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QtTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +70,15 @@ void TestCommandTable::controlsReachTheirCommand_data()
     row("", "mnuOptions_2", Command::RemoveSkin);
     row("", "mnuOptions_3", Command::BackgroundColour);
     row("", "mnuOptions_4", Command::PrinterAlignment);
+    row("", "mnuFill_0", Command::FillFrontStretch);
+    row("", "mnuFill_1", Command::FillFrontFit);
+    row("", "mnuFill_2", Command::FillFrontCrop);
+    row("", "mnuFill_4", Command::FillBackStretch);
+    row("", "mnuFill_5", Command::FillBackFit);
+    row("", "mnuFill_6", Command::FillBackCrop);
+    row("", "mnuFill_8", Command::FillLabelStretch);
+    row("", "mnuFill_9", Command::FillLabelFit);
+    row("", "mnuFill_10", Command::FillLabelCrop);
     row("", "mnuWebsites_0", Command::Website0);
     row("", "mnuWebsites_1", Command::Website1);
     row("", "mnuWebsites_2", Command::Website2);
@@ -109,13 +119,22 @@ void TestCommandTable::everyControlIsInTheTable()
         QTest::mouseClick(b, Qt::LeftButton);
         QVERIFY2(f.reached.size() == 1, qPrintable(b->objectName()));
     }
-    for (QAction *top : f.window.menuBar()->actions())
-        for (QAction *a : top->menu()->actions()) {
+    // A submenu's entry opens its menu; the entries in it are the controls.
+    const std::function<void(QMenu *, const QString &)> check = [&](QMenu *menu,
+                                                                    const QString &path) {
+        for (QAction *a : menu->actions()) {
+            if (a->menu()) {
+                check(a->menu(), path + u'>' + a->text());
+                continue;
+            }
             f.reached.clear();
             a->trigger();
             QVERIFY2(f.reached.size() == (a->isSeparator() ? 0 : 1),
-                     qPrintable(top->text() + u'>' + a->text()));
+                     qPrintable(path + u'>' + a->text()));
         }
+    };
+    for (QAction *top : f.window.menuBar()->actions())
+        check(top->menu(), top->text());
 }
 
 void TestCommandTable::separatorsAndUnknownIndexesDoNothing_data()
@@ -128,6 +147,8 @@ void TestCommandTable::separatorsAndUnknownIndexesDoNothing_data()
     QTest::newRow("File 10") << u"mnuFile"_s << 10;
     QTest::newRow("File -1") << u"mnuFile"_s << -1;
     QTest::newRow("Options 5") << u"mnuOptions"_s << 5;
+    QTest::newRow("Fill 3") << u"mnuFill"_s << 3;
+    QTest::newRow("Fill 11") << u"mnuFill"_s << 11;
     QTest::newRow("Websites 4") << u"mnuWebsites"_s << 4;
     QTest::newRow("Help 3") << u"mnuHelp"_s << 3;
 }

@@ -7,6 +7,7 @@
 #include "app/StartupTrace.h"
 #include "commands/AlignmentCommands.h"
 #include "commands/AppearanceCommands.h"
+#include "commands/FillCommands.h"
 #include "commands/InfoCommands.h"
 #include "commands/LayoutCommands.h"
 #include "commands/PrintCommands.h"
@@ -24,12 +25,21 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QMenu>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString kNotOpened = QStringLiteral("The picture was not opened.");
-}
+
+// The fill commands by pane (front, back, label) and by PictureFill::Mode.
+constexpr int kFillModes = 3;
+constexpr Command kFillCommands[PictureFill::paneCount][kFillModes] = {
+    {Command::FillFrontStretch, Command::FillFrontFit, Command::FillFrontCrop},
+    {Command::FillBackStretch, Command::FillBackFit, Command::FillBackCrop},
+    {Command::FillLabelStretch, Command::FillLabelFit, Command::FillLabelCrop},
+};
+} // namespace
 
 MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -63,7 +73,18 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
             tell(opened, kNotOpened);
             return opened.done();
         });
+    // A right click on a pane offers how its picture fills its box.
+    for (int i = 0; i < PaneFiles::count; ++i) {
+        PicturePane *pane = mLayout->panes()[std::size_t(i)];
+        pane->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(pane, &QWidget::customContextMenuRequested, this, [this, i, pane](QPoint at) {
+            if (const std::unique_ptr<QMenu> menu = paneMenu(i))
+                menu->exec(pane->mapToGlobal(at));
+        });
+    }
     wireCommands();
+    mFill->refresh();
+    showFillChoices();
     mInfo->setWebsiteCaptions();
     adjustSize();
     if (StartupTrace::enabled())
@@ -90,6 +111,7 @@ void MainWindow::makeCommands()
         AppearanceCommands::Plates{{mUi->Shape1, mUi->Shape2, mUi->Shape3, mUi->Shape4, mUi->Shape5,
                                     mUi->Shape7, mUi->Shape8, mUi->Shape9, mUi->Shape10},
                                    {mUi->Shape4}});
+    mFill = std::make_unique<FillCommands>(fields, mLayout->panes());
     mInfo = std::make_unique<InfoCommands>(
         context, InfoCommands::WebsiteEntries{mUi->mnuWebsites_0, mUi->mnuWebsites_1,
                                               mUi->mnuWebsites_2, mUi->mnuWebsites_3});
@@ -143,6 +165,40 @@ void MainWindow::wireCommands()
     }
     // F1 reaches Help > Index from anywhere in the window.
     mUi->mnuHelp_0->setShortcutContext(Qt::WindowShortcut);
+}
+
+std::unique_ptr<QMenu> MainWindow::paneMenu(int pane)
+{
+    if (pane < 0 || pane >= PictureFill::paneCount)
+        return {};
+    auto menu = std::make_unique<QMenu>(this);
+    menu->setObjectName(u"paneMenu"_s);
+    static constexpr const char *captions[kFillModes] = {"&Stretch to Box", "&Fit Inside Box",
+                                                         "&Crop to Fill Box"};
+    for (int m = 0; m < kFillModes; ++m) {
+        QAction *choice = menu->addAction(QString::fromLatin1(captions[m]));
+        choice->setCheckable(true);
+        choice->setChecked(int(mFill->mode(pane)) == m);
+        connect(choice, &QAction::triggered, this,
+                [this, c = kFillCommands[pane][m]] { request(c); });
+    }
+    return menu;
+}
+
+void MainWindow::chooseFill(int pane, PictureFill::Mode mode)
+{
+    tell(mFill->setMode(pane, mode),
+         u"The picture fill shows now, but the next start will not remember it."_s);
+    showFillChoices();
+}
+
+void MainWindow::showFillChoices()
+{
+    for (int pane = 0; pane < PictureFill::paneCount; ++pane)
+        for (int m = 0; m < kFillModes; ++m)
+            if (auto *entry =
+                    findChild<QAction *>(QString(CommandTable::find(kFillCommands[pane][m])->menu)))
+                entry->setChecked(int(mFill->mode(pane)) == m);
 }
 
 void MainWindow::menuClicked(QLatin1StringView menu, int index)
@@ -199,6 +255,20 @@ void MainWindow::run(Command command)
     case Command::PrinterAlignment:
         AlignmentCommands(this, mPlatform, mCommonDialog2).printerAlignment();
         break;
+    case Command::FillFrontStretch:
+    case Command::FillFrontFit:
+    case Command::FillFrontCrop:
+    case Command::FillBackStretch:
+    case Command::FillBackFit:
+    case Command::FillBackCrop:
+    case Command::FillLabelStretch:
+    case Command::FillLabelFit:
+    case Command::FillLabelCrop:
+        for (int pane = 0; pane < PictureFill::paneCount; ++pane)
+            for (int m = 0; m < kFillModes; ++m)
+                if (kFillCommands[pane][m] == command)
+                    chooseFill(pane, PictureFill::Mode(m));
+        break;
     case Command::Website0: mInfo->openWebsite(0); break;
     case Command::Website1: mInfo->openWebsite(1); break;
     case Command::Website2: mInfo->openWebsite(2); break;
@@ -226,6 +296,8 @@ void MainWindow::load()
     trace(u"loadSkin"_s);
     mLayout->loadCurrentSettings();
     trace(u"loadCurrentSettings"_s);
+    mFill->load();
+    showFillChoices();
     mAppearance->loadBackgroundColour();
     trace(u"loadBackgroundColour"_s);
 }

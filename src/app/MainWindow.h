@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandTable.h"
+#include "model/PictureFill.h"
 #include "platform/FileDialogState.h"
 #include "platform/Platform.h"
 #include "platform/PrinterDialogState.h"
@@ -14,10 +15,12 @@ class frmMain;
 }
 class AppearanceCommands;
 struct CommandResult;
+class FillCommands;
 class InfoCommands;
 class LayoutCommands;
 class PreviewEngine;
 class PrintCommands;
+class QMenu;
 class SkinSurface;
 
 // The program's one working window: three picture panes, eleven layout fields with spin
@@ -49,6 +52,10 @@ public:
     [[nodiscard]] PrintCommands &printCommands() { return *mPrint; }
     [[nodiscard]] AppearanceCommands &appearanceCommands() { return *mAppearance; }
     [[nodiscard]] InfoCommands &infoCommands() { return *mInfo; }
+    [[nodiscard]] FillCommands &fillCommands() { return *mFill; }
+
+    // The context menu of a picture pane (0 front, 1 back, 2 label), as a right click shows it.
+    [[nodiscard]] std::unique_ptr<QMenu> paneMenu(int pane);
 
     // The one print preview engine, made by the load step.
     PreviewEngine *SWBPrintEngine = nullptr;
@@ -74,6 +81,9 @@ private:
     // Tells the user what a command could not write, if it failed.
     void tell(const CommandResult &result, const QString &what);
     void request(Command command);
+    void chooseFill(int pane, PictureFill::Mode mode);
+    // The fill entries of the menu bar checked as the choices stand.
+    void showFillChoices();
 
     std::unique_ptr<Ui::frmMain> mUi;
     Platform mPlatform;
@@ -84,6 +94,7 @@ private:
     std::unique_ptr<PrintCommands> mPrint;
     std::unique_ptr<AppearanceCommands> mAppearance;
     std::unique_ptr<InfoCommands> mInfo;
+    std::unique_ptr<FillCommands> mFill;
     std::function<void(const QString &)> mTrace;
     std::function<void(Command)> mRunner;
     bool mLoaded = false;

@@ -16,6 +16,7 @@ QString PrintCommandLine::usage(const QString &indent)
            "[--label PICTURE]\n"_s +
            indent + QString(33, u' ') +
            u"[--pdf FILE | --printer NAME] [--paper SIZE] [--landscape]\n"_s + indent +
+           QString(33, u' ') + u"[--fill stretch|fit|crop]\n"_s + indent +
            u"orlenby [--folder DIR] print alignment [--pdf FILE | --printer NAME] [--paper SIZE]\n"_s;
 }
 
@@ -39,6 +40,9 @@ QString PrintCommandLine::help()
            "  --printer NAME print on this printer instead of the default one\n"
            "  --paper SIZE   paper by name: A4, Letter, Legal, A5 ...\n"
            "  --landscape    landscape instead of portrait\n"
+           "  --fill MODE    how the pictures fill their boxes: stretch, fit (whole picture,\n"
+           "                 white bands) or crop (box covered, the rest cut off); instead of\n"
+           "                 the choices in fill.ini\n"
            "  A value that starts with \"-\" is written --option=VALUE.\n"
            "  Exit status: 0 printed; 1 a problem, named on one line of standard error;\n"
            "  2 wrong usage.\n"_s;
@@ -55,6 +59,7 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
                            QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
                            QCommandLineOption(u"paper"_s, {}, u"SIZE"_s),
                            QCommandLineOption(u"landscape"_s),
+                           QCommandLineOption(u"fill"_s, {}, u"MODE"_s),
                            QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
                           false);
     if (const QString error = parser.parse(arguments); !error.isEmpty()) {
@@ -74,6 +79,14 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
     r.printer = ArgumentParser::display(parser.value(u"printer"_s));
     r.paper = ArgumentParser::display(parser.value(u"paper"_s));
     r.orientation = parser.isSet(u"landscape"_s) ? QPageLayout::Landscape : QPageLayout::Portrait;
+    if (parser.isSet(u"fill"_s)) {
+        const QString fill = ArgumentParser::display(parser.value(u"fill"_s));
+        r.fill = PictureFill::parseMode(fill);
+        if (!r.fill) {
+            parsed.error = u"no such fill: %1 (stretch, fit or crop)"_s.arg(fill);
+            return parsed;
+        }
+    }
 
     const QByteArrayList words = parser.positional();
     if (words.isEmpty()) {
@@ -102,7 +115,7 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
     // The sheet is always the same portrait page: what a job's layout or pictures would change
     // is a mistake, not something to ignore.
     if (r.job == Job::Alignment)
-        for (const char *option : {"layout", "front", "back", "label", "landscape"})
+        for (const char *option : {"layout", "front", "back", "label", "landscape", "fill"})
             if (parser.isSet(QLatin1StringView(option))) {
                 parsed.error = u"the alignment sheet takes only --printer, --pdf and --paper, "
                                "not --%1"_s.arg(QLatin1StringView(option));

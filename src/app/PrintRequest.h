@@ -1,8 +1,11 @@
 #pragma once
 
+#include "model/PictureFill.h"
+
 #include <QByteArray>
 #include <QPageLayout>
 #include <QString>
+#include <optional>
 
 // What "orlenby print" was asked to do, as a plain value. File names are kept as the bytes
 // they were given in; an empty name means "not given".
@@ -17,4 +20,5 @@ struct PrintRequest
     QString printer;               // ... or print on this printer (with pdf: its page and margins)
     QString paper;                 // a paper size by name: "A4", "Letter" ...
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    std::optional<PictureFill::Mode> fill; // how every picture fills its box; else fill.ini
 };

@@ -393,6 +393,10 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     if (request.job == Job::Label)
         want(u"CD label picture"_s, u"--label"_s, request.label, copies.label);
     PrintJobs::Pictures paths;
+    paths.fill = copies.fill; // fill.ini, as the window prints, unless --fill says otherwise
+    if (request.fill)
+        for (int pane = 0; pane < PictureFill::paneCount; ++pane)
+            paths.fill.setMode(pane, *request.fill);
     for (PictureItem &item : pictures) {
         if (const QString problem = openPicture(item, inputs); !problem.isEmpty())
             return failure(problem);

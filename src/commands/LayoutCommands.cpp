@@ -2,6 +2,7 @@
 
 #include "model/LayoutFile.h"
 #include "model/LocalText.h"
+#include "model/PictureFill.h"
 #include "model/PictureLoader.h"
 #include "model/PictureOpener.h"
 #include "model/RememberedSettings.h"
@@ -159,7 +160,9 @@ CommandResult LayoutCommands::putPicture(int pane, const QString &path)
                               << "could not be written:" << opened.error;
         return CommandResult::failure(PaneFiles::workingCopy(pane), opened.error);
     }
-    target->setDisplayCopy(opened.displayCopy);
+    // The pane keeps a small copy; the working copy's header tells the picture's true size.
+    target->setDisplayCopy(opened.displayCopy,
+                           PictureFill::pixelSize(PaneFiles::workingCopy(pane)));
     mPictureSource[std::size_t(pane)] = PaneFiles::workingCopy(pane);
     return CommandResult::success();
 }

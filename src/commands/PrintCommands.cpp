@@ -114,8 +114,10 @@ void PrintCommands::runPrintJob(PrintJobs::Job job)
         const QRectF &r = item.mm;
         if (item.kind == PageDescription::Item::Kind::Box)
             engine->drawBox(r.left(), r.top(), r.right(), r.bottom());
-        else
+        else if (item.plainPicture())
             engine->drawPicture(item.path, r.x(), r.y(), r.width(), r.height());
+        else
+            engine->drawItem(item); // cropped or clipped: the drawing calls cannot say so
     }
     engine->endDocument();
     engine->setPreviewOption3(true);

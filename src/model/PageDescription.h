@@ -26,6 +26,14 @@ struct PageDescription
         // outside the one inscribed in hole is drawn (a round label with its hole).
         QRectF clip;
         QRectF hole;
+        // Pictures only: when not null, only what lies inside this rectangle is drawn (a
+        // picture cropped to fill its box). Applies together with clip.
+        QRectF crop;
+        // A picture the drawing calls can draw: neither clipped nor cropped.
+        [[nodiscard]] bool plainPicture() const
+        {
+            return kind == Kind::Picture && clip.isNull() && crop.isNull();
+        }
         friend bool operator==(const Item &, const Item &) = default;
     };
 

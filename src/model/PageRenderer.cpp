@@ -52,12 +52,15 @@ QStringList PageRenderer::paint(QPainter &painter, const PageDescription &page)
             }
             if (item.mm.width() < 0 || item.mm.height() < 0)
                 image = image.mirrored(item.mm.width() < 0, item.mm.height() < 0);
-            if (item.clip.isNull()) {
+            if (item.clip.isNull() && item.crop.isNull()) {
                 painter.drawImage(box, image);
                 break;
             }
             painter.save();
-            painter.setClipPath(DiscLabel::clipPath(item), Qt::IntersectClip);
+            if (!item.crop.isNull())
+                painter.setClipRect(item.crop.normalized(), Qt::IntersectClip);
+            if (!item.clip.isNull())
+                painter.setClipPath(DiscLabel::clipPath(item), Qt::IntersectClip);
             painter.drawImage(box, image);
             painter.restore();
             break;

@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "model/DiscLabel.h"
 #include "model/PaneFiles.h"
+#include "platform/Logging.h"
 
 #include <QList>
 
@@ -66,7 +67,8 @@ private:
 
 PrintJobs::Pictures PrintJobs::Pictures::workingCopies()
 {
-    return {PaneFiles::workingCopy(0), PaneFiles::workingCopy(1), PaneFiles::workingCopy(2)};
+    return {PaneFiles::workingCopy(0), PaneFiles::workingCopy(1), PaneFiles::workingCopy(2),
+            PictureFill::inForce()};
 }
 
 QString PrintJobs::title(Job job)
@@ -99,6 +101,23 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
     const auto cover = [&page](qint16 x, qint16 y, qint16 right, qint16 bottom) {
         page.addBox(x, y, right, bottom);
     };
+    // The first picture drawn from item `from` on refitted as its pane's fill says. Stretch
+    // reads nothing and changes nothing.
+    const auto fill = [&page, &pictures](int pane, const QString &path, qsizetype from) {
+        const PictureFill::Mode mode = pictures.fill.mode(pane);
+        if (mode == PictureFill::Mode::Stretch)
+            return;
+        for (qsizetype i = from; i < page.items.size(); ++i) {
+            PageDescription::Item &item = page.items[i];
+            if (item.kind != PageDescription::Item::Kind::Picture)
+                continue;
+            const QSize pixels = PictureFill::pixelSize(path);
+            if (pixels.isEmpty())
+                qCInfo(lcPrint) << "picture stretched to its box, its size is unknown:" << path;
+            PictureFill::apply(item, mode, pixels);
+            return;
+        }
+    };
 
     switch (job) {
     case Job::Front:
@@ -112,7 +131,9 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
         if (read.mError)
             break;
         cover(x, y, right, bottom);
-        page.addPicture(front ? pictures.front : pictures.back, x, y, w, h);
+        const QString &path = front ? pictures.front : pictures.back;
+        page.addPicture(path, x, y, w, h);
+        fill(front ? 0 : 1, path, page.items.size() - 1);
         if (!front)
             DiscLabel::addFoldLines(page, QRectF(x, y, w, h), label);
         break;
@@ -129,7 +150,9 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
         cover(fx, fy, fRight, fBottom);
         cover(rx, ry, rRight, rBottom);
         page.addPicture(pictures.front, fx, fy, fw, fh);
+        fill(0, pictures.front, page.items.size() - 1);
         page.addPicture(pictures.back, rx, ry, rw, rh);
+        fill(1, pictures.back, page.items.size() - 1);
         DiscLabel::addFoldLines(page, QRectF(rx, ry, rw, rh), label);
         break;
     }
@@ -137,7 +160,9 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
         const qint16 x = read(kXcoord), y = read(kYcoord), d = read(kOffset);
         if (read.mError)
             break;
+        const qsizetype from = page.items.size();
         DiscLabel::addLabel(page, pictures.label, x, y, d, label);
+        fill(2, pictures.label, from);
         break;
     }
     }

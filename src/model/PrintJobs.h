@@ -3,6 +3,7 @@
 #include "model/LabelSettings.h"
 #include "model/LenientNumber.h"
 #include "model/PageDescription.h"
+#include "model/PictureFill.h"
 #include "model/PrintFields.h"
 
 #include <QString>
@@ -17,8 +18,18 @@ public:
 
     struct Pictures
     {
+        // A constructor rather than an aggregate, so that the three paths alone are still a
+        // complete initialiser.
+        Pictures() = default;
+        Pictures(QString f, QString b, QString l, PictureFill fill = {})
+            : front(std::move(f)), back(std::move(b)), label(std::move(l)), fill(fill)
+        {}
+
         QString front, back, label;
-        // The working copies tmp1, tmp2 and tmp3 in the program folder.
+        // How each picture fills its box; stretch, the designed way, unless set.
+        PictureFill fill;
+        // The working copies tmp1, tmp2 and tmp3 in the program folder, filling their boxes
+        // as fill.ini there says.
         [[nodiscard]] static Pictures workingCopies();
     };
 

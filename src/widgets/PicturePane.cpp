@@ -4,6 +4,35 @@
 #include "widgets/PixelFrame.h"
 
 #include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace {
+
+// The soft-print mark: a small amber triangle with an exclamation mark, in the pane's bottom
+// right corner, where it hides the least of a cover.
+void drawSoftMark(QPainter &p, const QRect &pane)
+{
+    constexpr int side = 14, inset = 3;
+    const QRectF area(pane.right() - inset - side, pane.bottom() - inset - side, side, side);
+    QPainterPath triangle;
+    triangle.moveTo(area.center().x(), area.top());
+    triangle.lineTo(area.bottomRight());
+    triangle.lineTo(area.bottomLeft());
+    triangle.closeSubpath();
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x5a, 0x3a, 0x00), 1.0));
+    p.setBrush(QColor(0xff, 0xc1, 0x07));
+    p.drawPath(triangle);
+    p.setPen(QPen(Qt::black, 1.6, Qt::SolidLine, Qt::RoundCap));
+    const double x = area.center().x();
+    p.drawLine(QPointF(x, area.top() + 5), QPointF(x, area.bottom() - 5));
+    p.drawPoint(QPointF(x, area.bottom() - 2.5));
+    p.restore();
+}
+
+} // namespace
 
 PicturePane::PicturePane(QWidget *parent) : QWidget(parent) {}
 
@@ -14,14 +43,43 @@ QSize PicturePane::displaySize() const
 
 void PicturePane::setPicture(const QImage &picture)
 {
-    setDisplayCopy(PictureOpener::displayCopy(picture, displaySize()));
+    takeCopy(PictureOpener::displayCopy(picture, displaySize()), picture.size(), false);
 }
 
-void PicturePane::setDisplayCopy(const QImage &copy)
+void PicturePane::setDisplayCopy(const QImage &copy, QSize pictureSize)
+{
+    takeCopy(copy, pictureSize.isEmpty() ? copy.size() : pictureSize, !pictureSize.isEmpty());
+}
+
+void PicturePane::takeCopy(const QImage &copy, QSize pictureSize, bool rated)
 {
     mCopy = copy;
+    mPictureSize = pictureSize;
+    mRated = rated;
+    describe();
     update();
     Q_EMIT pictureChanged();
+}
+
+void PicturePane::setFill(PictureFill::Mode mode, QSizeF boxMm)
+{
+    if (mode == mMode && boxMm == mBoxMm)
+        return;
+    mMode = mode;
+    mBoxMm = boxMm;
+    describe();
+    update();
+}
+
+PictureResolution PicturePane::resolution() const
+{
+    return PictureResolution::of(mMode, mPictureSize, mBoxMm);
+}
+
+void PicturePane::describe()
+{
+    setToolTip(mRated && !mCopy.isNull() ? PictureResolution::describe(mMode, mPictureSize, mBoxMm)
+                                         : QString());
 }
 
 void PicturePane::setFramed(bool framed)
@@ -34,8 +92,27 @@ void PicturePane::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!mCopy.isNull())
-        p.drawImage(rect(), mCopy);
+    if (!mCopy.isNull()) {
+        const QSizeF box(std::abs(mBoxMm.width()), std::abs(mBoxMm.height()));
+        const PictureFill::Placement placed =
+            PictureFill::place(mMode, QRectF(QPointF(0, 0), box), mPictureSize);
+        if (mMode == PictureFill::Mode::Stretch || box.isEmpty() ||
+            placed.picture == QRectF(QPointF(0, 0), box)) {
+            p.drawImage(rect(), mCopy);
+        } else {
+            // The box maps onto the pane; the picture goes where it lands in the box, on the
+            // white of the paper.
+            const QTransform toPane =
+                QTransform::fromScale(width() / box.width(), height() / box.height());
+            p.fillRect(rect(), Qt::white);
+            p.save();
+            p.setClipRect(rect());
+            p.drawImage(toPane.mapRect(placed.picture), mCopy);
+            p.restore();
+        }
+    }
     if (mFramed)
         PixelFrame::draw(p, *this, palette().color(QPalette::WindowText));
+    if (!mCopy.isNull() && warnsSoft())
+        drawSoftMark(p, rect());
 }

@@ -1,10 +1,18 @@
 #pragma once
 
+#include "model/PictureFill.h"
+#include "model/PictureResolution.h"
+
 #include <QImage>
+#include <QSizeF>
 #include <QWidget>
 
-// A picture pane: shows its picture stretched over the whole pane, proportions not kept.
-// It keeps only a copy scaled for display, never the full-size picture.
+// A picture pane: shows its picture as it fills its printed box, drawn over the whole pane.
+// Stretched (the designed way) it covers the pane, proportions not kept; fitted or cropped, it
+// is placed as in the box and the box is then stretched to the pane, so bands and cut-off
+// edges show in the proportions they print with. It keeps only a copy scaled for display,
+// never the full-size picture; its tool tip tells the picture's size and how sharp it prints,
+// and a small mark in its corner warns of a soft print.
 class PicturePane : public QWidget
 {
     Q_OBJECT
@@ -13,13 +21,27 @@ class PicturePane : public QWidget
 public:
     explicit PicturePane(QWidget *parent = nullptr);
 
-    // Takes a display copy of the picture, scaled down to at most twice the pane's size.
+    // Takes a display copy of one of the program's own pictures (the built-in and default
+    // ones), scaled down to at most twice the pane's size. Such a blank placeholder is filled
+    // like any picture but not rated: its resolution would only be a false alarm.
     void setPicture(const QImage &picture);
-    // Takes an already scaled display copy as it is.
-    void setDisplayCopy(const QImage &copy);
+    // Takes an already scaled display copy of a picture the user opened as it is; pictureSize
+    // is the full picture's pixel size, which the tool tip and the soft-print mark rate. Not
+    // rated without one.
+    void setDisplayCopy(const QImage &copy, QSize pictureSize = {});
     [[nodiscard]] QImage displayCopy() const { return mCopy; }
     // The largest copy worth keeping for this pane (covers high-DPI screens).
     [[nodiscard]] QSize displaySize() const;
+    [[nodiscard]] QSize pictureSize() const { return mPictureSize; }
+
+    // How the picture fills its box, and the box's printed size in mm (empty when the fields
+    // give none).
+    void setFill(PictureFill::Mode mode, QSizeF boxMm);
+    [[nodiscard]] PictureFill::Mode fillMode() const { return mMode; }
+    [[nodiscard]] QSizeF boxMillimetres() const { return mBoxMm; }
+    [[nodiscard]] PictureResolution resolution() const;
+    // True while the warning mark shows: the picture prints below PictureResolution::softBelow.
+    [[nodiscard]] bool warnsSoft() const { return mRated && resolution().soft(); }
 
     [[nodiscard]] bool framed() const { return mFramed; }
     void setFramed(bool framed);
@@ -31,6 +53,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void takeCopy(const QImage &copy, QSize pictureSize, bool rated);
+    void describe();
+
     QImage mCopy;
+    QSize mPictureSize;
+    bool mRated = false;
+    PictureFill::Mode mMode = PictureFill::Mode::Stretch;
+    QSizeF mBoxMm{0, 0}; // none until the fields give one
     bool mFramed = false;
 };

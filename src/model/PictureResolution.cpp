@@ -1,0 +1,86 @@
+#include "model/PictureResolution.h"
+
+#include <QLocale>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+
+QString whole(double value)
+{
+    return QString::number(qRound64(value));
+}
+
+QString millimetres(double value)
+{
+    return QLocale::c().toString(value, 'g', 6);
+}
+
+} // namespace
+
+PictureResolution PictureResolution::of(PictureFill::Mode mode, QSize pixels, QSizeF boxMm)
+{
+    PictureResolution r;
+    const QSizeF box(std::abs(boxMm.width()), std::abs(boxMm.height()));
+    if (pixels.isEmpty() || box.isEmpty())
+        return r;
+    r.known = true;
+    const double across = pixels.width() * kMillimetresPerInch / box.width();
+    const double down = pixels.height() * kMillimetresPerInch / box.height();
+    switch (mode) {
+    case PictureFill::Mode::Stretch:
+        r.across = across;
+        r.down = down;
+        // The axis given fewer pixels per inch is the one drawn wider than its proportions.
+        if (across > down)
+            r.squeezedAcross = 1.0 - down / across;
+        else
+            r.squeezedDown = 1.0 - across / down;
+        break;
+    case PictureFill::Mode::Fit:
+        // The axis that touches the box sets the scale: the larger figure.
+        r.across = r.down = std::max(across, down);
+        break;
+    case PictureFill::Mode::Crop:
+        // The axis that just covers the box sets the scale: the smaller figure.
+        r.across = r.down = std::min(across, down);
+        break;
+    }
+    return r;
+}
+
+QString PictureResolution::describe(PictureFill::Mode mode, QSize pixels, QSizeF boxMm)
+{
+    if (pixels.isEmpty())
+        return {};
+    QString text = u"%1 x %2 pixels"_s.arg(pixels.width()).arg(pixels.height());
+    const PictureResolution r = of(mode, pixels, boxMm);
+    if (!r.known)
+        return text + u'.';
+    const QString box = u"%1 x %2 mm"_s.arg(millimetres(std::abs(boxMm.width())),
+                                            millimetres(std::abs(boxMm.height())));
+    const QString ppi = whole(r.across) == whole(r.down)
+                            ? u"%1 ppi"_s.arg(whole(r.across))
+                            : u"%1 x %2 ppi"_s.arg(whole(r.across), whole(r.down));
+    switch (mode) {
+    case PictureFill::Mode::Stretch: text += u"; prints at %1 at %2."_s.arg(ppi, box); break;
+    case PictureFill::Mode::Fit:
+        text += u"; fitted inside %1, it prints at %2."_s.arg(box, ppi);
+        break;
+    case PictureFill::Mode::Crop:
+        text += u"; cropped to fill %1, it prints at %2."_s.arg(box, ppi);
+        break;
+    }
+    if (r.soft())
+        text += u"\nBelow %1 ppi the print will look soft."_s.arg(whole(softBelow));
+    if (r.squeezedAcross > noticeableDistortion)
+        text += u"\nStretched: the picture is squeezed %1 % across."_s.arg(
+            whole(r.squeezedAcross * 100));
+    else if (r.squeezedDown > noticeableDistortion)
+        text += u"\nStretched: the picture is squeezed %1 % top to bottom."_s.arg(
+            whole(r.squeezedDown * 100));
+    return text;
+}
