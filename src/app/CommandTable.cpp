@@ -24,6 +24,8 @@ constexpr std::array kEntries{
     CommandEntry{Command::RemoveSkin, "RemoveSkin"_L1, {}, "mnuOptions_2"_L1},
     CommandEntry{Command::BackgroundColour, "BackgroundColour"_L1, {}, "mnuOptions_3"_L1},
     CommandEntry{Command::PrinterAlignment, "PrinterAlignment"_L1, {}, "mnuOptions_4"_L1},
+    CommandEntry{Command::LayoutPresets, "LayoutPresets"_L1, {}, "mnuOptions_5"_L1},
+    CommandEntry{Command::LabelShape, "LabelShape"_L1, {}, "mnuOptions_6"_L1},
     CommandEntry{Command::Website0, "Website0"_L1, {}, "mnuWebsites_0"_L1},
     CommandEntry{Command::Website1, "Website1"_L1, {}, "mnuWebsites_1"_L1},
     CommandEntry{Command::Website2, "Website2"_L1, {}, "mnuWebsites_2"_L1},

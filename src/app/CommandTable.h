@@ -22,6 +22,8 @@ enum class Command {
     RemoveSkin,
     BackgroundColour,
     PrinterAlignment,
+    LayoutPresets,
+    LabelShape,
     Website0,
     Website1,
     Website2,

@@ -8,9 +8,13 @@
 #include "commands/AlignmentCommands.h"
 #include "commands/AppearanceCommands.h"
 #include "commands/InfoCommands.h"
+#include "commands/LabelCommands.h"
 #include "commands/LayoutCommands.h"
 #include "commands/PrintCommands.h"
+#include "model/DiscLabel.h"
+#include "model/LabelSettings.h"
 #include "model/LayoutFields.h"
+#include "model/LenientNumber.h"
 #include "model/PaneFiles.h"
 #include "model/RememberedSettings.h"
 #include "platform/BuiltinPicture.h"
@@ -22,6 +26,7 @@
 #include "widgets/Skin.h"
 #include "widgets/WindowFonts.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 
@@ -64,6 +69,13 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
             return opened.done();
         });
     wireCommands();
+    // The label pane's own menu reaches its shape.
+    auto *labelShape = new QAction(mUi->mnuOptions_6->text(), mUi->Image3);
+    labelShape->setObjectName(u"mnuLabelPane_LabelShape"_s);
+    connect(labelShape, &QAction::triggered, this, [this] { request(Command::LabelShape); });
+    mUi->Image3->addAction(labelShape);
+    mUi->Image3->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(mUi->txtOffset, &QLineEdit::textChanged, this, &MainWindow::showLabelShape);
     mInfo->setWebsiteCaptions();
     adjustSize();
     if (StartupTrace::enabled())
@@ -90,6 +102,10 @@ void MainWindow::makeCommands()
         AppearanceCommands::Plates{{mUi->Shape1, mUi->Shape2, mUi->Shape3, mUi->Shape4, mUi->Shape5,
                                     mUi->Shape7, mUi->Shape8, mUi->Shape9, mUi->Shape10},
                                    {mUi->Shape4}});
+    mLabel = std::make_unique<LabelCommands>(
+        context, [this] { return mLayout->texts(); },
+        [this](const LayoutFields::Texts &texts) { mLayout->setTexts(texts); },
+        [this] { showLabelShape(); });
     mInfo = std::make_unique<InfoCommands>(
         context, InfoCommands::WebsiteEntries{mUi->mnuWebsites_0, mUi->mnuWebsites_1,
                                               mUi->mnuWebsites_2, mUi->mnuWebsites_3});
@@ -120,6 +136,16 @@ void MainWindow::applyDesignColours()
     mUi->shpCircle->setBorderColor(windowText);
     mUi->Line1->setLineColor(windowText);
     mUi->Line2->setLineColor(windowText);
+}
+
+void MainWindow::showLabelShape()
+{
+    const LabelSettings label = LabelSettings::inForce();
+    const double diameter = LenientNumber::convert(mUi->txtOffset->text()).value;
+    mUi->Image3->setLook(label.isDisc() ? PicturePane::Look([label, diameter](const QImage &copy) {
+        return DiscLabel::paneImage(copy, diameter, label);
+    })
+                                        : PicturePane::Look());
 }
 
 void MainWindow::wireCommands()
@@ -199,6 +225,14 @@ void MainWindow::run(Command command)
     case Command::PrinterAlignment:
         AlignmentCommands(this, mPlatform, mCommonDialog2).printerAlignment();
         break;
+    case Command::LayoutPresets:
+        tell(
+            mLabel->layoutPresets(),
+            u"The preset is in the fields, but its label settings or fine positions were not kept."_s);
+        break;
+    case Command::LabelShape:
+        tell(mLabel->labelShape(), u"The label shape was not saved."_s);
+        break;
     case Command::Website0: mInfo->openWebsite(0); break;
     case Command::Website1: mInfo->openWebsite(1); break;
     case Command::Website2: mInfo->openWebsite(2); break;
@@ -226,6 +260,7 @@ void MainWindow::load()
     trace(u"loadSkin"_s);
     mLayout->loadCurrentSettings();
     trace(u"loadCurrentSettings"_s);
+    showLabelShape();
     mAppearance->loadBackgroundColour();
     trace(u"loadBackgroundColour"_s);
 }

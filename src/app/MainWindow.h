@@ -15,6 +15,7 @@ class frmMain;
 class AppearanceCommands;
 struct CommandResult;
 class InfoCommands;
+class LabelCommands;
 class LayoutCommands;
 class PreviewEngine;
 class PrintCommands;
@@ -49,6 +50,7 @@ public:
     [[nodiscard]] PrintCommands &printCommands() { return *mPrint; }
     [[nodiscard]] AppearanceCommands &appearanceCommands() { return *mAppearance; }
     [[nodiscard]] InfoCommands &infoCommands() { return *mInfo; }
+    [[nodiscard]] LabelCommands &labelCommands() { return *mLabel; }
 
     // The one print preview engine, made by the load step.
     PreviewEngine *SWBPrintEngine = nullptr;
@@ -69,6 +71,8 @@ private:
     void makeCommands();
     void wireCommands();
     void applyDesignColours();
+    // The label pane shows the picture as the label settings in force will print it.
+    void showLabelShape();
     // The shut-down steps; false when the user chose to stay after a file could not be kept.
     bool shutDown();
     // Tells the user what a command could not write, if it failed.
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<PrintCommands> mPrint;
     std::unique_ptr<AppearanceCommands> mAppearance;
     std::unique_ptr<InfoCommands> mInfo;
+    std::unique_ptr<LabelCommands> mLabel;
     std::function<void(const QString &)> mTrace;
     std::function<void(Command)> mRunner;
     bool mLoaded = false;

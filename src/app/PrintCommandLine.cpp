@@ -2,6 +2,7 @@
 
 #include "app/ArgumentParser.h"
 #include "app/PrintRun.h"
+#include "model/LayoutPresets.h"
 #include "platform/NativePath.h"
 #include "platform/ProgramFolder.h"
 
@@ -17,7 +18,9 @@ QString PrintCommandLine::usage(const QString &indent)
            u"orlenby [--folder DIR] print JOB [--layout FILE] [--front PICTURE] [--back PICTURE] "
            "[--label PICTURE]\n"_s +
            indent + QString(33, u' ') +
-           u"[--pdf FILE | --printer NAME] [--paper SIZE] [--landscape]\n"_s;
+           u"[--pdf FILE | --printer NAME] [--paper SIZE] [--landscape]\n"_s + indent +
+           QString(33, u' ') + u"[--preset NAME] [--label-shape square|disc] [--hole MM|none]\n"_s +
+           indent + QString(33, u' ') + u"[--bleed MM] [--cut-lines] [--fold-lines]\n"_s;
 }
 
 QString PrintCommandLine::help()
@@ -37,6 +40,17 @@ QString PrintCommandLine::help()
            "  --printer NAME print on this printer instead of the default one\n"
            "  --paper SIZE   paper by name: A4, Letter, Legal, A5 ...\n"
            "  --landscape    landscape instead of portrait\n"
+           "  --preset NAME  fill the fields from a label sheet or case preset (\"orlenby\n"
+           "                 presets\" lists them), for the paper of the job\n"
+           "  --label-shape square|disc\n"
+           "                 the label as a square picture, or round with its hole\n"
+           "  --hole MM|none the round label's hole (5 to 60 mm), none for full-face labels\n"
+           "  --bleed MM     0 to 2 mm of picture past the label's edges\n"
+           "  --cut-lines    thin circles at the label's edge and hole, to cut along\n"
+           "  --fold-lines   the tray card's spine fold lines on the back cover\n"
+           "                 Without these the settings kept in the program folder apply; they\n"
+           "                 change this job only. What runs off the printable area is said\n"
+           "                 on standard error as \"warning:\"; the job still prints.\n"
            "  A value that starts with \"-\" is written --option=VALUE.\n"
            "  Exit status: 0 printed; 1 a problem, named on one line of standard error;\n"
            "  2 wrong usage.\n"_s;
@@ -45,16 +59,20 @@ QString PrintCommandLine::help()
 PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments)
 {
     Parsed parsed;
-    ArgumentParser parser({QCommandLineOption(u"layout"_s, {}, u"FILE"_s),
-                           QCommandLineOption(u"front"_s, {}, u"PICTURE"_s),
-                           QCommandLineOption(u"back"_s, {}, u"PICTURE"_s),
-                           QCommandLineOption(u"label"_s, {}, u"PICTURE"_s),
-                           QCommandLineOption(u"pdf"_s, {}, u"FILE"_s),
-                           QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
-                           QCommandLineOption(u"paper"_s, {}, u"SIZE"_s),
-                           QCommandLineOption(u"landscape"_s),
-                           QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
-                          false);
+    ArgumentParser parser(
+        {QCommandLineOption(u"layout"_s, {}, u"FILE"_s),
+         QCommandLineOption(u"front"_s, {}, u"PICTURE"_s),
+         QCommandLineOption(u"back"_s, {}, u"PICTURE"_s),
+         QCommandLineOption(u"label"_s, {}, u"PICTURE"_s),
+         QCommandLineOption(u"pdf"_s, {}, u"FILE"_s),
+         QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
+         QCommandLineOption(u"paper"_s, {}, u"SIZE"_s), QCommandLineOption(u"landscape"_s),
+         QCommandLineOption(u"preset"_s, {}, u"NAME"_s),
+         QCommandLineOption(u"label-shape"_s, {}, u"SHAPE"_s),
+         QCommandLineOption(u"hole"_s, {}, u"MM"_s), QCommandLineOption(u"bleed"_s, {}, u"MM"_s),
+         QCommandLineOption(u"cut-lines"_s), QCommandLineOption(u"fold-lines"_s),
+         QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
+        false);
     if (const QString error = parser.parse(arguments); !error.isEmpty()) {
         parsed.error = error;
         return parsed;
@@ -72,6 +90,17 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
     r.printer = ArgumentParser::display(parser.value(u"printer"_s));
     r.paper = ArgumentParser::display(parser.value(u"paper"_s));
     r.orientation = parser.isSet(u"landscape"_s) ? QPageLayout::Landscape : QPageLayout::Portrait;
+    const auto text = [&parser](const QString &name) -> std::optional<QString> {
+        if (!parser.isSet(name))
+            return std::nullopt;
+        return ArgumentParser::display(parser.value(name));
+    };
+    r.labelOptions.preset = text(u"preset"_s);
+    r.labelOptions.shape = text(u"label-shape"_s);
+    r.labelOptions.hole = text(u"hole"_s);
+    r.labelOptions.bleed = text(u"bleed"_s);
+    r.labelOptions.cutLines = parser.isSet(u"cut-lines"_s);
+    r.labelOptions.foldLines = parser.isSet(u"fold-lines"_s);
 
     const QByteArrayList words = parser.positional();
     if (words.isEmpty()) {
@@ -125,23 +154,55 @@ void PrintCommandLine::prepareProcess()
         });
 }
 
+namespace {
+
+// Sets the program folder --folder names; why not, when it cannot.
+QString useFolder(const QByteArray &folder)
+{
+    if (folder.isEmpty())
+        return {};
+    QString path;
+    FileResult opened = NativePath::qtPath(folder, path);
+    if (opened.ok && !QFileInfo(path).isDir())
+        opened = FileResult::failure(QFileInfo::exists(path) ? u"is not a folder"_s
+                                                             : u"No such file or directory"_s);
+    if (!opened.ok)
+        return u"program folder %1: %2"_s.arg(NativePath::display(folder), opened.error);
+    ProgramFolder::setPath(path);
+    return {};
+}
+
+} // namespace
+
+QString PrintCommandLine::presetsHelp()
+{
+    return u"\nPresets (\"presets\"): lists each preset's name for --preset, what it is for,\n"
+           "  its paper and where its items lie on the paper (mm from the paper's top-left\n"
+           "  corner; covers are centred across the paper).\n"_s;
+}
+
+int PrintCommandLine::listPresets(const QByteArray &folder)
+{
+    if (const QString problem = useFolder(folder); !problem.isEmpty()) {
+        std::fprintf(stderr, "orlenby: %s\n", qPrintable(problem));
+        return 1;
+    }
+    for (const QString &line : LayoutPresets::listing(LayoutPresets::all()))
+        std::fprintf(stdout, "%s\n", qPrintable(line));
+    return 0;
+}
+
 int PrintCommandLine::run(const QByteArray &folder, const PrintRequest &request)
 {
     PrintRun::Outcome outcome;
-    if (!folder.isEmpty()) {
-        QString path;
-        FileResult opened = NativePath::qtPath(folder, path);
-        if (opened.ok && !QFileInfo(path).isDir())
-            opened = FileResult::failure(QFileInfo::exists(path) ? u"is not a folder"_s
-                                                                 : u"No such file or directory"_s);
-        if (!opened.ok)
-            outcome = {1,
-                       u"program folder %1: %2"_s.arg(NativePath::display(folder), opened.error)};
-        else
-            ProgramFolder::setPath(path);
+    if (const QString problem = useFolder(folder); !problem.isEmpty()) {
+        outcome.status = 1;
+        outcome.message = problem;
     }
     if (outcome.status == 0)
         outcome = PrintRun::carryOut(request);
+    for (const QString &warning : outcome.warnings)
+        std::fprintf(stderr, "orlenby: warning: %s\n", qPrintable(warning));
     if (outcome.status != 0)
         std::fprintf(stderr, "orlenby: %s\n", qPrintable(outcome.message));
     return outcome.status;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/JobLabelOptions.h"
+
 #include <QByteArray>
 #include <QPageLayout>
 #include <QString>
@@ -17,4 +19,6 @@ struct PrintRequest
     QString printer;               // ... or print on this printer (with pdf: its page and margins)
     QString paper;                 // a paper size by name: "A4", "Letter" ...
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    JobLabelOptions
+        labelOptions; // --label-shape, --hole, --bleed, --cut-lines, --fold-lines, --preset
 };

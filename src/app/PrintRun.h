@@ -3,6 +3,7 @@
 #include "app/PrintRequest.h"
 
 #include <QString>
+#include <QStringList>
 
 // Carries out a print request without a window, through the same jobs, picture checks and
 // renderer as the window. Nothing is written until every input has passed its checks; a PDF is
@@ -15,6 +16,8 @@ public:
     {
         int status = 0;
         QString message;
+        // Said on standard error whatever the status: what runs off the printable area.
+        QStringList warnings;
     };
 
     // The most a picture may bring through a pipe.

@@ -32,6 +32,11 @@ int main(int argc, char *argv[])
         QGuiApplication::setApplicationName(QStringLiteral("orlenby"));
         return PrintCommandLine::run(cl.folder, parsed.request);
     }
+    case CommandLine::Action::Presets: {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("orlenby"));
+        return PrintCommandLine::listPresets(cl.folder);
+    }
     case CommandLine::Action::Run: break;
     }
 

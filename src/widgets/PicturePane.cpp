@@ -20,8 +20,16 @@ void PicturePane::setPicture(const QImage &picture)
 void PicturePane::setDisplayCopy(const QImage &copy)
 {
     mCopy = copy;
+    mShown = mLook ? mLook(mCopy) : QImage();
     update();
     Q_EMIT pictureChanged();
+}
+
+void PicturePane::setLook(Look look)
+{
+    mLook = std::move(look);
+    mShown = mLook ? mLook(mCopy) : QImage();
+    update();
 }
 
 void PicturePane::setFramed(bool framed)
@@ -34,8 +42,8 @@ void PicturePane::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!mCopy.isNull())
-        p.drawImage(rect(), mCopy);
+    if (const QImage shown = shownImage(); !shown.isNull())
+        p.drawImage(rect(), shown);
     if (mFramed)
         PixelFrame::draw(p, *this, palette().color(QPalette::WindowText));
 }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 // A picture pane: shows its picture stretched over the whole pane, proportions not kept.
 // It keeps only a copy scaled for display, never the full-size picture.
@@ -21,6 +22,12 @@ public:
     // The largest copy worth keeping for this pane (covers high-DPI screens).
     [[nodiscard]] QSize displaySize() const;
 
+    // How the display copy is shown (the label as it will print); none: as it is.
+    using Look = std::function<QImage(const QImage &)>;
+    void setLook(Look look);
+    // What the pane paints.
+    [[nodiscard]] QImage shownImage() const { return mLook ? mShown : mCopy; }
+
     [[nodiscard]] bool framed() const { return mFramed; }
     void setFramed(bool framed);
 
@@ -32,5 +39,7 @@ protected:
 
 private:
     QImage mCopy;
+    Look mLook;
+    QImage mShown; // mCopy as mLook shows it
     bool mFramed = false;
 };
