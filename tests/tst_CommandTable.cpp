@@ -69,6 +69,8 @@ void TestCommandTable::controlsReachTheirCommand_data()
     row("", "mnuOptions_2", Command::RemoveSkin);
     row("", "mnuOptions_3", Command::BackgroundColour);
     row("", "mnuOptions_4", Command::PrinterAlignment);
+    row("", "mnuOptions_5", Command::LayoutPresets);
+    row("", "mnuOptions_6", Command::LabelShape);
     row("", "mnuWebsites_0", Command::Website0);
     row("", "mnuWebsites_1", Command::Website1);
     row("", "mnuWebsites_2", Command::Website2);
@@ -127,7 +129,7 @@ void TestCommandTable::separatorsAndUnknownIndexesDoNothing_data()
     QTest::newRow("File 8") << u"mnuFile"_s << 8;
     QTest::newRow("File 10") << u"mnuFile"_s << 10;
     QTest::newRow("File -1") << u"mnuFile"_s << -1;
-    QTest::newRow("Options 5") << u"mnuOptions"_s << 5;
+    QTest::newRow("Options 7") << u"mnuOptions"_s << 7;
     QTest::newRow("Websites 4") << u"mnuWebsites"_s << 4;
     QTest::newRow("Help 3") << u"mnuHelp"_s << 3;
 }

@@ -135,10 +135,13 @@ void PrintCommands::runPrintJob(PrintJobs::Job job)
         printerState.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printerState.printer->setPageOrientation(PageOrientations::toPageLayout(orientation));
 
+    const QStringList offPage = PageFit::messages(
+        PageFit::check(planned.page, pictures, PaperFrame::of(*printerState.printer)));
+
     engine->beginDocument();
-    engine->setPageNote(PageFit::messages(PageFit::check(planned.page, pictures,
-                                                         PaperFrame::of(*printerState.printer)))
-                            .join(u'\n'));
+    // A page that fits makes the designed calls only.
+    if (!offPage.isEmpty())
+        engine->setPageNote(offPage.join(u'\n'));
     engine->setScaleMode(PreviewRequest::Millimetres);
     engine->setOrientation(qint16(PageOrientations::toCode(orientation)));
     engine->setDocumentOption1(false);
