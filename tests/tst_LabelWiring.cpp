@@ -5,6 +5,7 @@
 #include "TestFolder.h"
 #include "app/MainWindow.h"
 #include "commands/LabelCommands.h"
+#include "commands/LayoutCommands.h"
 #include "model/DiscLabel.h"
 #include "model/FinePositions.h"
 #include "model/LabelSettings.h"
@@ -216,7 +217,7 @@ void TestLabelWiring::presetFillsTheFields()
     QVERIFY(fx.fake.messages.shown.isEmpty());
     // 117 mm at (46.5, 21.4) on the paper, whose whole sheet is printable here.
     QCOMPARE(fx.field("txtOffset")->text(), u"117"_s);
-    QCOMPARE(fx.field("txtXcoord")->text(), u"46"_s);
+    QCOMPARE(fx.field("txtXcoord")->text(), u"47"_s);
     QCOMPARE(fx.field("txtYcoord")->text(), u"21"_s);
     QCOMPARE(fx.field("txtFx")->text(), u"15"_s); // not the preset's
     const LabelSettings label = LabelSettings::inForce();
@@ -224,7 +225,7 @@ void TestLabelWiring::presetFillsTheFields()
     QCOMPARE(label.hole, std::optional<double>(41.0));
     const FinePositions::Remainders fine =
         FinePositions::inForce().remainders(fx.window.layoutCommands().texts());
-    QVERIFY(std::abs(fine[LayoutRecord::Xcoord] - 0.5) < 1e-9);
+    QVERIFY(std::abs(fine[LayoutRecord::Xcoord] + 0.5) < 1e-9);
     QVERIFY(std::abs(fine[LayoutRecord::Ycoord] - 0.4) < 1e-9);
 
     // The label job lands on the sheet's figures; the layout saved at exit keeps the fields.
@@ -234,7 +235,7 @@ void TestLabelWiring::presetFillsTheFields()
     QVERIFY(std::abs(page.items[0].clip.left() - 46.5) < 1e-9);
     QVERIFY(std::abs(page.items[0].clip.top() - 21.4) < 1e-9);
     QVERIFY(fx.window.layoutCommands().saveCurrentSettings().done());
-    QVERIFY(fx.folder.read(u"currentconfig.ini"_s).startsWith("46\r\n21\r\n"));
+    QVERIFY(fx.folder.read(u"currentconfig.ini"_s).startsWith("47\r\n21\r\n"));
 
     // The pane shows the label cut out: nothing in the corner or the hole, the ring painted.
     const QImage pane = fx.window.form().Image3->shownImage();

@@ -17,7 +17,7 @@ public:
         int status = 0;
         QString message;
         // Said on standard error whatever the status: what runs off the printable area.
-        QStringList warnings;
+        QStringList warnings = {};
     };
 
     // The most a picture may bring through a pipe.
