@@ -33,6 +33,7 @@ int main(int argc, char *argv[])
         return PrintCommandLine::run(cl.folder, parsed.request);
     }
     case CommandLine::Action::Presets: {
+        PrintCommandLine::prepareProcess();
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("orlenby"));
         return PrintCommandLine::listPresets(cl.folder);
