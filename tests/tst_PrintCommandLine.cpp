@@ -251,6 +251,11 @@ void TestPrintCommandLine::problems_data()
     QTest::newRow("label position not a number")
         << QStringList{u"calibration"_s} << layoutFile(notANumber)
         << u"The CD label's Top (mm) is not a number: \"40 mm\""_s;
+    QList<QByteArray> wideLabel = kLayout;
+    wideLabel[10] = "40000";
+    QTest::newRow("calibration of a label the label job refuses")
+        << QStringList{u"calibration"_s} << layoutFile(wideLabel)
+        << u"The CD label's Diameter value is out of range"_s;
     QTest::newRow("no such printer")
         << QStringList{u"calibration"_s, u"--printer"_s, u"no-such-printer"_s}
         << layoutFile(kLayout) << u"no such printer: no-such-printer"_s;

@@ -25,7 +25,8 @@ CommandResult LabelCommands::layoutPresets()
     // The positions are converted for the paper as the jobs will lay it.
     state.printer->setPageOrientation(
         PageOrientations::toPageLayout(PageOrientations::fromCode(state.orientation)));
-    PresetsDialog dialog(PaperFrame::of(*state.printer), mTexts(), LabelSettings::inForce(),
+    const LabelSettings before = LabelSettings::inForce();
+    PresetsDialog dialog(PaperFrame::of(*state.printer), mTexts(), before,
                          LayoutPresets::userFilePath(), &mContext.dialogParent);
     if (!mShow(dialog) || !dialog.applied())
         return CommandResult::cancelled();
@@ -37,8 +38,11 @@ CommandResult LabelCommands::layoutPresets()
     fine.take(applied);
     const QString finePath = FinePositions::filePath();
     const CommandResult finer = CommandResult::written(finePath, fine.save(finePath));
+    // A cover preset leaves the label as it was: nothing to write then.
     const QString labelPath = LabelSettings::filePath();
-    const CommandResult label = CommandResult::written(labelPath, applied.label.save(labelPath));
+    const CommandResult label =
+        applied.label == before ? CommandResult::success()
+                                : CommandResult::written(labelPath, applied.label.save(labelPath));
     mChanged();
     return label.failed() ? label : finer;
 }
