@@ -1,8 +1,10 @@
-// "orlenby align" and "orlenby print alignment --pdf" as functions of parsed values: readings
-// stored with "." decimals, one line naming the problem otherwise, the stored correction shown
-// and removed.
+// "orlenby align" and "orlenby print alignment --pdf": the arguments read, readings stored with
+// "." decimals, one line naming the problem otherwise, the stored correction shown and removed,
+// the sheet written as a PDF.
 #include "TestFolder.h"
 #include "app/AlignCommandLine.h"
+#include "app/PrintCommandLine.h"
+#include "app/PrintRun.h"
 #include "model/AlignmentStore.h"
 
 #include <QtTest>
@@ -14,11 +16,52 @@ class TestAlignCommandLine : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void parse_data();
+    void parse();
     void measured_data();
     void measured();
     void showAndReset();
     void sheetAsPdf();
 };
+
+void TestAlignCommandLine::parse_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("measured");
+    QTest::addColumn<bool>("reset");
+
+    QTest::newRow("show") << u"--printer P"_s << QString() << QString() << false;
+    QTest::newRow("measured") << u"--printer P --measured 20.5,20,190,277"_s << QString()
+                              << u"20.5,20,190,277"_s << false;
+    QTest::newRow("reset") << u"--reset --printer P"_s << QString() << QString() << true;
+    QTest::newRow("no printer") << u"--measured 1,2,3,4"_s
+                                << u"which printer? name it with --printer"_s << QString() << false;
+    QTest::newRow("both") << u"--printer P --measured 1,2,3,4 --reset"_s
+                          << u"--measured and --reset cannot go together"_s << QString() << false;
+    QTest::newRow("a word") << u"--printer P now"_s << u"unknown argument: now"_s << QString()
+                            << false;
+    QTest::newRow("no readings") << u"--printer P --measured"_s << u"--measured needs a value"_s
+                                 << QString() << false;
+}
+
+void TestAlignCommandLine::parse()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, error);
+    QFETCH(QString, measured);
+    QFETCH(bool, reset);
+    QByteArrayList words;
+    for (const QString &word : arguments.split(u' '))
+        words << word.toUtf8();
+    const AlignCommandLine::Parsed parsed = AlignCommandLine::parse(words);
+    QCOMPARE(parsed.error, error);
+    if (!error.isEmpty())
+        return;
+    QCOMPARE(parsed.printer, u"P"_s);
+    QCOMPARE(parsed.measured.value_or(QString()), measured);
+    QCOMPARE(parsed.reset, reset);
+}
 
 void TestAlignCommandLine::measured_data()
 {
@@ -73,15 +116,27 @@ void TestAlignCommandLine::showAndReset()
 void TestAlignCommandLine::sheetAsPdf()
 {
     TestFolder folder(false);
+    const auto print = [](const QString &arguments) {
+        QByteArrayList words;
+        for (const QString &word : arguments.split(u' '))
+            words << word.toUtf8();
+        const PrintCommandLine::Parsed parsed = PrintCommandLine::parse(words);
+        return parsed.error.isEmpty() ? PrintRun::carryOut(parsed.request)
+                                      : PrintRun::Outcome{2, parsed.error, {}};
+    };
     const QString pdf = folder.file(u"sheet.pdf"_s);
-    const AlignCommandLine::Outcome outcome =
-        AlignCommandLine::printSheet(u"Office"_s, pdf, QPageSize(QPageSize::Letter));
-    QCOMPARE(outcome.status, 0);
-    QVERIFY(folder.read(u"sheet.pdf"_s).contains("/PrintScaling /None"));
-    QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
-    QCOMPARE(
-        AlignCommandLine::printSheet(u"Office"_s, folder.file(u"no/such/folder.pdf"_s), {}).status,
-        1);
+    const PrintRun::Outcome outcome = print(u"alignment --paper Letter --pdf "_s + pdf);
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    const QByteArray written = folder.read(u"sheet.pdf"_s);
+    QVERIFY(written.contains("/PrintScaling /None"));
+    // Letter is 612 x 792 points.
+    QVERIFY(written.contains("/MediaBox [0 0 612.000000 792.000000]"));
+
+    const PrintRun::Outcome refused = print(u"alignment --pdf "_s + folder.path());
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.message.endsWith(u": is a folder"_s), qPrintable(refused.message));
+    QCOMPARE(print(u"alignment --paper Quarto7 --pdf "_s + pdf).message,
+             u"no such paper size: Quarto7"_s);
 }
 
 QTEST_MAIN(TestAlignCommandLine)

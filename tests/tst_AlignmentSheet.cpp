@@ -83,7 +83,12 @@ void TestAlignmentSheet::marks()
     QFETCH(QPageSize, paper);
     TestFolder folder(false);
     const QString pdf = folder.file(u"sheet.pdf"_s);
-    QCOMPARE(AlignmentSheet::writePdf(pdf, paper, u"Office"_s, QDate(2026, 12, 15)), QString());
+    {
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(AlignmentSheet::writePdf(file, paper, u"Office"_s, QDate(2026, 12, 15)),
+                 QString());
+    }
 
     // Two crosses, each a horizontal and a vertical 10 mm line through its mark's centre, and
     // no other straight line anywhere on the sheet.

@@ -99,7 +99,7 @@ PrintRun::Outcome print(const QByteArrayList &arguments)
 {
     const PrintCommandLine::Parsed parsed = PrintCommandLine::parse(arguments);
     if (!parsed.error.isEmpty() || parsed.help)
-        return {2, parsed.error};
+        return {2, parsed.error, {}};
     return PrintRun::carryOut(parsed.request);
 }
 
@@ -203,6 +203,11 @@ void TestPrintCommandLine::parse_data()
     good("value -", words(u"front --pdf -"_s), Job::Front, "-");
     // File names are bytes: Latin-1 under a UTF-8 locale comes through unchanged.
     good("bytes in a name", {"front", "--pdf", "caf\xe9\xff.pdf"}, Job::Front, "caf\xe9\xff.pdf");
+    good("alignment", words(u"alignment --pdf s.pdf --paper Letter"_s), Job::Alignment, "s.pdf",
+         u"Letter"_s);
+    bad("alignment with a layout", words(u"alignment --layout x.cfg"_s));
+    bad("alignment with a picture", words(u"alignment --front x.jpg"_s));
+    bad("alignment in landscape", words(u"alignment --landscape"_s));
     bad("no job", {});
     bad("unknown job", words(u"cover"_s));
     bad("job of bytes", {"fr\xffont"});

@@ -1,13 +1,15 @@
 #include "app/AlignCommandLine.h"
 
-#include "model/AlignmentSheet.h"
+#include "app/ArgumentParser.h"
+#include "app/CommandLine.h"
+
 #include "model/AlignmentStore.h"
 
 #include <QDate>
-#include <QPrinter>
 #include <QPrinterInfo>
 #include <QStringList>
 #include <cmath>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -40,6 +42,94 @@ std::optional<PrinterAlignment::Readings> parseReadings(const QString &text, QSt
 }
 
 } // namespace
+
+QString AlignCommandLine::usage(const QString &indent)
+{
+    return indent +
+           u"orlenby [--folder DIR] align --printer NAME [--measured AX,AY,BX,BY | --reset]\n"_s;
+}
+
+QString AlignCommandLine::help()
+{
+    return u"Lining up a printer (\"align\"), after \"print alignment\" printed its sheet:\n"
+           "  --printer NAME the printer whose sheet was measured; alone, shows the correction\n"
+           "                 stored for it\n"
+           "  --measured AX,AY,BX,BY\n"
+           "                 the four readings off the sheet in millimetres, \".\" as the decimal\n"
+           "                 point: mark A from the paper's left edge and from its top edge,\n"
+           "                 then mark B the same way; stores them and shows the correction.\n"
+           "                 From then on every job printed on that printer is corrected\n"
+           "  --reset        removes the printer's correction\n"
+           "  Exit status: 0 done; 1 a problem, named on one line of standard error;\n"
+           "  2 wrong usage.\n"_s;
+}
+
+AlignCommandLine::Parsed AlignCommandLine::parse(const QByteArrayList &arguments)
+{
+    Parsed parsed;
+    ArgumentParser parser({QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
+                           QCommandLineOption(u"measured"_s, {}, u"AX,AY,BX,BY"_s),
+                           QCommandLineOption(u"reset"_s),
+                           QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
+                          false);
+    if (const QString error = parser.parse(arguments); !error.isEmpty()) {
+        parsed.error = error;
+        return parsed;
+    }
+    if (parser.isSet(u"help"_s)) {
+        parsed.help = true;
+        return parsed;
+    }
+    if (const QByteArrayList words = parser.positional(); !words.isEmpty()) {
+        parsed.error = u"unknown argument: "_s + ArgumentParser::display(words.first());
+        return parsed;
+    }
+    parsed.printer = ArgumentParser::display(parser.value(u"printer"_s));
+    if (parsed.printer.isEmpty()) {
+        parsed.error = u"which printer? name it with --printer"_s;
+        return parsed;
+    }
+    if (parser.isSet(u"measured"_s))
+        parsed.measured = ArgumentParser::display(parser.value(u"measured"_s));
+    parsed.reset = parser.isSet(u"reset"_s);
+    if (parsed.measured && parsed.reset)
+        parsed.error = u"--measured and --reset cannot go together"_s;
+    return parsed;
+}
+
+int AlignCommandLine::answerUsage(const Parsed &parsed)
+{
+    if (parsed.help) {
+        std::fputs(qPrintable(u"Usage:\n"_s + usage(u"  "_s) + u'\n' + help()), stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "orlenby: %s\nUsage:\n%s", qPrintable(parsed.error),
+                 qPrintable(usage(u"  "_s)));
+    return 2;
+}
+
+int AlignCommandLine::run(const QByteArray &folder, const Parsed &parsed)
+{
+    Outcome outcome;
+    if (const QString problem = CommandLine::useFolder(folder); !problem.isEmpty())
+        outcome = failure(problem);
+    QString error;
+    std::optional<QSizeF> paper;
+    // A printer that is gone can still lose its entry; anything else names a printer there is.
+    if (outcome.status == 0) {
+        paper = printerPaper(parsed.printer, &error);
+        if (!paper && !parsed.reset)
+            outcome = failure(error);
+    }
+    if (outcome.status == 0)
+        outcome = align(parsed.printer, paper.value_or(QSizeF()), parsed.measured, parsed.reset);
+    if (outcome.status != 0) {
+        std::fprintf(stderr, "orlenby: %s\n", qPrintable(outcome.message));
+        return outcome.status;
+    }
+    std::fputs(qPrintable(outcome.output), stdout);
+    return 0;
+}
 
 std::optional<QSizeF> AlignCommandLine::printerPaper(const QString &printer, QString *error)
 {
@@ -96,25 +186,4 @@ AlignCommandLine::Outcome AlignCommandLine::align(const QString &printer, QSizeF
         !saved.isEmpty())
         return failure(saved);
     return {0, u"%1: %2\n"_s.arg(printer, alignment->describe(QLocale::c())), {}};
-}
-
-AlignCommandLine::Outcome AlignCommandLine::printSheet(const QString &printer, const QString &pdf,
-                                                       const std::optional<QPageSize> &paper)
-{
-    const QDate today = QDate::currentDate();
-    if (!pdf.isEmpty()) {
-        const QString error =
-            AlignmentSheet::writePdf(pdf, paper.value_or(QPageSize(QPageSize::A4)), printer, today);
-        return error.isEmpty() ? Outcome{} : failure(error);
-    }
-    const QPrinterInfo info =
-        printer.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printer);
-    if (info.isNull())
-        return failure(printer.isEmpty() ? u"no default printer; name one with --printer"_s
-                                         : u"no such printer: %1"_s.arg(printer));
-    QPrinter device(info, QPrinter::HighResolution);
-    if (paper && !device.setPageSize(*paper))
-        return failure(u"printer %1 has no paper %2"_s.arg(info.printerName(), paper->name()));
-    const QString error = AlignmentSheet::print(device, today);
-    return error.isEmpty() ? Outcome{} : failure(error);
 }

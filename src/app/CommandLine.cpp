@@ -1,7 +1,12 @@
 #include "app/CommandLine.h"
 
+#include "app/AlignCommandLine.h"
 #include "app/ArgumentParser.h"
 #include "app/PrintCommandLine.h"
+#include "platform/NativePath.h"
+#include "platform/ProgramFolder.h"
+
+#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
@@ -43,12 +48,15 @@ CommandLine CommandLine::parse(const QByteArrayList &arguments)
             cl.error = u"presets takes no arguments: "_s + ArgumentParser::display(rest.at(1));
         return cl;
     }
-    if (rest.first() != "print") {
+    if (rest.first() == "print")
+        cl.action = Action::Print;
+    else if (rest.first() == "align")
+        cl.action = Action::Align;
+    else {
         cl.action = Action::Error;
         cl.error = u"unknown argument: "_s + ArgumentParser::display(rest.first());
         return cl;
     }
-    cl.action = Action::Print;
     cl.commandArgs = rest.mid(1);
     return cl;
 }
@@ -57,7 +65,7 @@ QString CommandLine::usage()
 {
     return u"Usage:\n"
            "  orlenby [--folder DIR]\n"_s +
-           PrintCommandLine::usage(u"  "_s) +
+           PrintCommandLine::usage(u"  "_s) + AlignCommandLine::usage(u"  "_s) +
            u"  orlenby [--folder DIR] presets\n"
            "  orlenby --help | --version\n"
            "\n"
@@ -67,5 +75,21 @@ QString CommandLine::usage()
            "  --help         show this text\n"
            "  --version      show the program's version\n"
            "\n"_s +
-           PrintCommandLine::help() + PrintCommandLine::presetsHelp();
+           PrintCommandLine::help() + u'\n' + AlignCommandLine::help() +
+           PrintCommandLine::presetsHelp();
+}
+
+QString CommandLine::useFolder(const QByteArray &folder)
+{
+    if (folder.isEmpty())
+        return {};
+    QString path;
+    FileResult opened = NativePath::qtPath(folder, path);
+    if (opened.ok && !QFileInfo(path).isDir())
+        opened = FileResult::failure(QFileInfo::exists(path) ? u"is not a folder"_s
+                                                             : u"No such file or directory"_s);
+    if (!opened.ok)
+        return u"program folder %1: %2"_s.arg(NativePath::display(folder), opened.error);
+    ProgramFolder::setPath(path);
+    return {};
 }

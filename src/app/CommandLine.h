@@ -8,14 +8,17 @@
 // Arguments are bytes, as the system gives them, so that file names keep theirs.
 struct CommandLine
 {
-    enum class Action { Run, Help, Version, Print, Presets, Error };
+    enum class Action { Run, Help, Version, Print, Align, Presets, Error };
 
     Action action = Action::Run;
     QByteArray folder;          // --folder DIR
-    QByteArrayList commandArgs; // what follows "print" (or "presets")
+    QByteArrayList commandArgs; // what follows "print" or "align"
     QString error;              // why the line is wrong, for Action::Error
 
     [[nodiscard]] static QByteArrayList arguments(int argc, const char *const *argv); // no argv[0]
     [[nodiscard]] static CommandLine parse(const QByteArrayList &arguments);
     [[nodiscard]] static QString usage();
+    // Makes --folder the program folder for a command; empty when that worked, else the line
+    // that says why not. An empty folder keeps the usual one.
+    [[nodiscard]] static QString useFolder(const QByteArray &folder);
 };

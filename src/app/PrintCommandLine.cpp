@@ -1,12 +1,10 @@
 #include "app/PrintCommandLine.h"
 
 #include "app/ArgumentParser.h"
+#include "app/CommandLine.h"
 #include "app/PrintRun.h"
 #include "model/LayoutPresets.h"
-#include "platform/NativePath.h"
-#include "platform/ProgramFolder.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <cstdio>
 
@@ -20,13 +18,17 @@ QString PrintCommandLine::usage(const QString &indent)
            indent + QString(33, u' ') +
            u"[--pdf FILE | --printer NAME] [--paper SIZE] [--landscape]\n"_s + indent +
            QString(33, u' ') + u"[--preset NAME] [--label-shape square|disc] [--hole MM|none]\n"_s +
-           indent + QString(33, u' ') + u"[--bleed MM] [--cut-lines] [--fold-lines]\n"_s;
+           indent + QString(33, u' ') + u"[--bleed MM] [--cut-lines] [--fold-lines]\n"_s + indent +
+           u"orlenby [--folder DIR] print alignment [--pdf FILE | --printer NAME] [--paper SIZE]\n"_s;
 }
 
 QString PrintCommandLine::help()
 {
     return u"Printing (\"print\"):\n"
            "  JOB            front, back, both (front and back on one page), label or calibration\n"
+           "  alignment      the sheet that lines up a printer: print it uncorrected on the\n"
+           "                 printer's own paper, measure its two marks, then run \"orlenby "
+           "align\"\n"
            "  --layout FILE  the eleven lines of a layout file, instead of the layout the\n"
            "                 program starts with (currentconfig.ini, defaults where it is empty)\n"
            "  --front, --back, --label PICTURE\n"
@@ -104,7 +106,7 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
 
     const QByteArrayList words = parser.positional();
     if (words.isEmpty()) {
-        parsed.error = u"which job? front, back, both, label or calibration"_s;
+        parsed.error = u"which job? front, back, both, label, calibration or alignment"_s;
         return parsed;
     }
     if (words.size() > 1) {
@@ -116,14 +118,25 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
                                                 {"back", Job::Back},
                                                 {"both", Job::Both},
                                                 {"label", Job::Label},
-                                                {"calibration", Job::Calibration}};
+                                                {"calibration", Job::Calibration},
+                                                {"alignment", Job::Alignment}};
     const auto job = jobs.constFind(words.first());
     if (job == jobs.cend()) {
-        parsed.error = u"no such job: %1 (front, back, both, label or calibration)"_s.arg(
-            ArgumentParser::display(words.first()));
+        parsed.error =
+            u"no such job: %1 (front, back, both, label, calibration or alignment)"_s.arg(
+                ArgumentParser::display(words.first()));
         return parsed;
     }
     r.job = *job;
+    // The sheet is always the same portrait page: what a job's layout or pictures would change
+    // is a mistake, not something to ignore.
+    if (r.job == Job::Alignment)
+        for (const char *option : {"layout", "front", "back", "label", "landscape"})
+            if (parser.isSet(QLatin1StringView(option))) {
+                parsed.error = u"the alignment sheet takes only --printer, --pdf and --paper, "
+                               "not --%1"_s.arg(QLatin1StringView(option));
+                return parsed;
+            }
     return parsed;
 }
 
@@ -154,26 +167,6 @@ void PrintCommandLine::prepareProcess()
         });
 }
 
-namespace {
-
-// Sets the program folder --folder names; why not, when it cannot.
-QString useFolder(const QByteArray &folder)
-{
-    if (folder.isEmpty())
-        return {};
-    QString path;
-    FileResult opened = NativePath::qtPath(folder, path);
-    if (opened.ok && !QFileInfo(path).isDir())
-        opened = FileResult::failure(QFileInfo::exists(path) ? u"is not a folder"_s
-                                                             : u"No such file or directory"_s);
-    if (!opened.ok)
-        return u"program folder %1: %2"_s.arg(NativePath::display(folder), opened.error);
-    ProgramFolder::setPath(path);
-    return {};
-}
-
-} // namespace
-
 QString PrintCommandLine::presetsHelp()
 {
     return u"\nPresets (\"presets\"): lists each preset's name for --preset, what it is for,\n"
@@ -183,7 +176,7 @@ QString PrintCommandLine::presetsHelp()
 
 int PrintCommandLine::listPresets(const QByteArray &folder)
 {
-    if (const QString problem = useFolder(folder); !problem.isEmpty()) {
+    if (const QString problem = CommandLine::useFolder(folder); !problem.isEmpty()) {
         std::fprintf(stderr, "orlenby: %s\n", qPrintable(problem));
         return 1;
     }
@@ -195,10 +188,8 @@ int PrintCommandLine::listPresets(const QByteArray &folder)
 int PrintCommandLine::run(const QByteArray &folder, const PrintRequest &request)
 {
     PrintRun::Outcome outcome;
-    if (const QString problem = useFolder(folder); !problem.isEmpty()) {
-        outcome.status = 1;
-        outcome.message = problem;
-    }
+    if (const QString problem = CommandLine::useFolder(folder); !problem.isEmpty())
+        outcome = {1, problem, {}};
     if (outcome.status == 0)
         outcome = PrintRun::carryOut(request);
     for (const QString &warning : outcome.warnings)

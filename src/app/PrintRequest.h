@@ -10,7 +10,7 @@
 // they were given in; an empty name means "not given".
 struct PrintRequest
 {
-    enum class Job { Front, Back, Both, Label, Calibration };
+    enum class Job { Front, Back, Both, Label, Calibration, Alignment };
 
     Job job = Job::Front;
     QByteArray layout;             // a layout file of eleven lines; else the layout in force

@@ -1,5 +1,6 @@
 #include "app/PrintRun.h"
 
+#include "model/AlignmentSheet.h"
 #include "model/CalibrationPage.h"
 #include "model/FinePositions.h"
 #include "model/LabelSettings.h"
@@ -11,6 +12,7 @@
 #include "model/PageOrientation.h"
 #include "model/PageRenderer.h"
 #include "model/PaperFrame.h"
+#include "model/PaperMismatch.h"
 #include "model/PictureCache.h"
 #include "model/PictureLoader.h"
 #include "model/PrintJobs.h"
@@ -22,6 +24,7 @@
 #include "platform/NativePath.h"
 #include "platform/ProgramFolder.h"
 
+#include <QDate>
 #include <QFile>
 #include <QImageReader>
 #include <QPageSize>
@@ -48,17 +51,7 @@ using Job = PrintRequest::Job;
 Outcome failure(const QString &message)
 {
     qCInfo(lcPrint) << "print refused:" << message;
-    Outcome outcome;
-    outcome.status = 1;
-    outcome.message = message;
-    return outcome;
-}
-
-Outcome success(const QStringList &warnings)
-{
-    Outcome outcome;
-    outcome.warnings = warnings;
-    return outcome;
+    return {1, message, {}};
 }
 
 // A file the run reads, so that the output can be told apart from it.
@@ -317,15 +310,54 @@ PrintJobs::Job jobOf(Job job)
     case Job::Back: return PrintJobs::Job::Back;
     case Job::Both: return PrintJobs::Job::FrontAndBack;
     case Job::Label:
-    case Job::Calibration: break;
+    case Job::Calibration:
+    case Job::Alignment: break;
     }
     return PrintJobs::Job::CdLabel;
+}
+
+// The alignment sheet, never corrected: on the printer (its own paper unless --paper names
+// one), or as a PDF of the printer's paper, of --paper, or else of A4.
+PrintRun::Outcome alignmentSheet(const PrintRequest &request)
+{
+    std::optional<QPageSize> paper;
+    if (!request.paper.isEmpty()) {
+        paper = paperNamed(request.paper);
+        if (!paper)
+            return failure(u"no such paper size: %1"_s.arg(request.paper));
+    }
+    std::unique_ptr<QPrinter> printer;
+    if (const QString problem = makePrinter(request, paper, printer); !problem.isEmpty())
+        return failure(problem);
+    const QDate today = QDate::currentDate();
+    if (request.pdf.isEmpty()) {
+        if (const QString problem = AlignmentSheet::print(*printer, today); !problem.isEmpty())
+            return failure(u"printing on %1: %2"_s.arg(printer->printerName(), problem));
+        return {};
+    }
+    if (const QString problem = checkPdfTarget(request.pdf, {}); !problem.isEmpty())
+        return failure(problem);
+    const QPageSize size =
+        printer ? printer->pageLayout().pageSize() : paper.value_or(QPageSize(QPageSize::A4));
+    const QString pdfName = NativePath::display(request.pdf);
+    AtomicFile out(request.pdf);
+    if (const FileResult opened = out.open(); !opened.ok)
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
+    if (const QString problem = AlignmentSheet::writePdf(
+            *out.device(), size, printer ? printer->printerName() : QString(), today);
+        !problem.isEmpty())
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, problem));
+    if (const FileResult written = out.commit(); !written.ok)
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
+    return {};
 }
 
 } // namespace
 
 PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
 {
+    if (request.job == Job::Alignment)
+        return alignmentSheet(request);
     // The limit the window decodes pictures with, for the checks and for the page alike.
     QImageReader::setAllocationLimit(PictureLoader::allocationLimitMB);
     std::list<Input> inputs;
@@ -428,6 +460,13 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     PictureCache cache;
     PageRenderer renderer(cache);
     if (request.pdf.isEmpty()) {
+        // Paper chosen for the job that the printer does not hold: printed anyway, but said.
+        QStringList said = warnings;
+        if (request.job != Job::Calibration)
+            said += PaperMismatch::messages(
+                page, paths, PaperFrame::of(*printer),
+                QPrinterInfo::printerInfo(printer->printerName()).defaultPageSize(),
+                printer->printerName());
         const QString problem =
             request.job == Job::Calibration
                 ? calibrate(*printer, fields, *circles)
@@ -436,7 +475,7 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
             return failure(unread);
         if (!problem.isEmpty())
             return failure(u"printing on %1: %2"_s.arg(printer->printerName(), problem));
-        return success(warnings);
+        return {0, {}, said};
     }
 
     // The printer's page and printable area, or else the whole sheet of the paper asked for.
@@ -462,5 +501,5 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         return failure(u"PDF file %1: %2"_s.arg(pdfName, problem));
     if (const FileResult written = out.commit(); !written.ok)
         return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
-    return success(warnings);
+    return {0, {}, warnings};
 }

@@ -16,7 +16,8 @@ public:
     {
         int status = 0;
         QString message;
-        // Said on standard error whatever the status: what runs off the printable area.
+        // Printed all the same, but worth a word: one line each (what runs off the printable
+        // area, paper the printer does not hold).
         QStringList warnings = {};
     };
 

@@ -1,3 +1,4 @@
+#include "app/AlignCommandLine.h"
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/PrintCommandLine.h"
@@ -37,6 +38,15 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("orlenby"));
         return PrintCommandLine::listPresets(cl.folder);
+    }
+    case CommandLine::Action::Align: {
+        const AlignCommandLine::Parsed parsed = AlignCommandLine::parse(cl.commandArgs);
+        if (parsed.help || !parsed.error.isEmpty())
+            return AlignCommandLine::answerUsage(parsed);
+        PrintCommandLine::prepareProcess();
+        QGuiApplication app(argc, argv);
+        QGuiApplication::setApplicationName(QStringLiteral("orlenby"));
+        return AlignCommandLine::run(cl.folder, parsed);
     }
     case CommandLine::Action::Run: break;
     }

@@ -1,8 +1,7 @@
 #include "model/AlignmentSheet.h"
 
-#include "BuildInfo.h"
 #include "model/PageGeometry.h"
-#include "model/PdfViewerPreferences.h"
+#include "model/PageRenderer.h"
 #include "model/PrintScaling.h"
 #include "model/PrinterAlignment.h"
 
@@ -129,23 +128,19 @@ QString AlignmentSheet::print(QPrinter &printer, const QDate &date)
     return result;
 }
 
-QString AlignmentSheet::writePdf(const QString &file, const QPageSize &paper,
+QString AlignmentSheet::writePdf(QIODevice &device, const QPageSize &paper,
                                  const QString &printerName, const QDate &date)
 {
-    QPdfWriter writer(file);
-    writer.setResolution(1200);
-    writer.setTitle(u"Orlenby - Alignment Sheet"_s);
-    writer.setCreator(QString::fromLatin1(BuildInfo::productName));
-    writer.setPageLayout(
-        QPageLayout(paper, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
-    QPainter painter;
-    if (!painter.begin(&writer))
-        return u"cannot write %1"_s.arg(file);
-    painter.setTransform(PageGeometry::millimetres(writer, PageGeometry::Alignment::None));
-    paint(painter, 1.0, paper.size(QPageSize::Millimeter), printerName, date);
-    if (!painter.end())
-        return u"cannot write %1"_s.arg(file);
-    return PdfViewerPreferences::requestActualSize(file);
+    const QPageLayout layout(paper, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+    return PageRenderer::writePdf(
+        device, layout, u"Orlenby - Alignment Sheet"_s, [&](QPdfWriter &writer) -> QString {
+            QPainter painter;
+            if (!painter.begin(&writer))
+                return u"cannot begin the PDF page"_s;
+            painter.setTransform(PageGeometry::millimetres(writer, PageGeometry::Alignment::None));
+            paint(painter, 1.0, paper.size(QPageSize::Millimeter), printerName, date);
+            return painter.end() ? QString() : u"cannot finish the PDF page"_s;
+        });
 }
 
 void AlignmentSheet::paint(QPainter &painter, double unitsPerMillimetre, QSizeF paper,

@@ -5,6 +5,7 @@
 #include <QSizeF>
 #include <QString>
 
+class QIODevice;
 class QPageSize;
 class QPainter;
 class QPrinter;
@@ -33,8 +34,9 @@ public:
     // The printer's orientation and margins are as before afterwards. Empty text on success,
     // else what went wrong.
     [[nodiscard]] static QString print(QPrinter &printer, const QDate &date);
-    // The sheet as a PDF file of this paper, for a printer named printerName.
-    [[nodiscard]] static QString writePdf(const QString &file, const QPageSize &paper,
+    // The sheet as a PDF of this paper, for a printer named printerName, written to device.
+    // Empty text on success, else what went wrong.
+    [[nodiscard]] static QString writePdf(QIODevice &device, const QPageSize &paper,
                                           const QString &printerName, const QDate &date);
     // Paints the sheet on a painter whose origin is the paper's top-left corner and whose unit
     // is unitsPerMillimetre device units.

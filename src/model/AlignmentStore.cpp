@@ -1,7 +1,7 @@
 #include "model/AlignmentStore.h"
 
-#include "model/AlignmentLog.h"
 #include "platform/AtomicFile.h"
+#include "platform/Logging.h"
 #include "platform/ProgramFolder.h"
 
 #include <QFile>

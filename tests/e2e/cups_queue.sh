@@ -27,11 +27,8 @@ cups_start() {
   return 1
 }
 
-# cups_add_queue NAME OUTDIR: a PDF queue whose output lands in OUTDIR. The backend reads
-# cups-pdf-NAME.conf for a device URI cups-pdf:/NAME, so queues of parallel runs stay apart.
-cups_add_queue() {
-  local name=$1 out=$2 ppd
-  ppd=$(mktemp --suffix=.ppd)
+# cups_margin_ppd FILE: the cups-pdf driver with the margins above, written to FILE.
+cups_margin_ppd() {
   awk -v l=$CUPS_MARGIN_LEFT -v b=$CUPS_MARGIN_BOTTOM -v r=$CUPS_MARGIN_RIGHT -v t=$CUPS_MARGIN_TOP '
     /^\*ImageableArea / {
       n = split($0, q, "\"")
@@ -39,7 +36,15 @@ cups_add_queue() {
       printf "%s\"%d %d %d %d\"\n", q[1], v[1] + l, v[2] + b, v[3] - r, v[4] - t
       next
     }
-    { print }' /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >"$ppd"
+    { print }' /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >"$1"
+}
+
+# cups_add_queue NAME OUTDIR: a PDF queue whose output lands in OUTDIR. The backend reads
+# cups-pdf-NAME.conf for a device URI cups-pdf:/NAME, so queues of parallel runs stay apart.
+cups_add_queue() {
+  local name=$1 out=$2 ppd
+  ppd=$(mktemp --suffix=.ppd)
+  cups_margin_ppd "$ppd"
   printf 'Out %s\nLabel 0\nTitlePref 0\nAnonDirName %s\nGrp root\n' "$out" "$out" \
     >"/etc/cups/cups-pdf-$name.conf"
   lpadmin -p "$name" -E -v "cups-pdf:/$name" -P "$ppd" || { rm -f "$ppd"; return 1; }

@@ -32,18 +32,12 @@ BACKEND
   mv "$distort_backend.tmp" "$distort_backend"
 }
 
-# distort_add_queue NAME OUTDIR: a queue of A4 paper with the hardware margins of cups_queue.sh.
+# distort_add_queue NAME OUTDIR: a queue of A4 paper with the hardware margins of cups_queue.sh
+# (which must be sourced first).
 distort_add_queue() {
   local name=$1 out=$2 ppd
   ppd=$(mktemp --suffix=.ppd)
-  awk -v l=$CUPS_MARGIN_LEFT -v b=$CUPS_MARGIN_BOTTOM -v r=$CUPS_MARGIN_RIGHT -v t=$CUPS_MARGIN_TOP '
-    /^\*ImageableArea / {
-      n = split($0, q, "\"")
-      split(q[2], v, " ")
-      printf "%s\"%d %d %d %d\"\n", q[1], v[1] + l, v[2] + b, v[3] - r, v[4] - t
-      next
-    }
-    { print }' /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd >"$ppd"
+  cups_margin_ppd "$ppd"
   distort_set "$name" "$out" 1 0 1 0
   lpadmin -p "$name" -E -v "orlenby-distort:/$name" -P "$ppd" -o PageSize=A4 || {
     rm -f "$ppd"

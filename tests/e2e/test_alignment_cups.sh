@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # A badly aligned printer, simulated by a print queue whose backend moves and scales every page:
-# the alignment sheet is printed through it uncorrected, its crosses are "measured" to 0.1 mm as
-# a user would, the readings are stored, and from then on a Front job and the calibration
-# circles, portrait and landscape, land within 0.15 mm of where a perfect printer puts them.
-# Also checks that the jobs ask CUPS for print-scaling=none and that the preview stays as
-# designed. Needs root and ghostscript; the queue, its backend's settings and the output are
-# this run's own and are removed at the end.
+# "orlenby print alignment" prints the sheet through it uncorrected, its crosses are "measured"
+# to 0.1 mm as a user would, "orlenby align" stores the readings, and from then on the four jobs
+# and the calibration circles, portrait and landscape, printed with "orlenby print", land within
+# 0.15 mm of where a perfect printer puts them. Also checks that the jobs ask CUPS for
+# print-scaling=none and that the preview stays as designed. Needs root and ghostscript; the
+# queue, its backend's settings and the output are this run's own and are removed at the end.
 set -euo pipefail
+orlenby=$1
 here=$(cd "$(dirname "$0")" && pwd)
+pictures=${ORLENBY_SOURCE_DIR:-$here/../..}/resources
 alignprint=${ORLENBY_ALIGNPRINT:-$(dirname "$1")/tests/alignprint}
 source "$here/pdf_marks.sh"
 source "$here/cups_queue.sh"
@@ -36,11 +38,15 @@ cups_start
 distort_install_backend
 distort_add_queue "$queue" "$out" 2>/dev/null
 
-# run WHAT [ARGS...]: prints through the queue and leaves the PDF it made in $pdf, the job's
+# Label 3, 40; front 12, 21; back 20, 125; front 100 high, 110 wide; back 70 high, 150 wide;
+# label 118 across: everything on the printable area upright and turned.
+printf '%s\r\n' 3 40 12 21 20 125 100 110 70 150 118 >"$work/layout.cfg"
+
+# run ORLENBY-ARGS...: prints through the queue and leaves the PDF it made in $pdf, the job's
 # number in $job.
 run() {
   rm -f "$out"/*.pdf
-  "$alignprint" --folder "$folder" "$1" "$queue" "${@:2}"
+  "$orlenby" --folder "$folder" print "$@" --printer "$queue"
   cups_wait_done "$queue"
   for _ in $(seq 100); do
     pdf=$(ls -t "$out"/job-*.pdf 2>/dev/null | head -n 1 || true)
@@ -53,6 +59,14 @@ run() {
   done
   echo "no PDF came out of $queue" >&2
   return 1
+}
+
+# print_job WHAT ORIENTATION: one of the jobs through the queue.
+print_job() {
+  local extra=()
+  [ "$2" = landscape ] && extra=(--landscape)
+  run "$1" "${extra[@]}" --layout "$work/layout.cfg" --front "$pictures/front1.jpg" \
+    --back "$pictures/back1.jpg" --label "$pictures/label1.gif"
 }
 
 # marks FILE: every stroke and picture of the page, one "kind L T R B" line each (mm).
@@ -88,14 +102,17 @@ compare() {
     }'
 }
 
-jobs=("front portrait" "front landscape" "calibration portrait" "calibration landscape")
+jobs=()
+for what in front back both label calibration; do
+  jobs+=("$what portrait" "$what landscape")
+done
 
 # What a perfect printer gives.
 distort_set "$queue" "$out" 1 0 1 0
-"$alignprint" --folder "$folder" reset "$queue"
+"$orlenby" --folder "$folder" align --printer "$queue" --reset
 for j in "${jobs[@]}"; do
   read -r what orientation <<<"$j"
-  run $what "$orientation"
+  print_job $what "$orientation"
   cp "$pdf" "$work/reference-$what-$orientation.pdf"
 done
 
@@ -116,7 +133,7 @@ for distortion in "1 3.2 1 -2.7" "0.99 0 1.01 0" "1.008 -1.6 0.993 2.4"; do
   distort_set "$queue" "$out" $sx $dx $sy $dy
 
   # The sheet is printed without correction, whatever is stored from the previous printer.
-  run sheet
+  run alignment
   read -r ax ay bx by < <(crosses "$pdf")
   awk -v ax=$ax -v ay=$ay -v bx=$bx -v by=$by -v sx=$sx -v dx=$dx -v sy=$sy -v dy=$dy 'BEGIN {
     e[1] = ax - (sx * 20 + dx); e[2] = ay - (sy * 20 + dy)
@@ -128,14 +145,12 @@ for distortion in "1 3.2 1 -2.7" "0.99 0 1.01 0" "1.008 -1.6 0.993 2.4"; do
   }'
   # Measured with a ruler: to a tenth of a millimetre.
   readings=$(awk -v r="$ax $ay $bx $by" 'BEGIN {
-    n = split(r, v, " "); for (i = 1; i <= n; i++) printf "%.1f ", v[i] }')
-  echo "readings: $readings"
-  # shellcheck disable=SC2086
-  "$alignprint" --folder "$folder" store "$queue" $readings
+    n = split(r, v, " "); for (i = 1; i <= n; i++) printf "%s%.1f", (i > 1 ? "," : ""), v[i] }')
+  "$orlenby" --folder "$folder" align --printer "$queue" --measured "$readings"
 
   for j in "${jobs[@]}"; do
     read -r what orientation <<<"$j"
-    run $what "$orientation"
+    print_job $what "$orientation"
     compare "$work/reference-$what-$orientation.pdf" "$pdf" 0.15 "$what $orientation"
   done
 done
@@ -145,17 +160,30 @@ preview=$("$alignprint" --folder "$folder" preview "$queue")
 [ "$preview" = "preview as designed; printer corrected" ] || { echo "$preview" >&2; exit 1; }
 echo "$preview"
 
+# The stored correction is shown, and reset.
+shown=$("$orlenby" --folder "$folder" align --printer "$queue")
+case $shown in "$queue: prints "*"(measured "*) echo "$shown" ;; *) echo "shown: $shown" >&2; exit 1 ;; esac
+[ "$("$orlenby" --folder "$folder" align --printer "$queue" --reset)" = "$queue: no correction" ]
+
+# Readings that cannot be right: exit status 1 and one line that names the problem.
+if "$orlenby" --folder "$folder" align --printer "$queue" --measured 20,20,190,290 2>"$work/far"; then
+  echo "a reading 13 mm off was stored" >&2
+  exit 1
+fi
+grep -q "^orlenby: B from the top edge: 290.0 mm is more than 10 mm away" "$work/far" ||
+  { cat "$work/far" >&2; exit 1; }
+
 # A printer whose printable area starts 20.1 mm from the left edge cannot show mark A: it says
 # so and prints nothing.
 CUPS_MARGIN_LEFT=57 distort_add_queue "$queue-wide" "$out" 2>/dev/null
 rm -f "$out"/*.pdf
-if "$alignprint" --folder "$folder" sheet "$queue-wide" 2>"$work/refused"; then
+if "$orlenby" --folder "$folder" print alignment --printer "$queue-wide" 2>"$work/refused"; then
   echo "the sheet was printed on a printer that cannot reach its marks" >&2
   exit 1
 fi
-message=$(grep '^alignprint: ' "$work/refused")
+message=$(grep '^orlenby: ' "$work/refused")
 case $message in
-*"cannot print closer than 20.1 mm to the paper's left edge"*) echo "refused: ${message#alignprint: }" ;;
+*"cannot print closer than 20.1 mm to the paper's left edge"*) echo "refused: ${message#orlenby: }" ;;
 *) echo "unexpected: $message" >&2; exit 1 ;;
 esac
 cups_wait_done "$queue-wide"

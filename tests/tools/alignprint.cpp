@@ -1,28 +1,21 @@
-// A test-only printer driver for the alignment's end-to-end test: prints the alignment sheet, a
-// job's page or the calibration circles on a named print queue through the same code as the
-// program, and stores or clears a printer's alignment, without the command line or a window.
+// A test-only tool for the alignment's end-to-end test: what the command line does not show
+// (the options a job gives CUPS, whether the preview is corrected), the dialog for a look, and
+// the sheet as a PDF with a fixed date for the help page's picture.
 //
-//   alignprint --folder DIR sheet PRINTER
 //   alignprint --folder DIR pdf-sheet FILE
-//   alignprint --folder DIR store PRINTER AX AY BX BY
-//   alignprint --folder DIR reset PRINTER
-//   alignprint --folder DIR front|calibration PRINTER portrait|landscape
 //   alignprint --folder DIR preview PRINTER   (prints whether the preview would be corrected)
 //   alignprint --folder DIR options PRINTER   (prints the CUPS options a job is given)
 //   alignprint --folder DIR dialog PRINTER [AX AY BX BY]  (shows the dialog for 8 s)
 #include "model/AlignmentSheet.h"
 #include "model/AlignmentStore.h"
-#include "model/CalibrationPage.h"
 #include "model/PageGeometry.h"
-#include "model/PageOrientation.h"
 #include "model/PageRenderer.h"
-#include "model/PictureCache.h"
-#include "model/PrintJobs.h"
 #include "model/PrintScaling.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/AlignmentDialog.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPainter>
@@ -69,25 +62,14 @@ int main(int argc, char **argv)
         return fail(u"usage: see the source"_s);
     const QString what = args[0];
     if (what == "pdf-sheet"_L1) {
-        const QString error = AlignmentSheet::writePdf(args[1], QPageSize(QPageSize::A4),
+        QFile file(args[1]);
+        if (!file.open(QIODevice::WriteOnly))
+            return fail(file.errorString());
+        const QString error = AlignmentSheet::writePdf(file, QPageSize(QPageSize::A4),
                                                        u"Office Laser"_s, QDate(2026, 12, 15));
         return error.isEmpty() ? 0 : fail(error);
     }
     const QString name = args[1];
-    if (what == "store"_L1) {
-        if (args.size() != 6)
-            return fail(u"store needs four readings"_s);
-        AlignmentStore::Entry entry{
-            {args[2].toDouble(), args[3].toDouble(), args[4].toDouble(), args[5].toDouble()},
-            QSizeF(210, 297),
-            QDate::currentDate()};
-        const QString error = AlignmentStore().save(name, entry);
-        return error.isEmpty() ? 0 : fail(error);
-    }
-    if (what == "reset"_L1) {
-        const QString error = AlignmentStore().remove(name);
-        return error.isEmpty() ? 0 : fail(error);
-    }
     if (what == "dialog"_L1) {
         AlignmentStore store;
         AlignmentDialog dialog(name, QSizeF(210, 297), store, [] { return QString(); });
@@ -101,10 +83,6 @@ int main(int argc, char **argv)
     std::unique_ptr<QPrinter> printer = printerNamed(name);
     if (!printer)
         return fail(u"no such printer: %1"_s.arg(name));
-    if (what == "sheet"_L1) {
-        const QString error = AlignmentSheet::print(*printer, QDate::currentDate());
-        return error.isEmpty() ? 0 : fail(error);
-    }
     if (what == "options"_L1) {
         PageDescription page;
         (void)PageRenderer::preparePrinter(*printer, page);
@@ -123,35 +101,6 @@ int main(int argc, char **argv)
         std::printf("preview %s; printer %s\n", corrected == 1 ? "corrected" : "as designed",
                     PageGeometry::printerAlignment(*printer) ? "corrected" : "as designed");
         return 0;
-    }
-    if (args.size() != 3)
-        return fail(u"say portrait or landscape"_s);
-    const bool landscape = args[2] == "landscape"_L1;
-    printer->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (what == "calibration"_L1) {
-        const auto centre = [] { return CalibrationPage::centre(u"3"_s, u"40"_s, QLocale::c()); };
-        return CalibrationPage::print(*printer, centre) == CalibrationPage::Result::Printed
-                   ? 0
-                   : fail(u"calibration failed"_s);
-    }
-    if (what == "front"_L1) {
-        PrintFields fields;
-        fields.texts[LayoutRecord::Fx] = u"12"_s;
-        fields.texts[LayoutRecord::Fy] = u"21"_s;
-        fields.texts[LayoutRecord::Fw] = u"110"_s;
-        fields.texts[LayoutRecord::Fh] = u"100"_s;
-        const QString picture =
-            qEnvironmentVariable("ORLENBY_SOURCE_DIR") + u"/resources/front1.jpg"_s;
-        PrintJobs::Pictures pictures;
-        pictures.front = picture;
-        const PrintJobs::Result planned =
-            PrintJobs::page(PrintJobs::Job::Front, fields, pictures,
-                            landscape ? PageOrientation::Landscape : PageOrientation::Portrait);
-        if (!planned.ok())
-            return fail(planned.error->message);
-        PictureCache cache;
-        const QString error = PageRenderer(cache).print(*printer, planned.page);
-        return error.isEmpty() ? 0 : fail(error);
     }
     return fail(u"unknown: %1"_s.arg(what));
 }

@@ -1,3 +1,0 @@
-#include "model/AlignmentLog.h"
-
-Q_LOGGING_CATEGORY(lcAlignment, "orlenby.print.alignment")
