@@ -206,6 +206,7 @@ void TestPrintCommandLine::parse_data()
     good("alignment", words(u"alignment --pdf s.pdf --paper Letter"_s), Job::Alignment, "s.pdf",
          u"Letter"_s);
     bad("alignment with a layout", words(u"alignment --layout x.cfg"_s));
+    bad("alignment with a preset", words(u"alignment --preset a4-117-upper"_s));
     bad("alignment with a picture", words(u"alignment --front x.jpg"_s));
     bad("alignment in landscape", words(u"alignment --landscape"_s));
     bad("no job", {});

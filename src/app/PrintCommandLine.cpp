@@ -131,7 +131,8 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
     // The sheet is always the same portrait page: what a job's layout or pictures would change
     // is a mistake, not something to ignore.
     if (r.job == Job::Alignment)
-        for (const char *option : {"layout", "front", "back", "label", "landscape"})
+        for (const char *option : {"layout", "front", "back", "label", "landscape", "preset",
+                                   "label-shape", "hole", "bleed", "cut-lines", "fold-lines"})
             if (parser.isSet(QLatin1StringView(option))) {
                 parsed.error = u"the alignment sheet takes only --printer, --pdf and --paper, "
                                "not --%1"_s.arg(QLatin1StringView(option));
