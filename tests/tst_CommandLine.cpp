@@ -58,6 +58,10 @@ void TestCommandLine::parse_data()
     QTest::newRow("folder then print")
         << QStringList{u"--folder"_s, u"/p"_s, u"print"_s, u"label"_s} << A::Print << u"/p"_s
         << QStringList{u"label"_s};
+    QTest::newRow("presets") << QStringList{u"--folder"_s, u"/p"_s, u"presets"_s} << A::Presets
+                             << u"/p"_s << QStringList{};
+    QTest::newRow("presets with a word after it")
+        << QStringList{u"presets"_s, u"a4"_s} << A::Error << QString() << QStringList{};
     QTest::newRow("folder without value")
         << QStringList{u"--folder"_s} << A::Error << QString() << QStringList{};
     QTest::newRow("folder= empty")

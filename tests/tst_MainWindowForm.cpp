@@ -176,7 +176,7 @@ void TestMainWindowForm::menus()
     QCOMPARE(got[0], u"&File: &Open Front|&Open Back|&Open Label|-|&Load Settings|&Save "
                      "Settings|-|&Print Setup|-|&Exit"_s);
     QCOMPARE(got[1], u"&Options: &Reset All|&Skin|&Remove Skin|&Background Colour|Printer "
-                     "&Alignment...|-|Picture &Fill"_s);
+                     "&Alignment...|Layout &Presets...|&Label Shape...|-|Picture &Fill"_s);
     QVERIFY(got[2].startsWith(u"&Websites: "_s));
     QCOMPARE(got[3], u"&Help: &Index|&About|&Whats New"_s);
     auto *index = window.findChild<QAction *>(u"mnuHelp_0"_s);

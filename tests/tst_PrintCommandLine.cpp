@@ -1,5 +1,6 @@
 // "orlenby print": reading the arguments into a request, and what a run comes to: printed, or
 // one line that names the file, the item and the reason, with any PDF that was there untouched.
+#include "PdfMarks.h"
 #include "TestFolder.h"
 #include "app/PrintCommandLine.h"
 #include "app/PrintRun.h"
@@ -32,6 +33,12 @@ private Q_SLOTS:
     void printsToPdf_data();
     void printsToPdf();
     void pdfNameKeepsItsBytes();
+    void labelOptions_data();
+    void labelOptions();
+    void offPageWarnings_data();
+    void offPageWarnings();
+    void calibrationCentreIsTheLabelCentre_data();
+    void calibrationCentreIsTheLabelCentre();
 };
 
 namespace {
@@ -199,6 +206,7 @@ void TestPrintCommandLine::parse_data()
     good("alignment", words(u"alignment --pdf s.pdf --paper Letter"_s), Job::Alignment, "s.pdf",
          u"Letter"_s);
     bad("alignment with a layout", words(u"alignment --layout x.cfg"_s));
+    bad("alignment with a preset", words(u"alignment --preset a4-117-upper"_s));
     bad("alignment with a picture", words(u"alignment --front x.jpg"_s));
     bad("alignment in landscape", words(u"alignment --landscape"_s));
     bad("no job", {});
@@ -210,6 +218,8 @@ void TestPrintCommandLine::parse_data()
     bad("short option as a value", words(u"front --front -h"_s));
     bad("empty value", words(u"front --paper="_s));
     bad("unknown option", words(u"front --colour"_s));
+    bad("hole without its value", words(u"label --hole"_s));
+    bad("preset without its value", words(u"label --preset --cut-lines"_s));
 }
 
 void TestPrintCommandLine::parse()
@@ -247,6 +257,11 @@ void TestPrintCommandLine::problems_data()
     QTest::newRow("label position not a number")
         << QStringList{u"calibration"_s} << layoutFile(notANumber)
         << u"The CD label's Top (mm) is not a number: \"40 mm\""_s;
+    QList<QByteArray> wideLabel = kLayout;
+    wideLabel[10] = "40000";
+    QTest::newRow("calibration of a label the label job refuses")
+        << QStringList{u"calibration"_s} << layoutFile(wideLabel)
+        << u"The CD label's Diameter value is out of range"_s;
     QTest::newRow("no such printer")
         << QStringList{u"calibration"_s, u"--printer"_s, u"no-such-printer"_s}
         << layoutFile(kLayout) << u"no such printer: no-such-printer"_s;
@@ -513,6 +528,206 @@ void TestPrintCommandLine::pdfNameKeepsItsBytes()
     // Not under the name the text round trip would have made of it.
     QVERIFY(!QFile::exists(QFile::decodeName(name)));
     ::unlink(name.constData()); // a name the temporary folder cannot remove by itself
+}
+
+void TestPrintCommandLine::labelOptions_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<QString>("problem"); // empty: printed
+    QTest::addColumn<int>("clips");       // the label's clip paths
+    QTest::addColumn<int>("strokes");     // cut circles
+    QTest::addColumn<QRectF>("picture");  // where the label picture lands, mm on the paper
+
+    const QRectF asLaidOut(3, 40, 118, 118); // kLayout's label on a whole A4 sheet
+    const auto ok = [](const char *tag, const QString &options, int clips, int strokes,
+                       QRectF picture) {
+        QTest::newRow(tag) << options << QString() << clips << strokes << picture;
+    };
+    const auto refused = [](const char *tag, const QString &options, const QString &problem) {
+        QTest::newRow(tag) << options << problem << 0 << 0 << QRectF();
+    };
+    ok("stored settings: square", QString(), 0, 0, asLaidOut);
+    ok("disc", u"--label-shape disc"_s, 1, 0, asLaidOut);
+    ok("disc, cut lines", u"--label-shape disc --cut-lines"_s, 1, 2, asLaidOut);
+    ok("disc, no hole, cut lines", u"--label-shape disc --hole none --cut-lines"_s, 1, 1,
+       asLaidOut);
+    ok("disc with bleed", u"--label-shape=DISC --bleed 2"_s, 1, 0,
+       asLaidOut.adjusted(-2, -2, 2, 2));
+    ok("cut lines on a square label draw none", u"--cut-lines"_s, 0, 0, asLaidOut);
+    // The sheet's own position, fractions included: 117 mm at (46.5, 21.4) on A4.
+    ok("preset", u"--preset a4-117-upper --cut-lines"_s, 1, 2, QRectF(46.5, 21.4, 117, 117));
+    ok("preset by name, then square",
+       u"--preset=A4 2-up, 117 mm, upper label --label-shape square"_s, 0, 0,
+       QRectF(46.5, 21.4, 117, 117));
+    refused("shape", u"--label-shape oval"_s,
+            u"--label-shape oval: the label shape is square or disc"_s);
+    refused("hole too small", u"--hole 4"_s, u"--hole 4: the hole is a diameter from 5 to 60 mm"_s);
+    refused("hole not a number", u"--hole wide"_s, u"--hole wide: "_s);
+    refused("bleed too large", u"--bleed 2.5"_s, u"--bleed 2.5: the bleed is from 0 to 2 mm"_s);
+    refused("bleed negative", u"--bleed=-1"_s, u"--bleed -1: "_s);
+    refused("unknown preset", u"--preset a5-9-up"_s, u"no such preset: a5-9-up"_s);
+    refused("preset for other paper", u"--preset letter-117-upper"_s,
+            u"preset letter-117-upper does not fit A4: made for 215.9 x 279.4 mm paper"_s);
+    refused("preset on landscape paper", u"--preset a4-117-upper --landscape"_s,
+            u"needs the paper in portrait"_s);
+}
+
+// The label options for one job: read or refused with one line naming the option, and the
+// page drawn as they say; nothing is stored.
+void TestPrintCommandLine::labelOptions()
+{
+    QFETCH(QString, options);
+    QFETCH(QString, problem);
+    QFETCH(int, clips);
+    QFETCH(int, strokes);
+    QFETCH(QRectF, picture);
+
+    TestFolder folder;
+    folder.write(u"layout.cfg"_s, layoutFile(kLayout));
+    const QString pdf = folder.file(u"out.pdf"_s);
+    QByteArrayList line{"label",
+                        "--label",
+                        QFile::encodeName(folder.file(u"label1.gif"_s)),
+                        "--layout",
+                        QFile::encodeName(folder.file(u"layout.cfg"_s)),
+                        "--pdf",
+                        QFile::encodeName(pdf)};
+    // Preset names hold blanks: one argument each.
+    for (const QString &option : options.split(u" --"_s, Qt::SkipEmptyParts)) {
+        const QString o = option.startsWith(u"--"_s) ? option : u"--"_s + option;
+        if (o.contains(u'=') || !o.contains(u' '))
+            line << o.toUtf8();
+        else
+            line << o.section(u' ', 0, 0).toUtf8() << o.section(u' ', 1).toUtf8();
+    }
+    const PrintRun::Outcome outcome = print(line);
+    if (!problem.isEmpty()) {
+        QCOMPARE(outcome.status, 1);
+        QVERIFY2(outcome.message.contains(problem), qPrintable(outcome.message));
+        QVERIFY(!outcome.message.contains(u'\n'));
+        QVERIFY(!QFile::exists(pdf));
+        return;
+    }
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    QVERIFY(outcome.warnings.isEmpty());
+    const PdfMarks marks = PdfMarks::trace(pdf);
+    QVERIFY(marks.read);
+    QCOMPARE(marks.clips.size(), clips);
+    QCOMPARE(marks.paths.size(), strokes);
+    QCOMPARE(marks.images.size(), 1);
+    const QRectF &got = marks.images.first();
+    QVERIFY2(
+        std::abs(got.left() - picture.left()) < 0.01 &&
+            std::abs(got.top() - picture.top()) < 0.01 &&
+            std::abs(got.width() - picture.width()) < 0.01,
+        qPrintable(
+            u"picture at (%1, %2), %3 wide"_s.arg(got.left()).arg(got.top()).arg(got.width())));
+    // The job's options are not kept.
+    QVERIFY(!folder.exists(u"label.ini"_s));
+    QVERIFY(!folder.exists(u"finepos.ini"_s));
+}
+
+void TestPrintCommandLine::offPageWarnings_data()
+{
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<QStringList>("lines"); // line=value over kLayout, 1-based
+    QTest::addColumn<QStringList>("warnings");
+
+    // kLayout on a whole A4 sheet: front 110 x 100 at (12, 21), back 150 x 90 at (20, 140).
+    QTest::newRow("inside") << u"both"_s << false << QStringList{} << QStringList{};
+    QTest::newRow("touching the right edge")
+        << u"front"_s << false << QStringList{u"3=100"_s} << QStringList{};
+    QTest::newRow("off by 1 mm")
+        << u"front"_s << false << QStringList{u"3=101"_s}
+        << QStringList{u"The front cover runs 1 mm off the right of the printable area."_s};
+    QTest::newRow("label off two edges")
+        << u"label"_s << false << QStringList{u"1=-1"_s, u"2=180"_s}
+        << QStringList{u"The label runs 1 mm off the left and 1 mm off the bottom of the "
+                       "printable area."_s};
+    QTest::newRow("landscape Front+Back")
+        << u"both"_s << true << QStringList{}
+        << QStringList{u"The back cover runs 20 mm off the bottom of the printable area."_s};
+}
+
+// What runs off the page is said, and the job still prints.
+void TestPrintCommandLine::offPageWarnings()
+{
+    QFETCH(QString, job);
+    QFETCH(bool, landscape);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, warnings);
+
+    TestFolder folder;
+    QList<QByteArray> layout = kLayout;
+    for (const QString &l : lines)
+        layout[l.section(u'=', 0, 0).toInt() - 1] = l.section(u'=', 1).toUtf8();
+    folder.write(u"layout.cfg"_s, layoutFile(layout));
+    const QString pdf = folder.file(u"out.pdf"_s);
+    QByteArrayList line{job.toUtf8(),
+                        "--front",
+                        QFile::encodeName(folder.file(u"front1.jpg"_s)),
+                        "--back",
+                        QFile::encodeName(folder.file(u"back1.jpg"_s)),
+                        "--label",
+                        QFile::encodeName(folder.file(u"label1.gif"_s)),
+                        "--layout",
+                        QFile::encodeName(folder.file(u"layout.cfg"_s)),
+                        "--pdf",
+                        QFile::encodeName(pdf)};
+    if (landscape)
+        line << "--landscape";
+    const PrintRun::Outcome outcome = print(line);
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    QCOMPARE(outcome.warnings, warnings);
+    QVERIFY(fileBytes(pdf).startsWith("%PDF"));
+}
+
+void TestPrintCommandLine::calibrationCentreIsTheLabelCentre_data()
+{
+    QTest::addColumn<QByteArray>("diameter");
+    QTest::addColumn<double>("outer"); // the calibration's outer circle
+    for (const auto &[d, outer] :
+         {std::pair{"116", 116.0}, {"117", 117.0}, {"118", 120.0}, {"120", 120.0}})
+        QTest::newRow(d) << QByteArray(d) << outer;
+}
+
+// The calibration circles and the label's cut circle share their centre, through the real
+// command paths.
+void TestPrintCommandLine::calibrationCentreIsTheLabelCentre()
+{
+    QFETCH(QByteArray, diameter);
+    QFETCH(double, outer);
+
+    TestFolder folder;
+    QList<QByteArray> layout = kLayout;
+    layout[10] = diameter;
+    folder.write(u"layout.cfg"_s, layoutFile(layout));
+    const QByteArray layoutName = QFile::encodeName(folder.file(u"layout.cfg"_s));
+    const QString calibration = folder.file(u"calibration.pdf"_s),
+                  label = folder.file(u"label.pdf"_s);
+    PrintRun::Outcome outcome =
+        print({"calibration", "--layout", layoutName, "--pdf", QFile::encodeName(calibration)});
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    outcome = print({"label", "--label", QFile::encodeName(folder.file(u"label1.gif"_s)),
+                     "--layout", layoutName, "--label-shape", "disc", "--hole", "none",
+                     "--cut-lines", "--pdf", QFile::encodeName(label)});
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+
+    const PdfMarks circles = PdfMarks::trace(calibration), cut = PdfMarks::trace(label);
+    QVERIFY(!circles.paths.isEmpty());
+    QCOMPARE(cut.paths.size(), 1);
+    const QPointF centre = cut.paths[0].center();
+    QVERIFY(std::abs(cut.paths[0].width() - diameter.toDouble()) < 0.01);
+    QVERIFY(std::abs(circles.paths[0].width() - outer) < 0.01);
+    for (const QRectF &mark : circles.paths)
+        QVERIFY2(std::abs(mark.center().x() - centre.x()) < 0.01 &&
+                     std::abs(mark.center().y() - centre.y()) < 0.01,
+                 qPrintable(u"calibration mark at (%1, %2), the label's centre at (%3, %4)"_s
+                                .arg(mark.center().x())
+                                .arg(mark.center().y())
+                                .arg(centre.x())
+                                .arg(centre.y())));
 }
 
 QTEST_MAIN(TestPrintCommandLine)

@@ -1,13 +1,14 @@
 // Printer Setup and Calibrate Printer on the layout fields they read, with a scripted printer
 // dialog and a printer that writes PDF files.
 #include "CommandFixture.h"
+#include "PdfMarks.h"
 #include "TestFolder.h"
+#include "model/FinePositions.h"
+#include "model/LabelSettings.h"
 #include "widgets/PreviewEngine.h"
 
 #include <QLineEdit>
 #include <QPrinter>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,9 @@ private Q_SLOTS:
     void calibrationFieldNotANumber_data();
     void calibrationFieldNotANumber();
     void calibrationOrientationIsKept();
+    void calibrationFollowsTheLabel_data();
+    void calibrationFollowsTheLabel();
+    void calibrationRefusesTheLabelsDiameter();
     void printJobsUseTheOrientationLastConfirmed_data();
     void printJobsUseTheOrientationLastConfirmed();
 };
@@ -38,51 +42,6 @@ std::shared_ptr<QPrinter> pdfPrinter(const QString &path)
     printer->setOutputFileName(path);
     printer->setPageSize(QPageSize(QPageSize::A4));
     return printer;
-}
-
-struct Marks
-{
-    QSizeF page;         // mm
-    QList<QRectF> paths; // each stroked path's extent, mm from the page's top-left corner
-};
-
-// Reads where a PDF's strokes land from "mutool trace".
-Marks traceMarks(const QString &pdf)
-{
-    QProcess mutool;
-    mutool.start(u"mutool"_s, {u"trace"_s, pdf});
-    if (!mutool.waitForFinished(60000) || mutool.exitCode() != 0)
-        return {};
-    const QString trace = QString::fromUtf8(mutool.readAllStandardOutput());
-    const auto mm = [](double pt) { return pt * 25.4 / 72; };
-    Marks marks;
-    static const QRegularExpression page(uR"re(<page [^>]*mediabox="([-\d. ]+)")re"_s);
-    if (const auto m = page.match(trace); m.hasMatch()) {
-        const QStringList box = m.captured(1).split(u' ');
-        marks.page = QSizeF(mm(box[2].toDouble() - box[0].toDouble()),
-                            mm(box[3].toDouble() - box[1].toDouble()));
-    }
-    static const QRegularExpression path(
-        uR"re(<stroke_path [^>]*transform="([-\d. ]+)">(.*?)</stroke_path>)re"_s,
-        QRegularExpression::DotMatchesEverythingOption);
-    static const QRegularExpression point(uR"re(<(?:moveto|lineto) x="([-\d.]+)" y="([-\d.]+)")re"
-                                          uR"re(|<curveto [^>]*x3="([-\d.]+)" y3="([-\d.]+)")re"_s);
-    for (auto p = path.globalMatch(trace); p.hasNext();) {
-        const auto m = p.next();
-        const QStringList t = m.captured(1).split(u' ');
-        const QTransform toPage(t[0].toDouble(), t[1].toDouble(), t[2].toDouble(), t[3].toDouble(),
-                                t[4].toDouble(), t[5].toDouble());
-        QPolygonF points;
-        for (auto q = point.globalMatch(m.captured(2)); q.hasNext();) {
-            const auto c = q.next();
-            const int at = c.captured(1).isEmpty() ? 3 : 1;
-            points << toPage.map(QPointF(c.captured(at).toDouble(), c.captured(at + 1).toDouble()));
-        }
-        const QRectF r = points.boundingRect();
-        marks.paths << QRectF(QPointF(mm(r.left()), mm(r.top())),
-                              QPointF(mm(r.right()), mm(r.bottom())));
-    }
-    return marks;
 }
 
 struct Printing
@@ -180,10 +139,10 @@ void TestPrinterCommands::calibrationCentre()
     w.fake.printers.answers = {true};
     w.field("txtXcoord")->setText(x);
     w.field("txtYcoord")->setText(y);
-    w.field("txtOffset")->setText(u"not read"_s);
+    w.field("txtOffset")->setText(u"118"_s); // the designed label, whose circles are 120 and 36
     w.click("cmdCalibrate");
 
-    const Marks marks = traceMarks(pdf);
+    const PdfMarks marks = PdfMarks::trace(pdf);
     QCOMPARE(marks.paths.size(), 2);
     for (const auto &[path, radius] : {std::pair{marks.paths[0], 60.0}, {marks.paths[1], 18.0}}) {
         QVERIFY2(std::abs(path.center().x() - centre.x()) < 0.01 &&
@@ -234,9 +193,94 @@ void TestPrinterCommands::calibrationOrientationIsKept()
     w.click("cmdCalibrate");
 
     QCOMPARE(w.dialog.orientation, PrinterDialogState::Landscape);
-    const Marks marks = traceMarks(pdf);
+    const PdfMarks marks = PdfMarks::trace(pdf);
     QVERIFY(marks.page.width() > marks.page.height());
     QCOMPARE(marks.paths.size(), 2);
+}
+
+void TestPrinterCommands::calibrationFollowsTheLabel_data()
+{
+    QTest::addColumn<QString>("diameter");
+    QTest::addColumn<QString>("hole"); // as label.ini holds it
+    QTest::addColumn<QString>("finepos");
+    QTest::addColumn<double>("outer"); // circle diameters, mm
+    QTest::addColumn<double>("inner"); // 0: no inner circle
+    QTest::addColumn<bool>("cross");
+
+    QTest::newRow("116") << u"116"_s << u"41"_s << QString() << 116.0 << 41.0 << true;
+    QTest::newRow("117") << u"117"_s << u"41"_s << QString() << 117.0 << 41.0 << true;
+    QTest::newRow("118, designed") << u"118"_s << u"41"_s << QString() << 120.0 << 36.0 << false;
+    QTest::newRow("118, full face") << u"118"_s << u"17.6"_s << QString() << 118.0 << 17.6 << true;
+    QTest::newRow("120, no hole") << u"120"_s << u"none"_s << QString() << 120.0 << 0.0 << true;
+    // A preset's fine positions move the circles as they move the label, only while the fields
+    // hold what the preset put there.
+    QTest::newRow("117 with fine positions")
+        << u"117"_s << u"41"_s << u"txtXcoord=31 0.27\ntxtYcoord=15 -0.4\ntxtOffset=117 0.475\n"_s
+        << 117.475 << 41.0 << true;
+    QTest::newRow("stale fine positions")
+        << u"117"_s << u"41"_s << u"txtXcoord=30 0.27\ntxtOffset=118 0.475\n"_s << 117.0 << 41.0
+        << true;
+}
+
+// The calibration circles land where the label job centres the label, through both commands.
+void TestPrinterCommands::calibrationFollowsTheLabel()
+{
+    QFETCH(QString, diameter);
+    QFETCH(QString, hole);
+    QFETCH(QString, finepos);
+    QFETCH(double, outer);
+    QFETCH(double, inner);
+    QFETCH(bool, cross);
+
+    Printing w;
+    w.folder.write(u"label.ini"_s, u"shape=disc\nhole=%1\n"_s.arg(hole).toUtf8());
+    w.folder.write(u"finepos.ini"_s, finepos.toUtf8());
+    const QString pdf = w.folder.file(u"calibration.pdf"_s);
+    w.dialog.printer = pdfPrinter(pdf);
+    w.fake.printers.answers = {true};
+    w.field("txtXcoord")->setText(u"31"_s);
+    w.field("txtYcoord")->setText(u"15"_s);
+    w.field("txtOffset")->setText(diameter);
+    w.click("cmdCalibrate");
+    w.commands.makeEngine().setPreviewer([](PreviewEngine &) {});
+    w.commands.print->printCdLabel();
+
+    const PageDescription page = w.commands.engine()->page();
+    QCOMPARE(page.items.size(), 1);
+    const QPointF labelCentre = page.items[0].clip.center();
+    const PdfMarks marks = PdfMarks::trace(pdf);
+    QVERIFY(marks.read);
+    // Outer circle, inner circle, then the cross's two strokes.
+    QCOMPARE(marks.paths.size(), 1 + (inner > 0 ? 1 : 0) + (cross ? 2 : 0));
+    const auto near = [](double a, double b) { return std::abs(a - b) < 0.01; };
+    for (const QRectF &path : marks.paths)
+        QVERIFY2(
+            near(path.center().x(), labelCentre.x()) && near(path.center().y(), labelCentre.y()),
+            qPrintable(u"mark centred at (%1, %2), the label at (%3, %4)"_s.arg(path.center().x())
+                           .arg(path.center().y())
+                           .arg(labelCentre.x())
+                           .arg(labelCentre.y())));
+    QVERIFY2(near(marks.paths[0].width(), outer),
+             qPrintable(QString::number(marks.paths[0].width())));
+    if (inner > 0)
+        QVERIFY2(near(marks.paths[1].width(), inner),
+                 qPrintable(QString::number(marks.paths[1].width())));
+}
+
+void TestPrinterCommands::calibrationRefusesTheLabelsDiameter()
+{
+    Printing w;
+    const QString pdf = w.folder.file(u"calibration.pdf"_s);
+    w.dialog.printer = pdfPrinter(pdf);
+    w.fake.printers.answers = {true};
+    w.field("txtOffset")->setText(u"40000"_s);
+    w.click("cmdCalibrate");
+
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(w.fake.messages.shown.size(), 1);
+    QVERIFY2(w.fake.messages.shown[0].text.startsWith(
+                 u"The CD label's Diameter value is out of range"_s),
+             qPrintable(w.fake.messages.shown[0].text));
 }
 
 void TestPrinterCommands::printJobsUseTheOrientationLastConfirmed_data()

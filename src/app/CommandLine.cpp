@@ -42,6 +42,12 @@ CommandLine CommandLine::parse(const QByteArrayList &arguments)
     const QByteArrayList rest = parser.positional();
     if (rest.isEmpty())
         return cl;
+    if (rest.first() == "presets") {
+        cl.action = rest.size() == 1 ? Action::Presets : Action::Error;
+        if (rest.size() > 1)
+            cl.error = u"presets takes no arguments: "_s + ArgumentParser::display(rest.at(1));
+        return cl;
+    }
     if (rest.first() == "print")
         cl.action = Action::Print;
     else if (rest.first() == "align")
@@ -60,7 +66,8 @@ QString CommandLine::usage()
     return u"Usage:\n"
            "  orlenby [--folder DIR]\n"_s +
            PrintCommandLine::usage(u"  "_s) + AlignCommandLine::usage(u"  "_s) +
-           u"  orlenby --help | --version\n"
+           u"  orlenby [--folder DIR] presets\n"
+           "  orlenby --help | --version\n"
            "\n"
            "Options:\n"
            "  --folder DIR   keep the program's files (layout, pictures, settings) in DIR\n"
@@ -68,7 +75,8 @@ QString CommandLine::usage()
            "  --help         show this text\n"
            "  --version      show the program's version\n"
            "\n"_s +
-           PrintCommandLine::help() + u'\n' + AlignCommandLine::help();
+           PrintCommandLine::help() + u'\n' + AlignCommandLine::help() +
+           PrintCommandLine::presetsHelp();
 }
 
 QString CommandLine::useFolder(const QByteArray &folder)

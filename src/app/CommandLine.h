@@ -8,7 +8,7 @@
 // Arguments are bytes, as the system gives them, so that file names keep theirs.
 struct CommandLine
 {
-    enum class Action { Run, Help, Version, Print, Align, Error };
+    enum class Action { Run, Help, Version, Print, Align, Presets, Error };
 
     Action action = Action::Run;
     QByteArray folder;          // --folder DIR

@@ -33,6 +33,8 @@ constexpr std::array kEntries{
     CommandEntry{Command::FillLabelStretch, "FillLabelStretch"_L1, {}, "mnuFill_8"_L1},
     CommandEntry{Command::FillLabelFit, "FillLabelFit"_L1, {}, "mnuFill_9"_L1},
     CommandEntry{Command::FillLabelCrop, "FillLabelCrop"_L1, {}, "mnuFill_10"_L1},
+    CommandEntry{Command::LayoutPresets, "LayoutPresets"_L1, {}, "mnuOptions_5"_L1},
+    CommandEntry{Command::LabelShape, "LabelShape"_L1, {}, "mnuOptions_6"_L1},
     CommandEntry{Command::Website0, "Website0"_L1, {}, "mnuWebsites_0"_L1},
     CommandEntry{Command::Website1, "Website1"_L1, {}, "mnuWebsites_1"_L1},
     CommandEntry{Command::Website2, "Website2"_L1, {}, "mnuWebsites_2"_L1},

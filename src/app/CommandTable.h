@@ -32,6 +32,8 @@ enum class Command {
     FillLabelStretch,
     FillLabelFit,
     FillLabelCrop,
+    LayoutPresets,
+    LabelShape,
     Website0,
     Website1,
     Website2,

@@ -9,9 +9,13 @@
 #include "commands/AppearanceCommands.h"
 #include "commands/FillCommands.h"
 #include "commands/InfoCommands.h"
+#include "commands/LabelCommands.h"
 #include "commands/LayoutCommands.h"
 #include "commands/PrintCommands.h"
+#include "model/DiscLabel.h"
+#include "model/LabelSettings.h"
 #include "model/LayoutFields.h"
+#include "model/LenientNumber.h"
 #include "model/PaneFiles.h"
 #include "model/RememberedSettings.h"
 #include "platform/BuiltinPicture.h"
@@ -23,6 +27,7 @@
 #include "widgets/Skin.h"
 #include "widgets/WindowFonts.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QMenu>
@@ -85,6 +90,12 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     wireCommands();
     mFill->refresh();
     showFillChoices();
+    // The label pane's own menu reaches its shape too (see paneMenu).
+    auto *labelShape = new QAction(mUi->mnuOptions_6->text(), mUi->Image3);
+    labelShape->setObjectName(u"mnuLabelPane_LabelShape"_s);
+    connect(labelShape, &QAction::triggered, this, [this] { request(Command::LabelShape); });
+    mUi->Image3->addAction(labelShape);
+    connect(mUi->txtOffset, &QLineEdit::textChanged, this, &MainWindow::showLabelShape);
     mInfo->setWebsiteCaptions();
     adjustSize();
     if (StartupTrace::enabled())
@@ -112,6 +123,10 @@ void MainWindow::makeCommands()
                                     mUi->Shape7, mUi->Shape8, mUi->Shape9, mUi->Shape10},
                                    {mUi->Shape4}});
     mFill = std::make_unique<FillCommands>(fields, mLayout->panes());
+    mLabel = std::make_unique<LabelCommands>(
+        context, [this] { return mLayout->texts(); },
+        [this](const LayoutFields::Texts &texts) { mLayout->setTexts(texts); },
+        [this] { showLabelShape(); });
     mInfo = std::make_unique<InfoCommands>(
         context, InfoCommands::WebsiteEntries{mUi->mnuWebsites_0, mUi->mnuWebsites_1,
                                               mUi->mnuWebsites_2, mUi->mnuWebsites_3});
@@ -142,6 +157,16 @@ void MainWindow::applyDesignColours()
     mUi->shpCircle->setBorderColor(windowText);
     mUi->Line1->setLineColor(windowText);
     mUi->Line2->setLineColor(windowText);
+}
+
+void MainWindow::showLabelShape()
+{
+    const LabelSettings label = LabelSettings::inForce();
+    const double diameter = LenientNumber::convert(mUi->txtOffset->text()).value;
+    mUi->Image3->setLook(label.isDisc() ? PicturePane::Look([label, diameter](const QImage &copy) {
+        return DiscLabel::paneImage(copy, diameter, label);
+    })
+                                        : PicturePane::Look());
 }
 
 void MainWindow::wireCommands()
@@ -181,6 +206,12 @@ std::unique_ptr<QMenu> MainWindow::paneMenu(int pane)
         choice->setChecked(int(mFill->mode(pane)) == m);
         connect(choice, &QAction::triggered, this,
                 [this, c = kFillCommands[pane][m]] { request(c); });
+    }
+    // Whatever else the pane offers, such as the label's shape.
+    const QList<QAction *> own = mLayout->panes()[std::size_t(pane)]->actions();
+    if (!own.isEmpty()) {
+        menu->addSeparator();
+        menu->addActions(own);
     }
     return menu;
 }
@@ -269,6 +300,14 @@ void MainWindow::run(Command command)
                 if (kFillCommands[pane][m] == command)
                     chooseFill(pane, PictureFill::Mode(m));
         break;
+    case Command::LayoutPresets:
+        tell(
+            mLabel->layoutPresets(),
+            u"The preset is in the fields, but its label settings or fine positions were not kept."_s);
+        break;
+    case Command::LabelShape:
+        tell(mLabel->labelShape(), u"The label shape was not saved."_s);
+        break;
     case Command::Website0: mInfo->openWebsite(0); break;
     case Command::Website1: mInfo->openWebsite(1); break;
     case Command::Website2: mInfo->openWebsite(2); break;
@@ -298,6 +337,7 @@ void MainWindow::load()
     trace(u"loadCurrentSettings"_s);
     mFill->load();
     showFillChoices();
+    showLabelShape();
     mAppearance->loadBackgroundColour();
     trace(u"loadBackgroundColour"_s);
 }

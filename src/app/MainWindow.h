@@ -17,6 +17,7 @@ class AppearanceCommands;
 struct CommandResult;
 class FillCommands;
 class InfoCommands;
+class LabelCommands;
 class LayoutCommands;
 class PreviewEngine;
 class PrintCommands;
@@ -56,6 +57,7 @@ public:
 
     // The context menu of a picture pane (0 front, 1 back, 2 label), as a right click shows it.
     [[nodiscard]] std::unique_ptr<QMenu> paneMenu(int pane);
+    [[nodiscard]] LabelCommands &labelCommands() { return *mLabel; }
 
     // The one print preview engine, made by the load step.
     PreviewEngine *SWBPrintEngine = nullptr;
@@ -76,6 +78,8 @@ private:
     void makeCommands();
     void wireCommands();
     void applyDesignColours();
+    // The label pane shows the picture as the label settings in force will print it.
+    void showLabelShape();
     // The shut-down steps; false when the user chose to stay after a file could not be kept.
     bool shutDown();
     // Tells the user what a command could not write, if it failed.
@@ -95,6 +99,7 @@ private:
     std::unique_ptr<AppearanceCommands> mAppearance;
     std::unique_ptr<InfoCommands> mInfo;
     std::unique_ptr<FillCommands> mFill;
+    std::unique_ptr<LabelCommands> mLabel;
     std::function<void(const QString &)> mTrace;
     std::function<void(Command)> mRunner;
     bool mLoaded = false;

@@ -3,6 +3,7 @@
 #include "app/ArgumentParser.h"
 #include "app/CommandLine.h"
 #include "app/PrintRun.h"
+#include "model/LayoutPresets.h"
 
 #include <QHash>
 #include <cstdio>
@@ -16,7 +17,9 @@ QString PrintCommandLine::usage(const QString &indent)
            "[--label PICTURE]\n"_s +
            indent + QString(33, u' ') +
            u"[--pdf FILE | --printer NAME] [--paper SIZE] [--landscape]\n"_s + indent +
-           QString(33, u' ') + u"[--fill stretch|fit|crop]\n"_s + indent +
+           QString(33, u' ') + u"[--fill stretch|fit|crop]\n"_s + indent + QString(33, u' ') +
+           u"[--preset NAME] [--label-shape square|disc] [--hole MM|none]\n"_s + indent +
+           QString(33, u' ') + u"[--bleed MM] [--cut-lines] [--fold-lines]\n"_s + indent +
            u"orlenby [--folder DIR] print alignment [--pdf FILE | --printer NAME] [--paper SIZE]\n"_s;
 }
 
@@ -43,6 +46,17 @@ QString PrintCommandLine::help()
            "  --fill MODE    how the pictures fill their boxes: stretch, fit (whole picture,\n"
            "                 white bands) or crop (box covered, the rest cut off); instead of\n"
            "                 the choices in fill.ini\n"
+           "  --preset NAME  fill the fields from a label sheet or case preset (\"orlenby\n"
+           "                 presets\" lists them), for the paper of the job\n"
+           "  --label-shape square|disc\n"
+           "                 the label as a square picture, or round with its hole\n"
+           "  --hole MM|none the round label's hole (5 to 60 mm), none for full-face labels\n"
+           "  --bleed MM     0 to 2 mm of picture past the label's edges\n"
+           "  --cut-lines    thin circles at the label's edge and hole, to cut along\n"
+           "  --fold-lines   the tray card's spine fold lines on the back cover\n"
+           "                 Without these the settings kept in the program folder apply; they\n"
+           "                 change this job only. What runs off the printable area is said\n"
+           "                 on standard error as \"warning:\"; the job still prints.\n"
            "  A value that starts with \"-\" is written --option=VALUE.\n"
            "  Exit status: 0 printed; 1 a problem, named on one line of standard error;\n"
            "  2 wrong usage.\n"_s;
@@ -51,17 +65,21 @@ QString PrintCommandLine::help()
 PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments)
 {
     Parsed parsed;
-    ArgumentParser parser({QCommandLineOption(u"layout"_s, {}, u"FILE"_s),
-                           QCommandLineOption(u"front"_s, {}, u"PICTURE"_s),
-                           QCommandLineOption(u"back"_s, {}, u"PICTURE"_s),
-                           QCommandLineOption(u"label"_s, {}, u"PICTURE"_s),
-                           QCommandLineOption(u"pdf"_s, {}, u"FILE"_s),
-                           QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
-                           QCommandLineOption(u"paper"_s, {}, u"SIZE"_s),
-                           QCommandLineOption(u"landscape"_s),
-                           QCommandLineOption(u"fill"_s, {}, u"MODE"_s),
-                           QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
-                          false);
+    ArgumentParser parser(
+        {QCommandLineOption(u"layout"_s, {}, u"FILE"_s),
+         QCommandLineOption(u"front"_s, {}, u"PICTURE"_s),
+         QCommandLineOption(u"back"_s, {}, u"PICTURE"_s),
+         QCommandLineOption(u"label"_s, {}, u"PICTURE"_s),
+         QCommandLineOption(u"pdf"_s, {}, u"FILE"_s),
+         QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
+         QCommandLineOption(u"paper"_s, {}, u"SIZE"_s), QCommandLineOption(u"landscape"_s),
+         QCommandLineOption(u"fill"_s, {}, u"MODE"_s),
+         QCommandLineOption(u"preset"_s, {}, u"NAME"_s),
+         QCommandLineOption(u"label-shape"_s, {}, u"SHAPE"_s),
+         QCommandLineOption(u"hole"_s, {}, u"MM"_s), QCommandLineOption(u"bleed"_s, {}, u"MM"_s),
+         QCommandLineOption(u"cut-lines"_s), QCommandLineOption(u"fold-lines"_s),
+         QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
+        false);
     if (const QString error = parser.parse(arguments); !error.isEmpty()) {
         parsed.error = error;
         return parsed;
@@ -87,6 +105,17 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
             return parsed;
         }
     }
+    const auto text = [&parser](const QString &name) -> std::optional<QString> {
+        if (!parser.isSet(name))
+            return std::nullopt;
+        return ArgumentParser::display(parser.value(name));
+    };
+    r.labelOptions.preset = text(u"preset"_s);
+    r.labelOptions.shape = text(u"label-shape"_s);
+    r.labelOptions.hole = text(u"hole"_s);
+    r.labelOptions.bleed = text(u"bleed"_s);
+    r.labelOptions.cutLines = parser.isSet(u"cut-lines"_s);
+    r.labelOptions.foldLines = parser.isSet(u"fold-lines"_s);
 
     const QByteArrayList words = parser.positional();
     if (words.isEmpty()) {
@@ -115,7 +144,9 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
     // The sheet is always the same portrait page: what a job's layout or pictures would change
     // is a mistake, not something to ignore.
     if (r.job == Job::Alignment)
-        for (const char *option : {"layout", "front", "back", "label", "landscape", "fill"})
+        for (const char *option :
+             {"layout", "front", "back", "label", "landscape", "fill", "preset", "label-shape",
+              "hole", "bleed", "cut-lines", "fold-lines"})
             if (parser.isSet(QLatin1StringView(option))) {
                 parsed.error = u"the alignment sheet takes only --printer, --pdf and --paper, "
                                "not --%1"_s.arg(QLatin1StringView(option));
@@ -149,6 +180,24 @@ void PrintCommandLine::prepareProcess()
             if ((own && logging) || type == QtCriticalMsg || type == QtFatalMsg)
                 std::fprintf(stderr, "%s\n", qPrintable(text));
         });
+}
+
+QString PrintCommandLine::presetsHelp()
+{
+    return u"\nPresets (\"presets\"): lists each preset's name for --preset, what it is for,\n"
+           "  its paper and where its items lie on the paper (mm from the paper's top-left\n"
+           "  corner; covers are centred across the paper).\n"_s;
+}
+
+int PrintCommandLine::listPresets(const QByteArray &folder)
+{
+    if (const QString problem = CommandLine::useFolder(folder); !problem.isEmpty()) {
+        std::fprintf(stderr, "orlenby: %s\n", qPrintable(problem));
+        return 1;
+    }
+    for (const QString &line : LayoutPresets::listing(LayoutPresets::all()))
+        std::fprintf(stdout, "%s\n", qPrintable(line));
+    return 0;
 }
 
 int PrintCommandLine::run(const QByteArray &folder, const PrintRequest &request)

@@ -33,4 +33,9 @@ public:
     [[nodiscard]] static QString usage(const QString &indent = {});
     // What the job and each option mean, for --help.
     [[nodiscard]] static QString help();
+
+    // "orlenby presets": the label sheets and case sizes --preset takes, with where their
+    // items lie on the paper, on standard output. folder as for run().
+    [[nodiscard]] static int listPresets(const QByteArray &folder);
+    [[nodiscard]] static QString presetsHelp();
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/JobLabelOptions.h"
 #include "model/PictureFill.h"
 
 #include <QByteArray>
@@ -21,4 +22,6 @@ struct PrintRequest
     QString paper;                 // a paper size by name: "A4", "Letter" ...
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     std::optional<PictureFill::Mode> fill; // how every picture fills its box; else fill.ini
+    JobLabelOptions
+        labelOptions; // --label-shape, --hole, --bleed, --cut-lines, --fold-lines, --preset
 };

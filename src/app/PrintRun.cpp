@@ -2,9 +2,12 @@
 
 #include "model/AlignmentSheet.h"
 #include "model/CalibrationPage.h"
+#include "model/FinePositions.h"
+#include "model/LabelSettings.h"
 #include "model/LayoutFields.h"
 #include "model/LayoutFile.h"
 #include "model/LocalText.h"
+#include "model/PageFit.h"
 #include "model/PageGeometry.h"
 #include "model/PageOrientation.h"
 #include "model/PageRenderer.h"
@@ -280,11 +283,18 @@ QString calibrationProblem(const QStringList &fields)
     return {};
 }
 
-QString calibrate(QPaintDevice &device, const QStringList &fields)
+QString calibrate(QPaintDevice &device, const PrintFields &fields,
+                  const CalibrationCircles &circles)
 {
-    constexpr int x = LayoutRecord::Xcoord, y = LayoutRecord::Ycoord;
-    const auto readCentre = [&] { return CalibrationPage::centre(fields[x], fields[y]); };
-    switch (CalibrationPage::print(device, readCentre)) {
+    constexpr auto x = LayoutRecord::Xcoord, y = LayoutRecord::Ycoord;
+    const auto readCentre = [&]() -> std::optional<QPointF> {
+        const std::optional<QPointF> centre =
+            CalibrationPage::centre(fields[x], fields[y], QLocale::system(), circles.toCentre);
+        if (!centre)
+            return centre;
+        return *centre + QPointF(fields.fine[x], fields.fine[y]);
+    };
+    switch (CalibrationPage::print(device, readCentre, circles)) {
     case CalibrationPage::Result::Printed: return {};
     case CalibrationPage::Result::NotANumber: return u"the label position is not a number"_s;
     case CalibrationPage::Result::DeviceFailed:
@@ -366,15 +376,39 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     if (const QString problem = makePrinter(request, paper, printer); !problem.isEmpty())
         return failure(problem);
 
-    const PrintFields fields = PrintFields::fromLines(layout.lines);
+    // The label options and a preset change this job only, for its paper: the printer's, or
+    // the whole sheet a PDF is written on.
+    const PaperFrame frame =
+        printer
+            ? PaperFrame::of(*printer)
+            : PaperFrame::wholeSheet(paper.value_or(QPageSize(QPageSize::A4)), request.orientation);
+    const JobLabelOptions::Result options = request.labelOptions.apply(
+        PrintFields::fromLines(layout.lines).texts, LabelSettings::inForce(), frame,
+        request.labelOptions.preset ? LayoutPresets::all() : QList<LayoutPreset>());
+    if (!options.ok())
+        return failure(options.error);
+    PrintFields fields{options.fields};
+    FinePositions fine = FinePositions::inForce();
+    fine.take(options.fields, options.remainders);
+    fields.fine = fine.remainders(fields.texts);
+
     const PageOrientation orientation = request.orientation == QPageLayout::Portrait
                                             ? PageOrientation::Portrait
                                             : PageOrientation::Landscape;
+    std::optional<CalibrationCircles> circles;
     if (request.job == Job::Calibration) {
-        if (const QString problem = calibrationProblem(layout.lines); !problem.isEmpty())
+        QStringList lines;
+        for (const QString &text : fields.texts)
+            lines << text;
+        if (const QString problem = calibrationProblem(lines); !problem.isEmpty())
             return failure(problem);
+        circles = CalibrationCircles::forDiameterField(fields[LayoutRecord::Offset], options.label,
+                                                       fields.fine[LayoutRecord::Offset]);
+        if (!circles)
+            return failure(
+                PrintJobs::fieldError(LayoutRecord::Offset, fields[LayoutRecord::Offset])->message);
     } else if (const PrintJobs::Result checked =
-                   PrintJobs::page(jobOf(request.job), fields, {}, orientation);
+                   PrintJobs::page(jobOf(request.job), fields, {}, orientation, options.label);
                !checked.ok()) {
         return failure(checked.error->message);
     }
@@ -407,7 +441,9 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     const PageDescription page =
         request.job == Job::Calibration
             ? PageDescription()
-            : PrintJobs::page(jobOf(request.job), fields, paths, orientation).page;
+            : PrintJobs::page(jobOf(request.job), fields, paths, orientation, options.label).page;
+    // Said before the page is made; the job still prints.
+    const QStringList warnings = PageFit::messages(PageFit::check(page, paths, frame));
 
     if (!request.pdf.isEmpty())
         if (const QString problem = checkPdfTarget(request.pdf, inputs); !problem.isEmpty())
@@ -429,21 +465,21 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     PageRenderer renderer(cache);
     if (request.pdf.isEmpty()) {
         // Paper chosen for the job that the printer does not hold: printed anyway, but said.
-        QStringList warnings;
+        QStringList said = warnings;
         if (request.job != Job::Calibration)
-            warnings = PaperMismatch::messages(
+            said += PaperMismatch::messages(
                 page, paths, PaperFrame::of(*printer),
                 QPrinterInfo::printerInfo(printer->printerName()).defaultPageSize(),
                 printer->printerName());
         const QString problem =
             request.job == Job::Calibration
-                ? calibrate(*printer, layout.lines)
+                ? calibrate(*printer, fields, *circles)
                 : renderer.print(*printer, page, PageRenderer::MissingPicture::Fail);
         if (const QString unread = unreadPicture(problem); !unread.isEmpty())
             return failure(unread);
         if (!problem.isEmpty())
             return failure(u"printing on %1: %2"_s.arg(printer->printerName(), problem));
-        return {0, {}, warnings};
+        return {0, {}, said};
     }
 
     // The printer's page and printable area, or else the whole sheet of the paper asked for.
@@ -456,18 +492,18 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     AtomicFile out(request.pdf);
     if (const FileResult opened = out.open(); !opened.ok)
         return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
-    const QString problem = request.job == Job::Calibration
-                                ? PageRenderer::writePdf(*out.device(), pageLayout, QString(),
-                                                         [&](QPdfWriter &writer) {
-                                                             return calibrate(writer, layout.lines);
-                                                         })
-                                : renderer.writePdf(*out.device(), pageLayout, page,
-                                                    PageRenderer::MissingPicture::Fail);
+    const QString problem =
+        request.job == Job::Calibration
+            ? PageRenderer::writePdf(
+                  *out.device(), pageLayout, QString(),
+                  [&](QPdfWriter &writer) { return calibrate(writer, fields, *circles); })
+            : renderer.writePdf(*out.device(), pageLayout, page,
+                                PageRenderer::MissingPicture::Fail);
     if (const QString unread = unreadPicture(problem); !unread.isEmpty())
         return failure(unread);
     if (!problem.isEmpty())
         return failure(u"PDF file %1: %2"_s.arg(pdfName, problem));
     if (const FileResult written = out.commit(); !written.ok)
         return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
-    return {};
+    return {0, {}, warnings};
 }

@@ -16,8 +16,9 @@ public:
     {
         int status = 0;
         QString message;
-        // Printed all the same, but worth a word: one line each.
-        QStringList warnings;
+        // Printed all the same, but worth a word: one line each (what runs off the printable
+        // area, paper the printer does not hold).
+        QStringList warnings = {};
     };
 
     // The most a picture may bring through a pipe.

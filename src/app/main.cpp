@@ -33,6 +33,12 @@ int main(int argc, char *argv[])
         QGuiApplication::setApplicationName(QStringLiteral("orlenby"));
         return PrintCommandLine::run(cl.folder, parsed.request);
     }
+    case CommandLine::Action::Presets: {
+        PrintCommandLine::prepareProcess();
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("orlenby"));
+        return PrintCommandLine::listPresets(cl.folder);
+    }
     case CommandLine::Action::Align: {
         const AlignCommandLine::Parsed parsed = AlignCommandLine::parse(cl.commandArgs);
         if (parsed.help || !parsed.error.isEmpty())

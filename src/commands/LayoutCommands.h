@@ -54,9 +54,10 @@ public:
     [[nodiscard]] LayoutFields::Texts texts() const;
     [[nodiscard]] LayoutRecord fieldsRecord() const;
     [[nodiscard]] const Panes &panes() const { return mPanes; }
+    // Puts texts into the fields, as loading a layout does.
+    void setTexts(const LayoutFields::Texts &texts);
 
 private:
-    void setTexts(const LayoutFields::Texts &texts);
     void setFields(const LayoutRecord &record);
     CommandResult openPicture(int pane);
     CommandResult rewriteWorkingCopy(int pane);

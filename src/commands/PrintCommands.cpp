@@ -2,7 +2,12 @@
 
 #include "BuildInfo.h"
 #include "model/CalibrationPage.h"
+#include "model/FinePositions.h"
+#include "model/LabelSettings.h"
+#include "model/PageFit.h"
 #include "model/PageOrientation.h"
+#include "model/PaperFrame.h"
+#include "model/PaperMismatch.h"
 #include "model/RememberedSettings.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
@@ -12,6 +17,7 @@
 
 #include <QGuiApplication>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QScreen>
 #include <QWidget>
 #include <cmath>
@@ -64,12 +70,33 @@ void PrintCommands::calibratePrinter()
     QPrinter &printer = *dialog.printer;
     printer.setPageOrientation(
         PageOrientations::toPageLayout(PageOrientations::fromCode(dialog.orientation)));
+    // The circles are those of the label as it will print, centred where its centre lands.
+    const LayoutFields::Texts texts = mLayoutTexts();
+    const FinePositions fine = FinePositions::inForce();
+    const FinePositions::Remainders remainders = fine.remainders(texts);
+    const std::optional<CalibrationCircles> circles = CalibrationCircles::forDiameterField(
+        texts[LayoutRecord::Offset], LabelSettings::inForce(), remainders[LayoutRecord::Offset]);
+    if (!circles) {
+        // In the label job's words.
+        const auto refused =
+            PrintJobs::fieldError(LayoutRecord::Offset, texts[LayoutRecord::Offset]);
+        mContext.platform.messages->inform(
+            &mContext.dialogParent, refused ? refused->message : QString(),
+            QString::fromLatin1(BuildInfo::applicationTitle), MessageBoxes::Icon::Exclamation);
+        return;
+    }
     // Both fields are read again before each circle; failures end the command silently.
-    const auto readCentre = [this] {
-        const LayoutFields::Texts texts = mLayoutTexts();
-        return CalibrationPage::centre(texts[LayoutRecord::Xcoord], texts[LayoutRecord::Ycoord]);
+    const auto readCentre = [this, &fine, toCentre = circles->toCentre] {
+        const LayoutFields::Texts now = mLayoutTexts();
+        const FinePositions::Remainders r = fine.remainders(now);
+        const std::optional<QPointF> centre = CalibrationPage::centre(
+            now[LayoutRecord::Xcoord], now[LayoutRecord::Ycoord], QLocale::system(), toCentre);
+        if (!centre)
+            return centre;
+        return std::optional<QPointF>(*centre +
+                                      QPointF(r[LayoutRecord::Xcoord], r[LayoutRecord::Ycoord]));
     };
-    (void)CalibrationPage::print(printer, readCentre);
+    (void)CalibrationPage::print(printer, readCentre, *circles);
 }
 
 void PrintCommands::closeEngine()
@@ -92,8 +119,11 @@ void PrintCommands::runPrintJob(PrintJobs::Job job)
     const PageOrientation orientation = PageOrientations::fromCode(printerState.orientation);
     // The fields are converted and the boxes summed before anything is drawn, so a value out
     // of range stops the job with a message instead of half a page.
-    const PrintJobs::Result planned = PrintJobs::page(
-        job, PrintFields{mLayoutTexts()}, PrintJobs::Pictures::workingCopies(), orientation);
+    PrintFields fields{mLayoutTexts()};
+    fields.fine = FinePositions::inForce().remainders(fields.texts);
+    const PrintJobs::Pictures pictures = PrintJobs::Pictures::workingCopies();
+    const PrintJobs::Result planned =
+        PrintJobs::page(job, fields, pictures, orientation, LabelSettings::inForce());
     if (!planned.ok()) {
         mContext.platform.messages->inform(&mContext.dialogParent, planned.error->message,
                                            QString::fromLatin1(BuildInfo::applicationTitle),
@@ -101,7 +131,26 @@ void PrintCommands::runPrintJob(PrintJobs::Job job)
         return;
     }
 
+    // Printing from the preview goes to the printer settings in force; the note says what
+    // would run off its printable area as the page lies.
+    if (!printerState.printer)
+        printerState.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printerState.printer->setPageOrientation(PageOrientations::toPageLayout(orientation));
+
+    const QPrinter &printer = *printerState.printer;
+    QStringList offPage =
+        PageFit::messages(PageFit::check(planned.page, pictures, PaperFrame::of(printer)));
+    // Paper chosen in Printer Setup that the printer does not hold: said before printing.
+    if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty())
+        offPage += PaperMismatch::messages(
+            planned.page, pictures, PaperFrame::of(printer),
+            QPrinterInfo::printerInfo(printer.printerName()).defaultPageSize(),
+            printer.printerName());
+
     engine->beginDocument();
+    // A page that fits makes the designed calls only.
+    if (!offPage.isEmpty())
+        engine->setPageNote(offPage.join(u'\n'));
     engine->setScaleMode(PreviewRequest::Millimetres);
     engine->setOrientation(qint16(PageOrientations::toCode(orientation)));
     engine->setDocumentOption1(false);
@@ -112,6 +161,8 @@ void PrintCommands::runPrintJob(PrintJobs::Job job)
     engine->setCloseCaption(u"Close"_s);
     for (const PageDescription::Item &item : planned.page.items) {
         const QRectF &r = item.mm;
+        // Boxes and plain pictures keep the designed calls; a clipped label and the guides
+        // go as they are.
         if (item.kind == PageDescription::Item::Kind::Box)
             engine->drawBox(r.left(), r.top(), r.right(), r.bottom());
         else if (item.plainPicture())
@@ -136,9 +187,6 @@ void PrintCommands::runPrintJob(PrintJobs::Job job)
         engine->setPreviewOption4(-1);
     engine->setPreviewOption1(true);
 
-    // Printing from the preview goes to the printer settings in force.
-    if (!printerState.printer)
-        printerState.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     engine->setPrinter(printerState.printer);
     engine->showPreview();
 }

@@ -20,10 +20,11 @@ CalibrationCircles CalibrationCircles::forLabel(double diameter, const LabelSett
 }
 
 std::optional<CalibrationCircles> CalibrationCircles::forDiameterField(const QString &txtOffset,
-                                                                       const LabelSettings &label)
+                                                                       const LabelSettings &label,
+                                                                       double fine)
 {
     const LenientNumber d = LenientNumber::convert(txtOffset);
     if (!d.ok())
         return std::nullopt;
-    return forLabel(d.value, label);
+    return forLabel(d.value + fine, label);
 }

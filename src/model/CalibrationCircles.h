@@ -23,8 +23,9 @@ struct CalibrationCircles
     [[nodiscard]] static CalibrationCircles forLabel(double diameter, const LabelSettings &label);
     // For the diameter field's text, read as the label job reads it; none when the job would
     // refuse it (out of range).
+    // fine: the diameter's fine part (see FinePositions).
     [[nodiscard]] static std::optional<CalibrationCircles>
-    forDiameterField(const QString &txtOffset, const LabelSettings &label);
+    forDiameterField(const QString &txtOffset, const LabelSettings &label, double fine = 0.0);
 
     friend bool operator==(const CalibrationCircles &, const CalibrationCircles &) = default;
 };

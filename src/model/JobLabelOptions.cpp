@@ -6,7 +6,9 @@ JobLabelOptions::Result JobLabelOptions::apply(const LayoutFields::Texts &fields
                                                const LabelSettings &stored, const PaperFrame &frame,
                                                const QList<LayoutPreset> &presets) const
 {
-    Result r{fields, stored, {}};
+    Result r;
+    r.fields = fields;
+    r.label = stored;
     if (preset) {
         const std::optional<LayoutPreset> p = LayoutPresets::find(presets, *preset);
         if (!p) {
@@ -21,6 +23,7 @@ JobLabelOptions::Result JobLabelOptions::apply(const LayoutFields::Texts &fields
         }
         r.fields = a.fields;
         r.label = a.label;
+        r.remainders = a.remainders;
     }
     QString why;
     if (shape) {

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 // The label, fold-line and preset options of one print job from the command line, as parsed
@@ -27,6 +28,8 @@ struct JobLabelOptions
     {
         LayoutFields::Texts fields;
         LabelSettings label;
+        // The preset's fine positions (see FinePositions), for this job only.
+        std::array<std::optional<double>, LayoutFields::size> remainders{};
         QString error;
         [[nodiscard]] bool ok() const { return error.isEmpty(); }
     };

@@ -198,7 +198,9 @@ PresetApplication LayoutPresets::apply(const LayoutPreset &preset, const PaperFr
                                        const LayoutFields::Texts &fields,
                                        const LabelSettings &label)
 {
-    PresetApplication a{fields, label, {}, 0.0};
+    PresetApplication a;
+    a.fields = fields;
+    a.label = label;
     const QPointF origin(frame.printable.left(), frame.printable.top());
     const QRectF area = frame.printableRect();
 
@@ -214,6 +216,7 @@ PresetApplication LayoutPresets::apply(const LayoutPreset &preset, const PaperFr
     const auto set = [&](L line, double value, double exact) {
         a.fields[std::size_t(line)] = whole(value);
         a.rounding = std::max(a.rounding, std::abs(std::round(value) - exact));
+        a.remainders[std::size_t(line)] = exact - double(std::llround(value));
     };
     const auto check = [&](const QString &item, const QRectF &r) {
         const double off = std::max({area.left() - r.left(), area.top() - r.top(),
@@ -228,8 +231,13 @@ PresetApplication LayoutPresets::apply(const LayoutPreset &preset, const PaperFr
         const double d = std::round(r.width());
         const QPointF corner = r.center() - QPointF(d / 2, d / 2) - origin;
         a.fields[L::Offset] = whole(d);
+        a.remainders[L::Offset] = r.width() - d;
         set(L::Xcoord, corner.x(), corner.x());
         set(L::Ycoord, corner.y(), corner.y());
+        // With every remainder added the label lands on the sheet's own corner and diameter.
+        const QPointF exact = r.topLeft() - origin;
+        a.remainders[L::Xcoord] = exact.x() - std::round(corner.x());
+        a.remainders[L::Ycoord] = exact.y() - std::round(corner.y());
         a.rounding = std::max(
             a.rounding,
             QLineF(QPointF(std::round(corner.x()), std::round(corner.y())), corner).length());

@@ -49,6 +49,9 @@ struct PresetApplication
     // The fields hold whole millimetres (as the print jobs read them): how far the rounding
     // moves an item from the sheet's position, at most 0.5 mm.
     double rounding = 0.0;
+    // For each field the preset set: what its position or size lacks in the whole millimetres
+    // the field holds (exact minus field value), so the jobs can still land it exactly.
+    std::array<std::optional<double>, LayoutFields::size> remainders{};
     [[nodiscard]] bool fits() const { return problems.isEmpty(); }
 };
 

@@ -10,6 +10,9 @@
 struct PrintFields
 {
     LayoutFields::Texts texts;
+    // Millimetres added to each field as the jobs convert it: the fine part of a preset's
+    // position that the whole-millimetre fields cannot hold (see FinePositions). Zero as designed.
+    std::array<double, LayoutFields::size> fine{};
 
     [[nodiscard]] QString &operator[](LayoutRecord::Line line) { return texts[std::size_t(line)]; }
     [[nodiscard]] const QString &operator[](LayoutRecord::Line line) const

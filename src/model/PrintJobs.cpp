@@ -83,6 +83,15 @@ QString PrintJobs::title(Job job)
     return {};
 }
 
+std::optional<PrintJobs::Error> PrintJobs::fieldError(LayoutRecord::Line line, const QString &text)
+{
+    PrintFields fields;
+    fields[line] = text;
+    Reader read(fields);
+    (void)read(line);
+    return read.mError;
+}
+
 PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pictures &pictures,
                                   PageOrientation orientation)
 {
@@ -98,7 +107,7 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
     page.orientation = orientation;
     Reader read(fields);
 
-    const auto cover = [&page](qint16 x, qint16 y, qint16 right, qint16 bottom) {
+    const auto cover = [&page](double x, double y, double right, double bottom) {
         page.addBox(x, y, right, bottom);
     };
     // The first picture drawn from item `from` on refitted as its pane's fill says. Stretch
@@ -118,6 +127,10 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
             return;
         }
     };
+    // A field's value in mm as drawn: the 16-bit value the checks read plus its fine part.
+    const auto mm = [&fields](qint16 value, LayoutRecord::Line line) {
+        return value + fields.fine[std::size_t(line)];
+    };
 
     switch (job) {
     case Job::Front:
@@ -130,12 +143,14 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
         const qint16 bottom = read.sum(y, fy, h, fh, "bottom"_L1);
         if (read.mError)
             break;
-        cover(x, y, right, bottom);
+        const QRectF box(mm(x, fx), mm(y, fy), mm(w, fw), mm(h, fh));
+        cover(box.x(), box.y(), mm(right, fx) + fields.fine[std::size_t(fw)],
+              mm(bottom, fy) + fields.fine[std::size_t(fh)]);
         const QString &path = front ? pictures.front : pictures.back;
-        page.addPicture(path, x, y, w, h);
+        page.addPicture(path, box.x(), box.y(), box.width(), box.height());
         fill(front ? 0 : 1, path, page.items.size() - 1);
         if (!front)
-            DiscLabel::addFoldLines(page, QRectF(x, y, w, h), label);
+            DiscLabel::addFoldLines(page, box, label);
         break;
     }
     case Job::FrontAndBack: {
@@ -147,13 +162,17 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
         const qint16 rBottom = read.sum(ry, kRy, rh, kRh, "bottom"_L1);
         if (read.mError)
             break;
-        cover(fx, fy, fRight, fBottom);
-        cover(rx, ry, rRight, rBottom);
-        page.addPicture(pictures.front, fx, fy, fw, fh);
+        const QRectF front(mm(fx, kFx), mm(fy, kFy), mm(fw, kFw), mm(fh, kFh));
+        const QRectF back(mm(rx, kRx), mm(ry, kRy), mm(rw, kRw), mm(rh, kRh));
+        cover(front.x(), front.y(), mm(fRight, kFx) + fields.fine[kFw],
+              mm(fBottom, kFy) + fields.fine[kFh]);
+        cover(back.x(), back.y(), mm(rRight, kRx) + fields.fine[kRw],
+              mm(rBottom, kRy) + fields.fine[kRh]);
+        page.addPicture(pictures.front, front.x(), front.y(), front.width(), front.height());
         fill(0, pictures.front, page.items.size() - 1);
-        page.addPicture(pictures.back, rx, ry, rw, rh);
+        page.addPicture(pictures.back, back.x(), back.y(), back.width(), back.height());
         fill(1, pictures.back, page.items.size() - 1);
-        DiscLabel::addFoldLines(page, QRectF(rx, ry, rw, rh), label);
+        DiscLabel::addFoldLines(page, back, label);
         break;
     }
     case Job::CdLabel: {
@@ -161,7 +180,8 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
         if (read.mError)
             break;
         const qsizetype from = page.items.size();
-        DiscLabel::addLabel(page, pictures.label, x, y, d, label);
+        DiscLabel::addLabel(page, pictures.label, mm(x, kXcoord), mm(y, kYcoord), mm(d, kOffset),
+                            label);
         fill(2, pictures.label, from);
         break;
     }

@@ -49,6 +49,9 @@ public:
     };
 
     [[nodiscard]] static QString title(Job job);
+    // What a job says of this field's text when it refuses it; none when the field reads.
+    [[nodiscard]] static std::optional<Error> fieldError(LayoutRecord::Line line,
+                                                         const QString &text);
     [[nodiscard]] static Result page(Job job, const PrintFields &fields, const Pictures &pictures,
                                      PageOrientation orientation);
     // The same with the label's shape and the back cover's fold lines as set; the default

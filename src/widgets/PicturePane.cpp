@@ -57,6 +57,7 @@ void PicturePane::takeCopy(const QImage &copy, QSize pictureSize, bool rated)
     mPictureSize = pictureSize;
     mRated = rated;
     describe();
+    mShown = mLook ? mLook(mCopy) : QImage();
     update();
     Q_EMIT pictureChanged();
 }
@@ -82,6 +83,13 @@ void PicturePane::describe()
                                          : QString());
 }
 
+void PicturePane::setLook(Look look)
+{
+    mLook = std::move(look);
+    mShown = mLook ? mLook(mCopy) : QImage();
+    update();
+}
+
 void PicturePane::setFramed(bool framed)
 {
     mFramed = framed;
@@ -98,17 +106,22 @@ void PicturePane::paintEvent(QPaintEvent *)
             PictureFill::place(mMode, QRectF(QPointF(0, 0), box), mPictureSize);
         if (mMode == PictureFill::Mode::Stretch || box.isEmpty() ||
             placed.picture == QRectF(QPointF(0, 0), box)) {
-            p.drawImage(rect(), mCopy);
+            p.drawImage(rect(), shownImage());
         } else {
             // The box maps onto the pane; the picture goes where it lands in the box, on the
-            // white of the paper.
-            const QTransform toPane =
-                QTransform::fromScale(width() / box.width(), height() / box.height());
-            p.fillRect(rect(), Qt::white);
-            p.save();
-            p.setClipRect(rect());
-            p.drawImage(toPane.mapRect(placed.picture), mCopy);
-            p.restore();
+            // white of the paper, and the look (the label's circle and hole) is then given to
+            // the whole box, as the print clips it.
+            QImage filled((QSizeF(size()) * devicePixelRatioF()).toSize(),
+                          QImage::Format_ARGB32_Premultiplied);
+            filled.fill(Qt::white);
+            {
+                QPainter f(&filled);
+                f.setRenderHint(QPainter::SmoothPixmapTransform);
+                const QTransform toImage = QTransform::fromScale(filled.width() / box.width(),
+                                                                 filled.height() / box.height());
+                f.drawImage(toImage.mapRect(placed.picture), mCopy);
+            }
+            p.drawImage(rect(), mLook ? mLook(filled) : filled);
         }
     }
     if (mFramed)

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSizeF>
 #include <QWidget>
+#include <functional>
 
 // A picture pane: shows its picture as it fills its printed box, drawn over the whole pane.
 // Stretched (the designed way) it covers the pane, proportions not kept; fitted or cropped, it
@@ -43,6 +44,12 @@ public:
     // True while the warning mark shows: the picture prints below PictureResolution::softBelow.
     [[nodiscard]] bool warnsSoft() const { return mRated && resolution().soft(); }
 
+    // How the display copy is shown (the label as it will print); none: as it is.
+    using Look = std::function<QImage(const QImage &)>;
+    void setLook(Look look);
+    // What the pane paints.
+    [[nodiscard]] QImage shownImage() const { return mLook ? mShown : mCopy; }
+
     [[nodiscard]] bool framed() const { return mFramed; }
     void setFramed(bool framed);
 
@@ -61,5 +68,7 @@ private:
     bool mRated = false;
     PictureFill::Mode mMode = PictureFill::Mode::Stretch;
     QSizeF mBoxMm{0, 0}; // none until the fields give one
+    Look mLook;
+    QImage mShown; // mCopy as mLook shows it
     bool mFramed = false;
 };

@@ -101,8 +101,9 @@ void PresetsDialog::showCurrent()
     if (!set.isEmpty())
         lines << u"Sets on %1: %2."_s.arg(mFrame.name, set.join(u", "_s));
     if (a.rounding > 0.05)
-        lines << u"The fields hold whole millimetres: within %1 mm of the sheet."_s.arg(
-            QString::number(a.rounding, 'f', 2));
+        lines << u"The fields hold whole millimetres (up to %1 mm off the sheet); the "
+                 u"fraction is kept beside them and printed while they stay as set."_s.arg(
+                     QString::number(a.rounding, 'f', 2));
     if (!a.fits())
         lines << u"Does not fit: "_s + a.problems.join(u"; "_s) + u'.';
     mDescription->setText(lines.join(u'\n'));

@@ -1,0 +1,59 @@
+#include "commands/LabelCommands.h"
+
+#include "model/FinePositions.h"
+#include "model/LabelSettings.h"
+#include "model/LayoutPresets.h"
+#include "model/PageOrientation.h"
+#include "model/PaperFrame.h"
+#include "platform/PrinterDialogState.h"
+#include "widgets/LabelSettingsDialog.h"
+#include "widgets/PresetsDialog.h"
+
+#include <QPrinter>
+
+LabelCommands::LabelCommands(const CommandContext &context, Texts texts, SetTexts setTexts,
+                             std::function<void()> changed)
+    : mContext(context), mTexts(std::move(texts)), mSetTexts(std::move(setTexts)),
+      mChanged(std::move(changed)), mShow([](QDialog &dialog) { return dialog.exec() != 0; })
+{}
+
+CommandResult LabelCommands::layoutPresets()
+{
+    PrinterDialogState &state = mContext.printerDialog;
+    if (!state.printer)
+        state.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    // The positions are converted for the paper as the jobs will lay it.
+    state.printer->setPageOrientation(
+        PageOrientations::toPageLayout(PageOrientations::fromCode(state.orientation)));
+    const LabelSettings before = LabelSettings::inForce();
+    PresetsDialog dialog(PaperFrame::of(*state.printer), mTexts(), before,
+                         LayoutPresets::userFilePath(), &mContext.dialogParent);
+    if (!mShow(dialog) || !dialog.applied())
+        return CommandResult::cancelled();
+    const PresetApplication &applied = *dialog.applied();
+    mSetTexts(applied.fields);
+
+    // Both files are written whatever becomes of the other; a failure of either is told.
+    FinePositions fine = FinePositions::inForce();
+    fine.take(applied);
+    const QString finePath = FinePositions::filePath();
+    const CommandResult finer = CommandResult::written(finePath, fine.save(finePath));
+    // A cover preset leaves the label as it was: nothing to write then.
+    const QString labelPath = LabelSettings::filePath();
+    const CommandResult label =
+        applied.label == before ? CommandResult::success()
+                                : CommandResult::written(labelPath, applied.label.save(labelPath));
+    mChanged();
+    return label.failed() ? label : finer;
+}
+
+CommandResult LabelCommands::labelShape()
+{
+    LabelSettingsDialog dialog(LabelSettings::inForce(), &mContext.dialogParent);
+    if (!mShow(dialog))
+        return CommandResult::cancelled();
+    const QString path = LabelSettings::filePath();
+    const CommandResult saved = CommandResult::written(path, dialog.settings().save(path));
+    mChanged();
+    return saved;
+}
