@@ -1,6 +1,6 @@
 // The reference for the start-up benchmark: the least a Qt Widgets program does to put one
-// window on the screen. It writes "painted <CLOCK_MONOTONIC microseconds>" to stderr at its
-// first paint, the same clock and moment the program's own start-up trace uses.
+// window on the screen. It writes "painted <CLOCK_MONOTONIC microseconds>" to stderr once its
+// first paint is done, the same clock and moment the program's own start-up trace uses.
 #include <QApplication>
 #include <QPainter>
 #include <QWidget>
@@ -18,11 +18,18 @@ protected:
         if (mPainted)
             return;
         mPainted = true;
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        std::fprintf(stderr, "painted %lld\n",
-                     static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000);
-        std::fflush(stderr);
+        // As the program does: marked when the event loop comes back, the window painted and
+        // handed to the screen.
+        QMetaObject::invokeMethod(
+            this,
+            [] {
+                timespec now{};
+                clock_gettime(CLOCK_MONOTONIC, &now);
+                std::fprintf(stderr, "painted %lld\n",
+                             static_cast<long long>(now.tv_sec) * 1000000 + now.tv_nsec / 1000);
+                std::fflush(stderr);
+            },
+            Qt::QueuedConnection);
     }
 
 private:

@@ -2,7 +2,11 @@
 //   - the reference: a minimal Qt Widgets program, from process start to its first paint;
 //   - the program: from process start to the splash's first paint, and from the key press that
 //     ends the splash (as the program received it) to the main window's first paint;
-//   - the peak resident memory (VmHWM) of each, read once the last paint is done.
+//   - the peak resident memory (VmHWM) of each: the program's at the splash and again once the
+//     main window is painted.
+// "Painted" is the same moment in both programs: the first paint of the window done, marked when
+// the event loop comes back to the window (its children painted, the picture handed to the X
+// server). Both run on the xcb platform plugin against the same X server.
 // Prints medians and the ratios program / reference; asserts nothing.
 //
 //     bench_startup [--rounds N]
@@ -122,8 +126,9 @@ int main(int argc, char *argv[])
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"ORLENBY_STARTUP_TRACE"_s, u"1"_s);
     env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
 
-    std::vector<double> refPaint, refPeak, splashPaint, mainPaint, peak;
+    std::vector<double> refPaint, refPeak, splashPaint, mainPaint, splashPeak, peak;
     for (int round = 0; round < rounds; ++round) {
         {
             QProcess p;
@@ -153,6 +158,7 @@ int main(int argc, char *argv[])
                              seen.constData());
                 return 1;
             }
+            splashPeak.push_back(peakKilobytes(p.processId()) / 1024.0);
             // Focus the splash and press a key on it.
             const QString pid = QString::number(p.processId());
             run(u"xdotool"_s,
@@ -174,19 +180,22 @@ int main(int argc, char *argv[])
     }
 
     const double ref = median(refPaint), refMem = median(refPeak);
-    const double s = median(splashPaint), m = median(mainPaint), mem = median(peak);
+    const double s = median(splashPaint), m = median(mainPaint), splashMem = median(splashPeak),
+                 mem = median(peak);
     std::printf("start-up, median of %d rounds%s\n", rounds,
                 mainPaint.size() < size_t(rounds) ? " (some rounds without a key time)" : "");
     std::printf("  minimal Qt window, start to first paint   %8.1f ms   peak %6.1f MB\n", ref,
                 refMem);
     std::printf(
-        "  start to splash painted                   %8.1f ms   ratio %.2f (target <= 1.5)\n", s,
+        "  start to splash painted                   %8.1f ms   ratio %.2f (target <= 1.3)\n", s,
         s / ref);
     std::printf("  key on splash to main window painted      %8.1f ms   ratio %.2f (target <= 2)\n",
                 m, m / ref);
     std::printf(
-        "  peak memory                               %8.1f MB   ratio %.2f (target <= 1.3)\n", mem,
-        mem / refMem);
+        "  peak memory, splash painted               %8.1f MB   ratio %.2f (target <= 1.3)\n",
+        splashMem, splashMem / refMem);
+    std::printf("  peak memory, main window painted          %8.1f MB   ratio %.2f\n", mem,
+                mem / refMem);
 
     if (xvfb.state() != QProcess::NotRunning) {
         xvfb.terminate();

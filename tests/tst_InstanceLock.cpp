@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -84,6 +85,7 @@ private Q_SLOTS:
     void secondInstanceOnSameFolderIsRefused();
     void anotherFolderRuns();
     void lockIsFreedWhenTheInstanceEnds();
+    void programStartedFromTheInstanceDoesNotHoldTheLock();
     void crashedInstanceDoesNotBlock();
     void anotherUserRuns();
     void otherEnvironmentOnSameFolderIsRefused_data();
@@ -149,6 +151,23 @@ void TestInstanceLock::lockIsFreedWhenTheInstanceEnds()
     InstanceLock third(mLocks->path());
     QVERIFY(third.acquire(a));
     QVERIFY(QFile::exists(third.lockFilePath(a)));
+}
+
+// A print command the program started may outlive it; the lock must not live on in it.
+void TestInstanceLock::programStartedFromTheInstanceDoesNotHoldTheLock()
+{
+    const QString a = folder(u"a"_s);
+    QProcess child;
+    {
+        InstanceLock first(mLocks->path());
+        QVERIFY(first.acquire(a));
+        child.start(u"sleep"_s, {u"30"_s});
+        QVERIFY(child.waitForStarted());
+    }
+    InstanceLock next(mLocks->path());
+    QVERIFY(next.acquire(a));
+    child.kill();
+    child.waitForFinished();
 }
 
 void TestInstanceLock::crashedInstanceDoesNotBlock()

@@ -61,7 +61,11 @@ void SplashWindow::paintEvent(QPaintEvent *event)
     SkinSurface::paintEvent(event);
     if (!mPainted) {
         mPainted = true;
-        StartupTrace::mark("splash-painted");
+        // Marked once the whole window (its labels too) is painted and handed to the screen:
+        // that happens before the event loop takes the next event.
+        if (StartupTrace::enabled())
+            QMetaObject::invokeMethod(
+                this, [] { StartupTrace::mark("splash-painted"); }, Qt::QueuedConnection);
     }
 }
 

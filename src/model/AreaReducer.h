@@ -16,8 +16,7 @@ public:
     AreaReducer(QSize source, QSize target, bool fromBottom = false);
 
     void addRow(const uchar *bgr) { addRows(bgr, 1, 0); }
-    // count rows, each stride bytes after the one before. A wide target is reduced in two
-    // halves side by side, one on another thread.
+    // count rows, each stride bytes after the one before.
     void addRows(const uchar *bgr, int count, qint64 stride);
     [[nodiscard]] int rowsAdded() const { return mSourceRow; }
     // Format_RGB32, complete once every source row was added.
@@ -50,15 +49,21 @@ private:
         int firstTap = 0;
         int endTap = 0;
         int firstPixel = 0;
+        int pixels = 0; // source pixels across
         std::vector<float> current;
         std::vector<float> next;
+        bool fresh = true; // current holds nothing yet: the next row is written, not added
     };
     void run(Slice &slice, const uchar *bgr, qint64 stride, const std::vector<RowShare> &rows);
 
     QSize mSource;
     QSize mTarget;
     std::vector<Tap> mTaps;
-    std::vector<Slice> mSlices;
+    int mSpan = 1; // the most source pixels a target pixel takes across
+    // mSpan weights a target pixel, when mSpan is small: see reduceSpan().
+    std::vector<float> mSpanWeights;
+    Slice mSlice;
+    std::vector<RowShare> mRows;
     int mSourceRow = 0;
     int mTargetRow = 0;
     bool mFromBottom = false;

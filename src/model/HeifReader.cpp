@@ -2,12 +2,60 @@
 
 #include "model/BitmapWriter.h"
 
+#include <QLibrary>
 #include <libheif/heif.h>
 #include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+// libheif and its codecs (x265, aom, de265, dav1d) are loaded on the first HEIF file, not at
+// start-up: linked in, they cost the start every time a few megabytes and the time to map,
+// relocate and initialise them.
+#define ORLENBY_HEIF_FUNCTIONS(F)                                                                  \
+    F(heif_check_filetype)                                                                         \
+    F(heif_context_alloc)                                                                          \
+    F(heif_context_free)                                                                           \
+    F(heif_context_get_primary_image_handle)                                                       \
+    F(heif_context_read_from_memory_without_copy)                                                  \
+    F(heif_decode_image)                                                                           \
+    F(heif_image_get_height)                                                                       \
+    F(heif_image_get_plane_readonly)                                                               \
+    F(heif_image_get_width)                                                                        \
+    F(heif_image_handle_get_height)                                                                \
+    F(heif_image_handle_get_width)                                                                 \
+    F(heif_image_handle_has_alpha_channel)                                                         \
+    F(heif_image_handle_release)                                                                   \
+    F(heif_image_release)
+
+struct Heif
+{
+#define ORLENBY_HEIF_POINTER(name) decltype(&::name) name = nullptr;
+    ORLENBY_HEIF_FUNCTIONS(ORLENBY_HEIF_POINTER)
+#undef ORLENBY_HEIF_POINTER
+    bool loaded = false;
+};
+
+// The library once per process; null when it is missing or lacks a function.
+const Heif *heif()
+{
+    static const Heif functions = [] {
+        Heif f;
+        QLibrary library(u"heif"_s, ORLENBY_LIBHEIF_MAJOR);
+        if (!library.load())
+            return f;
+        bool all = true;
+#define ORLENBY_HEIF_RESOLVE(name)                                                                 \
+    f.name = reinterpret_cast<decltype(f.name)>(library.resolve(#name));                           \
+    all = all && f.name;
+        ORLENBY_HEIF_FUNCTIONS(ORLENBY_HEIF_RESOLVE)
+#undef ORLENBY_HEIF_RESOLVE
+        f.loaded = all; // the library stays loaded: QLibrary does not unload on destruction
+        return f;
+    }();
+    return functions.loaded ? &functions : nullptr;
+}
+
 QString why(const heif_error &e)
 {
     return e.message && *e.message ? QString::fromUtf8(e.message) : u"the HEIF file is damaged"_s;
@@ -15,11 +63,11 @@ QString why(const heif_error &e)
 
 struct ContextFree
 {
-    void operator()(heif_context *c) const { heif_context_free(c); }
+    void operator()(heif_context *c) const { heif()->heif_context_free(c); }
 };
 struct HandleRelease
 {
-    void operator()(heif_image_handle *h) const { heif_image_handle_release(h); }
+    void operator()(heif_image_handle *h) const { heif()->heif_image_handle_release(h); }
 };
 } // namespace
 
@@ -27,53 +75,60 @@ bool HeifReader::isHeif(QByteArrayView file)
 {
     if (file.size() < 12 || file.sliced(4, 4) != "ftyp")
         return false;
-    const heif_filetype_result type = heif_check_filetype(
+    const Heif *lib = heif();
+    if (!lib)
+        return true; // read() says why it cannot be opened
+    const heif_filetype_result type = lib->heif_check_filetype(
         reinterpret_cast<const uint8_t *>(file.data()), int(std::min<qsizetype>(file.size(), 64)));
     return type == heif_filetype_yes_supported || type == heif_filetype_yes_unsupported;
 }
 
 HeifReader::Result HeifReader::read(QByteArrayView file)
 {
-    const std::unique_ptr<heif_context, ContextFree> context(heif_context_alloc());
+    const Heif *lib = heif();
+    if (!lib)
+        return {{}, u"HEIC and AVIF pictures need libheif, which is not installed"_s};
+    const std::unique_ptr<heif_context, ContextFree> context(lib->heif_context_alloc());
     if (!context)
         return {{}, u"out of memory"_s};
-    heif_error e = heif_context_read_from_memory_without_copy(context.get(), file.data(),
-                                                              std::size_t(file.size()), nullptr);
+    heif_error e = lib->heif_context_read_from_memory_without_copy(
+        context.get(), file.data(), std::size_t(file.size()), nullptr);
     if (e.code != heif_error_Ok)
         return {{}, why(e)};
     heif_image_handle *rawHandle = nullptr;
-    e = heif_context_get_primary_image_handle(context.get(), &rawHandle);
+    e = lib->heif_context_get_primary_image_handle(context.get(), &rawHandle);
     if (e.code != heif_error_Ok)
         return {{}, why(e)};
     const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
 
     // The size as shown, turned or not: both must fit.
-    const QSize size(heif_image_handle_get_width(handle.get()),
-                     heif_image_handle_get_height(handle.get()));
+    const QSize size(lib->heif_image_handle_get_width(handle.get()),
+                     lib->heif_image_handle_get_height(handle.get()));
     if (!BitmapWriter::fits(size) || !BitmapWriter::fits(size.transposed()))
         return {
             {},
             u"a picture of %1 x %2 pixels does not fit in a working copy (4 GB)"_s.arg(size.width())
                 .arg(size.height())};
 
-    const bool alpha = heif_image_handle_has_alpha_channel(handle.get());
+    const bool alpha = lib->heif_image_handle_has_alpha_channel(handle.get());
     heif_image *image = nullptr;
-    e = heif_decode_image(handle.get(), &image, heif_colorspace_RGB,
-                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
-                          nullptr);
+    e = lib->heif_decode_image(handle.get(), &image, heif_colorspace_RGB,
+                               alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
+                               nullptr);
     if (e.code != heif_error_Ok)
         return {{}, why(e)};
     int stride = 0;
-    const uint8_t *pixels = heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
-    const int width = heif_image_get_width(image, heif_channel_interleaved);
-    const int height = heif_image_get_height(image, heif_channel_interleaved);
+    const uint8_t *pixels =
+        lib->heif_image_get_plane_readonly(image, heif_channel_interleaved, &stride);
+    const int width = lib->heif_image_get_width(image, heif_channel_interleaved);
+    const int height = lib->heif_image_get_height(image, heif_channel_interleaved);
     if (!pixels || width <= 0 || height <= 0) {
-        heif_image_release(image);
+        lib->heif_image_release(image);
         return {{}, u"the HEIF picture could not be decoded"_s};
     }
     // The image keeps libheif's pixels and releases them when the last copy goes.
     QImage picture(
         pixels, width, height, stride, alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888,
-        [](void *p) { heif_image_release(static_cast<heif_image *>(p)); }, image);
+        [](void *p) { heif()->heif_image_release(static_cast<heif_image *>(p)); }, image);
     return {picture, {}};
 }

@@ -6,9 +6,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,7 +49,12 @@ bool preparePrivateFolder(const QString &folder)
 
 InstanceLock::InstanceLock(const QString &base) : mBase(base) {}
 
-InstanceLock::~InstanceLock() = default;
+InstanceLock::~InstanceLock()
+{
+    // The file stays: removing it could let two starts lock two different files of one name.
+    if (mFd >= 0)
+        ::close(mFd);
+}
 
 QString InstanceLock::lockFilePath(const QString &programFolder) const
 {
@@ -77,17 +83,25 @@ bool InstanceLock::acquire(const QString &programFolder)
     // that must not keep the user out of the program.
     if (!preparePrivateFolder(userFolder(mBase)))
         return true;
-    auto lock = std::make_unique<QLockFile>(lockFilePath(programFolder));
-    // A lock whose process is gone is stale at once; a live process keeps it however long.
-    lock->setStaleLockTime(0);
-    if (lock->tryLock(0)) {
-        mLock = std::move(lock);
+    // Closed on exec, so that a program started from here (a print command) does not keep
+    // the lock after this process has ended.
+    const int fd = ::open(QFile::encodeName(lockFilePath(programFolder)).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        qCWarning(lcFiles) << "no instance lock for" << programFolder << ':'
+                           << qt_error_string(errno);
         return true;
     }
-    if (lock->error() != QLockFile::LockFailedError) {
-        qCWarning(lcFiles) << "no instance lock for" << programFolder << ": error"
-                           << int(lock->error());
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (mFd >= 0)
+            ::close(mFd);
+        mFd = fd;
         return true;
     }
-    return false;
+    const int error = errno;
+    ::close(fd);
+    if (error == EWOULDBLOCK)
+        return false;
+    qCWarning(lcFiles) << "no instance lock for" << programFolder << ':' << qt_error_string(error);
+    return true;
 }

@@ -3,18 +3,16 @@
 #include "platform/InstanceGuard.h"
 
 #include <QString>
-#include <memory>
-
-class QLockFile;
 
 // One instance per user and program folder, whatever the environment. The lock is found from
 // the folder itself: it is named after the folder's device and inode, so every path that leads
 // to the folder (a link, "..", a trailing slash) finds the same lock; and it lives in a fixed
 // private folder of the user's, /tmp/orlenby-<uid> (mode 0700, owned by the user), not in a
 // place that TMPDIR or XDG_RUNTIME_DIR could move. One user's instance never blocks another's,
-// a second program folder runs beside the first, and a lock left behind by a crashed instance
-// (its process is gone) is taken over at the next start. The lock is held until this object
-// is destroyed. Where no lock can be made at all, the program still starts.
+// a second program folder runs beside the first. The lock is the kernel's (flock on the lock
+// file): it is held until this object is destroyed and ends with the process however that
+// ends, so a crashed instance leaves nothing that blocks the next start, and taking it writes
+// and flushes nothing. Where no lock can be made at all, the program still starts.
 class InstanceLock : public InstanceGuard
 {
 public:
@@ -27,5 +25,5 @@ public:
 
 private:
     QString mBase;
-    std::unique_ptr<QLockFile> mLock;
+    int mFd = -1; // the open lock file, while the lock is held
 };
