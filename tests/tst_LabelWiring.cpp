@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -281,10 +282,12 @@ void TestLabelWiring::labelShapeFromMenuAndPane()
         return true;
     });
     if (fromPane) {
-        const QList<QAction *> actions = fx.window.form().Image3->actions();
-        QCOMPARE(actions.size(), 1);
-        QCOMPARE(fx.window.form().Image3->contextMenuPolicy(), Qt::ActionsContextMenu);
-        actions.first()->trigger();
+        // The pane's right-click menu: its fill, then its shape.
+        const std::unique_ptr<QMenu> menu = fx.window.paneMenu(2);
+        QVERIFY(menu);
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.last()->text(), u"&Label Shape..."_s);
+        actions.last()->trigger();
     } else {
         fx.window.menuClicked("mnuOptions"_L1, 6);
     }
