@@ -99,13 +99,7 @@ AlignCommandLine::Parsed AlignCommandLine::parse(const QByteArrayList &arguments
 
 int AlignCommandLine::answerUsage(const Parsed &parsed)
 {
-    if (parsed.help) {
-        std::fputs(qPrintable(u"Usage:\n"_s + usage(u"  "_s) + u'\n' + help()), stdout);
-        return 0;
-    }
-    std::fprintf(stderr, "orlenby: %s\nUsage:\n%s", qPrintable(parsed.error),
-                 qPrintable(usage(u"  "_s)));
-    return 2;
+    return CommandLine::answerUsage(parsed.help, parsed.error, usage(u"  "_s), help());
 }
 
 int AlignCommandLine::run(const QByteArray &folder, const Parsed &parsed)

@@ -7,6 +7,7 @@
 #include "platform/ProgramFolder.h"
 
 #include <QFileInfo>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -92,4 +93,15 @@ QString CommandLine::useFolder(const QByteArray &folder)
         return u"program folder %1: %2"_s.arg(NativePath::display(folder), opened.error);
     ProgramFolder::setPath(path);
     return {};
+}
+
+int CommandLine::answerUsage(bool help, const QString &error, const QString &usage,
+                             const QString &helpText)
+{
+    if (help) {
+        std::fputs(qPrintable(u"Usage:\n"_s + usage + u'\n' + helpText), stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "orlenby: %s\nUsage:\n%s", qPrintable(error), qPrintable(usage));
+    return 2;
 }

@@ -21,4 +21,8 @@ struct CommandLine
     // Makes --folder the program folder for a command; empty when that worked, else the line
     // that says why not. An empty folder keeps the usual one.
     [[nodiscard]] static QString useFolder(const QByteArray &folder);
+    // A command's --help (its usage and help texts on standard output, status 0) or its wrong
+    // usage (why, then the usage, on standard error, status 2).
+    [[nodiscard]] static int answerUsage(bool help, const QString &error, const QString &usage,
+                                         const QString &helpText);
 };

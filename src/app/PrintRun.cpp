@@ -213,9 +213,15 @@ std::optional<QPageSize> paperNamed(const QString &name)
 }
 
 // The printer the page goes to, or whose page and printable area a PDF takes.
-QString makePrinter(const PrintRequest &request, const std::optional<QPageSize> &paper,
+// paper: the one --paper names, if any.
+QString makePrinter(const PrintRequest &request, std::optional<QPageSize> &paper,
                     std::unique_ptr<QPrinter> &printer)
 {
+    if (!request.paper.isEmpty()) {
+        paper = paperNamed(request.paper);
+        if (!paper)
+            return u"no such paper size: %1"_s.arg(request.paper);
+    }
     if (request.printer.isEmpty() && !request.pdf.isEmpty())
         return {};
     QPrinterInfo info;
@@ -321,11 +327,6 @@ PrintJobs::Job jobOf(Job job)
 PrintRun::Outcome alignmentSheet(const PrintRequest &request)
 {
     std::optional<QPageSize> paper;
-    if (!request.paper.isEmpty()) {
-        paper = paperNamed(request.paper);
-        if (!paper)
-            return failure(u"no such paper size: %1"_s.arg(request.paper));
-    }
     std::unique_ptr<QPrinter> printer;
     if (const QString problem = makePrinter(request, paper, printer); !problem.isEmpty())
         return failure(problem);
@@ -367,11 +368,6 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         return failure(layout.error);
 
     std::optional<QPageSize> paper;
-    if (!request.paper.isEmpty()) {
-        paper = paperNamed(request.paper);
-        if (!paper)
-            return failure(u"no such paper size: %1"_s.arg(request.paper));
-    }
     std::unique_ptr<QPrinter> printer;
     if (const QString problem = makePrinter(request, paper, printer); !problem.isEmpty())
         return failure(problem);

@@ -50,16 +50,9 @@ FinePositions FinePositions::inForce()
 
 FinePositions FinePositions::load(const QString &path)
 {
-    if (!QFileInfo::exists(path))
-        return {};
-    const FileReader::Result read = FileReader::read(path, kReadCap);
-    if (!read.ok() || read.truncated) {
-        qCWarning(lcLayout) << "fine positions" << path
-                            << "not read:" << (read.ok() ? u"too large"_s : read.status.error)
-                            << "- whole millimetres only";
-        return {};
-    }
-    return parse(read.data, path);
+    const std::optional<QByteArray> text =
+        FileReader::readSettings(path, kReadCap, "fine positions", "whole millimetres only");
+    return text ? parse(*text, path) : FinePositions();
 }
 
 FinePositions FinePositions::parse(const QByteArray &text, const QString &source)

@@ -61,19 +61,9 @@ LabelSettings LabelSettings::inForce()
 
 LabelSettings LabelSettings::load(const QString &path)
 {
-    if (!QFileInfo::exists(path))
-        return {};
-    const FileReader::Result read = FileReader::read(path, kReadCap);
-    if (!read.ok()) {
-        qCWarning(lcLayout) << "label settings" << path << "not read:" << read.status.error
-                            << "- using the defaults";
-        return {};
-    }
-    if (read.truncated) {
-        qCWarning(lcLayout) << "label settings" << path << "is too large - using the defaults";
-        return {};
-    }
-    return parse(read.data, path);
+    const std::optional<QByteArray> text =
+        FileReader::readSettings(path, kReadCap, "label settings", "using the defaults");
+    return text ? parse(*text, path) : LabelSettings();
 }
 
 LabelSettings LabelSettings::parse(const QByteArray &text, const QString &source)

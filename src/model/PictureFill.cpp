@@ -92,20 +92,9 @@ PictureFill PictureFill::inForce()
 
 PictureFill PictureFill::load(const QString &path)
 {
-    if (!QFileInfo::exists(path))
-        return {};
-    const FileReader::Result read = FileReader::read(path, kReadCap);
-    if (!read.ok()) {
-        qCWarning(lcLayout) << "picture fill" << path << "not read:" << read.status.error
-                            << "- every picture stretches to its box";
-        return {};
-    }
-    if (read.truncated) {
-        qCWarning(lcLayout) << "picture fill" << path
-                            << "is too large - every picture stretches to its box";
-        return {};
-    }
-    return parse(read.data, path);
+    const std::optional<QByteArray> text = FileReader::readSettings(
+        path, kReadCap, "picture fill", "every picture stretches to its box");
+    return text ? parse(*text, path) : PictureFill();
 }
 
 PictureFill PictureFill::parse(const QByteArray &text, const QString &source)

@@ -3,6 +3,7 @@
 #include "platform/Logging.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -150,4 +151,19 @@ FileReader::Result FileReader::read(const QString &path, qint64 cap)
         result.truncated = true;
     }
     return result;
+}
+
+std::optional<QByteArray> FileReader::readSettings(const QString &path, qint64 cap,
+                                                   const char *what, const char *instead)
+{
+    if (!QFileInfo::exists(path))
+        return std::nullopt;
+    const Result read = FileReader::read(path, cap);
+    if (!read.ok() || read.truncated) {
+        qCWarning(lcLayout).noquote()
+            << what << path << "not read:" << (read.ok() ? u"too large"_s : read.status.error)
+            << "-" << instead;
+        return std::nullopt;
+    }
+    return read.data;
 }

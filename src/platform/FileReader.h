@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QFile;
 
@@ -23,6 +24,11 @@ public:
     };
 
     [[nodiscard]] static Result read(const QString &path, qint64 cap);
+    // A small settings file of the program's, read leniently: its bytes, or none when it is
+    // missing (silently), cannot be read or is larger than cap (logged, naming what the file
+    // holds and what is used instead).
+    [[nodiscard]] static std::optional<QByteArray>
+    readSettings(const QString &path, qint64 cap, const char *what, const char *instead);
     // Opens a regular file for reading, for readers that need a device (picture decoders);
     // null, with the reason in status, for anything else. Built-in files (":/...") open too.
     [[nodiscard]] static std::unique_ptr<QFile> open(const QString &path, FileResult &status);

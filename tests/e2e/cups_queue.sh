@@ -68,3 +68,17 @@ cups_wait_done() {
   echo "jobs still queued on $name" >&2
   return 1
 }
+
+# cups_test_queue PREFIX: a run of its own: $work (removed at exit) with $work/folder for the
+# program folder, and a queue $queue (removed at exit) whose PDFs land in $out.
+cups_test_queue() {
+  work=$(mktemp -d)
+  queue=$1-$$
+  out=$work/out
+  mkdir -p "$out" "$work/folder"
+  chmod 755 "$work"
+  chmod 777 "$out"
+  trap 'cups_remove_queue "$queue"; rm -rf "$work"' EXIT
+  cups_start
+  cups_add_queue "$queue" "$out" 2>/dev/null
+}

@@ -9,20 +9,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/pdf_marks.sh"
 source "$here/cups_queue.sh"
 
-work=$(mktemp -d)
-queue=orlenby-presets-$$
-out=$work/out
-mkdir -p "$out" "$work/folder"
-chmod 755 "$work"
-chmod 777 "$out"
-cleanup() {
-  cups_remove_queue "$queue"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cups_start
-cups_add_queue "$queue" "$out" 2>/dev/null
+cups_test_queue orlenby-presets
 
 pictures=${ORLENBY_SOURCE_DIR:-$here/../..}/resources
 

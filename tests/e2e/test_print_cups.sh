@@ -10,20 +10,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/pdf_marks.sh"
 source "$here/cups_queue.sh"
 
-work=$(mktemp -d)
-queue=orlenby-test-$$
-out=$work/out
-mkdir -p "$out" "$work/folder"
-chmod 755 "$work"
-chmod 777 "$out"
-cleanup() {
-  cups_remove_queue "$queue"
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-cups_start
-cups_add_queue "$queue" "$out" 2>/dev/null
+cups_test_queue orlenby-test
 
 # Label 3, 40; front 12, 21; back 20, 140; front 100 high, 110 wide; back 90 high, 150 wide;
 # label 118 across.
