@@ -211,6 +211,13 @@ void TestLayoutPresets::userPresets()
     QVERIFY(pdf.label.isDisc());
     QVERIFY(!pdf.label.hole);
     QVERIFY(LayoutPresets::find(LayoutPresets::all(), u"mine"_s));
+
+    // A layout that a preset filled keeps the preset's fractions when it is saved again.
+    std::array<double, LayoutFields::size> fine{};
+    fine[L::Ycoord] = 0.43;
+    const auto exact = LayoutPresets::fromFields(u"Exact"_s, fields, label, printer, nullptr, fine);
+    QVERIFY(exact);
+    QCOMPARE(exact->label->top(), 15 + 0.43 + 6.35);
 }
 
 void TestLayoutPresets::damagedUserPresetIsSkipped()

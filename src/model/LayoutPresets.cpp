@@ -266,10 +266,10 @@ PresetApplication LayoutPresets::apply(const LayoutPreset &preset, const PaperFr
     return a;
 }
 
-std::optional<LayoutPreset> LayoutPresets::fromFields(const QString &name,
-                                                      const LayoutFields::Texts &fields,
-                                                      const LabelSettings &label,
-                                                      const PaperFrame &frame, QString *error)
+std::optional<LayoutPreset>
+LayoutPresets::fromFields(const QString &name, const LayoutFields::Texts &fields,
+                          const LabelSettings &label, const PaperFrame &frame, QString *error,
+                          const std::array<double, LayoutFields::size> &fine)
 {
     const QString trimmed = name.trimmed();
     if (trimmed.isEmpty()) {
@@ -285,7 +285,7 @@ std::optional<LayoutPreset> LayoutPresets::fromFields(const QString &name,
                 *error = u"%1 value is out of range"_s.arg(LayoutFields::messageName(f));
             return std::nullopt;
         }
-        v[std::size_t(f.line)] = n.value;
+        v[std::size_t(f.line)] = n.value + fine[std::size_t(f.line)];
     }
     const double ox = frame.printable.left(), oy = frame.printable.top();
     LayoutPreset p;

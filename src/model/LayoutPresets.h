@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 // A label sheet or case size: where its items lie ON THE PAPER, in mm from the paper's
@@ -74,9 +75,12 @@ public:
     // A user preset from the fields in force: their positions taken onto the paper of frame,
     // so the preset works on another printer too. No value when a field does not read as the
     // print jobs read it; why in error.
+    // fine: the fractions of a millimetre the jobs add to the fields (a preset's, still in
+    // force), so that a layout made from a preset is kept as exactly as it prints.
     [[nodiscard]] static std::optional<LayoutPreset>
     fromFields(const QString &name, const LayoutFields::Texts &fields, const LabelSettings &label,
-               const PaperFrame &frame, QString *error = nullptr);
+               const PaperFrame &frame, QString *error = nullptr,
+               const std::array<double, LayoutFields::size> &fine = {});
 
     // presets.ini in the program folder.
     [[nodiscard]] static QString userFilePath();

@@ -1,5 +1,7 @@
 #include "widgets/PresetsDialog.h"
 
+#include "model/FinePositions.h"
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,8 +127,8 @@ void PresetsDialog::apply()
 void PresetsDialog::saveCurrent()
 {
     QString why;
-    const std::optional<LayoutPreset> preset =
-        LayoutPresets::fromFields(mName->text(), mFields, mLabel, mFrame, &why);
+    const std::optional<LayoutPreset> preset = LayoutPresets::fromFields(
+        mName->text(), mFields, mLabel, mFrame, &why, FinePositions::inForce().remainders(mFields));
     if (!preset) {
         mDescription->setText(u"Not saved: %1."_s.arg(why));
         mName->setFocus();
