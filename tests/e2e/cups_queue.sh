@@ -82,3 +82,16 @@ cups_test_queue() {
   cups_start
   cups_add_queue "$queue" "$out" 2>/dev/null
 }
+
+# cups_wait_pdf NAME OUTDIR: waits until the queue is done, then sets $pdf to the newest PDF in
+# OUTDIR (at most ten seconds more for the backend to write it).
+cups_wait_pdf() {
+  cups_wait_done "$1"
+  for _ in $(seq 50); do
+    pdf=$(ls -t "$2"/*.pdf 2>/dev/null | head -n 1 || true)
+    [ -n "$pdf" ] && return 0
+    sleep 0.2
+  done
+  echo "no PDF came out of $1" >&2
+  return 1
+}

@@ -20,14 +20,7 @@ print_job() {
   said=$("$orlenby" --folder "$work/folder" print "$@" --printer "$queue" \
     --front "$pictures/front1.jpg" --back "$pictures/back1.jpg" \
     --label "$pictures/label1.gif" 2>&1 >/dev/null)
-  cups_wait_done "$queue"
-  for _ in $(seq 50); do
-    pdf=$(ls -t "$out"/*.pdf 2>/dev/null | head -n 1 || true)
-    [ -n "$pdf" ] && return 0
-    sleep 0.2
-  done
-  echo "no PDF came out of $queue" >&2
-  return 1
+  cups_wait_pdf "$queue" "$out"
 }
 
 # The upper label of an A4 2-up sheet: 117 mm across at (46.5, 21.4) on the paper, a 41 mm

@@ -30,14 +30,7 @@ print_job() {
   rm -f "$out"/*
   "$orlenby" --folder "$work/folder" print "$@" --layout "$work/layout.cfg" --printer "$queue" \
     --front "$pictures/front1.jpg" --back "$pictures/back1.jpg" --label "$pictures/label1.gif"
-  cups_wait_done "$queue"
-  for _ in $(seq 50); do
-    pdf=$(ls -t "$out"/*.pdf 2>/dev/null | head -n 1 || true)
-    [ -n "$pdf" ] && return 0
-    sleep 0.2
-  done
-  echo "no PDF came out of $queue" >&2
-  return 1
+  cups_wait_pdf "$queue" "$out"
 }
 
 # upright X0 Y0 X1 Y1: where a rectangle of the portrait page lands on the paper.
