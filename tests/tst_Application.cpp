@@ -5,11 +5,15 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
+#include "model/ProgramFiles.h"
 #include "platform/InstanceGuard.h"
 
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -45,6 +49,7 @@ class TestApplication : public QObject
 private Q_SLOTS:
     void secondInstanceIsRefused();
     void splashThenMainWindow();
+    void startRemovesStaleTemporaries();
     void mainWindowLoadsOnce_data();
     void mainWindowLoadsOnce();
 };
@@ -89,6 +94,26 @@ void TestApplication::splashThenMainWindow()
     QVERIFY(app.mainWindow()->isVisible());
     QVERIFY(app.mainWindow()->SWBPrintEngine); // loaded before it was shown
     QTRY_VERIFY(!splash);                      // closed and destroyed
+}
+
+// A window's start clears the hidden files killed writes left in the program folder: those no
+// write has touched for minutes, not one that a write running now may still finish.
+void TestApplication::startRemovesStaleTemporaries()
+{
+    TestFolder folder;
+    folder.write(u".tmp1.aB3dE9"_s, "half a working copy");
+    folder.write(u".tmp2.aB3dE9"_s, "a working copy being written");
+    struct timespec old[2] = {{::time(nullptr) - ProgramFiles::staleTemporaryAgeSeconds - 60, 0},
+                              {::time(nullptr) - ProgramFiles::staleTemporaryAgeSeconds - 60, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(folder.file(u".tmp1.aB3dE9"_s)).constData(),
+                         old, 0),
+             0);
+    FakePlatform fake;
+    FakeGuard guard(true);
+    Application app(fake.platform(), guard);
+    QVERIFY(app.start());
+    QVERIFY(!folder.exists(u".tmp1.aB3dE9"_s));
+    QVERIFY(folder.exists(u".tmp2.aB3dE9"_s));
 }
 
 void TestApplication::mainWindowLoadsOnce_data()

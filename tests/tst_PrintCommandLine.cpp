@@ -1,9 +1,11 @@
 // "orlenby print": reading the arguments into a request, and what a run comes to: printed, or
 // one line that names the file, the item and the reason, with any PDF that was there untouched.
+#include "FileFaults.h"
 #include "PdfMarks.h"
 #include "TestFolder.h"
 #include "app/PrintCommandLine.h"
 #include "app/PrintRun.h"
+#include "platform/InstanceLock.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -11,6 +13,7 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using Job = PrintRequest::Job;
@@ -30,6 +33,8 @@ private Q_SLOTS:
     void bigPictures();
     void outputIsAnInput_data();
     void outputIsAnInput();
+    void pdfNeverReplacesProgramFiles_data();
+    void pdfNeverReplacesProgramFiles();
     void printsToPdf_data();
     void printsToPdf();
     void pdfNameKeepsItsBytes();
@@ -485,6 +490,104 @@ void TestPrintCommandLine::outputIsAnInput()
     QCOMPARE(outcome.status, 1);
     QVERIFY2(outcome.message.contains(message), qPrintable(outcome.message));
     QCOMPARE(fileBytes(pdf), before);
+}
+
+// --pdf naming a file the program keeps, under any name for it, or another user's link in a
+// shared folder: refused with one line that names the file and why, nothing written anywhere.
+void TestPrintCommandLine::pdfNeverReplacesProgramFiles_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("pdf");
+    QTest::addColumn<QString>("message");
+    const QString front = u"front --layout {folder}/my.cfg --front {folder}/front1.jpg"_s;
+    const QString label = u"label --layout {folder}/my.cfg --label {folder}/label1.gif"_s;
+    const QString own = u"is the program's own "_s;
+    QTest::newRow("currentconfig.ini") << front << u"{folder}/currentconfig.ini"_s
+                                       << own + u"currentconfig.ini (the layout in force)"_s;
+    QTest::newRow("tmp1") << front << u"{folder}/tmp1"_s
+                          << own + u"tmp1 (the front cover's working copy)"_s;
+    QTest::newRow("tmp3, not there yet")
+        << front << u"{folder}/tmp3"_s << own + u"tmp3 (the CD label's working copy)"_s;
+    QTest::newRow("label.ini, label job")
+        << label << u"{folder}/label.ini"_s << own + u"label.ini (the label settings)"_s;
+    QTest::newRow("skin.ini, not there yet")
+        << front << u"{folder}/skin.ini"_s << own + u"skin.ini (the skin)"_s;
+    QTest::newRow("default.cfg") << front << u"{folder}/default.cfg"_s
+                                 << own + u"default.cfg (the default layout)"_s;
+    QTest::newRow("a default picture the job does not print")
+        << label << u"{folder}/front1.jpg"_s
+        << own + u"front1.jpg (the front cover's default picture)"_s;
+    QTest::newRow("readme.txt") << front << u"{folder}/readme.txt"_s
+                                << own + u"readme.txt (the program's notes)"_s;
+    QTest::newRow("help") << front << u"{folder}/orlenby.qch"_s
+                          << own + u"orlenby.qch (the program's help)"_s;
+    QTest::newRow("settings.ini through a link")
+        << front << u"{link to settings.ini}"_s
+        << own + u"settings.ini (the remembered settings)"_s;
+    QTest::newRow("col.ini spelled another way")
+        << front << u"{folder}/../{name}/./col.ini"_s << own + u"col.ini (the background colour)"_s;
+    QTest::newRow("presets.ini, alignment sheet") << u"alignment"_s << u"{folder}/presets.ini"_s
+                                                  << own + u"presets.ini (the user's presets)"_s;
+    QTest::newRow("fill.ini, calibration")
+        << u"calibration --layout {folder}/my.cfg"_s << u"{folder}/fill.ini"_s
+        << own + u"fill.ini (how the pictures fill their boxes)"_s;
+    QTest::newRow("the instance lock") << front << u"{lock}"_s << u"(the lock that keeps"_s;
+    QTest::newRow("another user's link in a shared folder")
+        << front << u"{shared link}"_s << u"is another user's link in the shared folder"_s;
+}
+
+void TestPrintCommandLine::pdfNeverReplacesProgramFiles()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, pdf);
+    QFETCH(QString, message);
+
+    TestFolder folder;
+    folder.write(u"my.cfg"_s, layoutFile(kLayout));
+    folder.write(u"currentconfig.ini"_s, layoutFile(kLayout));
+    QVERIFY(QImage(folder.file(u"front1.jpg"_s)).save(folder.file(u"tmp1"_s), "BMP"));
+    for (const char *name : {"label.ini", "settings.ini", "col.ini", "presets.ini", "fill.ini"})
+        folder.write(QString::fromLatin1(name), "kept\r\n");
+    QTemporaryDir out;
+    InstanceLock lock;
+    if (pdf == "{lock}"_L1) {
+        QVERIFY(lock.acquire(folder.path()));
+        pdf = lock.lockFilePath(folder.path());
+        QVERIFY(QFileInfo::exists(pdf));
+    } else if (pdf == "{link to settings.ini}"_L1) {
+        pdf = out.filePath(u"alias.pdf"_s);
+        QVERIFY(QFile::link(folder.file(u"settings.ini"_s), pdf));
+    } else if (pdf == "{shared link}"_L1) {
+        if (!FileFaults::canChangeUser())
+            QSKIP("only root can make another user's link");
+        // /tmp/shared/cover.pdf -> the victim's notes, made by user 65533.
+        const QString shared = out.filePath(u"shared"_s), notes = out.filePath(u"notes.txt"_s);
+        QVERIFY(QDir().mkpath(shared));
+        QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+        writeBytes(notes, "the victim's notes\n");
+        pdf = shared + u"/cover.pdf"_s;
+        QVERIFY(QFile::link(notes, pdf));
+        QCOMPARE(::lchown(QFile::encodeName(pdf).constData(), 65533, 65533), 0);
+    }
+    pdf.replace(u"{folder}"_s, folder.path());
+    pdf.replace(u"{name}"_s, QFileInfo(folder.path()).fileName());
+    arguments.replace(u"{folder}"_s, folder.path());
+    const QByteArray before = FileFaults::snapshot(folder.path()) +
+                              FileFaults::snapshot(out.path()) +
+                              FileFaults::snapshot(out.filePath(u"shared"_s));
+
+    const PrintRun::Outcome outcome =
+        print(words(arguments) + QByteArrayList{"--pdf", QFile::encodeName(pdf)});
+    QCOMPARE(outcome.status, 1);
+    QVERIFY2(outcome.message.startsWith(u"PDF file %1: "_s.arg(pdf)) &&
+                 outcome.message.contains(message),
+             qPrintable(outcome.message));
+    QVERIFY(!outcome.message.contains(u'\n'));
+    QCOMPARE(FileFaults::snapshot(folder.path()) + FileFaults::snapshot(out.path()) +
+                 FileFaults::snapshot(out.filePath(u"shared"_s)),
+             before);
+    if (message.startsWith("(the lock"_L1))
+        QCOMPARE(QFileInfo(pdf).size(), 0);
 }
 
 void TestPrintCommandLine::printsToPdf_data()

@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
+#include "model/ProgramFiles.h"
 #include "platform/InstanceGuard.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
@@ -37,6 +38,9 @@ bool Application::start()
                                    MessageBoxes::Icon::Exclamation);
         return false;
     }
+    // What a killed write left in the folder. Only files untouched for minutes go, so a
+    // command-line run writing there now keeps its own.
+    (void)ProgramFiles::removeStaleTemporaries();
     mSplash = new SplashWindow;
     mSplash->setAttribute(Qt::WA_DeleteOnClose);
     connect(mSplash, &SplashWindow::finished, this, &Application::showMainWindow);

@@ -3,6 +3,7 @@
 #include "app/AlignCommandLine.h"
 #include "app/ArgumentParser.h"
 #include "app/PrintCommandLine.h"
+#include "model/ProgramFiles.h"
 #include "platform/NativePath.h"
 #include "platform/ProgramFolder.h"
 
@@ -82,8 +83,10 @@ QString CommandLine::usage()
 
 QString CommandLine::useFolder(const QByteArray &folder)
 {
-    if (folder.isEmpty())
+    if (folder.isEmpty()) {
+        (void)ProgramFiles::removeStaleTemporaries();
         return {};
+    }
     QString path;
     FileResult opened = NativePath::qtPath(folder, path);
     if (opened.ok && !QFileInfo(path).isDir())
@@ -92,6 +95,7 @@ QString CommandLine::useFolder(const QByteArray &folder)
     if (!opened.ok)
         return u"program folder %1: %2"_s.arg(NativePath::display(folder), opened.error);
     ProgramFolder::setPath(path);
+    (void)ProgramFiles::removeStaleTemporaries();
     return {};
 }
 

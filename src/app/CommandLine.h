@@ -19,7 +19,8 @@ struct CommandLine
     [[nodiscard]] static CommandLine parse(const QByteArrayList &arguments);
     [[nodiscard]] static QString usage();
     // Makes --folder the program folder for a command; empty when that worked, else the line
-    // that says why not. An empty folder keeps the usual one.
+    // that says why not. An empty folder keeps the usual one. Either way the folder is cleared
+    // of what killed writes left there.
     [[nodiscard]] static QString useFolder(const QByteArray &folder);
     // A command's --help (its usage and help texts on standard output, status 0) or its wrong
     // usage (why, then the usage, on standard error, status 2).

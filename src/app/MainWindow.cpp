@@ -17,10 +17,10 @@
 #include "model/LayoutFields.h"
 #include "model/LenientNumber.h"
 #include "model/PaneFiles.h"
+#include "model/ProgramFiles.h"
 #include "model/RememberedSettings.h"
 #include "platform/BuiltinPicture.h"
 #include "platform/MessageBoxes.h"
-#include "platform/ProgramFolder.h"
 #include "widgets/PaneDropTarget.h"
 #include "widgets/PreviewEngine.h"
 #include "widgets/ScreenCentre.h"
@@ -323,7 +323,7 @@ void MainWindow::load()
     if (mLoaded)
         return;
     mLoaded = true;
-    mHelpFile = ProgramFolder::file(u"orlenby.qch"_s);
+    mHelpFile = ProgramFiles::path(ProgramFiles::File::Help);
     trace(u"helpFile"_s);
     SWBPrintEngine = new PreviewEngine(this);
     connect(SWBPrintEngine, &PreviewEngine::OnNewPage, this,

@@ -16,6 +16,7 @@
 #include "model/PictureCache.h"
 #include "model/PictureLoader.h"
 #include "model/PrintJobs.h"
+#include "model/ProgramFiles.h"
 #include "model/StrictNumber.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileReader.h"
@@ -54,13 +55,15 @@ Outcome failure(const QString &message)
     return {1, message, {}};
 }
 
-// A file the run reads, so that the output can be told apart from it.
+// A file the PDF must never replace: one the run reads, or one the program keeps.
 struct Input
 {
     QString what;        // "the front cover picture"
     bool exists = false; // when false, only the canonical name is known
     quint64 device = 0, inode = 0;
     QByteArray canonical;
+    // Why the PDF may not go there; empty for the usual words about an input of the job.
+    QString refusal = {};
 };
 
 // The canonical name of a file that may not exist yet: its folder's real path plus its name.
@@ -85,8 +88,24 @@ Input inputOf(const QString &what, const QByteArray &native)
         input.exists = true;
         input.device = quint64(st.st_dev);
         input.inode = quint64(st.st_ino);
+        return input;
     }
+    // Not there (or a link to nothing yet): where a write of the name would create it.
+    AtomicFile::Target target;
+    if (AtomicFile::resolve(native, target).ok && !target.exists)
+        input.canonical = target.path;
     return input;
+}
+
+// Every file the program keeps, refused as a PDF whatever the job reads.
+void addProgramFiles(std::list<Input> &inputs)
+{
+    for (const ProgramFiles::Entry &file : ProgramFiles::all()) {
+        Input input = inputOf(file.what, QFile::encodeName(file.path));
+        input.refusal =
+            u"is the program's own %1 (%2); a PDF never replaces it"_s.arg(file.name, file.what);
+        inputs.push_back(std::move(input));
+    }
 }
 
 // ---- the layout --------------------------------------------------------------------------
@@ -249,34 +268,30 @@ QString makePrinter(const PrintRequest &request, std::optional<QPageSize> &paper
     return {};
 }
 
-// Whether the PDF may be written where the request says: never over a folder, a device or
-// one of the run's own inputs, never over a file its owner has write-protected.
-QString checkPdfTarget(const QByteArray &native, const std::list<Input> &inputs)
+// Whether the PDF may be written where the request says: never over a folder, a device, one
+// of the run's own inputs or a file the program keeps, never over a file its owner has
+// write-protected, never through a link the kernel would not let open() follow. The name is
+// followed as the write will follow it, so another name for the same file is caught too.
+QString checkPdfTarget(const QByteArray &native, std::list<Input> inputs)
 {
     const QString name = NativePath::display(native);
-    struct stat st
-    {
-    };
-    if (::stat(native.constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            return u"PDF file %1: is a folder"_s.arg(name);
-        if (!S_ISREG(st.st_mode))
-            return u"PDF file %1: is not a regular file"_s.arg(name);
-        for (const Input &input : inputs)
-            if (input.exists && input.device == quint64(st.st_dev) &&
-                input.inode == quint64(st.st_ino))
-                return u"PDF file %1: is %2 of this job; it would be overwritten"_s.arg(name,
-                                                                                        input.what);
-        if (::access(native.constData(), W_OK) != 0)
-            return u"PDF file %1: %2"_s.arg(name, FileReader::describeError(errno));
-        return {};
+    AtomicFile::Target target;
+    if (const FileResult resolved = AtomicFile::resolve(native, target); !resolved.ok)
+        return u"PDF file %1: %2"_s.arg(name, resolved.error);
+    addProgramFiles(inputs);
+    for (const Input &input : inputs) {
+        const bool same = target.exists ? input.exists && input.device == target.device &&
+                                              input.inode == target.inode
+                                        : !input.exists && input.canonical == target.path;
+        if (!same)
+            continue;
+        if (!input.refusal.isEmpty())
+            return u"PDF file %1: %2"_s.arg(name, input.refusal);
+        if (target.exists)
+            return u"PDF file %1: is %2 of this job; it would be overwritten"_s.arg(name,
+                                                                                    input.what);
+        return u"PDF file %1: is %2 of this job"_s.arg(name, input.what);
     }
-    if (errno != ENOENT)
-        return u"PDF file %1: %2"_s.arg(name, FileReader::describeError(errno));
-    const QByteArray canonical = canonicalName(native);
-    for (const Input &input : inputs)
-        if (!input.exists && input.canonical == canonical)
-            return u"PDF file %1: is %2 of this job"_s.arg(name, input.what);
     return {};
 }
 

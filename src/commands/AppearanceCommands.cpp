@@ -2,13 +2,13 @@
 
 #include "model/ColourValue.h"
 #include "model/OneLineFile.h"
+#include "model/ProgramFiles.h"
 #include "model/RememberedSettings.h"
 #include "platform/ColourDialog.h"
 #include "platform/FileDialogState.h"
 #include "platform/FileDialogs.h"
 #include "platform/Logging.h"
 #include "platform/Platform.h"
-#include "platform/ProgramFolder.h"
 #include "widgets/ShapeWidget.h"
 #include "widgets/Skin.h"
 #include "widgets/SkinSurface.h"
@@ -22,7 +22,7 @@ AppearanceCommands::AppearanceCommands(const CommandContext &context, SkinSurfac
 
 QString AppearanceCommands::colourFile()
 {
-    return ProgramFolder::file(u"col.ini"_s);
+    return ProgramFiles::path(ProgramFiles::File::Colour);
 }
 
 void AppearanceCommands::loadBackgroundColour()

@@ -1,8 +1,8 @@
 #include "model/AlignmentStore.h"
 
+#include "model/ProgramFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/Logging.h"
-#include "platform/ProgramFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -89,7 +89,7 @@ AlignmentStore::AlignmentStore() : mFile(defaultFile()) {}
 
 QString AlignmentStore::defaultFile()
 {
-    return ProgramFolder::file(u"alignment.ini"_s);
+    return ProgramFiles::path(ProgramFiles::File::Alignment);
 }
 
 QString AlignmentStore::groupName(const QString &printer)

@@ -1,10 +1,10 @@
 #include "model/FinePositions.h"
 
 #include "model/LayoutPresets.h"
+#include "model/ProgramFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileReader.h"
 #include "platform/Logging.h"
-#include "platform/ProgramFolder.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -40,7 +40,7 @@ void FinePositions::take(const LayoutFields::Texts &fields, const Taken &remaind
 
 QString FinePositions::filePath()
 {
-    return ProgramFolder::file(u"finepos.ini"_s);
+    return ProgramFiles::path(ProgramFiles::File::FinePositions);
 }
 
 FinePositions FinePositions::inForce()

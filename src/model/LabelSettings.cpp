@@ -1,9 +1,9 @@
 #include "model/LabelSettings.h"
 
+#include "model/ProgramFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileReader.h"
 #include "platform/Logging.h"
-#include "platform/ProgramFolder.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -51,7 +51,7 @@ void setError(QString *error, const QString &why)
 
 QString LabelSettings::filePath()
 {
-    return ProgramFolder::file(u"label.ini"_s);
+    return ProgramFiles::path(ProgramFiles::File::Label);
 }
 
 LabelSettings LabelSettings::inForce()

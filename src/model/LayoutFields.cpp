@@ -2,7 +2,7 @@
 
 #include "model/LayoutFile.h"
 #include "model/LocalText.h"
-#include "platform/ProgramFolder.h"
+#include "model/ProgramFiles.h"
 
 using namespace Qt::StringLiterals;
 
@@ -76,10 +76,10 @@ LayoutFields::Texts LayoutFields::inForce()
 
 QString LayoutFields::currentConfigPath()
 {
-    return ProgramFolder::file(u"currentconfig.ini"_s);
+    return ProgramFiles::path(ProgramFiles::File::CurrentConfig);
 }
 
 QString LayoutFields::defaultConfigPath()
 {
-    return ProgramFolder::file(u"default.cfg"_s);
+    return ProgramFiles::path(ProgramFiles::File::DefaultConfig);
 }

@@ -11,12 +11,13 @@ struct Pane
 {
     QLatin1StringView picture; // the shipped default, also compiled in under the same name
     const char *format;
+    QLatin1StringView caption;
 };
 
 constexpr std::array<Pane, PaneFiles::count> kPanes = {{
-    {"front1.jpg"_L1, "jpeg"},
-    {"back1.jpg"_L1, "jpeg"},
-    {"label1.gif"_L1, "gif"},
+    {"front1.jpg"_L1, "jpeg", "front cover"_L1},
+    {"back1.jpg"_L1, "jpeg", "back cover"_L1},
+    {"label1.gif"_L1, "gif", "CD label"_L1},
 }};
 } // namespace
 
@@ -38,4 +39,9 @@ QString PaneFiles::builtinPicture(int pane)
 const char *PaneFiles::builtinFormat(int pane)
 {
     return kPanes.at(std::size_t(pane)).format;
+}
+
+QString PaneFiles::caption(int pane)
+{
+    return kPanes.at(std::size_t(pane)).caption;
 }

@@ -18,4 +18,6 @@ public:
     [[nodiscard]] static QString builtinPicture(int pane);
     // Its format, named so that reading it loads no other image plugin.
     [[nodiscard]] static const char *builtinFormat(int pane);
+    // What the pane holds, for messages: "front cover", "back cover", "CD label".
+    [[nodiscard]] static QString caption(int pane);
 };

@@ -1,11 +1,11 @@
 #include "model/RememberedSettings.h"
 
+#include "model/ProgramFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileDialogState.h"
 #include "platform/FileReader.h"
 #include "platform/Logging.h"
 #include "platform/PrinterDialogState.h"
-#include "platform/ProgramFolder.h"
 
 #include <QFileInfo>
 #include <QPageSize>
@@ -73,7 +73,7 @@ std::optional<double> positiveNumber(const QString &text)
 
 QString RememberedSettings::path()
 {
-    return ProgramFolder::file(u"settings.ini"_s);
+    return ProgramFiles::path(ProgramFiles::File::Settings);
 }
 
 QByteArray RememberedSettings::toText(const Values &values)

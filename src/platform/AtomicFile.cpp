@@ -5,10 +5,13 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +21,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kMaxLinkHops = 40;
+// The random part of a temporary file's name: as long as mkostemp's.
+constexpr int kRandomChars = 6;
 
 QString describe(int error)
 {
@@ -32,27 +37,106 @@ QByteArray folderOf(const QByteArray &path)
     return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
-// Follows symbolic links to the file that is really replaced. A target that does not exist
-// yet is created where the last link (or the name itself) points.
-FileResult resolve(const QByteArray &target, QByteArray &resolved, struct stat &found, bool &exists)
+QByteArray nameOf(const QByteArray &path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+// The temporary file's name, before its random part: hidden, beside the target, short enough
+// for any file system even when the target's own name is near the limit.
+QByteArray temporaryPrefix(const QByteArray &name)
+{
+    return '.' + name.left(200) + '.';
+}
+
+bool isRandomPart(QByteArrayView part)
+{
+    if (part.size() != kRandomChars)
+        return false;
+    for (const char c : part)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+QByteArray randomPart()
+{
+    static constexpr char kChars[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray part(kRandomChars, Qt::Uninitialized);
+    for (char &c : part)
+        c = kChars[QRandomGenerator::system()->bounded(int(sizeof kChars) - 1)];
+    return part;
+}
+
+// Follows the name the way open() would, one component at a time, so that every link on the
+// way (the name itself, a link it leads to, a linked folder in the middle) passes the
+// protected_symlinks rule. The result is the real path, with no link left in it; a target that
+// does not exist yet is created where the last link (or the name itself) points.
+FileResult walk(const QByteArray &target, AtomicFile::Target &out, struct stat &found)
 {
     if (target.isEmpty())
         return FileResult::failure(describe(ENOENT));
-    QByteArray path = target;
-    for (int hop = 0;; ++hop) {
+    QByteArray done; // the real path so far; empty for the root
+    if (!target.startsWith('/')) {
+        char cwd[PATH_MAX];
+        if (!::getcwd(cwd, sizeof cwd))
+            return FileResult::failure(describe(errno));
+        done = cwd;
+        if (done == "/")
+            done.clear();
+    }
+    QByteArrayList pending = target.split('/');
+    const uid_t user = ::geteuid();
+    int hops = 0;
+    bool isFolder = true; // whether done is a folder; the start always is
+    while (!pending.isEmpty()) {
+        const QByteArray part = pending.takeFirst();
+        if (part.isEmpty() || part == ".") {
+            if (!isFolder)
+                return FileResult::failure(describe(ENOTDIR));
+            continue;
+        }
+        if (part == "..") {
+            if (!isFolder)
+                return FileResult::failure(describe(ENOTDIR));
+            done.truncate(std::max<qsizetype>(0, done.lastIndexOf('/')));
+            continue;
+        }
+        if (!isFolder)
+            return FileResult::failure(describe(ENOTDIR));
+        const QByteArray path = done + '/' + part;
         struct stat st
         {
         };
         if (::lstat(path.constData(), &st) != 0) {
-            if (errno != ENOENT)
-                return FileResult::failure(describe(errno));
-            resolved = path;
-            exists = false;
+            const int error = errno;
+            if (error != ENOENT || !pending.isEmpty())
+                return FileResult::failure(describe(error));
+            out = {path, false, 0, 0};
             return FileResult::success();
         }
         if (S_ISLNK(st.st_mode)) {
-            if (hop >= kMaxLinkHops)
+            if (++hops > kMaxLinkHops)
                 return FileResult::failure(describe(ELOOP));
+            const QByteArray folder = done.isEmpty() ? QByteArrayLiteral("/") : done;
+            struct stat fst
+            {
+            };
+            if (::stat(folder.constData(), &fst) != 0)
+                return FileResult::failure(describe(errno));
+            if (!AtomicFile::mayFollowLink(st.st_uid, fst.st_mode, fst.st_uid, user))
+                return FileResult::failure(
+                    u"%1 is another user's link in the shared folder %2; it is not followed"_s.arg(
+                        QFile::decodeName(path), QFile::decodeName(folder)));
+            // A link of /proc (/dev/stdout, say) may stand for a pipe or a terminal that has no
+            // path to follow.
+            struct stat leadsTo
+            {
+            };
+            if (::stat(path.constData(), &leadsTo) == 0 && !S_ISREG(leadsTo.st_mode) &&
+                !S_ISDIR(leadsTo.st_mode))
+                return FileResult::failure(u"is not a regular file"_s);
             char buffer[PATH_MAX];
             const ssize_t n = ::readlink(path.constData(), buffer, sizeof buffer);
             if (n < 0)
@@ -60,36 +144,31 @@ FileResult resolve(const QByteArray &target, QByteArray &resolved, struct stat &
             if (size_t(n) >= sizeof buffer)
                 return FileResult::failure(describe(ENAMETOOLONG));
             const QByteArray link(buffer, n);
-            path = link.startsWith('/') ? link : folderOf(path) + '/' + link;
+            if (link.startsWith('/'))
+                done.clear();
+            pending = link.split('/') + pending;
             continue;
         }
-        if (S_ISDIR(st.st_mode))
-            return FileResult::failure(u"is a folder"_s);
-        if (!S_ISREG(st.st_mode))
-            return FileResult::failure(u"is not a regular file"_s);
-        // A file we may not write keeps its content even where its folder would let a rename
-        // replace it.
-        if (::access(path.constData(), W_OK) != 0)
-            return FileResult::failure(describe(errno));
-        resolved = path;
-        found = st;
-        exists = true;
-        return FileResult::success();
+        done = path;
+        isFolder = S_ISDIR(st.st_mode);
     }
-}
-
-// The temporary file's name: hidden, beside the target, short enough for any file system even
-// when the target's own name is near the limit.
-QByteArray temporaryPattern(const QByteArray &resolved)
-{
-    const qsizetype slash = resolved.lastIndexOf('/');
-    return folderOf(resolved) + "/." + resolved.mid(slash + 1).left(200) + ".XXXXXX";
+    // Looked at once more as a whole: ".." may have left the last thing seen.
+    if (done.isEmpty())
+        done = QByteArrayLiteral("/");
+    if (::lstat(done.constData(), &found) != 0)
+        return FileResult::failure(describe(errno));
+    if (S_ISDIR(found.st_mode))
+        return FileResult::failure(u"is a folder"_s);
+    if (!S_ISREG(found.st_mode))
+        return FileResult::failure(u"is not a regular file"_s);
+    out = {done, true, quint64(found.st_dev), quint64(found.st_ino)};
+    return FileResult::success();
 }
 
 // Makes a rename durable: the folder's entry is on the disk, not only the file's bytes.
-void syncFolder(const QByteArray &resolved)
+void syncFolder(int folder)
 {
-    const int fd = ::open(folderOf(resolved).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     (void)::fsync(fd);
@@ -101,6 +180,39 @@ mode_t defaultMode()
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+// The name through which a file without one can be given one.
+QByteArray procPath(int fd)
+{
+    return "/proc/self/fd/" + QByteArray::number(fd);
+}
+
+bool &unnamedFiles()
+{
+    static bool allowed = true;
+    return allowed;
+}
+
+// A file without a name, in the folder; -1 where the file system (or a missing /proc) does not
+// allow one, and errno then says why.
+int openUnnamed(int folder)
+{
+    if (!unnamedFiles()) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    const int fd = ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return -1;
+    // linkat() reaches the file through /proc only.
+    if (::faccessat(AT_FDCWD, procPath(fd).constData(), F_OK, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -178,36 +290,85 @@ AtomicFile::~AtomicFile()
     discard();
 }
 
+void AtomicFile::setUnnamedFiles(bool allowed)
+{
+    unnamedFiles() = allowed;
+}
+
+bool AtomicFile::mayFollowLink(uint linkOwner, uint folderMode, uint folderOwner, uint user)
+{
+    constexpr uint shared = S_ISVTX | S_IWOTH;
+    if ((folderMode & shared) != shared)
+        return true;
+    return linkOwner == user || linkOwner == folderOwner;
+}
+
+FileResult AtomicFile::resolve(const QByteArray &native, Target &target)
+{
+    struct stat st
+    {
+    };
+    if (FileResult r = walk(native, target, st); !r.ok)
+        return r;
+    // A file we may not write keeps its content even where its folder would let a rename
+    // replace it.
+    if (target.exists && ::access(target.path.constData(), W_OK) != 0)
+        return FileResult::failure(describe(errno));
+    return FileResult::success();
+}
+
 FileResult AtomicFile::open()
 {
     discard();
-    QByteArray resolved;
+    Target target;
     struct stat old
     {
     };
-    bool exists = false;
-    if (FileResult r = resolve(mNative, resolved, old, exists); !r.ok) {
+    FileResult r = walk(mNative, target, old);
+    if (r.ok && target.exists && ::access(target.path.constData(), W_OK) != 0)
+        r = FileResult::failure(describe(errno));
+    if (!r.ok) {
         qCWarning(lcFiles) << "not writing" << mTarget << ':' << r.error;
         return r;
     }
-    QByteArray pattern = temporaryPattern(resolved);
-    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd < 0) {
+    const QByteArray folder = folderOf(target.path);
+    mFolder = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (mFolder < 0) {
         const QString why = describe(errno);
         qCWarning(lcFiles) << "cannot write beside" << mTarget << ':' << why;
         return FileResult::failure(why);
     }
-    // mkostemp makes the file private; give it the owner and mode the replaced file had, or the
-    // usual mode. Only root can give a file away, and only root needs to.
-    if (exists) {
+    mResolved = target.path;
+    mName = nameOf(target.path);
+    mExists = target.exists;
+
+    // A file without a name cannot outlive a kill; a named one is the way on file systems
+    // that have no such files.
+    int fd = openUnnamed(mFolder);
+    mUnnamed = fd >= 0;
+    if (!mUnnamed) {
+        qCDebug(lcFiles) << "no unnamed file in" << QFile::decodeName(folder) << ':'
+                         << describe(errno);
+        QByteArray pattern = folder + '/' + temporaryPrefix(mName) + "XXXXXX";
+        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) {
+            const QString why = describe(errno);
+            qCWarning(lcFiles) << "cannot write beside" << mTarget << ':' << why;
+            ::close(mFolder);
+            mFolder = -1;
+            return FileResult::failure(why);
+        }
+        mTemp = nameOf(pattern);
+    }
+    // The new file is private; give it the owner and mode the replaced file had, or the usual
+    // mode. Only root can give a file away, and only root needs to.
+    if (mExists) {
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
             (void)::fchown(fd, old.st_uid, old.st_gid);
         (void)::fchmod(fd, old.st_mode & 07777);
     } else {
         (void)::fchmod(fd, defaultMode());
     }
-    mResolved = resolved;
-    mTemp = pattern;
     mDevice = std::make_unique<Device>(fd);
     return FileResult::success();
 }
@@ -233,9 +394,34 @@ FileResult AtomicFile::commit()
         else if (st.st_size != mDevice->written())
             error = ENOSPC;
     }
-    if (const int closed = mDevice->closeFd(); !error && closed)
+    // The complete unnamed file gets its name: the target's own when there is none yet, else a
+    // temporary one that is then renamed over the target.
+    bool named = false; // the target's name now stands for the new file
+    if (!error && mUnnamed) {
+        const QByteArray proc = procPath(mDevice->fd());
+        if (!mExists) {
+            if (::linkat(AT_FDCWD, proc.constData(), mFolder, mName.constData(),
+                         AT_SYMLINK_FOLLOW) == 0)
+                named = true;
+            else if (errno != EEXIST)
+                error = errno;
+        }
+        for (int attempt = 0; !error && !named && mTemp.isEmpty(); ++attempt) {
+            const QByteArray name = temporaryPrefix(mName) + randomPart();
+            if (::linkat(AT_FDCWD, proc.constData(), mFolder, name.constData(),
+                         AT_SYMLINK_FOLLOW) == 0)
+                mTemp = name;
+            else if (errno != EEXIST || attempt >= 100)
+                error = errno;
+        }
+    }
+    if (const int closed = mDevice->closeFd(); !error && closed) {
         error = closed;
-    if (!error && ::rename(mTemp.constData(), mResolved.constData()) != 0)
+        // Made by this write a moment ago, where there was nothing.
+        if (named)
+            (void)::unlinkat(mFolder, mName.constData(), 0);
+    }
+    if (!error && !named && ::renameat(mFolder, mTemp.constData(), mFolder, mName.constData()) != 0)
         error = errno;
     if (error) {
         const QString why = describe(error);
@@ -244,19 +430,21 @@ FileResult AtomicFile::commit()
         return FileResult::failure(why);
     }
     if (mDurable)
-        syncFolder(mResolved);
-    mDevice.reset();
+        syncFolder(mFolder);
     mTemp.clear();
+    discard();
     return FileResult::success();
 }
 
 void AtomicFile::discard()
 {
-    if (!mDevice)
-        return;
     mDevice.reset();
-    if (!mTemp.isEmpty())
-        ::unlink(mTemp.constData());
+    if (mFolder >= 0) {
+        if (!mTemp.isEmpty())
+            (void)::unlinkat(mFolder, mTemp.constData(), 0);
+        ::close(mFolder);
+    }
+    mFolder = -1;
     mTemp.clear();
 }
 
@@ -271,4 +459,47 @@ FileResult AtomicFile::write(const QString &target, const QByteArray &bytes)
         return FileResult::failure(why);
     }
     return file.commit();
+}
+
+QStringList AtomicFile::removeStaleTemporaries(const QString &folder, const QStringList &names,
+                                               qint64 minimumAgeSeconds)
+{
+    QStringList removed;
+    const int dir =
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return removed;
+    DIR *listing = ::fdopendir(::fcntl(dir, F_DUPFD_CLOEXEC, 0));
+    if (!listing) {
+        ::close(dir);
+        return removed;
+    }
+    QList<QByteArray> prefixes;
+    for (const QString &name : names)
+        prefixes << temporaryPrefix(QFile::encodeName(name));
+    const uid_t user = ::geteuid();
+    const time_t now = ::time(nullptr);
+    while (const dirent *entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name.size() <= kRandomChars || !isRandomPart(QByteArrayView(name).last(kRandomChars)))
+            continue;
+        if (!prefixes.contains(name.first(name.size() - kRandomChars)))
+            continue;
+        struct stat st
+        {
+        };
+        // The entry itself, never where a link would lead.
+        if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != user || now - st.st_mtime < minimumAgeSeconds)
+            continue;
+        if (::unlinkat(dir, name.constData(), 0) == 0) {
+            qCInfo(lcFiles) << "removed" << QFile::decodeName(name) << "left in" << folder
+                            << "by a write that did not finish";
+            removed << QFile::decodeName(name);
+        }
+    }
+    ::closedir(listing);
+    ::close(dir);
+    return removed;
 }

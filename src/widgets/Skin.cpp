@@ -1,15 +1,15 @@
 #include "widgets/Skin.h"
 
 #include "model/OneLineFile.h"
+#include "model/ProgramFiles.h"
 #include "model/SkinPicture.h"
-#include "platform/ProgramFolder.h"
 #include "widgets/SkinSurface.h"
 
 using namespace Qt::StringLiterals;
 
 QString Skin::file()
 {
-    return ProgramFolder::file(u"skin.ini"_s);
+    return ProgramFiles::path(ProgramFiles::File::Skin);
 }
 
 QString Skin::noSkin()

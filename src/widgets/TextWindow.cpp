@@ -2,9 +2,9 @@
 
 #include "ui_frmText.h"
 
+#include "model/ProgramFiles.h"
 #include "platform/BuiltinPicture.h"
 #include "platform/FileReader.h"
-#include "platform/ProgramFolder.h"
 #include "widgets/WindowFonts.h"
 
 #include <QFileInfo>
@@ -28,7 +28,7 @@ TextWindow::~TextWindow() = default;
 
 void TextWindow::load()
 {
-    mUi->Text1->setPlainText(readText(ProgramFolder::file(u"readme.txt"_s)));
+    mUi->Text1->setPlainText(readText(ProgramFiles::path(ProgramFiles::File::Readme)));
 }
 
 QString TextWindow::readText(const QString &path)
