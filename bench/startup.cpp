@@ -103,7 +103,7 @@ int main(int argc, char *argv[])
     QProcess xvfb;
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         xvfb.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s,
-                               u"-nolisten"_s, u"tcp"_s});
+                               u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
         if (!xvfb.waitForReadyRead(30000)) {
             std::fprintf(stderr, "bench_startup: could not start Xvfb\n");
             return 1;

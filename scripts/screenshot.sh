@@ -18,7 +18,7 @@ mkdir -p "$work/folder" && mkdir -m 700 "$work/run"
 for f in default.cfg front1.jpg back1.jpg label1.gif readme.txt; do
   cp "$(dirname "$orlenby")/$f" "$work/folder/"
 done
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=:$(cat "$work/display") XDG_RUNTIME_DIR=$work/run

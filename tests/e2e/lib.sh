@@ -64,8 +64,10 @@ wait_for() {
 }
 
 # A display of our own on a free number; Xvfb writes the number once it accepts clients.
+# -noreset keeps the server as it is when its last client goes, so a program started just after
+# another one was killed does not meet a display in the middle of a reset.
 start_display() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   wait_for 60 test -s "$WORK/display" || fail "Xvfb did not start"
   export DISPLAY=:$(head -n1 "$WORK/display")
@@ -77,6 +79,10 @@ start_display() {
 start_program() {
   local name=$1
   shift
+  if [ -n "$XVFB_PID" ]; then
+    running "$XVFB_PID" || fail "the test's display $DISPLAY has gone"
+    wait_for 30 xdotool getdisplaygeometry || fail "display $DISPLAY does not answer"
+  fi
   "$ORLENBY" --folder "$FOLDER" "$@" 2>"$WORK/$name.err" &
   local pid=$!
   PIDS+=("$pid")

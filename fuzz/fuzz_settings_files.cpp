@@ -1,0 +1,41 @@
+// The small settings files of the program folder: whoever can write the folder writes them, and
+// a damaged one must never stop the program or change more than its own value.
+#include "FuzzInput.h"
+
+#include "model/AlignmentStore.h"
+#include "model/ColourValue.h"
+#include "model/FinePositions.h"
+#include "model/LabelSettings.h"
+#include "model/LayoutPresets.h"
+#include "model/LocalText.h"
+#include "model/PictureFill.h"
+#include "model/RememberedSettings.h"
+
+#include <QFile>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzzinput::ensureApplication();
+    const QByteArray text = fuzzinput::bytes(data, size);
+    const QString source = QStringLiteral("fuzz.ini");
+
+    (void)LabelSettings::parse(text, source);
+    (void)PictureFill::parse(text, source);
+    (void)FinePositions::parse(text, source);
+    QString why;
+    if (const auto values = RememberedSettings::parse(text, &why))
+        (void)RememberedSettings::parse(RememberedSettings::toText(*values), &why);
+    (void)ColourValue::fromText(LocalText::decode(text.left(64)));
+
+    // The two readers that take a file: the same bytes through a file of the run's own.
+    const QString file = fuzzinput::folder().filePath(QStringLiteral("settings.ini"));
+    QFile out(file);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        out.write(text);
+        out.close();
+        (void)LayoutPresets::loadUser(file);
+        const AlignmentStore store(file);
+        (void)store.entry(QStringLiteral("Office"));
+    }
+    return 0;
+}
