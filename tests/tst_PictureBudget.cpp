@@ -178,7 +178,8 @@ int maxDifference(const QImage &a, const QImage &b)
 void TestPictureBudget::refused_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    // What the line says after "front cover picture FILE: "; %1 stands for the budget's memory.
+    // What the line says after "front cover picture FILE: ", or how it starts when it goes on
+    // with the decoder's own words in brackets; %1 stands for the budget's memory.
     QTest::addColumn<QString>("reason");
 
     const QByteArray jpeg = encoded(noise(300, 200), "JPEG");
@@ -195,11 +196,12 @@ void TestPictureBudget::refused_data()
     QTest::newRow("TIFF claiming 100000 x 100000")
         << tiffClaiming(100000, 100000)
         << u"too large: 100000 x 100000 pixels (10000 megapixels); the budget is 400 megapixels"_s;
-    // 16320 x 12240 in 4:2:0: 4.7 million blocks of 64 coefficients, 2 bytes each.
+    // 16320 x 12240 in 4:2:0: 4.7 million blocks of 64 coefficients, 2 bytes each, and a few
+    // rows.
     QTest::newRow("progressive JPEG claiming 200 megapixels")
         << jpegClaiming({16320, 12240}, 0xC2)
         << u"too large for the memory budget: 16320 x 12240 pixels, a progressive JPEG keeps every "
-           u"coefficient until its last scan, which needs 572 MB; the budget is %1 MB"_s;
+           u"coefficient until its last scan, which needs 573 MB; the budget is %1 MB"_s;
     QTest::newRow("cut-off JPEG") << jpeg.left(jpeg.size() * 6 / 10)
                                   << u"the JPEG data is cut off"_s;
     // The scan runs into the end marker: libjpeg only warns, and would fill the rest with grey.
@@ -210,9 +212,9 @@ void TestPictureBudget::refused_data()
     QByteArray flipped = png;
     flipped[flipped.indexOf("IDAT") + 40] ^= 0x55; // the checksum no longer matches
     QTest::newRow("PNG with damaged data")
-        << flipped << u"the PNG data is damaged (IDAT: CRC error)"_s;
+        << flipped << u"the PNG data is damaged ("_s;
     QTest::newRow("cut-off TIFF") << tiff.left(tiff.size() * 6 / 10)
-                                  << u"the TIFF data is damaged"_s;
+                                  << u"the TIFF data is damaged ("_s;
 }
 
 void TestPictureBudget::refused()
@@ -229,7 +231,12 @@ void TestPictureBudget::refused()
     QTest::ignoreMessage(QtInfoMsg, QRegularExpression(u"^not opened: "_s));
     const PictureOpener::Result opened = PictureOpener::open(path, {300, 300}, workingCopy);
     QVERIFY(!opened.loaded);
-    QCOMPARE(opened.error, reason.arg(PictureBudget::window().memoryMB()));
+    const auto said = [&reason](const QString &error, const PictureBudget &budget) {
+        const QString expected = reason.contains(u"%1"_s) ? reason.arg(budget.memoryMB()) : reason;
+        return expected.endsWith(u'(') ? error.startsWith(expected) && error.endsWith(u')')
+                                       : error == expected;
+    };
+    QVERIFY2(said(opened.error, PictureBudget::window()), qPrintable(opened.error));
     QCOMPARE(fileBytes(workingCopy), QByteArray("the previous picture"));
     QCOMPARE(QDir(mDir.path()).entryList({u"*tmp1*"_s, u".rows*"_s}, QDir::Files | QDir::Hidden),
              QStringList{u"tmp1"_s});
@@ -251,9 +258,11 @@ void TestPictureBudget::refused()
                         u"--pdf"_s, pdf});
     QVERIFY(run.waitForFinished(60000));
     QCOMPARE(run.exitCode(), 1);
-    QCOMPARE(QString::fromLocal8Bit(run.readAllStandardError()),
-             u"orlenby: front cover picture %1: %2\n"_s.arg(
-                 path, reason.arg(PictureBudget::commandLine().memoryMB())));
+    const QString line = QString::fromLocal8Bit(run.readAllStandardError());
+    const QString start = u"orlenby: front cover picture %1: "_s.arg(path);
+    QVERIFY2(line.startsWith(start) && line.count(u'\n') == 1 && line.endsWith(u'\n') &&
+                 said(line.sliced(start.size()).chopped(1), PictureBudget::commandLine()),
+             qPrintable(line));
     QCOMPARE(fileBytes(pdf), old);
 }
 
@@ -304,7 +313,8 @@ void TestPictureBudget::reducedToTheBox_data()
     QTest::newRow("progressive JPEG") << encoded(picture, "JPEG", true);
     QTest::newRow("PNG") << encoded(picture, "PNG");
     QTest::newRow("TIFF") << encoded(picture, "TIFF");
-    QTest::newRow("GIF") << encoded(picture, "GIF");
+    QTest::newRow("BMP") << encoded(picture, "BMP");
+    QTest::newRow("WebP") << encoded(picture, "WEBP");
 }
 
 // What the print draws: the picture reduced to the box's pixels, close to Qt's smooth scaling

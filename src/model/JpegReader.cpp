@@ -37,10 +37,13 @@ struct ErrorManager
 }
 
 // Warnings that say nothing about the pixels; every other one means damaged data, which the
-// decoder would fill with grey and call a picture.
-bool harmless(int code)
+// decoder would fill with grey and call a picture. Padding between the last scan and the end
+// marker, which some cameras write, is skipped after every pixel has been decoded.
+bool harmless(const jpeg_error_mgr &err)
 {
-    return code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM || code == JWRN_BOGUS_ICC;
+    const int code = err.msg_code;
+    return code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM || code == JWRN_BOGUS_ICC ||
+           (code == JWRN_EXTRANEOUS_DATA && err.msg_parm.i[1] == 0xD9);
 }
 
 // libjpeg's own lines go to the log, never to standard error.
@@ -53,7 +56,7 @@ void emitMessage(j_common_ptr cinfo, int level)
     qCInfo(lcPictures) << "libjpeg:" << text;
     if (level < 0) {
         ++cinfo->err->num_warnings;
-        if (!harmless(cinfo->err->msg_code)) {
+        if (!harmless(*cinfo->err)) {
             auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
             if (err->message->isEmpty())
                 *err->message =

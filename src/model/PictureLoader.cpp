@@ -16,6 +16,7 @@
 #include <QImageReader>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -186,7 +187,8 @@ PictureLoader::Result PictureLoader::load(const QString &path, const PictureBudg
                 !problem.isEmpty())
                 return refuse(problem);
             QString error;
-            QImage picture = reducedRows(*rows, size, error);
+            // At its own size, whichever way up it comes.
+            QImage picture = reducedRows(*rows, QSize(INT_MAX, INT_MAX), error);
             if (picture.isNull())
                 return refuse(error);
             return {picture, {}};

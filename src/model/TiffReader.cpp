@@ -92,11 +92,23 @@ int onWarning(TIFF *, void *, const char *module, const char *format, va_list ap
     qCInfo(lcPictures).noquote() << "libtiff:" << formatted(module, format, ap);
     return 1;
 }
+
+// What libtiff says before a file has its own handlers, or through Qt's TIFF reader.
+void logGlobal(const char *module, const char *format, va_list ap)
+{
+    qCInfo(lcPictures).noquote() << "libtiff:" << formatted(module, format, ap);
+}
 } // namespace
 
 TiffReader::TiffReader(QByteArrayView file) : d(std::make_unique<Private>())
 {
     d->file = file;
+    static const bool quiet = [] {
+        TIFFSetErrorHandler(logGlobal);
+        TIFFSetWarningHandler(logGlobal);
+        return true;
+    }();
+    (void)quiet;
 }
 
 TiffReader::~TiffReader()
