@@ -211,8 +211,7 @@ void TestPictureBudget::refused_data()
     QTest::newRow("cut-off PNG") << png.left(png.size() * 6 / 10) << u"the PNG data is cut off"_s;
     QByteArray flipped = png;
     flipped[flipped.indexOf("IDAT") + 40] ^= 0x55; // the checksum no longer matches
-    QTest::newRow("PNG with damaged data")
-        << flipped << u"the PNG data is damaged ("_s;
+    QTest::newRow("PNG with damaged data") << flipped << u"the PNG data is damaged ("_s;
     QTest::newRow("cut-off TIFF") << tiff.left(tiff.size() * 6 / 10)
                                   << u"the TIFF data is damaged ("_s;
 }
