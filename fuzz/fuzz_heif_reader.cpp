@@ -8,6 +8,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzinput::ensureApplication();
     const QByteArray file = fuzzinput::bytes(data, size);
     if (HeifReader::isHeif(file))
-        (void)HeifReader::read(file);
+        (void)HeifReader::read(file, PictureBudget::commandLine());
     return 0;
 }

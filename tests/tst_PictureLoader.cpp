@@ -362,7 +362,7 @@ void TestPictureLoader::refused()
     // Refused from the header, before any row is decoded (the other formats' bombs are caught
     // by their file checks or decoders first).
     if (name == "huge.jpg"_L1 || name == "4gb.jpg"_L1)
-        QVERIFY2(r.error.contains("4 GB"_L1), qPrintable(r.error));
+        QVERIFY2(r.error.contains("the budget is 400 megapixels"_L1), qPrintable(r.error));
     // Nothing is left behind beside the working copy.
     QCOMPARE(QDir(mDir.path()).entryList({u"tmp2*"_s, u".rows*"_s}, QDir::Files | QDir::Hidden),
              QStringList{u"tmp2"_s});

@@ -13,6 +13,7 @@
 #include "model/PageRenderer.h"
 #include "model/PaperFrame.h"
 #include "model/PaperMismatch.h"
+#include "model/PictureBudget.h"
 #include "model/PictureCache.h"
 #include "model/PictureLoader.h"
 #include "model/PrintJobs.h"
@@ -27,7 +28,6 @@
 
 #include <QDate>
 #include <QFile>
-#include <QImageReader>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -200,19 +200,13 @@ QString openPicture(PictureItem &item, std::list<Input> &inputs)
     return {};
 }
 
-// The checks and limits of a picture opened in the window, on the file as it is now.
+// The picture's file and header against the command line's budget, before anything is decoded
+// or written; damaged data is found while the page is made, before the PDF is replaced.
 QString checkPicture(const PictureItem &item)
 {
-    const PictureLoader::Result loaded = PictureLoader::load(item.file->path());
-    if (loaded.ok())
+    const QString why = PictureLoader::check(item.file->path(), PictureBudget::commandLine());
+    if (why.isEmpty())
         return {};
-    QString why = loaded.error;
-    // Qt's words for a file that no decoder recognises.
-    if (why.contains("Unsupported image format"_L1, Qt::CaseInsensitive) ||
-        why.contains("Unknown error"_L1, Qt::CaseInsensitive))
-        why = u"not a picture (or not one of the formats the program reads)"_s;
-    else if (why.contains("Unable to read image data"_L1, Qt::CaseInsensitive))
-        why = u"the picture data is damaged"_s;
     return u"%1 %2: %3"_s.arg(item.what, item.display, why);
 }
 
@@ -374,8 +368,6 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
 {
     if (request.job == Job::Alignment)
         return alignmentSheet(request);
-    // The limit the window decodes pictures with, for the checks and for the page alike.
-    QImageReader::setAllocationLimit(PictureLoader::allocationLimitMB);
     std::list<Input> inputs;
 
     const Layout layout = layoutFrom(request, inputs);
@@ -464,15 +456,21 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         if (const QString problem = checkPicture(item); !problem.isEmpty())
             return failure(problem);
 
-    // A picture that passed its check and still cannot be drawn: named as the checks name it.
-    const auto unreadPicture = [&pictures](const QString &problem) -> QString {
+    // Pictures are reduced to their boxes as they decode, within the command line's budget.
+    PictureCache cache;
+    cache.setBudget(PictureBudget::commandLine());
+    // A picture that passed its check and still cannot be drawn (damaged data): named as the
+    // checks name it.
+    const auto unreadPicture = [&pictures, &cache](const QString &problem) -> QString {
         for (const PictureItem &item : pictures)
-            if (problem.endsWith(item.file->path()))
-                return u"%1 %2: cannot be read while printing"_s.arg(item.what, item.display);
+            if (problem.endsWith(item.file->path())) {
+                const QString why = cache.error(item.file->path());
+                return u"%1 %2: %3"_s.arg(item.what, item.display,
+                                          why.isEmpty() ? u"cannot be read while printing"_s : why);
+            }
         return {};
     };
 
-    PictureCache cache;
     PageRenderer renderer(cache);
     if (request.pdf.isEmpty()) {
         // Paper chosen for the job that the printer does not hold: printed anyway, but said.

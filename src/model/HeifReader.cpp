@@ -83,32 +83,76 @@ bool HeifReader::isHeif(QByteArrayView file)
     return type == heif_filetype_yes_supported || type == heif_filetype_yes_unsupported;
 }
 
-HeifReader::Result HeifReader::read(QByteArrayView file)
+namespace {
+struct Opened
 {
+    std::unique_ptr<heif_context, ContextFree> context;
+    std::unique_ptr<heif_image_handle, HandleRelease> handle;
+    QString error;
+};
+
+// The file's primary picture, its header checked against the budget.
+Opened openPrimary(QByteArrayView file, const PictureBudget &budget)
+{
+    Opened o;
     const Heif *lib = heif();
-    if (!lib)
-        return {{}, u"HEIC and AVIF pictures need libheif, which is not installed"_s};
-    const std::unique_ptr<heif_context, ContextFree> context(lib->heif_context_alloc());
-    if (!context)
-        return {{}, u"out of memory"_s};
+    if (!lib) {
+        o.error = u"HEIC and AVIF pictures need libheif, which is not installed"_s;
+        return o;
+    }
+    o.context.reset(lib->heif_context_alloc());
+    if (!o.context) {
+        o.error = u"out of memory"_s;
+        return o;
+    }
     heif_error e = lib->heif_context_read_from_memory_without_copy(
-        context.get(), file.data(), std::size_t(file.size()), nullptr);
-    if (e.code != heif_error_Ok)
-        return {{}, why(e)};
+        o.context.get(), file.data(), std::size_t(file.size()), nullptr);
+    if (e.code != heif_error_Ok) {
+        o.error = why(e);
+        return o;
+    }
     heif_image_handle *rawHandle = nullptr;
-    e = lib->heif_context_get_primary_image_handle(context.get(), &rawHandle);
-    if (e.code != heif_error_Ok)
-        return {{}, why(e)};
-    const std::unique_ptr<heif_image_handle, HandleRelease> handle(rawHandle);
+    e = lib->heif_context_get_primary_image_handle(o.context.get(), &rawHandle);
+    if (e.code != heif_error_Ok) {
+        o.error = why(e);
+        return o;
+    }
+    o.handle.reset(rawHandle);
 
     // The size as shown, turned or not: both must fit.
-    const QSize size(lib->heif_image_handle_get_width(handle.get()),
-                     lib->heif_image_handle_get_height(handle.get()));
-    if (!BitmapWriter::fits(size) || !BitmapWriter::fits(size.transposed()))
-        return {
-            {},
+    const QSize size(lib->heif_image_handle_get_width(o.handle.get()),
+                     lib->heif_image_handle_get_height(o.handle.get()));
+    if (!BitmapWriter::fits(size) || !BitmapWriter::fits(size.transposed())) {
+        o.error =
             u"a picture of %1 x %2 pixels does not fit in a working copy (4 GB)"_s.arg(size.width())
-                .arg(size.height())};
+                .arg(size.height());
+        return o;
+    }
+    if ((o.error = budget.pixelProblem(size)).isEmpty()) {
+        // The decoder's planes (4:2:0, up to 16 bits a sample) and the colour picture made
+        // from them.
+        const bool alpha = lib->heif_image_handle_has_alpha_channel(o.handle.get());
+        const qint64 perPixel = alpha ? 8 : 6;
+        o.error = budget.memoryProblem(size, qint64(size.width()) * size.height() * perPixel,
+                                       u"decoding it whole"_s);
+    }
+    return o;
+}
+} // namespace
+
+QString HeifReader::check(QByteArrayView file, const PictureBudget &budget)
+{
+    return openPrimary(file, budget).error;
+}
+
+HeifReader::Result HeifReader::read(QByteArrayView file, const PictureBudget &budget)
+{
+    Opened opened = openPrimary(file, budget);
+    if (!opened.error.isEmpty())
+        return {{}, opened.error};
+    const Heif *lib = heif();
+    const auto &handle = opened.handle;
+    heif_error e{};
 
     const bool alpha = lib->heif_image_handle_has_alpha_channel(handle.get());
     heif_image *image = nullptr;

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "model/PictureBudget.h"
+
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
 
 // Reads the main picture of a HEIF file (HEIC from phones, AVIF) with libheif, turned and
-// mirrored as the file says. The size is checked against what a working copy can hold before
-// anything is decoded.
+// mirrored as the file says. The size is checked against the budget before anything is decoded:
+// libheif decodes a picture whole.
 class HeifReader
 {
 public:
@@ -18,5 +20,7 @@ public:
 
     // Whether the bytes start like a HEIF file (an ISO box "ftyp" with a HEIF or AVIF brand).
     [[nodiscard]] static bool isHeif(QByteArrayView file);
-    [[nodiscard]] static Result read(QByteArrayView file);
+    [[nodiscard]] static Result read(QByteArrayView file, const PictureBudget &budget);
+    // What read() would refuse from the header alone; empty when it may be decoded.
+    [[nodiscard]] static QString check(QByteArrayView file, const PictureBudget &budget);
 };

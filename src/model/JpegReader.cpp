@@ -1,5 +1,7 @@
 #include "model/JpegReader.h"
 
+#include "platform/Logging.h"
+
 #include <QtEndian>
 #include <csetjmp>
 #include <cstdio>
@@ -34,12 +36,34 @@ struct ErrorManager
     std::longjmp(err->jump, 1);
 }
 
-// Warnings pass, except the one that says the data ended early: the decoder would fill the
-// rest with grey and call it a picture.
+// Warnings that say nothing about the pixels; every other one means damaged data, which the
+// decoder would fill with grey and call a picture. Padding between the last scan and the end
+// marker, which some cameras write, is skipped after every pixel has been decoded.
+bool harmless(const jpeg_error_mgr &err)
+{
+    const int code = err.msg_code;
+    return code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM || code == JWRN_BOGUS_ICC ||
+           (code == JWRN_EXTRANEOUS_DATA && err.msg_parm.i[1] == 0xD9);
+}
+
+// libjpeg's own lines go to the log, never to standard error.
 void emitMessage(j_common_ptr cinfo, int level)
 {
-    if (level == -1 && cinfo->err->msg_code == JWRN_JPEG_EOF)
-        errorExit(cinfo);
+    if (level > 0)
+        return; // trace messages
+    char text[JMSG_LENGTH_MAX] = {};
+    (*cinfo->err->format_message)(cinfo, text);
+    qCInfo(lcPictures) << "libjpeg:" << text;
+    if (level < 0) {
+        ++cinfo->err->num_warnings;
+        if (!harmless(*cinfo->err)) {
+            auto *err = reinterpret_cast<ErrorManager *>(cinfo->err);
+            if (err->message->isEmpty())
+                *err->message =
+                    u"the JPEG data is damaged (%1)"_s.arg(QString::fromLocal8Bit(text));
+            std::longjmp(err->jump, 1);
+        }
+    }
 }
 
 // The orientation entry (0x0112) of the first IFD of an EXIF block.
@@ -103,6 +127,7 @@ JpegReader::JpegReader(QByteArrayView file) : d(std::make_unique<Private>())
     d->cinfo.err = jpeg_std_error(&d->err.pub);
     d->err.pub.error_exit = errorExit;
     d->err.pub.emit_message = emitMessage;
+    d->err.pub.output_message = [](j_common_ptr) {};
     d->err.message = &d->message;
     JPEG_GUARD()
     jpeg_create_decompress(&d->cinfo);
@@ -150,6 +175,44 @@ int JpegReader::orientation() const
 bool JpegReader::progressive() const
 {
     return d->cinfo.progressive_mode;
+}
+
+qint64 JpegReader::decoderBytes(QString &how) const
+{
+    how.clear();
+    const jpeg_decompress_struct &c = d->cinfo;
+    if (!c.progressive_mode && c.comps_in_scan >= c.num_components)
+        return 0;
+    qint64 bytes = 0;
+    for (int i = 0; i < c.num_components; ++i) {
+        const jpeg_component_info &comp = c.comp_info[i];
+        const auto roundUp = [](qint64 v, qint64 m) { return (v + m - 1) / m * m; };
+        bytes += roundUp(comp.width_in_blocks, comp.h_samp_factor) *
+                 roundUp(comp.height_in_blocks, comp.v_samp_factor) * DCTSIZE2 *
+                 qint64(sizeof(JCOEF));
+    }
+    how = c.progressive_mode
+              ? u"a progressive JPEG keeps every coefficient until its last scan, which"_s
+              : u"a JPEG in several scans keeps every coefficient until its last scan, which"_s;
+    return bytes;
+}
+
+void JpegReader::scaleFor(QSize target)
+{
+    const qint64 w = d->cinfo.image_width, h = d->cinfo.image_height;
+    unsigned denom = 1;
+    for (unsigned next : {2u, 4u, 8u})
+        if ((w + next - 1) / next >= target.width() && (h + next - 1) / next >= target.height())
+            denom = next;
+    d->cinfo.scale_num = 1;
+    d->cinfo.scale_denom = denom;
+}
+
+QSize JpegReader::outputSize() const
+{
+    if (d->cinfo.output_width > 0)
+        return {int(d->cinfo.output_width), int(d->cinfo.output_height)};
+    return size();
 }
 
 bool JpegReader::start()

@@ -2,20 +2,16 @@
 
 #include "model/AreaReducer.h"
 #include "model/BitmapReader.h"
-#include "platform/FileReader.h"
+#include "model/PictureLoader.h"
 #include "platform/Logging.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <algorithm>
 #include <vector>
 
 namespace {
 constexpr qint64 kBlockBytes = 4 << 20;
 } // namespace
-
-#include <memory>
 
 QImage PictureCache::scaled(const QString &path, QSize pixels)
 {
@@ -36,13 +32,14 @@ QImage PictureCache::scaled(const QString &path, QSize pixels)
     }
     ++mMisses;
 
+    QString error;
     QImage image = reducedBitmap(path, pixels);
     if (image.isNull())
-        image = reducedPicture(path, pixels);
+        image = PictureLoader::reduced(path, pixels, mBudget, error);
     if (image.isNull())
-        qCWarning(lcPictures).noquote() << "cannot read" << path << "to print it";
+        qCWarning(lcPictures).noquote() << "cannot read" << path << "to print it:" << error;
 
-    mEntries.prepend({key, fileSize, modified, pixels, image});
+    mEntries.prepend({key, fileSize, modified, pixels, image, error});
     while (mEntries.size() > mCapacity)
         mEntries.removeLast();
     return image;
@@ -70,30 +67,11 @@ QImage PictureCache::reducedBitmap(const QString &path, QSize pixels)
     return reducer.result();
 }
 
-// Any other picture through Qt's readers; working copies carry no extension, so the reader
-// goes by the content.
-QImage PictureCache::reducedPicture(const QString &path, QSize pixels)
+QString PictureCache::error(const QString &path) const
 {
-    // Only a regular file is opened: a FIFO in place of a working copy must not block a print.
-    FileResult opened;
-    const std::unique_ptr<QFile> file = FileReader::open(path, opened);
-    if (!file)
-        return {};
-    QImageReader reader(file.get());
-    reader.setDecideFormatFromContent(true);
-    const QSize source = reader.size();
-    QSize target = pixels;
-    if (source.isValid()) {
-        target = target.boundedTo(source);
-        // Decoders that can scale while decoding (JPEG) save most of the work and memory.
-        if (target != source && reader.supportsOption(QImageIOHandler::ScaledSize))
-            reader.setScaledSize(target);
-    }
-    QImage image = reader.read();
-    if (!image.isNull()) {
-        target = pixels.boundedTo(image.size());
-        if (image.size() != target)
-            image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    }
-    return image;
+    const QString key = QFileInfo(path).absoluteFilePath();
+    for (const Entry &e : mEntries)
+        if (e.path == key && e.image.isNull())
+            return e.error;
+    return {};
 }

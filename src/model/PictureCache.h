@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/PictureBudget.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QList>
@@ -17,9 +19,13 @@ public:
 
     // The picture at path scaled to pixels, smoothly (a reduction averages the area each pixel
     // covers); an axis on which the file has fewer
-    // pixels keeps the file's pixels (the device stretches them). A missing or unreadable file
-    // gives a null image.
+    // pixels keeps the file's pixels (the device stretches them). Pictures are reduced as they
+    // decode, within the budget (PictureLoader::reduced). A missing, unreadable, damaged or
+    // over-budget file gives a null image, and error() says why.
     [[nodiscard]] QImage scaled(const QString &path, QSize pixels);
+    // Why the picture at path last gave a null image; empty when it did not.
+    [[nodiscard]] QString error(const QString &path) const;
+    void setBudget(const PictureBudget &budget) { mBudget = budget; }
     void clear() { mEntries.clear(); }
 
     [[nodiscard]] int hits() const { return mHits; }
@@ -27,7 +33,6 @@ public:
 
 private:
     static QImage reducedBitmap(const QString &path, QSize pixels);
-    static QImage reducedPicture(const QString &path, QSize pixels);
 
     struct Entry
     {
@@ -36,9 +41,11 @@ private:
         QDateTime modified;
         QSize pixels;
         QImage image;
+        QString error;
     };
     QList<Entry> mEntries; // most recently used first
     int mCapacity;
+    PictureBudget mBudget = PictureBudget::window();
     int mHits = 0;
     int mMisses = 0;
 };

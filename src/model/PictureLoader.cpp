@@ -1,19 +1,160 @@
 #include "model/PictureLoader.h"
 
+#include "model/AreaReducer.h"
 #include "model/BitmapWriter.h"
+#include "model/DecoderMessages.h"
 #include "model/HeifReader.h"
+#include "model/JpegReader.h"
 #include "model/PictureFile.h"
+#include "model/PngReader.h"
+#include "model/StreamOpener.h"
+#include "model/TiffReader.h"
 #include "platform/FileReader.h"
 #include "platform/Logging.h"
 
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
-PictureLoader::Result PictureLoader::load(const QString &path)
+namespace {
+// Rows are decoded and reduced in blocks of about this size.
+constexpr qint64 kBlockBytes = 2 << 20;
+
+// The reader for a format that decodes a few rows at a time, or null.
+std::unique_ptr<RowReader> rowReaderFor(QByteArrayView data, const PictureBudget &budget)
+{
+    if (JpegReader::isJpeg(data))
+        return std::make_unique<JpegReader>(data);
+    if (PngReader::isPng(data))
+        return std::make_unique<PngReader>(data);
+    if (TiffReader::isTiff(data)) {
+        auto tiff = std::make_unique<TiffReader>(data);
+        tiff->limitMemory(budget.memoryBytes());
+        return tiff;
+    }
+    return nullptr;
+}
+
+// A format Qt decodes whole, checked from its header.
+QString wholeProblem(QImageReader &reader, const PictureBudget &budget)
+{
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return {}; // the decoder says why, within Qt's allocation limit
+    if (const QString problem = budget.pixelProblem(size); !problem.isEmpty())
+        return problem;
+    const bool alpha =
+        QImage::toPixelFormat(reader.imageFormat()).alphaUsage() == QPixelFormat::UsesAlpha;
+    return budget.memoryProblem(size, PictureBudget::wholeBytes(size, alpha),
+                                u"decoding it whole"_s);
+}
+
+QString plainWords(QString why)
+{
+    // Qt's words for a file that no decoder recognises.
+    if (why.contains("Unsupported image format"_L1, Qt::CaseInsensitive) ||
+        why.contains("Unknown error"_L1, Qt::CaseInsensitive))
+        return u"not a picture (or not one of the formats the program reads)"_s;
+    if (why.contains("Unable to read image data"_L1, Qt::CaseInsensitive))
+        return u"the picture data is damaged"_s;
+    return why;
+}
+
+// Decodes through Qt, whole, once the header fits the budget. check: the header only.
+PictureLoader::Result qtPicture(const QString &path, const PictureBudget &budget, bool checkOnly)
+{
+    FileResult opened;
+    const std::unique_ptr<QFile> file = FileReader::open(path, opened);
+    if (!file)
+        return {{}, opened.error};
+    const DecoderMessages quiet;
+    // The reader takes the file's extension as a hint, as when given the name, and falls back
+    // on the content.
+    QImageReader reader(file.get());
+    reader.setAutoTransform(true);
+    if (const QString problem = wholeProblem(reader, budget); !problem.isEmpty())
+        return {{}, problem};
+    if (checkOnly) {
+        if (!reader.canRead())
+            return {{}, plainWords(reader.errorString())};
+        return {};
+    }
+    QImageReader::setAllocationLimit(int(budget.memoryMB()));
+    QImage picture = reader.read();
+    if (picture.isNull())
+        return {{}, plainWords(reader.errorString())};
+    return {PictureLoader::onWhite(std::move(picture)), {}};
+}
+
+QImage scaledTo(const QImage &picture, QSize pixels)
+{
+    const QSize target = pixels.boundedTo(picture.size());
+    if (picture.size() == target)
+        return picture;
+    return picture.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Rows reduced as they decode, in the picture's stored orientation, then turned.
+QImage reducedRows(RowReader &reader, QSize pixels, QString &error)
+{
+    const int orientation = reader.orientation();
+    const bool turned = orientation >= 5;
+    const QSize stored = reader.size();
+    const QSize upright = turned ? stored.transposed() : stored;
+    const QSize target = pixels.boundedTo(upright).expandedTo(QSize(1, 1));
+    const QSize storedTarget = turned ? target.transposed() : target;
+    reader.scaleFor(storedTarget);
+    if (!reader.start()) {
+        error = reader.error();
+        return {};
+    }
+    const QSize source = reader.outputSize();
+    AreaReducer reducer(source, storedTarget.boundedTo(source));
+    const qint64 stride = qint64(source.width()) * 3;
+    const int perBlock = int(std::clamp<qint64>(kBlockBytes / stride, 1, source.height()));
+    std::vector<uchar> block(std::size_t(stride * perBlock));
+    std::vector<uchar *> rows(static_cast<std::size_t>(perBlock));
+    for (int i = 0; i < perBlock; ++i)
+        rows[std::size_t(i)] = block.data() + stride * i;
+    for (int y = 0; y < source.height();) {
+        const int count = std::min(perBlock, source.height() - y);
+        if (reader.read(rows.data(), count) != count) {
+            error = reader.error().isEmpty() ? u"the picture data is damaged"_s : reader.error();
+            return {};
+        }
+        reducer.addRows(block.data(), count, stride);
+        y += count;
+    }
+    if (!reader.finish()) {
+        error = reader.error().isEmpty() ? u"the picture data is damaged"_s : reader.error();
+        return {};
+    }
+    QImage result = StreamOpener::oriented(reducer.result(), orientation);
+    // The decoder's scaling may leave it a little smaller than asked on an axis: stretched.
+    return result.size() == target
+               ? result
+               : result.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+} // namespace
+
+QString PictureLoader::headerProblem(const RowReader &reader, const PictureBudget &budget)
+{
+    const QSize size = reader.size();
+    if (const QString problem = budget.pixelProblem(size); !problem.isEmpty())
+        return problem;
+    QString how;
+    const qint64 decoder = reader.decoderBytes(how);
+    const qint64 rows = std::min<qint64>(qint64(size.width()) * 3 * 16, kBlockBytes * 2);
+    return budget.memoryProblem(size, decoder + rows, how);
+}
+
+PictureLoader::Result PictureLoader::load(const QString &path, const PictureBudget &budget)
 {
     const auto refuse = [&path](const QString &why) {
         qCInfo(lcPictures) << "not opening" << path << ':' << why;
@@ -25,32 +166,82 @@ PictureLoader::Result PictureLoader::load(const QString &path)
         if (!checked.ok())
             return refuse(checked.error());
         if (HeifReader::isHeif(checked.data())) {
-            HeifReader::Result heif = HeifReader::read(checked.data());
+            HeifReader::Result heif = HeifReader::read(checked.data(), budget);
             if (heif.picture.isNull())
                 return refuse(heif.error);
             return {onWhite(std::move(heif.picture)), {}};
         }
+        // A row reader's header says whether the data goes on to the end, which Qt's decoders
+        // do not: a JPEG, PNG or TIFF is decoded by its row reader and kept whole.
+        if (std::unique_ptr<RowReader> rows = rowReaderFor(checked.data(), budget)) {
+            if (!rows->readHeader())
+                return refuse(rows->error());
+            const QSize size = rows->size();
+            if (const QString problem = budget.pixelProblem(size); !problem.isEmpty())
+                return refuse(problem);
+            QString how;
+            const qint64 decoder = rows->decoderBytes(how);
+            const qint64 whole = qint64(size.width()) * size.height() * 4;
+            if (const QString problem =
+                    budget.memoryProblem(size, decoder + whole, u"decoding it whole"_s);
+                !problem.isEmpty())
+                return refuse(problem);
+            QString error;
+            // At its own size, whichever way up it comes.
+            QImage picture = reducedRows(*rows, QSize(INT_MAX, INT_MAX), error);
+            if (picture.isNull())
+                return refuse(error);
+            return {picture, {}};
+        }
     }
-    // The system's own reason when the file went away or changed hands since the check.
-    FileResult opened;
-    const std::unique_ptr<QFile> file = FileReader::open(path, opened);
-    if (!file)
-        return refuse(opened.error);
+    Result result = qtPicture(path, budget, false);
+    if (!result.ok())
+        return refuse(result.error);
+    return result;
+}
 
-    // The reader takes the file's extension as a hint, as when given the name, and falls back
-    // on the content.
-    QImageReader reader(file.get());
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && !BitmapWriter::fits(size))
-        return refuse(
-            u"a picture of %1 x %2 pixels does not fit in a working copy (4 GB)"_s.arg(size.width())
-                .arg(size.height()));
-    QImageReader::setAllocationLimit(allocationLimitMB);
-    QImage picture = reader.read();
-    if (picture.isNull())
-        return refuse(reader.errorString());
-    return {onWhite(std::move(picture)), {}};
+QString PictureLoader::check(const QString &path, const PictureBudget &budget)
+{
+    const PictureFile checked(path);
+    if (!checked.ok())
+        return checked.error();
+    if (HeifReader::isHeif(checked.data()))
+        return HeifReader::check(checked.data(), budget);
+    if (std::unique_ptr<RowReader> rows = rowReaderFor(checked.data(), budget)) {
+        if (!rows->readHeader())
+            return rows->error();
+        return headerProblem(*rows, budget);
+    }
+    return qtPicture(path, budget, true).error;
+}
+
+QImage PictureLoader::reduced(const QString &path, QSize pixels, const PictureBudget &budget,
+                              QString &error)
+{
+    {
+        const PictureFile checked(path);
+        if (!checked.ok()) {
+            error = checked.error();
+            return {};
+        }
+        if (HeifReader::isHeif(checked.data())) {
+            HeifReader::Result heif = HeifReader::read(checked.data(), budget);
+            error = heif.error;
+            return heif.picture.isNull() ? QImage() : scaledTo(onWhite(heif.picture), pixels);
+        }
+        if (std::unique_ptr<RowReader> rows = rowReaderFor(checked.data(), budget)) {
+            if (!rows->readHeader()) {
+                error = rows->error();
+                return {};
+            }
+            if (error = headerProblem(*rows, budget); !error.isEmpty())
+                return {};
+            return reducedRows(*rows, pixels, error);
+        }
+    }
+    Result whole = qtPicture(path, budget, false);
+    error = whole.error;
+    return whole.ok() ? scaledTo(whole.picture, pixels) : QImage();
 }
 
 QImage PictureLoader::onWhite(QImage picture)

@@ -1,21 +1,23 @@
 #pragma once
 
+#include "model/PictureBudget.h"
+
 #include <QImage>
+#include <QSize>
 #include <QString>
+
+class RowReader;
 
 // Reads a picture file of any format Qt reads (JPEG, GIF, BMP, PNG, WebP, TIFF ...) and HEIF
 // (HEIC, AVIF), whatever its name says. The picture comes upright, as its EXIF orientation
 // asks, and transparent parts are laid on white, the colour of the paper it is printed on.
 //
-// Outside files are not trusted: an empty, cut-off or unreadable file is refused, and so is a
-// header that claims more than a working copy can hold, before any pixel memory is taken.
+// Outside files are not trusted: an empty, cut-off, damaged or unreadable file is refused, and
+// so is a header that claims more than the budget allows, before any pixel memory is taken.
+// Decoders' own messages go to the log (orlenby.pictures), never to standard error.
 class PictureLoader
 {
 public:
-    // What the largest picture a working copy holds (a 24-bit bitmap under 4 GB) takes at
-    // 4 bytes a pixel.
-    static constexpr int allocationLimitMB = 5462;
-
     struct Result
     {
         QImage picture; // null when refused
@@ -23,7 +25,25 @@ public:
         [[nodiscard]] bool ok() const { return !picture.isNull(); }
     };
 
-    [[nodiscard]] static Result load(const QString &path);
+    // The picture decoded whole: only when its header says it fits the budget's memory.
+    [[nodiscard]] static Result load(const QString &path,
+                                     const PictureBudget &budget = PictureBudget::window());
+
+    // What reduced() or load() would refuse from the file and its header, without decoding a
+    // pixel: empty when the picture may be read within budget.
+    [[nodiscard]] static QString check(const QString &path, const PictureBudget &budget);
+
+    // The picture upright and reduced (area averaged) to pixels, or kept at its own size on an
+    // axis where it has fewer. JPEG, PNG and TIFF are reduced a few rows at a time as they
+    // decode (JPEG first scaled by the decoder), so memory stays small whatever their size;
+    // other formats are decoded whole within the budget. Null with error when refused.
+    [[nodiscard]] static QImage reduced(const QString &path, QSize pixels,
+                                        const PictureBudget &budget, QString &error);
+
+    // A row reader's header (read) against the budget: its pixels, and what its decoder takes
+    // at once beside a block of rows.
+    [[nodiscard]] static QString headerProblem(const RowReader &reader,
+                                               const PictureBudget &budget);
 
     // Lays transparent parts of a picture on white; a picture without alpha is returned as is.
     [[nodiscard]] static QImage onWhite(QImage picture);

@@ -1,30 +1,44 @@
 #include "model/PictureOpener.h"
 
-#include "model/JpegOpener.h"
 #include "model/JpegReader.h"
 #include "model/PictureFile.h"
 #include "model/PictureLoader.h"
+#include "model/PngReader.h"
+#include "model/StreamOpener.h"
+#include "model/TiffReader.h"
 #include "model/WorkingCopy.h"
 #include "platform/Logging.h"
 
+#include <memory>
+
 PictureOpener::Result PictureOpener::open(const QString &path, QSize displayLimit,
-                                          const QString &workingCopy)
+                                          const QString &workingCopy, const PictureBudget &budget)
 {
     Result result;
     bool streamed = false;
     {
-        // JPEG, the big ones from cameras and phones, streams from the file to the working
-        // copy; everything else is decoded whole.
+        // JPEG, PNG and TIFF, the big ones from cameras, phones and scanners, stream from the
+        // file to the working copy; everything else is decoded whole.
         const PictureFile file(path);
+        std::unique_ptr<RowReader> rows;
         if (!file.ok()) {
             result.error = file.error();
         } else if (JpegReader::isJpeg(file.data())) {
-            result = JpegOpener::open(file.data(), displayLimit, workingCopy);
+            rows = std::make_unique<JpegReader>(file.data());
+        } else if (TiffReader::isTiff(file.data())) {
+            auto tiff = std::make_unique<TiffReader>(file.data());
+            tiff->limitMemory(budget.memoryBytes());
+            rows = std::move(tiff);
+        } else if (PngReader::isPng(file.data())) {
+            rows = std::make_unique<PngReader>(file.data());
+        }
+        if (rows) {
+            result = StreamOpener::open(*rows, displayLimit, workingCopy, budget);
             streamed = true;
         }
     }
     if (result.error.isEmpty() && !streamed) {
-        const PictureLoader::Result loaded = PictureLoader::load(path);
+        const PictureLoader::Result loaded = PictureLoader::load(path, budget);
         if (!loaded.ok()) {
             result.error = loaded.error;
         } else {

@@ -1,8 +1,9 @@
-#include "model/JpegOpener.h"
+#include "model/StreamOpener.h"
 
 #include "model/AreaReducer.h"
 #include "model/BitmapWriter.h"
 #include "model/JpegReader.h"
+#include "model/PictureLoader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,7 +41,7 @@ PictureOpener::Result refused(const QString &why)
 
 // Orientations 1 to 4: every decoded row is a row of the working copy, maybe mirrored, maybe
 // counted from the bottom.
-bool streamUpright(JpegReader &jpeg, int orientation, AreaReducer &pane, BitmapWriter &out)
+bool streamUpright(RowReader &jpeg, int orientation, AreaReducer &pane, BitmapWriter &out)
 {
     const QSize size = jpeg.size();
     const qint64 stride = BitmapWriter::rowBytes(size.width());
@@ -71,7 +72,7 @@ bool streamUpright(JpegReader &jpeg, int orientation, AreaReducer &pane, BitmapW
 
 // Orientations 5 to 8: the decoded rows become columns. They are kept in a temporary file and
 // read back a band of columns at a time.
-bool streamTurned(JpegReader &jpeg, int orientation, AreaReducer &pane, BitmapWriter &out,
+bool streamTurned(RowReader &jpeg, int orientation, AreaReducer &pane, BitmapWriter &out,
                   const QString &folder, QString &error)
 {
     const QSize size = jpeg.size();
@@ -149,7 +150,7 @@ bool streamTurned(JpegReader &jpeg, int orientation, AreaReducer &pane, BitmapWr
 }
 } // namespace
 
-QImage JpegOpener::oriented(const QImage &image, int orientation)
+QImage StreamOpener::oriented(const QImage &image, int orientation)
 {
     switch (orientation) {
     case 2: return image.mirrored(true, false);
@@ -163,12 +164,13 @@ QImage JpegOpener::oriented(const QImage &image, int orientation)
     }
 }
 
-PictureOpener::Result JpegOpener::open(QByteArrayView file, QSize displayLimit,
-                                       const QString &workingCopy)
+PictureOpener::Result StreamOpener::open(RowReader &jpeg, QSize displayLimit,
+                                         const QString &workingCopy, const PictureBudget &budget)
 {
-    JpegReader jpeg(file);
     if (!jpeg.readHeader())
         return refused(jpeg.error());
+    if (const QString problem = PictureLoader::headerProblem(jpeg, budget); !problem.isEmpty())
+        return refused(problem);
     const QSize source = jpeg.size();
     const int orientation = jpeg.orientation();
     const QSize picture = swapsAxes(orientation) ? source.transposed() : source;
@@ -179,11 +181,13 @@ PictureOpener::Result JpegOpener::open(QByteArrayView file, QSize displayLimit,
 
     const QSize shown = picture.boundedTo(displayLimit.expandedTo(QSize(1, 1)));
     AreaReducer pane(source, swapsAxes(orientation) ? shown.transposed() : shown);
+    if (!jpeg.start())
+        return refused(jpeg.error());
+    // The working copy is opened only once the decoder has started: nothing replaces the old
+    // one before the new picture has been read whole (commit below).
     BitmapWriter out(workingCopy);
     (void)out.open(picture);
     QString writeError;
-    if (!jpeg.start())
-        return refused(jpeg.error());
     const bool decoded = swapsAxes(orientation)
                              ? streamTurned(jpeg, orientation, pane, out,
                                             QFileInfo(workingCopy).absolutePath(), writeError)
