@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -148,6 +149,11 @@ private Q_SLOTS:
     void resolution();
     void paneMarksSoftPictures_data();
     void paneMarksSoftPictures();
+    void paneMarksSqueezedPictures_data();
+    void paneMarksSqueezedPictures();
+    void squeezeMarkFollowsFieldsAndFill();
+    void commandLineWarnings_data();
+    void commandLineWarnings();
     void paneShowsTheFill_data();
     void paneShowsTheFill();
     void fillFile_data();
@@ -460,6 +466,169 @@ void TestPictureFill::paneMarksSoftPictures()
     pane.setPicture(picture);
     QVERIFY(!pane.warnsSoft());
     QCOMPARE(pane.toolTip(), QString());
+}
+
+void TestPictureFill::paneMarksSqueezedPictures_data()
+{
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<QSizeF>("box");
+    QTest::addColumn<QString>("squeeze"); // as the mark's tool tip says it; empty: no mark
+
+    const QSizeF disc(118, 118), tray(150, 118);
+    QTest::newRow("4:3 on the disc")
+        << Mode::Stretch << QSize(4000, 3000) << disc << u"squeezed 25 % across"_s;
+    QTest::newRow("3:4 on the tray card")
+        << Mode::Stretch << QSize(3000, 4000) << tray << u"squeezed 41 % top to bottom"_s;
+    QTest::newRow("just over 2 %")
+        << Mode::Stretch << QSize(1000, 979) << QSizeF(100, 100) << u"squeezed 2 % across"_s;
+    QTest::newRow("exactly 2 %") << Mode::Stretch << QSize(1000, 980) << QSizeF(100, 100)
+                                 << QString();
+    QTest::newRow("exactly 2 % top to bottom")
+        << Mode::Stretch << QSize(980, 1000) << QSizeF(100, 100) << QString();
+    QTest::newRow("under 2 %") << Mode::Stretch << QSize(1000, 1000) << QSizeF(120, 122)
+                               << QString();
+    QTest::newRow("its own proportions") << Mode::Stretch << QSize(1500, 1180) << tray << QString();
+    QTest::newRow("a mirrored box")
+        << Mode::Stretch << QSize(4000, 3000) << QSizeF(-118, 118) << u"squeezed 25 % across"_s;
+    QTest::newRow("fit keeps proportions") << Mode::Fit << QSize(4000, 3000) << disc << QString();
+    QTest::newRow("crop keeps proportions") << Mode::Crop << QSize(3000, 4000) << tray << QString();
+    QTest::newRow("no box from the fields")
+        << Mode::Stretch << QSize(4000, 3000) << QSizeF(0, 118) << QString();
+}
+
+void TestPictureFill::paneMarksSqueezedPictures()
+{
+    QFETCH(Mode, mode);
+    QFETCH(QSize, pixels);
+    QFETCH(QSizeF, box);
+    QFETCH(QString, squeeze);
+    const bool marked = !squeeze.isEmpty();
+    PicturePane pane;
+    pane.resize(185, 185);
+    pane.setContextMenuPolicy(Qt::CustomContextMenu);
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkGray);
+    pane.setDisplayCopy(picture, pixels);
+    pane.setFill(mode, box);
+    QCOMPARE(pane.warnsSqueezed(), marked);
+    QCOMPARE(pane.resolution().squeezed(), marked);
+    if (marked)
+        QCOMPARE(pane.resolution().squeezeText(), squeeze);
+    // The pane's tool tip leads to the menu that mends it.
+    QCOMPARE(pane.toolTip().contains(u"Right-click for Fit Inside Box or Crop to Fill Box"_s),
+             marked);
+
+    // The mark: amber, in the bottom left corner, where the soft-print mark is not.
+    const QRect mark = pane.squeezeMark();
+    QVERIFY(mark.bottom() < pane.height() && mark.left() >= 0 && mark.right() < 30);
+    const QImage shown = pane.grab().toImage();
+    const QColor inside = shown.pixelColor(mark.left() + 2, mark.top() + 2);
+    QCOMPARE(inside.red() > 200 && inside.green() > 150 && inside.blue() < 80, marked);
+
+    // A click on the mark opens the pane's menu, where Fit and Crop are; elsewhere it does not.
+    QSignalSpy menu(&pane, &QWidget::customContextMenuRequested);
+    QTest::mouseClick(&pane, Qt::LeftButton, {}, mark.center());
+    QCOMPARE(menu.size(), marked ? 1 : 0);
+    QTest::mouseClick(&pane, Qt::LeftButton, {}, QPoint(90, 90));
+    QCOMPARE(menu.size(), marked ? 1 : 0);
+
+    // The program's own placeholder pictures are never rated.
+    pane.setPicture(picture);
+    QVERIFY(!pane.warnsSqueezed());
+}
+
+// The mark follows the box the fields give and the fill chosen from the pane's menu; printing
+// says the same above the preview's page.
+void TestPictureFill::squeezeMarkFollowsFieldsAndFill()
+{
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window{fake.platform()};
+    window.load();
+    QStringList notes;
+    window.SWBPrintEngine->setPreviewer(
+        [&notes](PreviewEngine &engine) { notes << engine.pageNote(); });
+    QTemporaryDir dir;
+    const auto picture = [&dir](const QString &name, QSize pixels) {
+        QImage image(pixels, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        const QString path = dir.filePath(name);
+        image.save(path, "BMP");
+        return path;
+    };
+    QVERIFY(window.layoutCommands().openPictureFile(1, picture(u"tall.bmp"_s, {300, 400})));
+    QVERIFY(window.layoutCommands().openPictureFile(2, picture(u"wide.bmp"_s, {400, 300})));
+    auto *back = window.findChild<PicturePane *>(u"Image2"_s);
+    auto *label = window.findChild<PicturePane *>(u"Image3"_s);
+    QVERIFY(back->warnsSqueezed()); // 3:4 on the 150 x 118 mm tray card
+    QVERIFY(label->warnsSqueezed());
+
+    auto *width = window.findChild<QLineEdit *>(u"txtRw"_s);
+    auto *height = window.findChild<QLineEdit *>(u"txtRh"_s);
+    width->setText(u"90"_s);
+    height->setText(u"120"_s);
+    QVERIFY(!back->warnsSqueezed()); // the picture's own proportions
+    width->setText(u"150"_s);
+    height->setText(u"118"_s);
+    QVERIFY(back->warnsSqueezed());
+
+    window.run(Command::PrintBack);
+    window.run(Command::PrintCdLabel);
+    QCOMPARE(notes.size(), 2);
+    QCOMPARE(notes.at(0), u"The back cover's picture is squeezed 41 % top to bottom: choose Fit "
+                          "or Crop from its right-click menu."_s);
+    QCOMPARE(notes.at(1), u"The CD label's picture is squeezed 25 % across: choose Fit or Crop "
+                          "from its right-click menu."_s);
+
+    window.paneMenu(2)->actions().at(1)->trigger(); // Fit Inside Box
+    QVERIFY(!label->warnsSqueezed());
+    window.run(Command::PrintCdLabel);
+    QCOMPARE(notes.size(), 3);
+    QCOMPARE(notes.at(2), QString());               // nothing to say: no note
+    window.paneMenu(2)->actions().at(0)->trigger(); // Stretch to Box
+    QVERIFY(label->warnsSqueezed());
+}
+
+void TestPictureFill::commandLineWarnings_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments"); // the picture is 4:3, 400 x 300 pixels
+    QTest::addColumn<QStringList>("warnings");
+    // The designed layout: front 120 x 120 mm at Left 15, the label 118 mm.
+    QTest::newRow("label stretched")
+        << QByteArrayList{"label", "--label", "{picture}"}
+        << QStringList{u"The CD label's picture is squeezed 25 % across: print it with --fill "
+                       "fit or --fill crop."_s};
+    QTest::newRow("label fitted") << QByteArrayList{"label", "--label", "{picture}", "--fill",
+                                                    "fit"}
+                                  << QStringList{};
+    QTest::newRow("front cropped at Left 15: its overflow is cut off")
+        << QByteArrayList{"front", "--front", "{picture}", "--fill", "crop"} << QStringList{};
+    QTest::newRow("front cropped at Left 15 from fill.ini")
+        << QByteArrayList{"front", "--front", "{picture}", "{fill.ini}"} << QStringList{};
+}
+
+void TestPictureFill::commandLineWarnings()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QStringList, warnings);
+    TestFolder folder(false);
+    QImage image(400, 300, QImage::Format_RGB32);
+    image.fill(Qt::darkGray);
+    const QString picture = folder.file(u"wide.bmp"_s);
+    QVERIFY(image.save(picture, "BMP"));
+    QByteArrayList line;
+    for (const QByteArray &a : arguments)
+        if (a == "{fill.ini}")
+            folder.write(u"fill.ini"_s, "front=crop\n");
+        else
+            line << (a == "{picture}" ? picture.toUtf8() : a);
+    line << "--pdf" << folder.file(u"out.pdf"_s).toUtf8();
+    const PrintCommandLine::Parsed parsed = PrintCommandLine::parse(line);
+    QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
+    const PrintRun::Outcome outcome = PrintRun::carryOut(parsed.request);
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.warnings, warnings);
 }
 
 void TestPictureFill::paneShowsTheFill_data()

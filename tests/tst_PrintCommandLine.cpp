@@ -751,6 +751,9 @@ void TestPrintCommandLine::offPageWarnings_data()
     QTest::newRow("landscape Front+Back")
         << u"both"_s << true << QStringList{}
         << QStringList{u"The back cover runs 20 mm off the bottom of the printable area."_s};
+    QTest::newRow("calibration circle off the left")
+        << u"calibration"_s << false << QStringList{u"1=-5"_s}
+        << QStringList{u"The calibration circle runs 6 mm off the left of the printable area."_s};
 }
 
 // What runs off the page is said, and the job still prints.
@@ -782,7 +785,9 @@ void TestPrintCommandLine::offPageWarnings()
         line << "--landscape";
     const PrintRun::Outcome outcome = print(line);
     QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
-    QCOMPARE(outcome.warnings, warnings);
+    // The square front1.jpg and 5:4 back1.jpg stretched to these boxes are also said to be
+    // squeezed (see tst_PictureFill); here only what runs off counts.
+    QCOMPARE(outcome.warnings.filter(u" runs "_s), warnings);
     QVERIFY(fileBytes(pdf).startsWith("%PDF"));
 }
 

@@ -114,7 +114,8 @@ void MainWindow::makeCommands()
     mLayout = std::make_unique<LayoutCommands>(
         context, fields, LayoutCommands::Panes{mUi->Image1, mUi->Image2, mUi->Image3});
     mPrint = std::make_unique<PrintCommands>(
-        context, [this] { return mLayout->texts(); }, [this] { return SWBPrintEngine; });
+        context, [this] { return mLayout->texts(); }, [this] { return SWBPrintEngine; },
+        [this](int pane) { return mLayout->panes()[std::size_t(pane)]->rated(); });
     // Shape10 is the outline circle around the label pane. It keeps the colour as its fill but
     // stays unfilled, so the label picture under it is never covered.
     mAppearance = std::make_unique<AppearanceCommands>(

@@ -16,6 +16,7 @@
 #include "model/PictureBudget.h"
 #include "model/PictureCache.h"
 #include "model/PictureLoader.h"
+#include "model/PictureResolution.h"
 #include "model/PrintJobs.h"
 #include "model/ProgramFiles.h"
 #include "model/StrictNumber.h"
@@ -298,17 +299,22 @@ QString calibrationProblem(const QStringList &fields)
     return {};
 }
 
+// Where the calibration circles are centred, as the page reads the label position fields.
+std::optional<QPointF> calibrationCentre(const PrintFields &fields,
+                                         const CalibrationCircles &circles)
+{
+    constexpr auto x = LayoutRecord::Xcoord, y = LayoutRecord::Ycoord;
+    const std::optional<QPointF> centre =
+        CalibrationPage::centre(fields[x], fields[y], QLocale::system(), circles.toCentre);
+    if (!centre)
+        return centre;
+    return *centre + QPointF(fields.fine[x], fields.fine[y]);
+}
+
 QString calibrate(QPaintDevice &device, const PrintFields &fields,
                   const CalibrationCircles &circles)
 {
-    constexpr auto x = LayoutRecord::Xcoord, y = LayoutRecord::Ycoord;
-    const auto readCentre = [&]() -> std::optional<QPointF> {
-        const std::optional<QPointF> centre =
-            CalibrationPage::centre(fields[x], fields[y], QLocale::system(), circles.toCentre);
-        if (!centre)
-            return centre;
-        return *centre + QPointF(fields.fine[x], fields.fine[y]);
-    };
+    const auto readCentre = [&] { return calibrationCentre(fields, circles); };
     switch (CalibrationPage::print(device, readCentre, circles)) {
     case CalibrationPage::Result::Printed: return {};
     case CalibrationPage::Result::NotANumber: return u"the label position is not a number"_s;
@@ -445,8 +451,16 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         request.job == Job::Calibration
             ? PageDescription()
             : PrintJobs::page(jobOf(request.job), fields, paths, orientation, options.label).page;
-    // Said before the page is made; the job still prints.
-    const QStringList warnings = PageFit::messages(PageFit::check(page, paths, frame));
+    // What the page puts ink on; what runs off the printable area is said before the page is
+    // made, and the job still prints.
+    QList<PageFit::Extent> inked;
+    if (request.job != Job::Calibration)
+        inked = PageFit::extents(page, paths);
+    else if (const std::optional<QPointF> centre = calibrationCentre(fields, *circles))
+        inked = {{u"calibration circle"_s, CalibrationPage::extent(*centre, *circles)}};
+    QStringList warnings = PageFit::messages(PageFit::check(inked, frame.printableRect().size()));
+    warnings += PictureResolution::squeezeWarnings(page, paths,
+                                                   u"print it with --fill fit or --fill crop."_s);
 
     if (!request.pdf.isEmpty())
         if (const QString problem = checkPdfTarget(request.pdf, inputs); !problem.isEmpty())
@@ -475,11 +489,10 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     if (request.pdf.isEmpty()) {
         // Paper chosen for the job that the printer does not hold: printed anyway, but said.
         QStringList said = warnings;
-        if (request.job != Job::Calibration)
-            said += PaperMismatch::messages(
-                page, paths, PaperFrame::of(*printer),
-                QPrinterInfo::printerInfo(printer->printerName()).defaultPageSize(),
-                printer->printerName());
+        said += PaperMismatch::messages(
+            inked, PaperFrame::of(*printer),
+            QPrinterInfo::printerInfo(printer->printerName()).defaultPageSize(),
+            printer->printerName());
         const QString problem =
             request.job == Job::Calibration
                 ? calibrate(*printer, fields, *circles)

@@ -8,6 +8,7 @@
 #include "model/PageOrientation.h"
 #include "model/PaperFrame.h"
 #include "model/PaperMismatch.h"
+#include "model/PictureResolution.h"
 #include "model/RememberedSettings.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
@@ -24,8 +25,10 @@
 
 using namespace Qt::StringLiterals;
 
-PrintCommands::PrintCommands(const CommandContext &context, LayoutTexts layoutTexts, Engine engine)
-    : mContext(context), mLayoutTexts(std::move(layoutTexts)), mEngine(std::move(engine))
+PrintCommands::PrintCommands(const CommandContext &context, LayoutTexts layoutTexts, Engine engine,
+                             Chosen chosen)
+    : mContext(context), mLayoutTexts(std::move(layoutTexts)), mEngine(std::move(engine)),
+      mChosen(std::move(chosen))
 {}
 
 void PrintCommands::printFront()
@@ -146,6 +149,9 @@ void PrintCommands::runPrintJob(PrintJobs::Job job)
             planned.page, pictures, PaperFrame::of(printer),
             QPrinterInfo::printerInfo(printer.printerName()).defaultPageSize(),
             printer.printerName());
+    // A stretch that bends a photo: said where it is seen, with where to change it.
+    offPage += PictureResolution::squeezeWarnings(
+        planned.page, pictures, u"choose Fit or Crop from its right-click menu."_s, mChosen);
 
     engine->beginDocument();
     // A page that fits makes the designed calls only.

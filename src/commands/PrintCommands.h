@@ -18,7 +18,13 @@ public:
     // The print preview engine, or null while there is none.
     using Engine = std::function<PreviewEngine *()>;
 
-    PrintCommands(const CommandContext &context, LayoutTexts layoutTexts, Engine engine);
+    // Whether a pane holds a picture the user chose, not one of the program's blank
+    // placeholders, whose proportions are no matter.
+    using Chosen = std::function<bool(int pane)>;
+
+    // Without chosen, every picture counts as chosen.
+    PrintCommands(const CommandContext &context, LayoutTexts layoutTexts, Engine engine,
+                  Chosen chosen = {});
 
     void printFront();
     void printBack();
@@ -38,4 +44,5 @@ private:
     CommandContext mContext;
     LayoutTexts mLayoutTexts;
     Engine mEngine;
+    Chosen mChosen;
 };

@@ -64,6 +64,16 @@ std::optional<QPointF> CalibrationPage::centre(const QString &xText, const QStri
     return QPointF(*x, *y);
 }
 
+QRectF CalibrationPage::extent(QPointF centre, const CalibrationCircles &circles)
+{
+    double reach = std::abs(circles.outerRadius);
+    if (circles.innerRadius)
+        reach = std::max(reach, std::abs(*circles.innerRadius));
+    if (circles.cross)
+        reach = std::max(reach, CalibrationCircles::crossArm);
+    return {centre.x() - reach, centre.y() - reach, 2 * reach, 2 * reach};
+}
+
 CalibrationPage::Result
 CalibrationPage::print(QPaintDevice &device,
                        const std::function<std::optional<QPointF>()> &readCentre)

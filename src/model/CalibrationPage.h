@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -32,6 +33,10 @@ public:
     [[nodiscard]] static std::optional<QPointF> centre(const QString &xText, const QString &yText,
                                                        const QLocale &locale = QLocale::system(),
                                                        double toCentre = offset);
+
+    // The square the circles and the cross reach around their centre, mm: what the page puts
+    // ink on.
+    [[nodiscard]] static QRectF extent(QPointF centre, const CalibrationCircles &circles);
 
     // Draws the outer circle, then asks readCentre again and draws the inner one. readCentre
     // gives no value when a field does not convert.

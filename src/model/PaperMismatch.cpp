@@ -19,6 +19,12 @@ QStringList PaperMismatch::messages(const PageDescription &page,
                                     const PrintJobs::Pictures &pictures, const PaperFrame &frame,
                                     const QPageSize &loaded, const QString &printerName)
 {
+    return messages(PageFit::extents(page, pictures), frame, loaded, printerName);
+}
+
+QStringList PaperMismatch::messages(const QList<PageFit::Extent> &extents, const PaperFrame &frame,
+                                    const QPageSize &loaded, const QString &printerName)
+{
     if (!loaded.isValid())
         return {};
     QSizeF there = loaded.size(QPageSize::Millimeter);
@@ -33,7 +39,7 @@ QStringList PaperMismatch::messages(const PageDescription &page,
                       there.height() - frame.printable.top());
     const QString jobPaper = frame.name.isEmpty() ? u"another"_s : frame.name;
     QStringList lines;
-    for (const PageFit::Overrun &o : PageFit::check(page, pictures, area)) {
+    for (const PageFit::Overrun &o : PageFit::check(extents, area)) {
         QStringList sides;
         if (o.right > PageFit::tolerance)
             sides << u"%1 mm past the right edge"_s.arg(amount(o.right));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/PageDescription.h"
+#include "model/PageFit.h"
 #include "model/PaperFrame.h"
 #include "model/PrintJobs.h"
 
@@ -17,6 +18,10 @@ public:
     // printer holds. One sentence per item that would fall off.
     [[nodiscard]] static QStringList messages(const PageDescription &page,
                                               const PrintJobs::Pictures &pictures,
+                                              const PaperFrame &frame, const QPageSize &loaded,
+                                              const QString &printerName);
+    // The same for parts measured beforehand (see PageFit::extents).
+    [[nodiscard]] static QStringList messages(const QList<PageFit::Extent> &extents,
                                               const PaperFrame &frame, const QPageSize &loaded,
                                               const QString &printerName);
 };

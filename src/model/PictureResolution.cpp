@@ -1,5 +1,7 @@
 #include "model/PictureResolution.h"
 
+#include "model/PageFit.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -76,11 +78,39 @@ QString PictureResolution::describe(PictureFill::Mode mode, QSize pixels, QSizeF
     }
     if (r.soft())
         text += u"\nBelow %1 ppi the print will look soft."_s.arg(whole(softBelow));
-    if (r.squeezedAcross > noticeableDistortion)
-        text += u"\nStretched: the picture is squeezed %1 % across."_s.arg(
-            whole(r.squeezedAcross * 100));
-    else if (r.squeezedDown > noticeableDistortion)
-        text += u"\nStretched: the picture is squeezed %1 % top to bottom."_s.arg(
-            whole(r.squeezedDown * 100));
+    if (r.squeezed())
+        text += u"\nStretched: the picture is %1."_s.arg(r.squeezeText());
     return text;
+}
+
+QString PictureResolution::squeezeText() const
+{
+    return squeezedAcross >= squeezedDown
+               ? u"squeezed %1 % across"_s.arg(whole(squeezedAcross * 100))
+               : u"squeezed %1 % top to bottom"_s.arg(whole(squeezedDown * 100));
+}
+
+QStringList PictureResolution::squeezeWarnings(const PageDescription &page,
+                                               const PrintJobs::Pictures &pictures,
+                                               const QString &remedy,
+                                               const std::function<bool(int pane)> &counts)
+{
+    QStringList lines;
+    const QList<int> panes = PageFit::picturePanes(page, pictures);
+    static const QString owners[PictureFill::paneCount] = {u"front cover"_s, u"back cover"_s,
+                                                           u"CD label"_s};
+    qsizetype index = 0;
+    for (const PageDescription::Item &item : page.items) {
+        if (item.kind != PageDescription::Item::Kind::Picture)
+            continue;
+        const int pane = panes.value(index++, -1);
+        if (pane < 0 || pictures.fill.mode(pane) != PictureFill::Mode::Stretch ||
+            (counts && !counts(pane)))
+            continue;
+        const PictureResolution r =
+            of(PictureFill::Mode::Stretch, PictureFill::pixelSize(item.path), item.mm.size());
+        if (r.squeezed())
+            lines << u"The %1's picture is %2: %3"_s.arg(owners[pane], r.squeezeText(), remedy);
+    }
+    return lines;
 }

@@ -3,9 +3,15 @@
 #include "model/PictureOpener.h"
 #include "widgets/PixelFrame.h"
 
+#include <QHelpEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
+#include <QToolTip>
 #include <cmath>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -32,9 +38,48 @@ void drawSoftMark(QPainter &p, const QRect &pane)
     p.restore();
 }
 
+constexpr int kSqueezeSide = 16, kSqueezeInset = 3;
+
+// The squeeze mark: a rounded amber tag, the soft-print mark's colours, with two arrows pressing
+// in on a bar: side to side for a picture squeezed across, up and down for one squeezed top to
+// bottom.
+void drawSqueezeMark(QPainter &p, const QRectF &area, bool across)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x5a, 0x3a, 0x00), 1.0));
+    p.setBrush(QColor(0xff, 0xc1, 0x07));
+    p.drawRoundedRect(area.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+    p.translate(area.center());
+    if (!across)
+        p.rotate(90);
+    p.setPen(QPen(Qt::black, 1.3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawLine(QPointF(0, -4.5), QPointF(0, 4.5));
+    for (const double side : {-1.0, 1.0}) {
+        p.drawLine(QPointF(side * 6, 0), QPointF(side * 2.5, 0));
+        p.drawPolyline(
+            QPolygonF{QPointF(side * 4.5, -2.2), QPointF(side * 2.3, 0), QPointF(side * 4.5, 2.2)});
+    }
+    p.restore();
+}
+
 } // namespace
 
-PicturePane::PicturePane(QWidget *parent) : QWidget(parent) {}
+PicturePane::PicturePane(QWidget *parent) : QWidget(parent)
+{
+    // The pointer changes over the squeeze mark, which is clicked.
+    setMouseTracking(true);
+}
+
+bool PicturePane::warnsSqueezed() const
+{
+    return mRated && !mCopy.isNull() && resolution().squeezed();
+}
+
+QRect PicturePane::squeezeMark() const
+{
+    return {kSqueezeInset, height() - kSqueezeInset - kSqueezeSide, kSqueezeSide, kSqueezeSide};
+}
 
 QSize PicturePane::displaySize() const
 {
@@ -79,8 +124,12 @@ PictureResolution PicturePane::resolution() const
 
 void PicturePane::describe()
 {
-    setToolTip(mRated && !mCopy.isNull() ? PictureResolution::describe(mMode, mPictureSize, mBoxMm)
-                                         : QString());
+    QString tip = mRated && !mCopy.isNull()
+                      ? PictureResolution::describe(mMode, mPictureSize, mBoxMm)
+                      : QString();
+    if (warnsSqueezed())
+        tip += u"\nRight-click for Fit Inside Box or Crop to Fill Box."_s;
+    setToolTip(tip);
 }
 
 void PicturePane::setLook(Look look)
@@ -128,4 +177,45 @@ void PicturePane::paintEvent(QPaintEvent *)
         PixelFrame::draw(p, *this, palette().color(QPalette::WindowText));
     if (!mCopy.isNull() && warnsSoft())
         drawSoftMark(p, rect());
+    if (warnsSqueezed()) {
+        const PictureResolution r = resolution();
+        drawSqueezeMark(p, squeezeMark(), r.squeezedAcross >= r.squeezedDown);
+    }
+}
+
+bool PicturePane::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && warnsSqueezed()) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        if (squeezeMark().contains(help->pos())) {
+            QToolTip::showText(help->globalPos(),
+                               u"Stretched to its box, the picture is %1.\nClick here for Fit "
+                               "Inside Box or Crop to Fill Box."_s.arg(resolution().squeezeText()),
+                               this, squeezeMark());
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void PicturePane::mousePressEvent(QMouseEvent *event)
+{
+    // The mark leads to the choices that mend what it warns of: the pane's own menu.
+    if (event->button() == Qt::LeftButton && warnsSqueezed() &&
+        squeezeMark().contains(event->position().toPoint()) &&
+        contextMenuPolicy() == Qt::CustomContextMenu) {
+        event->accept();
+        Q_EMIT customContextMenuRequested(event->position().toPoint());
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void PicturePane::mouseMoveEvent(QMouseEvent *event)
+{
+    if (warnsSqueezed() && squeezeMark().contains(event->position().toPoint()))
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+    QWidget::mouseMoveEvent(event);
 }

@@ -13,7 +13,9 @@
 // is placed as in the box and the box is then stretched to the pane, so bands and cut-off
 // edges show in the proportions they print with. It keeps only a copy scaled for display,
 // never the full-size picture; its tool tip tells the picture's size and how sharp it prints,
-// and a small mark in its corner warns of a soft print.
+// a small mark in its bottom right corner warns of a soft print, and one in its bottom left
+// of a stretch that squeezes the picture; a click on that one opens the pane's context menu,
+// where Fit and Crop are.
 class PicturePane : public QWidget
 {
     Q_OBJECT
@@ -34,6 +36,8 @@ public:
     // The largest copy worth keeping for this pane (covers high-DPI screens).
     [[nodiscard]] QSize displaySize() const;
     [[nodiscard]] QSize pictureSize() const { return mPictureSize; }
+    // True for a picture the user opened, false for the program's own placeholders.
+    [[nodiscard]] bool rated() const { return mRated; }
 
     // How the picture fills its box, and the box's printed size in mm (empty when the fields
     // give none).
@@ -43,6 +47,11 @@ public:
     [[nodiscard]] PictureResolution resolution() const;
     // True while the warning mark shows: the picture prints below PictureResolution::softBelow.
     [[nodiscard]] bool warnsSoft() const { return mRated && resolution().soft(); }
+    // True while the squeeze mark shows: stretched more than
+    // PictureResolution::noticeableDistortion out of its proportions.
+    [[nodiscard]] bool warnsSqueezed() const;
+    // Where the squeeze mark is drawn and clicked, in the pane's coordinates.
+    [[nodiscard]] QRect squeezeMark() const;
 
     // How the display copy is shown (the label as it will print); none: as it is.
     using Look = std::function<QImage(const QImage &)>;
@@ -57,7 +66,10 @@ Q_SIGNALS:
     void pictureChanged();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     void takeCopy(const QImage &copy, QSize pictureSize, bool rated);
