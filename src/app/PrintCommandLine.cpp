@@ -185,8 +185,13 @@ int PrintCommandLine::listPresets(const QByteArray &folder)
         std::fprintf(stderr, "orlenby: %s\n", qPrintable(DisplayText::of(problem)));
         return 1;
     }
-    for (const QString &line : LayoutPresets::listing(LayoutPresets::all()))
-        std::fprintf(stdout, "%s\n", qPrintable(DisplayText::of(line)));
+    // Names from presets.ini are shown safely; the tabs between the columns stay.
+    for (const QString &line : LayoutPresets::listing(LayoutPresets::all())) {
+        QStringList fields = line.split(u'\t');
+        for (QString &field : fields)
+            field = DisplayText::of(field);
+        std::fprintf(stdout, "%s\n", qPrintable(fields.join(u'\t')));
+    }
     return 0;
 }
 
