@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 
 #include "model/AlignmentStore.h"
+#include "platform/DisplayText.h"
 
 #include <QDate>
 #include <QPrinterInfo>
@@ -118,10 +119,10 @@ int AlignCommandLine::run(const QByteArray &folder, const Parsed &parsed)
     if (outcome.status == 0)
         outcome = align(parsed.printer, paper.value_or(QSizeF()), parsed.measured, parsed.reset);
     if (outcome.status != 0) {
-        std::fprintf(stderr, "orlenby: %s\n", qPrintable(outcome.message));
+        std::fprintf(stderr, "orlenby: %s\n", qPrintable(DisplayText::of(outcome.message)));
         return outcome.status;
     }
-    std::fputs(qPrintable(outcome.output), stdout);
+    std::fputs(qPrintable(DisplayText::lines(outcome.output)), stdout);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include "app/ArgumentParser.h"
 #include "app/PrintCommandLine.h"
 #include "model/ProgramFiles.h"
+#include "platform/DisplayText.h"
 #include "platform/NativePath.h"
 #include "platform/ProgramFolder.h"
 
@@ -106,6 +107,7 @@ int CommandLine::answerUsage(bool help, const QString &error, const QString &usa
         std::fputs(qPrintable(u"Usage:\n"_s + usage + u'\n' + helpText), stdout);
         return 0;
     }
-    std::fprintf(stderr, "orlenby: %s\nUsage:\n%s", qPrintable(error), qPrintable(usage));
+    std::fprintf(stderr, "orlenby: %s\nUsage:\n%s", qPrintable(DisplayText::of(error)),
+                 qPrintable(usage));
     return 2;
 }

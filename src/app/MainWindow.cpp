@@ -20,6 +20,7 @@
 #include "model/ProgramFiles.h"
 #include "model/RememberedSettings.h"
 #include "platform/BuiltinPicture.h"
+#include "platform/DisplayText.h"
 #include "platform/MessageBoxes.h"
 #include "widgets/PaneDropTarget.h"
 #include "widgets/PreviewEngine.h"
@@ -394,11 +395,11 @@ void MainWindow::tell(const CommandResult &result, const QString &what)
 {
     if (!result.failed())
         return;
-    mPlatform.messages->inform(this,
-                               u"%1\n\n%2 could not be written: %3"_s.arg(
-                                   what, QDir::toNativeSeparators(result.file), result.error),
-                               QString::fromLatin1(BuildInfo::applicationTitle),
-                               MessageBoxes::Icon::Exclamation);
+    mPlatform.messages->inform(
+        this,
+        u"%1\n\n%2 could not be written: %3"_s.arg(
+            what, DisplayText::of(QDir::toNativeSeparators(result.file)), result.error),
+        QString::fromLatin1(BuildInfo::applicationTitle), MessageBoxes::Icon::Exclamation);
 }
 
 bool MainWindow::shutDown()
@@ -416,7 +417,8 @@ bool MainWindow::shutDown()
             this,
             u"%1 could not be written: %2\n\nThe next start will not find what it should "
             "hold. Press OK to end the program anyway, or Cancel to stay and save the layout "
-            "elsewhere with Save Settings."_s.arg(QDir::toNativeSeparators(lost.file), lost.error),
+            "elsewhere with Save Settings."_s.arg(
+                DisplayText::of(QDir::toNativeSeparators(lost.file)), lost.error),
             QString::fromLatin1(BuildInfo::applicationTitle));
         mConfirming = false;
         if (answer != MessageBoxes::Answer::Ok) {

@@ -4,6 +4,8 @@
 #include "app/CommandLine.h"
 #include "app/PrintRun.h"
 #include "model/LayoutPresets.h"
+#include "platform/DisplayText.h"
+#include "platform/LogOutput.h"
 
 #include <QHash>
 #include <cstdio>
@@ -167,13 +169,7 @@ void PrintCommandLine::prepareProcess()
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Standard error holds the one line that says what went wrong, not Qt's chatter; the
     // program's own log speaks when QT_LOGGING_RULES asks for it.
-    static const bool logging = qEnvironmentVariableIsSet("QT_LOGGING_RULES");
-    qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
-            const bool own = context.category && qstrncmp(context.category, "orlenby.", 8) == 0;
-            if ((own && logging) || type == QtCriticalMsg || type == QtFatalMsg)
-                std::fprintf(stderr, "%s\n", qPrintable(text));
-        });
+    LogOutput::install(LogOutput::Mode::CommandLine);
 }
 
 QString PrintCommandLine::presetsHelp()
@@ -186,11 +182,16 @@ QString PrintCommandLine::presetsHelp()
 int PrintCommandLine::listPresets(const QByteArray &folder)
 {
     if (const QString problem = CommandLine::useFolder(folder); !problem.isEmpty()) {
-        std::fprintf(stderr, "orlenby: %s\n", qPrintable(problem));
+        std::fprintf(stderr, "orlenby: %s\n", qPrintable(DisplayText::of(problem)));
         return 1;
     }
-    for (const QString &line : LayoutPresets::listing(LayoutPresets::all()))
-        std::fprintf(stdout, "%s\n", qPrintable(line));
+    // Names from presets.ini are shown safely; the tabs between the columns stay.
+    for (const QString &line : LayoutPresets::listing(LayoutPresets::all())) {
+        QStringList fields = line.split(u'\t');
+        for (QString &field : fields)
+            field = DisplayText::of(field);
+        std::fprintf(stdout, "%s\n", qPrintable(fields.join(u'\t')));
+    }
     return 0;
 }
 
@@ -202,8 +203,8 @@ int PrintCommandLine::run(const QByteArray &folder, const PrintRequest &request)
     if (outcome.status == 0)
         outcome = PrintRun::carryOut(request);
     for (const QString &warning : outcome.warnings)
-        std::fprintf(stderr, "orlenby: warning: %s\n", qPrintable(warning));
+        std::fprintf(stderr, "orlenby: warning: %s\n", qPrintable(DisplayText::of(warning)));
     if (outcome.status != 0)
-        std::fprintf(stderr, "orlenby: %s\n", qPrintable(outcome.message));
+        std::fprintf(stderr, "orlenby: %s\n", qPrintable(DisplayText::of(outcome.message)));
     return outcome.status;
 }

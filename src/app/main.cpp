@@ -3,7 +3,9 @@
 #include "app/CommandLine.h"
 #include "app/PrintCommandLine.h"
 #include "model/VersionText.h"
+#include "platform/DisplayText.h"
 #include "platform/InstanceLock.h"
+#include "platform/LogOutput.h"
 #include "platform/NativePath.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtPlatform.h"
@@ -21,7 +23,7 @@ int main(int argc, char *argv[])
         std::printf("orlenby %s\n", qPrintable(VersionText::text().mid(8)));
         return 0;
     case CommandLine::Action::Error:
-        std::fprintf(stderr, "orlenby: %s\n%s", qPrintable(cl.error),
+        std::fprintf(stderr, "orlenby: %s\n%s", qPrintable(DisplayText::of(cl.error)),
                      qPrintable(CommandLine::usage()));
         return 2;
     case CommandLine::Action::Print: {
@@ -51,6 +53,7 @@ int main(int argc, char *argv[])
     case CommandLine::Action::Run: break;
     }
 
+    LogOutput::install(LogOutput::Mode::Window);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orlenby"));
     // Ties the windows to the installed desktop entry, for the taskbar's icon and name.

@@ -69,7 +69,7 @@ QString ProgramFiles::path(File file)
 QList<ProgramFiles::Entry> ProgramFiles::all()
 {
     QList<Entry> list = inFolder();
-    const QString lock = InstanceLock().lockFilePath(ProgramFolder::path());
+    const QString lock = ProgramFolder::file(QString::fromLatin1(InstanceLock::folderLockName));
     list.append({lock, QFileInfo(lock).fileName(), u"the lock that keeps a second window out"_s});
     return list;
 }

@@ -1,5 +1,6 @@
 #include "platform/NativePath.h"
 
+#include "platform/DisplayText.h"
 #include "platform/FileReader.h"
 
 #include <QFile>
@@ -29,7 +30,7 @@ bool NativePath::roundTrips(const QByteArray &native)
 
 QString NativePath::display(const QByteArray &native)
 {
-    return QFile::decodeName(native);
+    return DisplayText::of(native);
 }
 
 FileResult NativePath::qtPath(const QByteArray &native, QString &path)
@@ -53,6 +54,6 @@ QString NativePath::display(const QString &qtPath)
 {
     for (const auto &[alias, name] : aliases())
         if (qtPath == alias || qtPath.startsWith(alias + u'/'))
-            return name + qtPath.mid(alias.size());
-    return qtPath;
+            return name + DisplayText::of(QStringView(qtPath).mid(alias.size()));
+    return DisplayText::of(qtPath);
 }

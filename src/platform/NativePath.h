@@ -14,13 +14,14 @@ class NativePath
 public:
     // Whether the name survives the trip to text and back.
     [[nodiscard]] static bool roundTrips(const QByteArray &native);
-    // The name for messages: the bytes in the locale's encoding, as well as they can be shown.
+    // The name for messages and logs, as DisplayText shows it: UTF-8 where the bytes are valid,
+    // controls and other bytes escaped.
     [[nodiscard]] static QString display(const QByteArray &native);
     // A Qt path for an existing folder or file: the name itself when it round-trips, else a
     // /proc/self/fd path of a descriptor kept open. Fails with the reason when it cannot be
     // opened (no such folder, permission denied ...).
     [[nodiscard]] static FileResult qtPath(const QByteArray &native, QString &path);
     // A Qt path for messages: a /proc/self/fd prefix made by qtPath shown as the name it stands
-    // for.
+    // for, escaped as above.
     [[nodiscard]] static QString display(const QString &qtPath);
 };

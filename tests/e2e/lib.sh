@@ -11,7 +11,7 @@ mkdir -p "$FOLDER"
 for f in default.cfg front1.jpg back1.jpg label1.gif readme.txt; do
   cp "$SHIPPED/$f" "$FOLDER/"
 done
-# The single-instance lock lives in the user's runtime folder: give the test its own.
+# The instance lock's last resort lives in the user's runtime folder: give the test its own.
 export XDG_RUNTIME_DIR=$WORK/run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset ORLENBY_STARTUP_TRACE

@@ -124,6 +124,11 @@ mkdir "$latin-folder"
 run 0 '' --folder "$latin-folder" print calibration --pdf "$latin.pdf"
 [ -s "$latin.pdf" ] || { echo "FAIL: no PDF under its Latin-1 name" >&2; fail=1; }
 
+# A name with a terminal escape and a newline in it: one line, the controls written out.
+run 1 'front cover picture .*/a\\x1b\[2J\\nb\.jpg: No such file or directory$' \
+  "${front[@]}" --front "$work/a"$'\e[2J\n'"b.jpg" --pdf "$work/old.pdf"
+intact "a name with controls"
+
 # Permissions, as a user whom they bind (root ignores them).
 chmod 755 "$work/folder"
 cp "$work/front.jpg" "$work/secret.jpg"

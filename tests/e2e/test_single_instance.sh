@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A second start on the same program folder shows "This program is already running!" and ends
 # without a window of its own and without touching the first, even when it comes from a shell
-# with other temporary and runtime folders; another folder starts normally.
+# with other temporary and runtime folders or from another user; another folder starts
+# normally.
 source "$(dirname "$0")/lib.sh"
 start_display
 
@@ -28,6 +29,20 @@ wait_for 60 not_running "$second" || fail "the second start did not end after OK
 status=0
 wait "$second" || status=$?
 [ "$status" -eq 0 ] || fail "the second start ended with status $status"
+
+# Another user who shares the folder is refused the same way: the lock is the folder's.
+chmod 755 "$WORK"
+chmod 777 "$FOLDER"
+setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$WORK" XDG_RUNTIME_DIR= \
+  "$ORLENBY" --folder "$FOLDER" 2>"$WORK/user.err" &
+user=$!
+PIDS+=("$user")
+wait_for 60 has_window "$user" '.*' "$TITLE" || fail "no notice for another user's start"
+notice=$(window_of "$user" '.*' "$TITLE")
+has_window "$user" "$SPLASH_SIZE" '.*' && fail "another user's start showed a splash"
+has_window "$user" "$MAIN_SIZE" '.*' && fail "another user's start showed a main window"
+press "$notice" Return
+wait_for 60 not_running "$user" || fail "another user's start did not end after OK"
 
 # The first goes on, untouched.
 running "$first" || fail "the first instance ended"
