@@ -549,11 +549,10 @@ void TestPrintCommandLine::pdfNeverReplacesProgramFiles()
     for (const char *name : {"label.ini", "settings.ini", "col.ini", "presets.ini", "fill.ini"})
         folder.write(QString::fromLatin1(name), "kept\r\n");
     QTemporaryDir out;
-    InstanceLock lock;
     if (pdf == "{lock}"_L1) {
-        QVERIFY(lock.acquire(folder.path()));
-        pdf = lock.lockFilePath(folder.path());
-        QVERIFY(QFileInfo::exists(pdf));
+        // The lock file that stands in where the folder itself cannot be locked.
+        folder.write(QString::fromLatin1(InstanceLock::folderLockName), "");
+        pdf = folder.file(QString::fromLatin1(InstanceLock::folderLockName));
     } else if (pdf == "{link to settings.ini}"_L1) {
         pdf = out.filePath(u"alias.pdf"_s);
         QVERIFY(QFile::link(folder.file(u"settings.ini"_s), pdf));
