@@ -439,7 +439,18 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
             ? PageDescription()
             : PrintJobs::page(jobOf(request.job), fields, paths, orientation, options.label).page;
     // Said before the page is made; the job still prints.
-    const QStringList warnings = PageFit::messages(PageFit::check(page, paths, frame));
+    QStringList warnings;
+    if (options.preset) {
+        // A preset for items the job does not print changes nothing it prints.
+        const bool label = request.job == Job::Label || request.job == Job::Calibration;
+        const bool front = request.job == Job::Front || request.job == Job::Both;
+        const bool back = request.job == Job::Back || request.job == Job::Both;
+        if (const QString unused = LayoutPresets::unusedBy(
+                *options.preset, *request.labelOptions.preset, label, front, back);
+            !unused.isEmpty())
+            warnings << unused;
+    }
+    warnings += PageFit::messages(PageFit::check(page, paths, frame));
 
     if (!request.pdf.isEmpty())
         if (const QString problem = checkPdfTarget(request.pdf, inputs); !problem.isEmpty())
