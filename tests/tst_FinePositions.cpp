@@ -15,15 +15,6 @@ namespace {
 // Uneven printable margins, as the printing tests' queue with margins has them.
 const QMarginsF kUneven(4.23, 6.35, 3.1, 12.7);
 
-PaperFrame printerPaper(const QList<LayoutPreset>::value_type &preset)
-{
-    const QPageSize size(preset.paper && preset.paper->width() > 212 ? QPageSize::Letter
-                                                                     : QPageSize::A4);
-    PaperFrame f = PaperFrame::wholeSheet(size, preset.orientation);
-    f.printable = kUneven;
-    return f;
-}
-
 // Where the preset says its items lie on the paper: label, front, back (null when it has none).
 QList<QRectF> onPaper(const LayoutPreset &p, const PaperFrame &frame)
 {
@@ -38,6 +29,23 @@ QList<QRectF> onPaper(const LayoutPreset &p, const PaperFrame &frame)
         return out;
     };
     return {place(p.label), place(p.front), place(p.back)};
+}
+
+PaperFrame printerPaper(const LayoutPreset &preset)
+{
+    const QPageSize size(preset.paper && preset.paper->width() > 212 ? QPageSize::Letter
+                                                                     : QPageSize::A4);
+    PaperFrame f = PaperFrame::wholeSheet(size, preset.orientation);
+    // A sheet whose labels come nearer an edge than these margins goes to a printer that
+    // reaches that far.
+    QMarginsF m = kUneven;
+    for (const QRectF &r : onPaper(preset, f))
+        if (!r.isNull())
+            m = QMarginsF(std::min(m.left(), r.left()), std::min(m.top(), r.top()),
+                          std::min(m.right(), f.paper.width() - r.right()),
+                          std::min(m.bottom(), f.paper.height() - r.bottom()));
+    f.printable = m;
+    return f;
 }
 
 // The largest distance between an edge of want and the same edge of got.
@@ -100,7 +108,7 @@ void TestFinePositions::presetsLandOnTheSheet()
     QVERIFY(page.ok());
 
     const QList<QRectF> want = onPaper(preset, frame);
-    const QPointF origin(kUneven.left(), kUneven.top());
+    const QPointF origin(frame.printable.left(), frame.printable.top());
     int checked = 0;
     for (const PageDescription::Item &item : page.page.items) {
         if (item.kind != PageDescription::Item::Kind::Picture)

@@ -84,6 +84,8 @@ private Q_SLOTS:
     void offPageNote();
     void presetFillsTheFields();
     void presetSaveFailureIsTold();
+    void presetBringsItsPaper_data();
+    void presetBringsItsPaper();
     void labelShapeFromMenuAndPane_data();
     void labelShapeFromMenuAndPane();
 };
@@ -205,7 +207,7 @@ void TestLabelWiring::presetFillsTheFields()
     fx.window.labelCommands().setShow([&](QDialog &dialog) {
         ++shown;
         auto *list = dialog.findChild<QListWidget *>(u"lstPresets"_s);
-        const auto found = list->findItems(u"A4 2-up, 117 mm, upper label"_s, Qt::MatchEndsWith);
+        const auto found = list->findItems(u"Avery L6015, upper label"_s, Qt::MatchEndsWith);
         if (found.size() != 1)
             return false;
         list->setCurrentItem(found.first());
@@ -263,6 +265,52 @@ void TestLabelWiring::presetSaveFailureIsTold()
              qPrintable(fx.fake.messages.shown[0].text));
     // The fields took the preset all the same.
     QCOMPARE(fx.field("txtOffset")->text(), u"117"_s);
+}
+
+void TestLabelWiring::presetBringsItsPaper_data()
+{
+    QTest::addColumn<bool>("apply");
+    QTest::newRow("applied: Letter stays") << true;
+    QTest::newRow("cancelled: A4 again") << false;
+}
+
+// A Letter sheet chosen on A4: the dialog switches the paper of the printer settings in force,
+// which the print jobs use; Cancel puts the paper back.
+void TestLabelWiring::presetBringsItsPaper()
+{
+    QFETCH(bool, apply);
+    Fixture fx;
+    fx.window.labelCommands().setShow([apply](QDialog &dialog) {
+        QTest::keyClicks(dialog.findChild<QLineEdit *>(u"txtFilter"_s), u"Avery 5931 upper"_s);
+        auto *paper = dialog.findChild<QPushButton *>(u"cmdPaper"_s);
+        if (paper->isHidden())
+            return false;
+        paper->click();
+        if (!apply)
+            return false;
+        dialog.findChild<QPushButton *>(u"cmdApply"_s)->click();
+        return dialog.result() == QDialog::Accepted;
+    });
+    fx.window.menuClicked("mnuOptions"_L1, 5);
+
+    const QPrinter &printer = *fx.window.commonDialog2().printer;
+    QCOMPARE(printer.pageLayout().pageSize().id(), apply ? QPageSize::Letter : QPageSize::A4);
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Portrait);
+    QCOMPARE(fx.window.commonDialog2().orientation, int(PrinterDialogState::Portrait));
+    if (!apply) {
+        QCOMPARE(fx.field("txtXcoord")->text(), u"15"_s);
+        return;
+    }
+    // 4.625 in at 1.9375 in across and 0.6875 in down on Letter, printed on Letter; the fields
+    // hold the corner of a 117 mm label on the same centre.
+    QCOMPARE(fx.field("txtXcoord")->text(), u"49"_s);
+    QCOMPARE(fx.field("txtYcoord")->text(), u"18"_s);
+    fx.window.findChild<QPushButton *>(u"cmdPrintcd"_s)->click();
+    const PageDescription page = fx.engine().page();
+    QCOMPARE(page.items.size(), 1);
+    QVERIFY(std::abs(page.items[0].clip.left() - 49.2125) < 0.001);
+    QVERIFY(std::abs(page.items[0].clip.top() - 17.4625) < 0.001);
+    QCOMPARE(fx.engine().printer()->pageLayout().pageSize().id(), QPageSize::Letter);
 }
 
 void TestLabelWiring::labelShapeFromMenuAndPane_data()

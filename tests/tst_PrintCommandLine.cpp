@@ -44,6 +44,8 @@ private Q_SLOTS:
     void offPageWarnings();
     void calibrationCentreIsTheLabelCentre_data();
     void calibrationCentreIsTheLabelCentre();
+    void presetNotForTheJob_data();
+    void presetNotForTheJob();
 };
 
 namespace {
@@ -669,7 +671,8 @@ void TestPrintCommandLine::labelOptions_data()
     refused("bleed negative", u"--bleed=-1"_s, u"--bleed -1: "_s);
     refused("unknown preset", u"--preset a5-9-up"_s, u"no such preset: a5-9-up"_s);
     refused("preset for other paper", u"--preset letter-117-upper"_s,
-            u"preset letter-117-upper does not fit A4: made for 215.9 x 279.4 mm paper"_s);
+            u"preset letter-117-upper (avery-5931-upper) does not fit A4: made for 215.9 x "
+            u"279.4 mm paper"_s);
     refused("preset on landscape paper", u"--preset a4-117-upper --landscape"_s,
             u"needs the paper in portrait"_s);
 }
@@ -835,6 +838,46 @@ void TestPrintCommandLine::calibrationCentreIsTheLabelCentre()
                                 .arg(mark.center().y())
                                 .arg(centre.x())
                                 .arg(centre.y())));
+}
+
+void TestPrintCommandLine::presetNotForTheJob_data()
+{
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<QString>("preset");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::newRow("tray card for a label")
+        << u"label"_s << u"jewel-tray"_s
+        << QStringList{u"preset jewel-tray sets the back cover only; this job prints the CD "
+                       u"label, which keeps its layout"_s};
+    QTest::newRow("tray card for the calibration print")
+        << u"calibration"_s << u"jewel-tray"_s
+        << QStringList{u"preset jewel-tray sets the back cover only; this job prints the CD "
+                       u"label, which keeps its layout"_s};
+    QTest::newRow("tray card for the back") << u"back"_s << u"jewel-tray"_s << QStringList{};
+    QTest::newRow("label sheet for the front")
+        << u"front"_s << u"a4-117-upper"_s
+        << QStringList{u"preset a4-117-upper sets the CD label only; this job prints the "
+                       u"front cover, which keeps its layout"_s};
+}
+
+// A preset for items the job does not print is said; the job prints, its status unchanged.
+void TestPrintCommandLine::presetNotForTheJob()
+{
+    QFETCH(QString, job);
+    QFETCH(QString, preset);
+    QFETCH(QStringList, warnings);
+    TestFolder folder;
+    folder.write(u"layout.cfg"_s, layoutFile(kLayout));
+    const QString pdf = folder.file(u"out.pdf"_s);
+    const PrintRun::Outcome outcome =
+        print({job.toUtf8(), "--front", QFile::encodeName(folder.file(u"front1.jpg"_s)), "--back",
+               QFile::encodeName(folder.file(u"back1.jpg"_s)), "--label",
+               QFile::encodeName(folder.file(u"label1.gif"_s)), "--layout",
+               QFile::encodeName(folder.file(u"layout.cfg"_s)), "--preset", preset.toUtf8(),
+               "--pdf", QFile::encodeName(pdf)});
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    QCOMPARE(outcome.warnings, warnings);
+    QVERIFY(fileBytes(pdf).startsWith("%PDF"));
 }
 
 QTEST_MAIN(TestPrintCommandLine)

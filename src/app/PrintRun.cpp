@@ -451,14 +451,25 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         request.job == Job::Calibration
             ? PageDescription()
             : PrintJobs::page(jobOf(request.job), fields, paths, orientation, options.label).page;
-    // What the page puts ink on; what runs off the printable area is said before the page is
-    // made, and the job still prints.
+    // Said before the page is made; the job still prints.
+    QStringList warnings;
+    if (options.preset) {
+        // A preset for items the job does not print changes nothing it prints.
+        const bool label = request.job == Job::Label || request.job == Job::Calibration;
+        const bool front = request.job == Job::Front || request.job == Job::Both;
+        const bool back = request.job == Job::Back || request.job == Job::Both;
+        if (const QString unused = LayoutPresets::unusedBy(
+                *options.preset, *request.labelOptions.preset, label, front, back);
+            !unused.isEmpty())
+            warnings << unused;
+    }
+    // What the page puts ink on; what runs off the printable area is said too.
     QList<PageFit::Extent> inked;
     if (request.job != Job::Calibration)
         inked = PageFit::extents(page, paths);
     else if (const std::optional<QPointF> centre = calibrationCentre(fields, *circles))
         inked = {{u"calibration circle"_s, CalibrationPage::extent(*centre, *circles)}};
-    QStringList warnings = PageFit::messages(PageFit::check(inked, frame.printableRect().size()));
+    warnings += PageFit::messages(PageFit::check(inked, frame.printableRect().size()));
     warnings += PictureResolution::squeezeWarnings(page, paths,
                                                    u"print it with --fill fit or --fill crop."_s);
 

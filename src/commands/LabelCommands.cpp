@@ -9,7 +9,10 @@
 #include "widgets/LabelSettingsDialog.h"
 #include "widgets/PresetsDialog.h"
 
+#include <QPageSize>
 #include <QPrinter>
+
+using namespace Qt::StringLiterals;
 
 LabelCommands::LabelCommands(const CommandContext &context, Texts texts, SetTexts setTexts,
                              std::function<void()> changed)
@@ -22,14 +25,39 @@ CommandResult LabelCommands::layoutPresets()
     PrinterDialogState &state = mContext.printerDialog;
     if (!state.printer)
         state.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    QPrinter &printer = *state.printer;
     // The positions are converted for the paper as the jobs will lay it.
-    state.printer->setPageOrientation(
+    printer.setPageOrientation(
         PageOrientations::toPageLayout(PageOrientations::fromCode(state.orientation)));
     const LabelSettings before = LabelSettings::inForce();
-    PresetsDialog dialog(PaperFrame::of(*state.printer), mTexts(), before,
-                         LayoutPresets::userFilePath(), &mContext.dialogParent);
-    if (!mShow(dialog) || !dialog.applied())
+    // A sheet made for other paper can bring its paper with it: into the printer settings the
+    // jobs print with, kept when the preset is applied and undone otherwise.
+    const QPageLayout paperBefore = printer.pageLayout();
+    const int orientationBefore = state.orientation;
+    const auto switchPaper = [&](QSizeF upright, QPageLayout::Orientation orientation,
+                                 QString *why) -> std::optional<PaperFrame> {
+        const QPageSize size(upright, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+        if (!printer.setPageSize(size)) {
+            if (why)
+                *why = u"%1 does not take %2 paper"_s.arg(
+                    printer.printerName().isEmpty() ? u"the printer"_s : printer.printerName(),
+                    size.name());
+            return std::nullopt;
+        }
+        printer.setPageOrientation(orientation);
+        state.orientation = orientation == QPageLayout::Landscape ? PrinterDialogState::Landscape
+                                                                  : PrinterDialogState::Portrait;
+        return PaperFrame::of(printer);
+    };
+    PresetsDialog dialog(PaperFrame::of(printer), mTexts(), before, LayoutPresets::userFilePath(),
+                         &mContext.dialogParent, switchPaper);
+    if (!mShow(dialog) || !dialog.applied()) {
+        if (dialog.paperSwitched()) {
+            printer.setPageLayout(paperBefore);
+            state.orientation = orientationBefore;
+        }
         return CommandResult::cancelled();
+    }
     const PresetApplication &applied = *dialog.applied();
     mSetTexts(applied.fields);
 

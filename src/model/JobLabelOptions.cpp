@@ -17,13 +17,19 @@ JobLabelOptions::Result JobLabelOptions::apply(const LayoutFields::Texts &fields
         }
         const PresetApplication a = LayoutPresets::apply(*p, frame, fields, stored);
         if (!a.fits()) {
+            // Named as given, and by its id when that was an earlier name.
+            const QString given = preset->trimmed();
+            const QString name = given.compare(p->id, Qt::CaseInsensitive) == 0
+                                     ? p->id
+                                     : u"%1 (%2)"_s.arg(given, p->id);
             r.error =
-                u"preset %1 does not fit %2: %3"_s.arg(p->id, frame.name, a.problems.join(u"; "_s));
+                u"preset %1 does not fit %2: %3"_s.arg(name, frame.name, a.problems.join(u"; "_s));
             return r;
         }
         r.fields = a.fields;
         r.label = a.label;
         r.remainders = a.remainders;
+        r.preset = p;
     }
     QString why;
     if (shape) {

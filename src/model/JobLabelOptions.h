@@ -30,6 +30,7 @@ struct JobLabelOptions
         LabelSettings label;
         // The preset's fine positions (see FinePositions), for this job only.
         std::array<std::optional<double>, LayoutFields::size> remainders{};
+        std::optional<LayoutPreset> preset; // the preset applied, if any
         QString error;
         [[nodiscard]] bool ok() const { return error.isEmpty(); }
     };

@@ -4,12 +4,17 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileReader.h"
 #include "platform/Logging.h"
+#include "platform/NativePath.h"
 #include "platform/ProgramFolder.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineF>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -21,125 +26,6 @@ using L = LayoutRecord::Line;
 
 constexpr QSizeF kA4(210.0, 297.0);
 constexpr QSizeF kLetter(215.9, 279.4);
-constexpr double kInch = 25.4;
-constexpr qint64 kReadCap = 256 * 1024;
-
-// A disc label on a sheet, given by its centre on the paper: a label of the next size on a
-// sheet of the same series sits on the same centre.
-LayoutPreset sheet(const char *id, const char *name, QSizeF paper, QPointF centre, double diameter,
-                   double hole, const char *description)
-{
-    LayoutPreset p;
-    p.id = QString::fromLatin1(id);
-    p.name = QString::fromLatin1(name);
-    p.description = QString::fromLatin1(description);
-    p.kind = Kind::LabelSheet;
-    p.paper = paper;
-    p.label = QRectF(centre.x() - diameter / 2, centre.y() - diameter / 2, diameter, diameter);
-    p.shape = LabelSettings::Shape::Disc;
-    p.hole = hole;
-    return p;
-}
-
-LayoutPreset cover(const char *id, const char *name, QSizeF size, double top, bool front,
-                   const char *description)
-{
-    LayoutPreset p;
-    p.id = QString::fromLatin1(id);
-    p.name = QString::fromLatin1(name);
-    p.description = QString::fromLatin1(description);
-    p.kind = Kind::Cover;
-    p.centreAcross = true;
-    (front ? p.front : p.back) = QRectF(QPointF(0, top), size);
-    return p;
-}
-
-LayoutPreset wrap(const char *id, const char *name, QSizeF size, const char *description)
-{
-    LayoutPreset p = cover(id, name, size, 0, true, description);
-    p.orientation = QPageLayout::Landscape;
-    p.centreDown = true;
-    return p;
-}
-
-// Where the sheet makers' templates put their labels. Centres: A4 sheets at the paper's
-// middle across, 79.9 and 218.3 mm down (upper and lower label, 21.4 mm and 138.4 mm apart as
-// the 117 mm sheets give them); Letter sheets at 4.25 in across, 3 and 8 in down.
-const QList<LayoutPreset> kBuiltIn = [] {
-    const QPointF a4Upper(105.0, 21.4 + 58.5), a4Lower(105.0, 21.4 + 138.43 + 58.5);
-    const QPointF a4FullUpper(105.0, 22.0 + 58.5), a4FullLower(105.0, 22.0 + 137.0 + 58.5);
-    const QPointF letterUpper(4.25 * kInch, 3.0 * kInch), letterLower(4.25 * kInch, 8.0 * kInch);
-    constexpr double letterLabel = 4.625 * kInch; // 117.5 mm
-    constexpr double letterHole = 1.625 * kInch;  // 41.3 mm
-
-    QList<LayoutPreset> t;
-    t << sheet("a4-117-upper", "A4 2-up, 117 mm, upper label", kA4, a4Upper, 117, 41,
-               "Two 117 mm labels with a 41 mm hole on A4 (sheets like Avery L6015): the upper "
-               "label.")
-      << sheet("a4-117-lower", "A4 2-up, 117 mm, lower label", kA4, a4Lower, 117, 41,
-               "Two 117 mm labels with a 41 mm hole on A4 (sheets like Avery L6015): the lower "
-               "label.")
-      << sheet("a4-117-full-upper", "A4 2-up, 117 mm full face, upper label", kA4, a4FullUpper, 117,
-               17.6,
-               "Two 117 mm full-face labels with a 17.6 mm hole on A4 (sheets like Avery "
-               "L7676): the upper label.")
-      << sheet("a4-117-full-lower", "A4 2-up, 117 mm full face, lower label", kA4, a4FullLower, 117,
-               17.6,
-               "Two 117 mm full-face labels with a 17.6 mm hole on A4 (sheets like Avery "
-               "L7676): the lower label.")
-      << sheet("a4-118-upper", "A4 2-up, 118 mm, upper label", kA4, a4Upper, 118, 41,
-               "Two 118 mm labels with a 41 mm hole on A4, on the centres of the 117 mm "
-               "sheets: the upper label. Check with the calibration print.")
-      << sheet("a4-118-lower", "A4 2-up, 118 mm, lower label", kA4, a4Lower, 118, 41,
-               "Two 118 mm labels with a 41 mm hole on A4, on the centres of the 117 mm "
-               "sheets: the lower label. Check with the calibration print.")
-      << sheet("letter-117-upper", "Letter 2-up, 117 mm, upper label", kLetter, letterUpper,
-               letterLabel, letterHole,
-               "Two 4.625 in (117.5 mm) labels with a 1.625 in (41.3 mm) hole on Letter (sheets "
-               "like Avery 5931 and 8931): the upper label.")
-      << sheet("letter-117-lower", "Letter 2-up, 117 mm, lower label", kLetter, letterLower,
-               letterLabel, letterHole,
-               "Two 4.625 in (117.5 mm) labels with a 1.625 in (41.3 mm) hole on Letter (sheets "
-               "like Avery 5931 and 8931): the lower label.")
-      << sheet("letter-118-upper", "Letter 2-up, 118 mm, upper label", kLetter, letterUpper, 118,
-               41,
-               "Two 118 mm labels with a 41 mm hole on Letter, on the centres of the 117 mm "
-               "sheets: the upper label. Check with the calibration print.")
-      << sheet("letter-118-lower", "Letter 2-up, 118 mm, lower label", kLetter, letterLower, 118,
-               41,
-               "Two 118 mm labels with a 41 mm hole on Letter, on the centres of the 117 mm "
-               "sheets: the lower label. Check with the calibration print.");
-
-    t << cover("jewel-booklet", "Jewel case booklet, 120 x 120", {120, 120}, 15, true,
-               "The front booklet of a standard CD jewel case, 120 mm square, centred across "
-               "the paper.")
-      << cover("jewel-booklet-121", "Jewel case booklet, 121 x 120", {121, 120}, 15, true,
-               "The slightly wider booklet some cases take: 121 mm wide, 120 mm high.");
-    LayoutPreset tray =
-        cover("jewel-tray", "Jewel case tray card, 150 x 118", {150, 118}, 140, false,
-              "The back tray card of a jewel case: 150 x 118 mm whose two "
-              "6.5 mm spines fold; prints the fold lines.");
-    tray.foldLines = true;
-    t << tray;
-    LayoutPreset both =
-        cover("jewel-case", "Jewel case booklet and tray card", {120, 120}, 15, true,
-              "Booklet (120 x 120) above the tray card (150 x 118) on one page, "
-              "for Print Front+Back; prints the fold lines.");
-    both.back = QRectF(0, 140, 150, 118);
-    both.foldLines = true;
-    t << both;
-    t << cover("slim-case", "Slim case insert, 120 x 120", {120, 120}, 15, true,
-               "The single front insert of a slim (5 mm) CD case, which has no tray card.")
-      << cover("dvd-front", "DVD case front, 129 x 183", {129, 183}, 15, true,
-               "The front half of a DVD case wrap, 129 x 183 mm.")
-      << wrap("dvd-wrap", "DVD case full wrap, 273 x 183", {273, 183},
-              "The whole wrap of a DVD case: back, 14 mm spine and front, 273 x 183 mm. Needs "
-              "landscape paper.")
-      << wrap("dvd-slim-wrap", "Slim DVD case full wrap, 265 x 183", {265, 183},
-              "The wrap of a slim DVD case with its 7 mm spine, 265 x 183 mm. Needs landscape "
-              "paper.");
-    return t;
-}();
 
 QString mm(double value)
 {
@@ -176,7 +62,37 @@ bool samePaper(QSizeF a, QSizeF b)
 
 const QList<LayoutPreset> &LayoutPresets::builtIn()
 {
-    return kBuiltIn;
+    static const QList<LayoutPreset> catalogue = loadCatalogue(catalogueFolder());
+    return catalogue;
+}
+
+QString LayoutPresets::catalogueFolder()
+{
+    if (QCoreApplication::instance()) {
+        const QDir shipped(ProgramFolder::shippedFolder(QCoreApplication::applicationDirPath()) +
+                           u"/presets"_s);
+        if (!shipped.entryList({u"*.ini"_s}, QDir::Files).isEmpty())
+            return shipped.path();
+    }
+    return u":/presets"_s;
+}
+
+QList<LayoutPreset> LayoutPresets::loadCatalogue(const QString &folder)
+{
+    QList<LayoutPreset> presets;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({u"*.ini"_s}, QDir::Files, QDir::Name)) {
+        const PresetFile file = readFile(dir.filePath(name), Kind::Cover);
+        if (!file.unread.isEmpty())
+            qCWarning(lcLayout) << "preset catalogue" << dir.filePath(name)
+                                << "not read:" << file.unread;
+        presets += file.presets();
+    }
+    if (presets.isEmpty())
+        qCWarning(lcLayout) << "no label sheets or cases found in" << folder;
+    std::stable_partition(presets.begin(), presets.end(),
+                          [](const LayoutPreset &p) { return p.kind == Kind::LabelSheet; });
+    return presets;
 }
 
 QList<LayoutPreset> LayoutPresets::all(const QString &userFile)
@@ -187,11 +103,67 @@ QList<LayoutPreset> LayoutPresets::all(const QString &userFile)
 std::optional<LayoutPreset> LayoutPresets::find(const QList<LayoutPreset> &presets,
                                                 const QString &idOrName)
 {
+    const QString wanted = idOrName.trimmed();
     for (const LayoutPreset &p : presets)
-        if (p.id.compare(idOrName.trimmed(), Qt::CaseInsensitive) == 0 ||
-            p.name.compare(idOrName.trimmed(), Qt::CaseInsensitive) == 0)
+        if (p.id.compare(wanted, Qt::CaseInsensitive) == 0 ||
+            p.name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return p;
+    for (const LayoutPreset &p : presets)
+        if (p.aliases.contains(wanted, Qt::CaseInsensitive))
             return p;
     return std::nullopt;
+}
+
+namespace {
+// Letters and digits only, lower case: "LA 505" and "la-505" both become "la505".
+QString squashed(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (c.isLetterOrNumber())
+            out += c.toLower();
+    return out;
+}
+} // namespace
+
+bool LayoutPresets::matches(const LayoutPreset &preset, const QString &filter)
+{
+    const QString haystack = squashed(
+        QStringList{preset.id, preset.name, preset.description, preset.aliases.join(u' ')}.join(
+            u' '));
+    for (const QString &word : filter.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts))
+        if (!haystack.contains(squashed(word)))
+            return false;
+    return true;
+}
+
+QString LayoutPresets::unusedBy(const LayoutPreset &preset, const QString &name, bool label,
+                                bool front, bool back)
+{
+    if ((label && preset.label) || (front && preset.front) || (back && preset.back))
+        return {};
+    QStringList sets;
+    if (preset.label)
+        sets << u"the CD label"_s;
+    if (preset.front)
+        sets << u"the front cover"_s;
+    if (preset.back)
+        sets << u"the back cover"_s;
+    QStringList prints;
+    if (label)
+        prints << u"the CD label"_s;
+    if (front)
+        prints << u"the front cover"_s;
+    if (back)
+        prints << u"the back cover"_s;
+    return u"preset %1 sets %2 only; this job prints %3, which %4"_s.arg(
+        name.trimmed(), sets.join(u" and "_s), prints.join(u" and "_s),
+        prints.size() > 1 ? u"keep their layout"_s : u"keeps its layout"_s);
+}
+
+double PresetApplication::exact(LayoutRecord::Line line) const
+{
+    return fields[std::size_t(line)].toDouble() + remainders[std::size_t(line)].value_or(0.0);
 }
 
 PresetApplication LayoutPresets::apply(const LayoutPreset &preset, const PaperFrame &frame,
@@ -212,6 +184,7 @@ PresetApplication LayoutPresets::apply(const LayoutPreset &preset, const PaperFr
         a.problems << (preset.orientation == QPageLayout::Landscape
                            ? u"needs the paper in landscape"_s
                            : u"needs the paper in portrait"_s);
+    a.otherPaper = !a.problems.isEmpty();
 
     const auto set = [&](L line, double value, double exact) {
         a.fields[std::size_t(line)] = whole(value);
@@ -325,111 +298,251 @@ std::optional<QRectF> readRect(const QString &text)
     return QRectF(v[0], v[1], v[2], v[3]);
 }
 
+// "A4", "Letter" or "WIDTH HEIGHT" in mm, upright.
+std::optional<QSizeF> readPaper(const QString &text)
+{
+    if (text.compare("A4"_L1, Qt::CaseInsensitive) == 0)
+        return kA4;
+    if (text.compare("Letter"_L1, Qt::CaseInsensitive) == 0)
+        return kLetter;
+    const QStringList parts = text.split(u' ', Qt::SkipEmptyParts);
+    if (parts.size() != 2)
+        return std::nullopt;
+    bool okW = false, okH = false;
+    const QSizeF size(QLocale::c().toDouble(parts[0], &okW), QLocale::c().toDouble(parts[1], &okH));
+    if (!okW || !okH || !(size.width() > 0 && size.width() < 2000) ||
+        !(size.height() > 0 && size.height() < 2000))
+        return std::nullopt;
+    return size;
+}
+
 QString writeRect(const QRectF &r)
 {
     return u"%1 %2 %3 %4"_s.arg(mm(r.left()), mm(r.top()), mm(r.width()), mm(r.height()));
 }
 
-QByteArray format(const QList<LayoutPreset> &presets)
+QString paperText(QSizeF paper)
 {
-    QString out;
-    for (const LayoutPreset &p : presets) {
-        out += u"[preset]\nname=%1\norientation=%2\n"_s.arg(
-            p.name, p.orientation == QPageLayout::Landscape ? u"landscape"_s : u"portrait"_s);
-        if (p.label)
-            out += u"label=%1\n"_s.arg(writeRect(*p.label));
-        if (p.front)
-            out += u"front=%1\n"_s.arg(writeRect(*p.front));
-        if (p.back)
-            out += u"back=%1\n"_s.arg(writeRect(*p.back));
-        if (p.shape)
-            out += u"shape=%1\n"_s.arg(LabelSettings::shapeName(*p.shape));
-        if (p.hole)
-            out += u"hole=%1\n"_s.arg(*p.hole ? mm(**p.hole) : u"none"_s);
-        if (p.foldLines)
-            out += u"foldLines=%1\n"_s.arg(*p.foldLines ? u"true"_s : u"false"_s);
-        out += u'\n';
+    if (samePaper(paper, kA4))
+        return u"A4"_s;
+    if (samePaper(paper, kLetter))
+        return u"Letter"_s;
+    return u"%1 %2"_s.arg(mm(paper.width()), mm(paper.height()));
+}
+
+const QString kUserDescription = u"Your own preset."_s;
+
+// One preset as a group of the file; what the reader takes back unchanged.
+QString format(const LayoutPreset &p)
+{
+    QString out = u"[preset]\n"_s;
+    if (p.id != p.name)
+        out += u"id=%1\n"_s.arg(p.id);
+    out += u"name=%1\norientation=%2\n"_s.arg(
+        p.name, p.orientation == QPageLayout::Landscape ? u"landscape"_s : u"portrait"_s);
+    if (!p.description.isEmpty() && p.description != kUserDescription)
+        out += u"description=%1\n"_s.arg(QString(p.description).replace(u'\n', u' '));
+    if (p.paper)
+        out += u"paper=%1\n"_s.arg(paperText(*p.paper));
+    if (p.centreAcross || p.centreDown)
+        out += u"centre=%1\n"_s.arg(p.centreAcross && p.centreDown ? u"both"_s
+                                    : p.centreAcross               ? u"across"_s
+                                                                   : u"down"_s);
+    if (p.label)
+        out += u"label=%1\n"_s.arg(writeRect(*p.label));
+    if (p.front)
+        out += u"front=%1\n"_s.arg(writeRect(*p.front));
+    if (p.back)
+        out += u"back=%1\n"_s.arg(writeRect(*p.back));
+    if (p.shape)
+        out += u"shape=%1\n"_s.arg(LabelSettings::shapeName(*p.shape));
+    if (p.hole)
+        out += u"hole=%1\n"_s.arg(*p.hole ? mm(**p.hole) : u"none"_s);
+    if (p.foldLines)
+        out += u"foldLines=%1\n"_s.arg(*p.foldLines ? u"true"_s : u"false"_s);
+    if (!p.aliases.isEmpty())
+        out += u"aliases=%1\n"_s.arg(p.aliases.join(u"; "_s));
+    return out;
+}
+
+// The whole of a file, or why not: a built-in one (":/...") or one on disk through the
+// file layer, which opens only regular files.
+QString readWhole(const QString &path, QByteArray &data)
+{
+    if (path.startsWith(u':')) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return f.errorString();
+        data = f.read(LayoutPresets::readCap + 1);
+    } else {
+        const FileReader::Result read = FileReader::read(path, LayoutPresets::readCap);
+        if (!read.ok())
+            return read.status.error;
+        if (read.truncated)
+            return u"larger than %1 KB"_s.arg(LayoutPresets::readCap / 1024);
+        data = read.data;
     }
-    return out.toUtf8();
+    if (data.size() > LayoutPresets::readCap)
+        return u"larger than %1 KB"_s.arg(LayoutPresets::readCap / 1024);
+    return {};
+}
+
+// Reads one group's key; false when its value does not read.
+bool take(LayoutPreset &p, const QString &key, const QString &value)
+{
+    if (key == "name"_L1) {
+        const bool idWasName = p.id.isEmpty() || p.id == p.name;
+        p.name = value;
+        if (idWasName)
+            p.id = value;
+    } else if (key == "id"_L1) {
+        p.id = value;
+    } else if (key == "description"_L1) {
+        p.description = value;
+    } else if (key == "kind"_L1) {
+        if (p.kind == Kind::User)
+            return true; // the user's file holds the user's presets, whatever they say
+        if (value == "sheet"_L1)
+            p.kind = Kind::LabelSheet;
+        else if (value == "case"_L1)
+            p.kind = Kind::Cover;
+        else
+            return false;
+    } else if (key == "paper"_L1) {
+        p.paper = readPaper(value);
+        return p.paper.has_value();
+    } else if (key == "centre"_L1) {
+        if (value != "across"_L1 && value != "down"_L1 && value != "both"_L1 && value != "none"_L1)
+            return false;
+        p.centreAcross = value == "across"_L1 || value == "both"_L1;
+        p.centreDown = value == "down"_L1 || value == "both"_L1;
+    } else if (key == "orientation"_L1) {
+        if (value != "landscape"_L1 && value != "portrait"_L1)
+            return false;
+        p.orientation = value == "landscape"_L1 ? QPageLayout::Landscape : QPageLayout::Portrait;
+    } else if (key == "label"_L1 || key == "front"_L1 || key == "back"_L1) {
+        const std::optional<QRectF> r = readRect(value);
+        (key == "label"_L1 ? p.label : key == "front"_L1 ? p.front : p.back) = r;
+        return r.has_value();
+    } else if (key == "shape"_L1) {
+        p.shape = LabelSettings::parseShape(value);
+        return p.shape.has_value();
+    } else if (key == "hole"_L1) {
+        p.hole = LabelSettings::parseHole(value);
+        return p.hole.has_value();
+    } else if (key == "foldLines"_L1) {
+        p.foldLines = value == "true"_L1;
+    } else if (key == "aliases"_L1) {
+        for (const QString &alias : value.split(u';', Qt::SkipEmptyParts))
+            if (!alias.trimmed().isEmpty())
+                p.aliases << alias.trimmed();
+    }
+    return true;
 }
 
 } // namespace
 
-QList<LayoutPreset> LayoutPresets::loadUser(const QString &path)
+QList<LayoutPreset> PresetFile::presets() const
 {
-    QList<LayoutPreset> presets;
-    if (!QFileInfo::exists(path))
-        return presets;
-    const FileReader::Result read = FileReader::read(path, kReadCap);
-    if (!read.ok() || read.truncated) {
-        qCWarning(lcLayout) << "presets" << path
-                            << "not read:" << (read.ok() ? u"too large"_s : read.status.error);
-        return presets;
-    }
+    QList<LayoutPreset> out;
+    for (const Group &g : groups)
+        if (g.preset)
+            out << *g.preset;
+    return out;
+}
+
+PresetFile LayoutPresets::readFile(const QString &path, LayoutPreset::Kind kind)
+{
+    PresetFile file;
+    QByteArray data;
+    if (!path.startsWith(u':') && !QFileInfo::exists(path))
+        return file;
+    file.unread = readWhole(path, data);
+    if (!file.unread.isEmpty())
+        return file;
+
+    // A group runs from its [header] to the next; the lines before the first are a group of
+    // their own that holds no preset.
+    PresetFile::Group group;
     std::optional<LayoutPreset> current;
     bool damaged = false;
     const auto finish = [&] {
-        if (current && !damaged && !current->name.isEmpty())
-            presets << *current;
-        else if (current)
+        if (current && !damaged && !current->name.isEmpty()) {
+            if (current->description.isEmpty())
+                current->description = kUserDescription;
+            group.preset = current;
+        } else if (current) {
             qCWarning(lcLayout) << "presets" << path
-                                << "- a damaged preset skipped:" << current->name;
+                                << "- a damaged preset skipped, kept in the file as it stands:"
+                                << current->name;
+        }
+        if (!group.text.isEmpty())
+            file.groups << group;
+        group = {};
         current.reset();
         damaged = false;
     };
-    for (const QString &raw : QString::fromUtf8(read.data).split(u'\n')) {
+    QStringList lines = QString::fromUtf8(data).split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast(); // the file's last line end
+    for (const QString &raw : lines) {
         const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))
-            continue;
         if (line.startsWith(u'[')) {
             finish();
             current = LayoutPreset{};
-            current->kind = Kind::User;
-            continue;
+            current->kind = kind;
+            // Only [preset] groups are presets; another header is kept, never read.
+            damaged = line != "[preset]"_L1;
+        } else if (!line.isEmpty() && !line.startsWith(u';') && !line.startsWith(u'#')) {
+            const qsizetype eq = line.indexOf(u'=');
+            if (!current || eq < 0)
+                damaged = true;
+            else if (!take(*current, line.left(eq).trimmed(), line.mid(eq + 1).trimmed()))
+                damaged = true;
         }
-        const qsizetype eq = line.indexOf(u'=');
-        if (!current || eq < 0) {
-            damaged = true;
-            continue;
-        }
-        const QString key = line.left(eq).trimmed(), value = line.mid(eq + 1).trimmed();
-        if (key == "name"_L1) {
-            current->name = current->id = value;
-            current->description = u"Your own preset."_s;
-        } else if (key == "orientation"_L1) {
-            current->orientation =
-                value == "landscape"_L1 ? QPageLayout::Landscape : QPageLayout::Portrait;
-        } else if (key == "label"_L1 || key == "front"_L1 || key == "back"_L1) {
-            const std::optional<QRectF> r = readRect(value);
-            damaged |= !r;
-            (key == "label"_L1   ? current->label
-             : key == "front"_L1 ? current->front
-                                 : current->back) = r;
-        } else if (key == "shape"_L1) {
-            current->shape = LabelSettings::parseShape(value);
-            damaged |= !current->shape;
-        } else if (key == "hole"_L1) {
-            current->hole = LabelSettings::parseHole(value);
-            damaged |= !current->hole;
-        } else if (key == "foldLines"_L1) {
-            current->foldLines = value == "true"_L1;
-        }
+        group.text += raw + u'\n';
     }
     finish();
-    return presets;
+    return file;
+}
+
+QList<LayoutPreset> LayoutPresets::loadUser(const QString &path)
+{
+    const PresetFile file = readFile(path, Kind::User);
+    if (!file.unread.isEmpty())
+        qCWarning(lcLayout) << "presets" << path << "not read:" << file.unread;
+    return file.presets();
 }
 
 FileResult LayoutPresets::saveUser(const QString &path, const LayoutPreset &preset)
 {
-    QList<LayoutPreset> presets = loadUser(path);
-    presets.removeIf([&](const LayoutPreset &p) {
-        return p.name.compare(preset.name, Qt::CaseInsensitive) == 0;
-    });
-    presets << preset;
-    FileResult written = AtomicFile::write(path, format(presets));
+    const PresetFile file = readFile(path, Kind::User);
+    if (!file.unread.isEmpty()) {
+        // What cannot be read cannot be carried over: the file stays as it is.
+        const FileResult refused = FileResult::failure(
+            u"%1 is not rewritten: it could not be read whole (%2), and the presets in it "
+            u"would be lost"_s.arg(NativePath::display(path), file.unread));
+        qCWarning(lcFiles) << "presets" << path << "not written:" << refused.error;
+        return refused;
+    }
+    QString out;
+    for (const PresetFile::Group &g : file.groups) {
+        if (g.preset && g.preset->name.compare(preset.name, Qt::CaseInsensitive) == 0)
+            continue;
+        out += g.text;
+        if (!out.endsWith(u"\n\n"_s))
+            out += u'\n';
+    }
+    out += format(preset);
+    FileResult written = AtomicFile::write(path, out.toUtf8());
     if (!written)
         qCWarning(lcFiles) << "presets" << path << "not written:" << written.error;
     return written;
+}
+
+QString LayoutPresets::millimetres(double value)
+{
+    return mm(value);
 }
 
 QStringList LayoutPresets::listing(const QList<LayoutPreset> &presets)

@@ -19,9 +19,11 @@ struct LayoutPreset
 {
     enum class Kind { LabelSheet, Cover, User };
 
-    QString id;   // what --preset takes: "a4-117-upper"
+    QString id;   // what --preset takes: "avery-l6015-upper"
     QString name; // what the list shows
     QString description;
+    // Earlier ids and names that still find this preset ("a4-117-upper").
+    QStringList aliases;
     Kind kind = Kind::Cover;
     // The paper the sheet is made for, upright; none: any paper.
     std::optional<QSizeF> paper;
@@ -48,24 +50,59 @@ struct PresetApplication
     // paper size, the other orientation. Empty when it fits.
     QStringList problems;
     // The fields hold whole millimetres (as the print jobs read them): how far the rounding
-    // moves an item from the sheet's position, at most 0.5 mm.
+    // moves an item from the sheet's position, at most 0.5 mm, before the remainders below
+    // bring it back.
     double rounding = 0.0;
     // For each field the preset set: what its position or size lacks in the whole millimetres
     // the field holds (exact minus field value), so the jobs can still land it exactly.
     std::array<std::optional<double>, LayoutFields::size> remainders{};
     [[nodiscard]] bool fits() const { return problems.isEmpty(); }
+    // Made for another paper size or the other orientation (problems says which).
+    bool otherPaper = false;
+    // What the job prints for the field: its whole millimetres plus the remainder.
+    [[nodiscard]] double exact(LayoutRecord::Line line) const;
+};
+
+// What reading a preset file gave: its presets, and each group of lines as it stood, so that a
+// rewrite keeps what the program could not read.
+struct PresetFile
+{
+    struct Group
+    {
+        QString text;                       // the group's lines as they stood, comments and all
+        std::optional<LayoutPreset> preset; // none: damaged, or not a preset
+    };
+    QList<Group> groups;
+    // Why the file could not be read whole (too large, unreadable); empty when it was.
+    QString unread;
+    [[nodiscard]] QList<LayoutPreset> presets() const;
 };
 
 class LayoutPresets
 {
 public:
-    // The built-in table, one row per sheet or case.
+    // The sheets and cases shipped with the program, read once from catalogueFolder().
     [[nodiscard]] static const QList<LayoutPreset> &builtIn();
+    // Where the shipped catalogue is read from: the installation's share/orlenby/presets when
+    // it holds one (so a packager or an administrator can correct or add a sheet without a
+    // rebuild), else the copy compiled into the program (a build folder, the tests, a program
+    // unpacked into a folder of its own).
+    [[nodiscard]] static QString catalogueFolder();
+    // Every *.ini of folder in name order, label sheets before cases.
+    [[nodiscard]] static QList<LayoutPreset> loadCatalogue(const QString &folder);
     // Built-in presets, then the user's from presets.ini.
     [[nodiscard]] static QList<LayoutPreset> all(const QString &userFile = userFilePath());
-    // By id or name, ignoring case; none when no preset is called that.
+    // By id, name or an earlier name, ignoring case; none when no preset is called that.
     [[nodiscard]] static std::optional<LayoutPreset> find(const QList<LayoutPreset> &presets,
                                                           const QString &idOrName);
+
+    // Whether every word of filter is found in the preset's maker, code, name or description,
+    // ignoring case, spaces and punctuation ("zweckform l7676", "LA505", "avery 8931").
+    [[nodiscard]] static bool matches(const LayoutPreset &preset, const QString &filter);
+    // A warning that a job printing these items uses nothing the preset sets, naming the preset
+    // as the user did; empty when the preset sets something the job prints.
+    [[nodiscard]] static QString unusedBy(const LayoutPreset &preset, const QString &name,
+                                          bool label, bool front, bool back);
 
     [[nodiscard]] static PresetApplication apply(const LayoutPreset &preset,
                                                  const PaperFrame &frame,
@@ -86,8 +123,17 @@ public:
     [[nodiscard]] static QString userFilePath();
     // The user's presets; damaged entries are skipped and logged.
     [[nodiscard]] static QList<LayoutPreset> loadUser(const QString &path);
-    // Adds the preset to the file, replacing one of the same name.
+    // A preset file as it stands; kind is what its presets are unless they say (kind=).
+    [[nodiscard]] static PresetFile readFile(const QString &path, LayoutPreset::Kind kind);
+    // Adds the preset to the file, replacing one of the same name. Every other group is kept
+    // as it stood, the damaged ones too; a file that cannot be read whole (over 256 KB, or
+    // unreadable) is not rewritten, and the error names it.
     [[nodiscard]] static FileResult saveUser(const QString &path, const LayoutPreset &preset);
+    // The largest preset file read (256 KB, some 3000 presets).
+    static constexpr qint64 readCap = 256 * 1024;
+
+    // A length as the presets speak of it: up to two decimals, no trailing zeros ("46.5").
+    [[nodiscard]] static QString millimetres(double value);
 
     // One line per preset: id, name, paper and where its items lie on the paper. What
     // "orlenby presets" prints.

@@ -7,24 +7,85 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+using Kind = LayoutPreset::Kind;
+
+constexpr QSizeF kA4(210.0, 297.0);
+constexpr QSizeF kLetter(215.9, 279.4);
+
+bool samePaper(QSizeF a, QSizeF b)
+{
+    return std::abs(a.width() - b.width()) < 1.0 && std::abs(a.height() - b.height()) < 1.0;
+}
+
+QString paperName(QSizeF upright)
+{
+    if (samePaper(upright, kA4))
+        return u"A4"_s;
+    if (samePaper(upright, kLetter))
+        return u"Letter"_s;
+    return u"%1 x %2 mm"_s.arg(LayoutPresets::millimetres(upright.width()),
+                               LayoutPresets::millimetres(upright.height()));
+}
+
+// The paper in force as the dialog names it: "A4", "Letter", else the printer's own name.
+QString paperName(const PaperFrame &frame)
+{
+    const QSizeF upright = frame.upright();
+    return samePaper(upright, kA4) || samePaper(upright, kLetter) ? paperName(upright) : frame.name;
+}
+
+QString orientationName(QPageLayout::Orientation o)
+{
+    return o == QPageLayout::Landscape ? u"landscape"_s : u"portrait"_s;
+}
+
+QString listPrefix(const LayoutPreset &p)
+{
+    if (p.kind == Kind::User)
+        return u"Yours: "_s;
+    if (p.kind == Kind::Cover)
+        return u"Case: "_s;
+    return p.paper ? paperName(*p.paper) + u" sheet: "_s : u"Label sheet: "_s;
+}
+
+} // namespace
+
 PresetsDialog::PresetsDialog(const PaperFrame &frame, const LayoutFields::Texts &fields,
-                             const LabelSettings &label, const QString &userFile, QWidget *parent)
+                             const LabelSettings &label, const QString &userFile, QWidget *parent,
+                             SwitchPaper switchPaper)
     : QDialog(parent), mFrame(frame), mFields(fields), mLabel(label), mUserFile(userFile),
-      mList(new QListWidget(this)), mDescription(new QLabel(this)), mName(new QLineEdit(this)),
+      mSwitchPaper(std::move(switchPaper)), mFilter(new QLineEdit(this)),
+      mList(new QListWidget(this)), mDescription(new QLabel(this)), mPaper(new QLabel(this)),
+      mPaperButton(new QPushButton(this)), mName(new QLineEdit(this)),
       mApply(new QPushButton(u"&Apply"_s, this)),
       mSave(new QPushButton(u"&Save current as"_s, this))
 {
     setObjectName(u"frmPresets"_s);
     setWindowTitle(u"Layout Presets"_s);
+    auto *find = new QLabel(u"&Find:"_s, this);
+    find->setBuddy(mFilter);
+    mFilter->setObjectName(u"txtFilter"_s);
+    mFilter->setPlaceholderText(u"maker and sheet code, e.g. Herma 5115 or Avery L7676"_s);
+    mFilter->setClearButtonEnabled(true);
     mList->setObjectName(u"lstPresets"_s);
     mDescription->setObjectName(u"lblDescription"_s);
     mDescription->setWordWrap(true);
     mDescription->setTextFormat(Qt::PlainText);
     mDescription->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    mDescription->setMinimumHeight(110);
+    mDescription->setMinimumHeight(130);
+    mPaper->setObjectName(u"lblPaper"_s);
+    mPaper->setWordWrap(true);
+    mPaper->setTextFormat(Qt::PlainText);
+    mPaperButton->setObjectName(u"cmdPaper"_s);
+    mPaperButton->hide();
     mName->setObjectName(u"txtPresetName"_s);
     mName->setPlaceholderText(u"Name for the current fields"_s);
     mApply->setObjectName(u"cmdApply"_s);
@@ -36,6 +97,12 @@ PresetsDialog::PresetsDialog(const PaperFrame &frame, const LayoutFields::Texts 
     help->setWordWrap(true);
     help->setTextFormat(Qt::PlainText);
 
+    auto *search = new QHBoxLayout;
+    search->addWidget(find);
+    search->addWidget(mFilter, 1);
+    auto *paper = new QHBoxLayout;
+    paper->addWidget(mPaper, 1);
+    paper->addWidget(mPaperButton);
     auto *save = new QHBoxLayout;
     save->addWidget(mName, 1);
     save->addWidget(mSave);
@@ -44,72 +111,202 @@ PresetsDialog::PresetsDialog(const PaperFrame &frame, const LayoutFields::Texts 
     buttons->addWidget(mApply);
     buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(search);
     layout->addWidget(mList, 1);
     layout->addWidget(mDescription);
+    layout->addLayout(paper);
     layout->addWidget(help);
     layout->addLayout(save);
     layout->addLayout(buttons);
-    resize(520, 560);
+    resize(560, 640);
 
+    // Reading order: the filter, the list, the paper, the name to save under, the buttons.
+    setTabOrder(mFilter, mList);
+    setTabOrder(mList, mPaperButton);
+    setTabOrder(mPaperButton, mName);
+    setTabOrder(mName, mSave);
+    setTabOrder(mSave, mApply);
+    setTabOrder(mApply, cancel);
+    mFilter->setFocus();
+
+    connect(mFilter, &QLineEdit::textChanged, this, &PresetsDialog::filter);
     connect(mList, &QListWidget::currentRowChanged, this, &PresetsDialog::showCurrent);
     connect(mList, &QListWidget::itemDoubleClicked, this, &PresetsDialog::apply);
+    connect(mPaperButton, &QPushButton::clicked, this, &PresetsDialog::switchPaper);
     connect(mApply, &QPushButton::clicked, this, &PresetsDialog::apply);
     connect(mSave, &QPushButton::clicked, this, &PresetsDialog::saveCurrent);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    showPaper();
     reload({});
 }
 
 void PresetsDialog::reload(const QString &select)
 {
     mPresets = LayoutPresets::all(mUserFile);
+    const QSignalBlocker quiet(mList);
     mList->clear();
     int row = 0;
     for (int i = 0; i < mPresets.size(); ++i) {
         const LayoutPreset &p = mPresets[i];
-        const QString prefix = p.kind == LayoutPreset::Kind::LabelSheet ? u"Label sheet: "_s
-                               : p.kind == LayoutPreset::Kind::Cover    ? u"Case: "_s
-                                                                        : u"Yours: "_s;
-        mList->addItem(prefix + p.name);
+        mList->addItem(listPrefix(p) + p.name);
         if (!select.isEmpty() && p.name == select)
             row = i;
     }
+    markFits();
     mList->setCurrentRow(row);
+    filter();
+}
+
+void PresetsDialog::filter()
+{
+    const QString text = mFilter->text();
+    int first = -1;
+    for (int i = 0; i < mPresets.size(); ++i) {
+        const bool shown = LayoutPresets::matches(mPresets[i], text);
+        mList->setRowHidden(i, !shown);
+        if (shown && first < 0)
+            first = i;
+    }
+    const int row = mList->currentRow();
+    if (row < 0 || mList->isRowHidden(row))
+        mList->setCurrentRow(first);
     showCurrent();
+}
+
+// Presets that do not fit the paper in force are greyed, yet can be chosen: the dialog says
+// why and offers their paper.
+void PresetsDialog::markFits()
+{
+    for (int i = 0; i < mPresets.size(); ++i) {
+        const PresetApplication a = LayoutPresets::apply(mPresets[i], mFrame, mFields, mLabel);
+        QListWidgetItem *item = mList->item(i);
+        item->setForeground(a.fits() ? palette().brush(QPalette::Active, QPalette::Text)
+                                     : palette().brush(QPalette::Disabled, QPalette::Text));
+        item->setToolTip(
+            a.fits() ? QString()
+                     : u"Does not fit %1: %2"_s.arg(paperName(mFrame), a.problems.join(u"; "_s)));
+    }
 }
 
 const LayoutPreset *PresetsDialog::current() const
 {
     const int row = mList->currentRow();
-    return row >= 0 && row < mPresets.size() ? &mPresets[row] : nullptr;
+    return row >= 0 && row < mPresets.size() && !mList->isRowHidden(row) ? &mPresets[row] : nullptr;
+}
+
+void PresetsDialog::showPaper()
+{
+    const QMarginsF m = mFrame.printable;
+    const QString area =
+        m.left() < 0.005 && m.top() < 0.005
+            ? u"printed to its edges"_s
+            : u"its printable area starts %1 mm in from the left edge and %2 mm down"_s.arg(
+                  LayoutPresets::millimetres(m.left()), LayoutPresets::millimetres(m.top()));
+    mPaper->setText(
+        u"Paper: %1, %2; %3."_s.arg(paperName(mFrame), orientationName(mFrame.orientation), area));
 }
 
 void PresetsDialog::showCurrent()
 {
     const LayoutPreset *p = current();
     mApply->setEnabled(false);
+    mPaperButton->hide();
     if (!p) {
-        mDescription->clear();
+        mDescription->setText(mFilter->text().trimmed().isEmpty()
+                                  ? QString()
+                                  : u"No preset matches \u201c%1\u201d. Type part of the maker's "
+                                    u"name or the sheet's code."_s.arg(mFilter->text().trimmed()));
         return;
     }
     const PresetApplication a = LayoutPresets::apply(*p, mFrame, mFields, mLabel);
     QStringList lines{p->description};
     const QStringList listed = LayoutPresets::listing({*p});
     if (!listed.isEmpty())
-        lines << u"On the paper: "_s + listed.first().section(u'\t', 3);
-    QStringList set;
-    for (const LayoutField &f : LayoutFields::all())
-        if (a.fields[std::size_t(f.line)] != mFields[std::size_t(f.line)])
-            set << u"%1 %2"_s.arg(QString(f.accessible), a.fields[std::size_t(f.line)]);
-    if (!set.isEmpty())
-        lines << u"Sets on %1: %2."_s.arg(mFrame.name, set.join(u", "_s));
-    if (a.rounding > 0.05)
-        lines << u"The fields hold whole millimetres (up to %1 mm off the sheet); the "
-                 u"fraction is kept beside them and printed while they stay as set."_s.arg(
-                     QString::number(a.rounding, 'f', 2));
+        lines << u"On the sheet (mm from the paper's top-left corner): "_s +
+                     listed.first().section(u'\t', 3);
+
+    if (a.otherPaper) {
+        // Figures worked out for paper the preset is not made for mean nothing to a user (a
+        // wrap centred on portrait paper would start left of its edge): say what it needs.
+        const QSizeF need = p->paper.value_or(mFrame.upright());
+        const bool otherSize = !samePaper(need, mFrame.upright());
+        const bool turn = p->orientation != mFrame.orientation;
+        if (otherSize)
+            lines << u"Made for %1 paper; the paper in force is %2."_s.arg(paperName(need),
+                                                                           paperName(mFrame));
+        if (turn) {
+            const std::optional<QRectF> wide = p->front ? p->front : p->back;
+            const double across = mFrame.upright().width();
+            if (wide && p->orientation == QPageLayout::Landscape && wide->width() > across)
+                lines << u"It is %1 mm wide, wider than %2 paper in portrait (%3 mm): it would "
+                         u"start %4 mm left of the paper's edge. Turned to landscape it fits, "
+                         u"centred."_s.arg(
+                             LayoutPresets::millimetres(wide->width()), paperName(mFrame),
+                             LayoutPresets::millimetres(across),
+                             LayoutPresets::millimetres((wide->width() - across) / 2));
+            else
+                lines << u"It needs the paper in %1."_s.arg(orientationName(p->orientation));
+        }
+        if (mSwitchPaper) {
+            mPaperButton->setText(
+                otherSize && turn
+                    ? u"Use %1 &paper in %2"_s.arg(paperName(need), orientationName(p->orientation))
+                : otherSize ? u"Use %1 &paper"_s.arg(paperName(need))
+                            : u"Turn the &paper to %1"_s.arg(orientationName(p->orientation)));
+            mPaperButton->show();
+        }
+        mDescription->setText(lines.join(u'\n'));
+        return;
+    }
+
+    QStringList exact, whole;
+    bool fractions = false;
+    for (const LayoutField &f : LayoutFields::all()) {
+        const auto i = std::size_t(f.line);
+        if (!a.remainders[i])
+            continue;
+        exact << u"%1 %2"_s.arg(QString(f.accessible), LayoutPresets::millimetres(a.exact(f.line)));
+        whole << a.fields[i];
+        fractions |= std::abs(*a.remainders[i]) > 0.005;
+    }
+    if (!exact.isEmpty()) {
+        const QMarginsF m = mFrame.printable;
+        lines << u"Prints on %1 at: %2 (mm from the corner of the printable area%3)."_s.arg(
+            paperName(mFrame), exact.join(u", "_s),
+            m.left() < 0.005 && m.top() < 0.005
+                ? u", here the paper's own corner"_s
+                : u", %1 mm right and %2 mm down from the paper's"_s.arg(
+                      LayoutPresets::millimetres(m.left()), LayoutPresets::millimetres(m.top())));
+        if (fractions)
+            lines << u"The fields show whole millimetres (%1); the fractions are kept beside "
+                     u"them, so the items print at these figures while the fields show those "
+                     u"values."_s.arg(whole.join(u", "_s));
+    }
     if (!a.fits())
         lines << u"Does not fit: "_s + a.problems.join(u"; "_s) + u'.';
     mDescription->setText(lines.join(u'\n'));
     mApply->setEnabled(a.fits());
+}
+
+void PresetsDialog::switchPaper()
+{
+    const LayoutPreset *p = current();
+    if (!p || !mSwitchPaper)
+        return;
+    QString why;
+    const std::optional<PaperFrame> frame =
+        mSwitchPaper(p->paper.value_or(mFrame.upright()), p->orientation, &why);
+    if (!frame) {
+        mDescription->setText(u"The paper was not changed: %1."_s.arg(why));
+        return;
+    }
+    mFrame = *frame;
+    mPaperSwitched = true;
+    showPaper();
+    markFits();
+    showCurrent();
+    if (mApply->isEnabled())
+        mApply->setFocus();
 }
 
 void PresetsDialog::apply()
@@ -140,6 +337,7 @@ void PresetsDialog::saveCurrent()
         return;
     }
     mName->clear();
+    mFilter->clear();
     reload(preset->name);
     Q_EMIT presetSaved(preset->name);
 }

@@ -3,6 +3,7 @@
 #include "model/LayoutPresets.h"
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -10,28 +11,43 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
-// Options > Layout Presets: a list of label sheets, case sizes and the user's own presets, what
-// the chosen one is and whether it fits the paper in force, and Apply, Save current as and
-// Cancel. The dialog changes nothing itself: after Apply (accepted) the caller takes applied()
-// into the fields and the label settings.
+// Options > Layout Presets: a list of label sheets, case sizes and the user's own presets with a
+// filter over it (maker and sheet code), what the chosen one is, where it prints on the paper in
+// force and whether it fits, a way to the paper a sheet is made for, and Apply, Save current as
+// and Cancel. The dialog changes nothing itself: after Apply (accepted) the caller takes
+// applied() into the fields and the label settings; a paper chosen here is the caller's to keep
+// or undo.
 class PresetsDialog : public QDialog
 {
     Q_OBJECT
 
 public:
+    // Puts the paper of the upright size in the orientation into force and gives its frame;
+    // none, with why, when the printer does not take it.
+    using SwitchPaper = std::function<std::optional<PaperFrame>(
+        QSizeF upright, QPageLayout::Orientation orientation, QString *why)>;
+
     PresetsDialog(const PaperFrame &frame, const LayoutFields::Texts &fields,
-                  const LabelSettings &label, const QString &userFile, QWidget *parent = nullptr);
+                  const LabelSettings &label, const QString &userFile, QWidget *parent = nullptr,
+                  SwitchPaper switchPaper = {});
 
     // What Apply chose; none before Apply.
     [[nodiscard]] const std::optional<PresetApplication> &applied() const { return mApplied; }
     [[nodiscard]] const QList<LayoutPreset> &presets() const { return mPresets; }
+    [[nodiscard]] const PaperFrame &frame() const { return mFrame; }
+    // Whether the paper was switched from here.
+    [[nodiscard]] bool paperSwitched() const { return mPaperSwitched; }
 
 Q_SIGNALS:
     void presetSaved(const QString &name);
 
 private:
     void reload(const QString &select);
+    void filter();
+    void markFits();
     void showCurrent();
+    void showPaper();
+    void switchPaper();
     void apply();
     void saveCurrent();
     [[nodiscard]] const LayoutPreset *current() const;
@@ -40,11 +56,16 @@ private:
     LayoutFields::Texts mFields;
     LabelSettings mLabel;
     QString mUserFile;
+    SwitchPaper mSwitchPaper;
+    bool mPaperSwitched = false;
     QList<LayoutPreset> mPresets;
     std::optional<PresetApplication> mApplied;
 
+    QLineEdit *mFilter;
     QListWidget *mList;
     QLabel *mDescription;
+    QLabel *mPaper;
+    QPushButton *mPaperButton;
     QLineEdit *mName;
     QPushButton *mApply;
     QPushButton *mSave;

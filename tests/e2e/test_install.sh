@@ -11,12 +11,20 @@ source "$here/installed_program.sh"
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/orlenby share/orlenby/default.cfg share/orlenby/front1.jpg share/orlenby/back1.jpg \
-  share/orlenby/label1.gif share/orlenby/readme.txt \
+  share/orlenby/label1.gif share/orlenby/readme.txt share/orlenby/presets/sheets-a4.ini \
+  share/orlenby/presets/sheets-letter.ini share/orlenby/presets/cases.ini \
   share/applications/com.quorvane.orlenby.desktop share/metainfo/com.quorvane.orlenby.metainfo.xml \
   share/icons/hicolor/scalable/apps/orlenby.svg share/icons/hicolor/16x16/apps/orlenby.png \
   share/icons/hicolor/256x256/apps/orlenby.png share/man/man1/orlenby.1.gz; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
+# The installed program reads its sheets from share/orlenby/presets: one added there is listed.
+printf '\n[preset]\nid=added-sheet\nname=Added sheet\nkind=sheet\npaper=A4\nlabel=46.5 21.4 117 117\n' \
+  >>"$prefix/share/orlenby/presets/sheets-other.ini"
+mkdir "$scratch/listing"
+listed=$("$prefix/bin/orlenby" --folder "$scratch/listing" presets)
+grep -q $'^added-sheet\tAdded sheet\t210 x 297 mm\t' <<<"$listed" ||
+  { echo "the installed catalogue is not read: $listed" >&2; exit 1; }
 if [ -f "$build/orlenby.qch" ] && [ ! -f "$prefix/share/orlenby/orlenby.qch" ]; then
   echo "the help was built but not installed" >&2
   exit 1

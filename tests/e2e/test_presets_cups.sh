@@ -57,7 +57,7 @@ esac
 printf '[preset]\nname=My sheet\nlabel=40 20.5 117 117\nshape=disc\nhole=41\n' \
   >"$work/folder/presets.ini"
 listed=$("$orlenby" --folder "$work/folder" presets)
-grep -q $'^a4-117-upper\tA4 2-up, 117 mm, upper label\t210 x 297 mm\tlabel 117 mm at (46.5, 21.4)$' \
+grep -q $'^avery-l6015-upper\tAvery L6015, upper label\t210 x 297 mm\tlabel 117 mm at (46.5, 21.4)$' \
   <<<"$listed" || { echo "presets list: $listed" >&2; exit 1; }
 [ "$(tail -n 1 <<<"$listed")" = $'My sheet\tMy sheet\tany paper\tlabel 117 mm at (40, 20.5)' ] ||
   { echo "user preset not listed last: $listed" >&2; exit 1; }
