@@ -57,8 +57,9 @@ QString PrintCommandLine::help()
            "  --cut-lines    thin circles at the label's edge and hole, to cut along\n"
            "  --fold-lines   the tray card's spine fold lines on the back cover\n"
            "                 Without these the settings kept in the program folder apply; they\n"
-           "                 change this job only. What runs off the printable area is said\n"
-           "                 on standard error as \"warning:\"; the job still prints.\n"
+           "                 change this job only. What runs off the printable area, and a\n"
+           "                 picture squeezed by stretching, is said on standard error as\n"
+           "                 \"warning:\"; the job still prints.\n"
            "  A value that starts with \"-\" is written --option=VALUE.\n"
            "  Exit status: 0 printed; 1 a problem, named on one line of standard error;\n"
            "  2 wrong usage.\n"_s;
