@@ -53,6 +53,17 @@ PictureLoader::Result PictureLoader::load(const QString &path)
     return {onWhite(std::move(picture)), {}};
 }
 
+QStringList PictureLoader::fileSuffixes()
+{
+    QStringList suffixes = HeifReader::suffixes();
+    suffixes << u"jpg"_s << u"jpeg"_s << u"jpe"_s << u"jfif"_s;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        suffixes << QString::fromLatin1(format).toLower();
+    suffixes.sort();
+    suffixes.removeDuplicates();
+    return suffixes;
+}
+
 QImage PictureLoader::onWhite(QImage picture)
 {
     if (!picture.hasAlphaChannel())

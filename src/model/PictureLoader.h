@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 // Reads a picture file of any format Qt reads (JPEG, GIF, BMP, PNG, WebP, TIFF ...) and HEIF
 // (HEIC, AVIF), whatever its name says. The picture comes upright, as its EXIF orientation
@@ -24,6 +25,10 @@ public:
     };
 
     [[nodiscard]] static Result load(const QString &path);
+
+    // The file name extensions of every picture load() reads, lower case, sorted: Qt's image
+    // formats, HEIF's, and the other names JPEG files go by.
+    [[nodiscard]] static QStringList fileSuffixes();
 
     // Lays transparent parts of a picture on white; a picture without alpha is returned as is.
     [[nodiscard]] static QImage onWhite(QImage picture);
