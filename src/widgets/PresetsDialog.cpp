@@ -1,6 +1,7 @@
 #include "widgets/PresetsDialog.h"
 
 #include "model/FinePositions.h"
+#include "widgets/TabOrder.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -57,6 +58,8 @@ PresetsDialog::PresetsDialog(const PaperFrame &frame, const LayoutFields::Texts 
     connect(mSave, &QPushButton::clicked, this, &PresetsDialog::saveCurrent);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     reload({});
+    // As the dialog reads: the list, the name and its button, then Apply and Cancel.
+    TabOrder::chain({mList, mName, mSave, mApply, cancel});
 }
 
 void PresetsDialog::reload(const QString &select)
