@@ -248,7 +248,10 @@ void TestMainWindowForm::focusOrder()
         u"txtRh"_s,        u"txtRw"_s,        u"txtFw"_s,           u"txtFh"_s,
         u"UpDown7"_s,      u"UpDown8"_s,      u"UpDown9"_s,         u"UpDown10"_s,
         u"txtOffset"_s,    u"UpDown11"_s,     u"cmdPreview"_s};
-    QTRY_COMPARE(QApplication::focusWidget(), window.findChild<QWidget *>(expected.first()));
+    QWidget *first = window.findChild<QWidget *>(expected.first());
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    // Where the focus is when the window opens shows before any key is pressed, too.
+    const QImage opened = first->grab().toImage();
 
     window.findChild<QWidget *>(expected.last())->setFocus(Qt::TabFocusReason);
     for (const QString &name : expected) {
@@ -265,6 +268,9 @@ void TestMainWindowForm::focusOrder()
                      u"%1 shows its focus in %2 pixels, fewer than %3"_s.arg(name).arg(changed).arg(
                          outline)));
     }
+    const int openedChanged = changedPixels(opened, first->grab().toImage());
+    QVERIFY2(openedChanged >= first->width() + first->height(),
+             qPrintable(u"the window opens with a focus mark of %1 pixels"_s.arg(openedChanged)));
 }
 
 void TestMainWindowForm::windowFlags()
