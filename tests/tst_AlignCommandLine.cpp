@@ -43,6 +43,17 @@ void TestAlignCommandLine::parse_data()
                             << false;
     QTest::newRow("no readings") << u"--printer P --measured"_s << u"--measured needs a value"_s
                                  << QString() << false;
+    // Readings that do not read are wrong usage, named with what was given.
+    QTest::newRow("three readings")
+        << u"--printer P --measured 20,20,190"_s
+        << u"--measured 20,20,190: four numbers are needed, AX,AY,BX,BY in millimetres"_s
+        << QString() << false;
+    QTest::newRow("decimal comma") << u"--printer P --measured 20,5;20,190,277"_s
+                                   << u"--measured 20,5;20,190,277: AY \"5;20\" is not a number of "
+                                      "millimetres (use \".\" as the decimal point)"_s
+                                   << QString() << false;
+    QTest::newRow("negative reading")
+        << u"--printer P --measured -1,20,190,277"_s << QString() << u"-1,20,190,277"_s << false;
 }
 
 void TestAlignCommandLine::parse()
@@ -74,11 +85,6 @@ void TestAlignCommandLine::measured_data()
                                "wide, 0.2 % too short\n"_s;
     QTest::newRow("blanks") << u" 20, 20 ,190,277"_s << 0
                             << u"P: prints where it should: no correction needed\n"_s;
-    QTest::newRow("three") << u"20,20,190"_s << 1
-                           << u"--measured needs four numbers, AX,AY,BX,BY in millimetres"_s;
-    QTest::newRow("decimal comma") << u"20,5;20,190,277"_s << 1
-                                   << u"--measured: AY \"5;20\" is not a number of millimetres "
-                                      "(use \".\" as the decimal point)"_s;
     QTest::newRow("far") << u"20,20,190,290"_s << 1
                          << u"B from the top edge: 290.0 mm is more than 10 mm away from the "
                             "277.0 mm a perfect printer gives. Measure from the paper's top "
@@ -135,8 +141,10 @@ void TestAlignCommandLine::sheetAsPdf()
     const PrintRun::Outcome refused = print(u"alignment --pdf "_s + folder.path());
     QCOMPARE(refused.status, 1);
     QVERIFY2(refused.message.endsWith(u": is a folder"_s), qPrintable(refused.message));
-    QCOMPARE(print(u"alignment --paper Quarto7 --pdf "_s + pdf).message,
-             u"no such paper size: Quarto7"_s);
+    const PrintRun::Outcome wrongPaper = print(u"alignment --paper Quarto7 --pdf "_s + pdf);
+    QCOMPARE(wrongPaper.status, 2);
+    QVERIFY2(wrongPaper.message.startsWith(u"--paper Quarto7: no such paper size"_s),
+             qPrintable(wrongPaper.message));
 }
 
 QTEST_MAIN(TestAlignCommandLine)

@@ -68,6 +68,9 @@ void TestCommandLine::parse_data()
         << QStringList{u"--folder="_s} << A::Error << QString() << QStringList{};
     QTest::newRow("folder is an option")
         << QStringList{u"--folder"_s, u"--help"_s} << A::Error << QString() << QStringList{};
+    // No option is named by a digit: a negative number is a value.
+    QTest::newRow("folder named as a negative number")
+        << QStringList{u"--folder"_s, u"-1"_s} << A::Run << u"-1"_s << QStringList{};
     QTest::newRow("folder= starting with -")
         << QStringList{u"--folder=-x"_s} << A::Run << u"-x"_s << QStringList{};
     QTest::newRow("unknown option")

@@ -9,6 +9,7 @@
 #include "model/PrintJobs.h"
 #include "widgets/LabelSettingsDialog.h"
 
+#include "FakePlatform.h"
 #include "TestFolder.h"
 
 #include <QCheckBox>
@@ -168,6 +169,8 @@ private Q_SLOTS:
     void damagedSettingsFileGivesDefaults();
     void paneShowsTheCutLabel();
     void settingsDialog();
+    void settingsDialogRefusesOutOfRange_data();
+    void settingsDialogRefusesOutOfRange();
 };
 
 void TestDiscLabel::defaultSettingsKeepEveryPage_data()
@@ -491,24 +494,98 @@ void TestDiscLabel::paneShowsTheCutLabel()
 
 void TestDiscLabel::settingsDialog()
 {
-    LabelSettingsDialog dialog(LabelSettings{});
+    FakeMessageBoxes messages;
+    LabelSettingsDialog dialog(LabelSettings{}, messages);
     auto *shape = dialog.findChild<QComboBox *>(u"cboShape"_s);
     auto *noHole = dialog.findChild<QCheckBox *>(u"chkNoHole"_s);
     auto *hole = dialog.findChild<QDoubleSpinBox *>(u"spnHole"_s);
     auto *bleed = dialog.findChild<QDoubleSpinBox *>(u"spnBleed"_s);
     QVERIFY(shape && noHole && hole && bleed);
-    // Untouched: exactly what it was given.
+    // The fold lines belong to the back cover's menus, not to the label.
+    QVERIFY(!dialog.findChild<QCheckBox *>(u"chkFoldLines"_s));
+    // Untouched: exactly what it was given, fold lines included.
+    LabelSettings folded;
+    folded.foldLines = true;
+    QCOMPARE(LabelSettingsDialog(folded, messages).settings(), folded);
     QCOMPARE(dialog.settings(), LabelSettings());
     QVERIFY(!hole->isEnabled()); // a square label has no hole
     shape->setCurrentIndex(1);
     QVERIFY(hole->isEnabled());
     hole->setValue(17.5);
-    bleed->setValue(9); // held to the range
+    bleed->setValue(1.5);
     dialog.findChild<QCheckBox *>(u"chkCutLines"_s)->setChecked(true);
-    QCOMPARE(dialog.settings(), disc(17.5, LabelSettings::maximumBleed, true));
+    QCOMPARE(dialog.settings(), disc(17.5, 1.5, true));
+    // The arrows stop at the ends of the range.
+    for (int i = 0; i < 10; ++i)
+        bleed->stepUp();
+    QCOMPARE(bleed->value(), LabelSettings::maximumBleed);
     noHole->setChecked(true);
     QVERIFY(!hole->isEnabled());
     QVERIFY(!dialog.settings().hole);
+    QVERIFY(messages.shown.isEmpty());
+}
+
+void TestDiscLabel::settingsDialogRefusesOutOfRange_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byEnter"); // else by OK
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<double>("kept");
+    QTest::addColumn<QString>("good");
+
+    QTest::newRow("hole 1, Enter")
+        << u"spnHole"_s << u"1"_s << true
+        << u"The hole's diameter is from 5 to 60 mm; 1.0 mm is not."_s << 41.0 << u"20"_s;
+    QTest::newRow("hole 100, OK") << u"spnHole"_s << u"100"_s << false
+                                  << u"The hole's diameter is from 5 to 60 mm; 100.0 mm is not."_s
+                                  << 41.0 << u"20"_s;
+    QTest::newRow("bleed 3, Enter")
+        << u"spnBleed"_s << u"3"_s << true << u"The bleed is from 0 to 2 mm; 3.0 mm is not."_s
+        << 0.5 << u"1"_s;
+    QTest::newRow("bleed -1, OK") << u"spnBleed"_s << u"-1"_s << false
+                                  << u"The bleed is from 0 to 2 mm; -1.0 mm is not."_s << 0.5
+                                  << u"1"_s;
+}
+
+// A typed value out of range is neither bent into the range nor dropped: it is refused with a
+// message, the last good value comes back and the dialog stays open.
+void TestDiscLabel::settingsDialogRefusesOutOfRange()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(bool, byEnter);
+    QFETCH(QString, says);
+    QFETCH(double, kept);
+    QFETCH(QString, good);
+
+    FakeMessageBoxes messages;
+    LabelSettingsDialog dialog(disc(41, 0.5), messages);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *spin = dialog.findChild<QDoubleSpinBox *>(box);
+    spin->setFocus(Qt::TabFocusReason);
+    spin->selectAll();
+    QTest::keyClicks(spin, typed);
+    if (byEnter)
+        QTest::keyClick(spin, Qt::Key_Return);
+    else
+        dialog.accept();
+
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY2(messages.shown[0].text.startsWith(says), qPrintable(messages.shown[0].text));
+    QCOMPARE(messages.shown[0].title, u"Label Shape"_s);
+    QCOMPARE(spin->value(), kept);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.settings(), disc(41, 0.5));
+
+    // A good value then closes it.
+    spin->selectAll();
+    QTest::keyClicks(spin, good);
+    QTest::keyClick(spin, Qt::Key_Return);
+    QCOMPARE(messages.shown.size(), 1);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
 }
 
 QTEST_MAIN(TestDiscLabel)

@@ -88,6 +88,8 @@ private Q_SLOTS:
     void presetBringsItsPaper();
     void labelShapeFromMenuAndPane_data();
     void labelShapeFromMenuAndPane();
+    void foldLinesFromMenuAndPane_data();
+    void foldLinesFromMenuAndPane();
 };
 
 void TestLabelWiring::jobsDrawWithTheLabelSettings_data()
@@ -342,6 +344,46 @@ void TestLabelWiring::labelShapeFromMenuAndPane()
 
     QVERIFY(LabelSettings::inForce().isDisc());
     QCOMPARE(qAlpha(fx.window.form().Image3->shownImage().pixel(1, 1)), 0);
+}
+
+void TestLabelWiring::foldLinesFromMenuAndPane_data()
+{
+    QTest::addColumn<bool>("fromPane");
+    QTest::newRow("Options menu") << false;
+    QTest::newRow("back pane's menu") << true;
+}
+
+// The back cover's fold lines are the back cover's: a ticked entry in Options and in the back
+// pane's menu, each showing what label.ini holds, the label's own settings left as they were.
+void TestLabelWiring::foldLinesFromMenuAndPane()
+{
+    QFETCH(bool, fromPane);
+    Fixture fx("[label]\nshape=disc\nhole=none\n");
+    auto *options = fx.window.findChild<QAction *>(u"mnuOptions_7"_s);
+    QVERIFY(options && options->isCheckable());
+    const auto paneEntry = [&fx]() -> QAction * {
+        const std::unique_ptr<QMenu> menu = fx.window.paneMenu(1);
+        return menu ? menu->actions().last() : nullptr;
+    };
+    QCOMPARE(paneEntry()->text(), u"F&old Lines"_s);
+    QVERIFY(!options->isChecked() && !paneEntry()->isChecked());
+    const auto choose = [&] {
+        if (fromPane)
+            paneEntry()->trigger();
+        else
+            fx.window.menuClicked("mnuOptions"_L1, 7);
+    };
+
+    choose();
+    QVERIFY(LabelSettings::inForce().foldLines);
+    QVERIFY(options->isChecked() && paneEntry()->isChecked());
+    QVERIFY(LabelSettings::inForce().isDisc());
+    QVERIFY(!LabelSettings::inForce().hole);
+    choose();
+    QVERIFY(!LabelSettings::inForce().foldLines);
+    QVERIFY(!options->isChecked() && !paneEntry()->isChecked());
+    QVERIFY(LabelSettings::inForce().isDisc());
+    QVERIFY(fx.fake.messages.shown.isEmpty());
 }
 
 QTEST_MAIN(TestLabelWiring)

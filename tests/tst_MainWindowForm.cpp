@@ -12,10 +12,44 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Pixels that differ plainly between two pictures of one control: a colour, not a shade.
+int changedPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int changed = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            changed += d > 48 ? 1 : 0;
+        }
+    return changed;
+}
+
+// A skin of many colours, where a mark in any one colour could hide.
+QPixmap busyPicture(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    for (int y = 0; y < size.height(); y += 8)
+        for (int x = 0; x < size.width(); x += 8)
+            p.fillRect(x, y, 8, 8, QColor::fromHsv((x + y) % 360, 160, 220));
+    return QPixmap::fromImage(image);
+}
+
+} // namespace
 
 class TestMainWindowForm : public QObject
 {
@@ -26,6 +60,7 @@ private Q_SLOTS:
     void controls();
     void drawingOrder();
     void menus();
+    void focusOrder_data();
     void focusOrder();
     void windowFlags();
     void labelsShowOnPlates();
@@ -176,20 +211,33 @@ void TestMainWindowForm::menus()
     QCOMPARE(got[0], u"&File: &Open Front|&Open Back|&Open Label|-|&Load Settings|&Save "
                      "Settings|-|&Print Setup|-|&Exit"_s);
     QCOMPARE(got[1], u"&Options: &Reset All|&Skin|&Remove Skin|&Background Colour|Printer "
-                     "&Alignment...|Layout &Presets...|&Label Shape...|-|Picture &Fill"_s);
+                     "&Alignment...|Layout &Presets...|&Label Shape...|Back Cover F&old "
+                     "Lines|-|Picture &Fill"_s);
     QVERIFY(got[2].startsWith(u"&Websites: "_s));
     QCOMPARE(got[3], u"&Help: &Index|&About|&Whats New"_s);
     auto *index = window.findChild<QAction *>(u"mnuHelp_0"_s);
     QCOMPARE(index->shortcut(), QKeySequence(Qt::Key_F1));
 }
 
+void TestMainWindowForm::focusOrder_data()
+{
+    QTest::addColumn<bool>("skinned");
+    QTest::newRow("plain") << false;
+    QTest::newRow("skinned") << true;
+}
+
+// Tab from the last stop round to the first and on through all of them: each is the designed
+// one, and each looks plainly different, along its edges, once it has the focus.
 void TestMainWindowForm::focusOrder()
 {
+    QFETCH(bool, skinned);
     TestFolder folder;
     FakePlatform fake;
     MainWindow window(fake.platform());
+    if (skinned)
+        window.surface().setBackgroundPicture(busyPicture(window.size()));
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window));
     const QStringList expected = {
         u"cmdOpenfront"_s, u"cmdOpenRear"_s,  u"cmdOpenlbl"_s,      u"cmdPrint1"_s,
         u"cmdPrintboth"_s, u"cmdPrint2"_s,    u"cmdLoadSettings"_s, u"cmdSaveSettings"_s,
@@ -200,14 +248,29 @@ void TestMainWindowForm::focusOrder()
         u"txtRh"_s,        u"txtRw"_s,        u"txtFw"_s,           u"txtFh"_s,
         u"UpDown7"_s,      u"UpDown8"_s,      u"UpDown9"_s,         u"UpDown10"_s,
         u"txtOffset"_s,    u"UpDown11"_s,     u"cmdPreview"_s};
-    QWidget *w = window.findChild<QWidget *>(expected.first());
-    QTRY_COMPARE(QApplication::focusWidget(), w);
-    for (qsizetype i = 1; i < expected.size(); ++i) {
-        w = w->nextInFocusChain();
-        while (w->focusPolicy() == Qt::NoFocus || !(w->focusPolicy() & Qt::TabFocus))
-            w = w->nextInFocusChain();
-        QCOMPARE(w->objectName(), expected.at(i));
+    QWidget *first = window.findChild<QWidget *>(expected.first());
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    // Where the focus is when the window opens shows before any key is pressed, too.
+    const QImage opened = first->grab().toImage();
+
+    window.findChild<QWidget *>(expected.last())->setFocus(Qt::TabFocusReason);
+    for (const QString &name : expected) {
+        QWidget *stop = window.findChild<QWidget *>(name);
+        QVERIFY2(stop, qPrintable(name));
+        const QImage without = stop->grab().toImage();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), stop);
+        // More than a text cursor: at least half the control's outline changes colour.
+        const int outline = stop->width() + stop->height();
+        const int changed = changedPixels(without, stop->grab().toImage());
+        QVERIFY2(changed >= outline,
+                 qPrintable(
+                     u"%1 shows its focus in %2 pixels, fewer than %3"_s.arg(name).arg(changed).arg(
+                         outline)));
     }
+    const int openedChanged = changedPixels(opened, first->grab().toImage());
+    QVERIFY2(openedChanged >= first->width() + first->height(),
+             qPrintable(u"the window opens with a focus mark of %1 pixels"_s.arg(openedChanged)));
 }
 
 void TestMainWindowForm::windowFlags()

@@ -100,8 +100,19 @@ void TestPictureCommands::openDialog()
     QVERIFY(shown.state.cancelError);
     QCOMPARE(shown.state.flags, 4);
     QCOMPARE(shown.state.fileName, QString());
-    QCOMPARE(shown.state.filter, kPictureFilter);
+    // The four usual entries, the JPEG one selected, then every picture a pane reads.
+    QVERIFY2(shown.state.filter.startsWith(kPictureFilter + u"|Picture Files ("_s),
+             qPrintable(shown.state.filter));
     QCOMPARE(shown.state.filterIndex, 2);
+    const QStringList parts = shown.state.filter.split(u'|');
+    QCOMPARE(parts.size(), 10);
+    const QStringList shownAs = parts[8].section(u'(', 1).chopped(1).split(u' ');
+    QCOMPARE(parts[9].split(u';'), shownAs);
+    for (const char *suffix : {"jpg", "jpeg", "jpe", "png", "heic", "heif", "avif", "webp", "tif",
+                               "tiff", "gif", "bmp"}) {
+        const QString lower = u"*."_s + QLatin1StringView(suffix);
+        QVERIFY2(shownAs.contains(lower) && shownAs.contains(lower.toUpper()), suffix);
+    }
     // Cancelled: nothing changed.
     QCOMPARE(::pane(f, pane)->displayCopy(), before);
     QCOMPARE(folder.read(u"tmp1"_s), QByteArray("old"));

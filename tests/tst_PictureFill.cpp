@@ -833,7 +833,7 @@ void TestPictureFill::commandLine()
         QVERIFY2(near(traced.clips.at(i), clips.at(i)), qPrintable(text(traced.clips.at(i))));
 
     const PrintCommandLine::Parsed wrong = PrintCommandLine::parse({"front", "--fill", "zoom"});
-    QCOMPARE(wrong.error, u"no such fill: zoom (stretch, fit or crop)"_s);
+    QCOMPARE(wrong.error, u"--fill zoom: the fill is stretch, fit or crop"_s);
 }
 
 QTEST_MAIN(TestPictureFill)

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void pdfNameKeepsItsBytes();
     void labelOptions_data();
     void labelOptions();
+    void exitStatus_data();
+    void exitStatus();
     void offPageWarnings_data();
     void offPageWarnings();
     void calibrationCentreIsTheLabelCentre_data();
@@ -227,6 +229,12 @@ void TestPrintCommandLine::parse_data()
     bad("unknown option", words(u"front --colour"_s));
     bad("hole without its value", words(u"label --hole"_s));
     bad("preset without its value", words(u"label --preset --cut-lines"_s));
+    bad("fill that is none", words(u"front --fill zoom"_s));
+    bad("paper that is none", words(u"front --paper A44 --pdf x.pdf"_s));
+    bad("hole out of range", words(u"label --hole 4"_s));
+    bad("shape round", words(u"label --label-shape round"_s));
+    good("paper in any case", words(u"front --paper letter --pdf x.pdf"_s), Job::Front, "x.pdf",
+         u"letter"_s);
 }
 
 void TestPrintCommandLine::parse()
@@ -272,8 +280,6 @@ void TestPrintCommandLine::problems_data()
     QTest::newRow("no such printer")
         << QStringList{u"calibration"_s, u"--printer"_s, u"no-such-printer"_s}
         << layoutFile(kLayout) << u"no such printer: no-such-printer"_s;
-    QTest::newRow("no such paper") << QStringList{u"calibration"_s, u"--paper"_s, u"A44"_s}
-                                   << layoutFile(kLayout) << u"no such paper size: A44"_s;
     QList<QByteArray> wide = kLayout;
     wide[7] = "40000";
     QTest::newRow("field out of range")
@@ -638,7 +644,7 @@ void TestPrintCommandLine::labelOptions_data()
 {
     QTest::addColumn<QString>("options");
     QTest::addColumn<QString>("problem"); // empty: printed
-    QTest::addColumn<int>("clips");       // the label's clip paths
+    QTest::addColumn<int>("clips");       // the label's clip paths; for a refusal, the exit status
     QTest::addColumn<int>("strokes");     // cut circles
     QTest::addColumn<QRectF>("picture");  // where the label picture lands, mm on the paper
 
@@ -647,8 +653,10 @@ void TestPrintCommandLine::labelOptions_data()
                        QRectF picture) {
         QTest::newRow(tag) << options << QString() << clips << strokes << picture;
     };
-    const auto refused = [](const char *tag, const QString &options, const QString &problem) {
-        QTest::newRow(tag) << options << problem << 0 << 0 << QRectF();
+    // Status 2: a value that does not read; 1: a preset that is not there or does not fit.
+    const auto refused = [](const char *tag, const QString &options, const QString &problem,
+                            int status = 2) {
+        QTest::newRow(tag) << options << problem << status << 0 << QRectF();
     };
     ok("stored settings: square", QString(), 0, 0, asLaidOut);
     ok("disc", u"--label-shape disc"_s, 1, 0, asLaidOut);
@@ -665,16 +673,20 @@ void TestPrintCommandLine::labelOptions_data()
        QRectF(46.5, 21.4, 117, 117));
     refused("shape", u"--label-shape oval"_s,
             u"--label-shape oval: the label shape is square or disc"_s);
+    // One word a shape: the one the help names and the program writes.
+    refused("shape round", u"--label-shape round"_s,
+            u"--label-shape round: the label shape is square or disc"_s);
     refused("hole too small", u"--hole 4"_s, u"--hole 4: the hole is a diameter from 5 to 60 mm"_s);
     refused("hole not a number", u"--hole wide"_s, u"--hole wide: "_s);
     refused("bleed too large", u"--bleed 2.5"_s, u"--bleed 2.5: the bleed is from 0 to 2 mm"_s);
-    refused("bleed negative", u"--bleed=-1"_s, u"--bleed -1: "_s);
-    refused("unknown preset", u"--preset a5-9-up"_s, u"no such preset: a5-9-up"_s);
+    refused("bleed negative", u"--bleed=-1"_s, u"--bleed -1: the bleed is from 0 to 2 mm"_s);
+    refused("unknown preset", u"--preset a5-9-up"_s, u"no such preset: a5-9-up"_s, 1);
     refused("preset for other paper", u"--preset letter-117-upper"_s,
             u"preset letter-117-upper (avery-5931-upper) does not fit A4: made for 215.9 x "
-            u"279.4 mm paper"_s);
+            u"279.4 mm paper"_s,
+            1);
     refused("preset on landscape paper", u"--preset a4-117-upper --landscape"_s,
-            u"needs the paper in portrait"_s);
+            u"needs the paper in portrait"_s, 1);
 }
 
 // The label options for one job: read or refused with one line naming the option, and the
@@ -707,7 +719,7 @@ void TestPrintCommandLine::labelOptions()
     }
     const PrintRun::Outcome outcome = print(line);
     if (!problem.isEmpty()) {
-        QCOMPARE(outcome.status, 1);
+        QCOMPARE(outcome.status, clips);
         QVERIFY2(outcome.message.contains(problem), qPrintable(outcome.message));
         QVERIFY(!outcome.message.contains(u'\n'));
         QVERIFY(!QFile::exists(pdf));
@@ -730,6 +742,75 @@ void TestPrintCommandLine::labelOptions()
     // The job's options are not kept.
     QVERIFY(!folder.exists(u"label.ini"_s));
     QVERIFY(!folder.exists(u"finepos.ini"_s));
+}
+
+void TestPrintCommandLine::exitStatus_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("says"); // how the line starts, {folder} for the program folder
+
+    // 2: the command line itself is wrong; one line names the option, the value and what it
+    // may be, and no picture is looked at first (the folder has none).
+    QTest::newRow("fill") << u"front --fill zoom"_s << 2
+                          << u"--fill zoom: the fill is stretch, fit or crop"_s;
+    QTest::newRow("label shape, no picture yet")
+        << u"label --label-shape bogus"_s << 2
+        << u"--label-shape bogus: the label shape is square or disc"_s;
+    QTest::newRow("hole") << u"label --hole 70"_s << 2
+                          << u"--hole 70: the hole is a diameter from 5 to 60 mm, or none"_s;
+    QTest::newRow("negative number is a value")
+        << u"label --bleed -1"_s << 2 << u"--bleed -1: the bleed is from 0 to 2 mm"_s;
+    QTest::newRow("negative hole")
+        << u"label --hole -41"_s << 2
+        << u"--hole -41: the hole is a diameter from 5 to 60 mm, or none"_s;
+    QTest::newRow("paper") << u"calibration --paper A44"_s << 2
+                           << u"--paper A44: no such paper size (A4, Letter, Legal, A5, B5, "
+                              "Executive ...)"_s;
+    QTest::newRow("alignment paper") << u"alignment --paper Q7"_s << 2
+                                     << u"--paper Q7: no such paper size (A4, Letter, Legal, A5, "
+                                        "B5, Executive ...)"_s;
+    QTest::newRow("a name that starts with -")
+        << u"front --pdf -x.pdf"_s << 2
+        << u"--pdf needs a value, not the option -x.pdf (write --pdf=NAME for a name that "
+           "starts with -)"_s;
+    QTest::newRow("unknown option")
+        << u"front --colour red"_s << 2 << u"unknown option: --colour"_s;
+    // 1: the run failed; still said before any picture is looked at.
+    QTest::newRow("PDF in no folder")
+        << u"label --pdf {folder}/none/x.pdf"_s << 1
+        << u"PDF file {folder}/none/x.pdf: No such file or directory"_s;
+    QTest::newRow("PDF in a file, not a folder")
+        << u"front --pdf {folder}/default.cfg/x.pdf"_s << 1
+        << u"PDF file {folder}/default.cfg/x.pdf: Not a directory"_s;
+    QTest::newRow("PDF over a working copy") << u"back --pdf {folder}/tmp2"_s << 1
+                                             << u"PDF file {folder}/tmp2: is the back cover "
+                                                "picture of this job"_s;
+    QTest::newRow("no such printer")
+        << u"label --printer no-such-printer"_s << 1 << u"no such printer: no-such-printer"_s;
+    QTest::newRow("no such preset")
+        << u"label --preset a5-9-up --pdf {folder}/x.pdf"_s << 1 << u"no such preset: a5-9-up"_s;
+    // With every option right, the missing picture is what is said.
+    QTest::newRow("no picture yet")
+        << u"label --label-shape disc --pdf {folder}/x.pdf"_s << 1
+        << u"no CD label picture yet: open one in the program or pass --label FILE"_s;
+}
+
+// One rule for every option: a wrong value is status 2 with one line naming it, a failed run
+// status 1; and everything the options say is checked before any picture is looked at.
+void TestPrintCommandLine::exitStatus()
+{
+    QFETCH(QString, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, says);
+
+    TestFolder folder;
+    arguments.replace(u"{folder}"_s, folder.path());
+    says.replace(u"{folder}"_s, folder.path());
+    const PrintRun::Outcome outcome = print(words(arguments));
+    QVERIFY2(outcome.message.startsWith(says), qPrintable(outcome.message));
+    QVERIFY(!outcome.message.contains(u'\n'));
+    QCOMPARE(outcome.status, status);
 }
 
 void TestPrintCommandLine::offPageWarnings_data()

@@ -25,7 +25,7 @@ std::optional<PrinterAlignment::Readings> parseReadings(const QString &text, QSt
 {
     const QStringList parts = text.split(u',');
     if (parts.size() != 4) {
-        *error = u"--measured needs four numbers, AX,AY,BX,BY in millimetres"_s;
+        *error = u"--measured %1: four numbers are needed, AX,AY,BX,BY in millimetres"_s.arg(text);
         return std::nullopt;
     }
     double values[4];
@@ -34,8 +34,9 @@ std::optional<PrinterAlignment::Readings> parseReadings(const QString &text, QSt
         bool ok = false;
         values[i] = QLocale::c().toDouble(parts[i].trimmed(), &ok);
         if (!ok || !std::isfinite(values[i])) {
-            *error = u"--measured: %1 \"%2\" is not a number of millimetres (use \".\" as the "
-                     "decimal point)"_s.arg(QLatin1StringView(names[i]), parts[i].trimmed());
+            *error =
+                u"--measured %1: %2 \"%3\" is not a number of millimetres (use \".\" as "
+                "the decimal point)"_s.arg(text, QLatin1StringView(names[i]), parts[i].trimmed());
             return std::nullopt;
         }
     }
@@ -61,8 +62,9 @@ QString AlignCommandLine::help()
            "                 then mark B the same way; stores them and shows the correction.\n"
            "                 From then on every job printed on that printer is corrected\n"
            "  --reset        removes the printer's correction\n"
-           "  Exit status: 0 done; 1 a problem, named on one line of standard error;\n"
-           "  2 wrong usage.\n"_s;
+           "  Exit status: 0 done; 1 the run failed (no such printer, a reading too far\n"
+           "  off), named on one line of standard error; 2 wrong usage (readings that do\n"
+           "  not read as four numbers), one line naming the option and the value.\n"_s;
 }
 
 AlignCommandLine::Parsed AlignCommandLine::parse(const QByteArrayList &arguments)
@@ -90,8 +92,16 @@ AlignCommandLine::Parsed AlignCommandLine::parse(const QByteArrayList &arguments
         parsed.error = u"which printer? name it with --printer"_s;
         return parsed;
     }
-    if (parser.isSet(u"measured"_s))
+    if (parser.isSet(u"measured"_s)) {
         parsed.measured = ArgumentParser::display(parser.value(u"measured"_s));
+        // Readings that do not read are wrong usage; readings too far off for the printer's
+        // paper are found by the run.
+        QString why;
+        if (!parseReadings(*parsed.measured, &why)) {
+            parsed.error = why;
+            return parsed;
+        }
+    }
     parsed.reset = parser.isSet(u"reset"_s);
     if (parsed.measured && parsed.reset)
         parsed.error = u"--measured and --reset cannot go together"_s;

@@ -7,7 +7,7 @@
 
 // "orlenby align --printer NAME [--measured AX,AY,BX,BY | --reset]": a printer's alignment
 // from the command line. Reports as a script expects: exit status 0 with the correction on
-// standard output, 1 with one line on standard error, 2 wrong usage with the usage text.
+// standard output, 1 with one line on standard error, 2 wrong usage with one line.
 class AlignCommandLine
 {
 public:

@@ -13,6 +13,14 @@ ArgumentParser::ArgumentParser(const QList<QCommandLineOption> &options, bool st
         mParser.addOption(option);
 }
 
+bool ArgumentParser::isNegativeNumber(const QString &argument)
+{
+    // No option is named by a digit: "-1" and "-.5" are values, whatever option they follow.
+    return argument.size() > 1 && argument.at(0) == u'-' &&
+           (argument.at(1).isDigit() ||
+            (argument.size() > 2 && argument.at(1) == u'.' && argument.at(2).isDigit()));
+}
+
 bool ArgumentParser::takesValue(const QString &argument) const
 {
     if (!argument.startsWith("--"_L1) || argument.contains(u'='))
@@ -39,7 +47,7 @@ QString ArgumentParser::parse(const QByteArrayList &arguments)
             if (i + 1 >= latin1.size())
                 return u"%1 needs a value"_s.arg(a);
             const QString &next = latin1.at(i + 1);
-            if (next.size() > 1 && next.startsWith(u'-'))
+            if (next.size() > 1 && next.startsWith(u'-') && !isNegativeNumber(next))
                 return u"%1 needs a value, not the option %2 (write %1=NAME for a name that "
                        "starts with -)"_s.arg(a, display(next.toLatin1()));
             ++i;

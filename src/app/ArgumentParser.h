@@ -12,7 +12,8 @@
 //
 // An option that takes a value never takes the next argument when that argument looks like an
 // option: "--pdf --landscape" is a mistake, not a file named "--landscape". A value that
-// really starts with "-" is written "--pdf=-x.pdf".
+// really starts with "-" is written "--pdf=-x.pdf"; a negative number ("--bleed -1") is a
+// value as it stands.
 class ArgumentParser
 {
 public:
@@ -32,6 +33,7 @@ public:
     [[nodiscard]] static QString display(const QByteArray &argument);
 
 private:
+    [[nodiscard]] static bool isNegativeNumber(const QString &argument);
     [[nodiscard]] bool takesValue(const QString &argument) const;
 
     QCommandLineParser mParser;

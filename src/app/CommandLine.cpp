@@ -107,7 +107,13 @@ int CommandLine::answerUsage(bool help, const QString &error, const QString &usa
         std::fputs(qPrintable(u"Usage:\n"_s + usage + u'\n' + helpText), stdout);
         return 0;
     }
-    std::fprintf(stderr, "orlenby: %s\nUsage:\n%s", qPrintable(DisplayText::of(error)),
-                 qPrintable(usage));
+    // One line, as for every other mistake: it names what is wrong and what would be right.
+    (void)usage;
+    return wrongUsage(error);
+}
+
+int CommandLine::wrongUsage(const QString &error)
+{
+    std::fprintf(stderr, "orlenby: %s\n", qPrintable(DisplayText::of(error)));
     return 2;
 }

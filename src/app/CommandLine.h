@@ -23,7 +23,10 @@ struct CommandLine
     // of what killed writes left there.
     [[nodiscard]] static QString useFolder(const QByteArray &folder);
     // A command's --help (its usage and help texts on standard output, status 0) or its wrong
-    // usage (why, then the usage, on standard error, status 2).
+    // usage (see wrongUsage).
     [[nodiscard]] static int answerUsage(bool help, const QString &error, const QString &usage,
                                          const QString &helpText);
+    // Wrong usage: one line on standard error naming the option, the value and what it may be,
+    // and status 2. A failure of the run itself is status 1.
+    [[nodiscard]] static int wrongUsage(const QString &error);
 };

@@ -35,6 +35,7 @@ constexpr std::array kEntries{
     CommandEntry{Command::FillLabelCrop, "FillLabelCrop"_L1, {}, "mnuFill_10"_L1},
     CommandEntry{Command::LayoutPresets, "LayoutPresets"_L1, {}, "mnuOptions_5"_L1},
     CommandEntry{Command::LabelShape, "LabelShape"_L1, {}, "mnuOptions_6"_L1},
+    CommandEntry{Command::FoldLines, "FoldLines"_L1, {}, "mnuOptions_7"_L1},
     CommandEntry{Command::Website0, "Website0"_L1, {}, "mnuWebsites_0"_L1},
     CommandEntry{Command::Website1, "Website1"_L1, {}, "mnuWebsites_1"_L1},
     CommandEntry{Command::Website2, "Website2"_L1, {}, "mnuWebsites_2"_L1},

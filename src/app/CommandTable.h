@@ -34,6 +34,7 @@ enum class Command {
     FillLabelCrop,
     LayoutPresets,
     LabelShape,
+    FoldLines,
     Website0,
     Website1,
     Website2,

@@ -22,6 +22,8 @@
 #include "platform/BuiltinPicture.h"
 #include "platform/DisplayText.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
+#include "widgets/FocusStyle.h"
 #include "widgets/PaneDropTarget.h"
 #include "widgets/PreviewEngine.h"
 #include "widgets/ScreenCentre.h"
@@ -53,6 +55,8 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
                               Qt::WindowCloseButtonHint),
       mUi(std::make_unique<Ui::frmMain>()), mPlatform(platform)
 {
+    // Before the controls are made: a keyboard user sees which button has the focus.
+    FocusStyle::install();
     mUi->setupUi(this);
     makeCommands();
     setWindowTitle(QString::fromLatin1(BuildInfo::applicationTitle));
@@ -96,6 +100,13 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     labelShape->setObjectName(u"mnuLabelPane_LabelShape"_s);
     connect(labelShape, &QAction::triggered, this, [this] { request(Command::LabelShape); });
     mUi->Image3->addAction(labelShape);
+    // The back pane's menu has the back cover's fold lines, as Options has.
+    auto *foldLines = new QAction(u"F&old Lines"_s, mUi->Image2);
+    foldLines->setObjectName(u"mnuBackPane_FoldLines"_s);
+    foldLines->setCheckable(true);
+    connect(foldLines, &QAction::triggered, this, [this] { request(Command::FoldLines); });
+    mUi->Image2->addAction(foldLines);
+    showFoldLines();
     connect(mUi->txtOffset, &QLineEdit::textChanged, this, &MainWindow::showLabelShape);
     mInfo->setWebsiteCaptions();
     adjustSize();
@@ -128,7 +139,10 @@ void MainWindow::makeCommands()
     mLabel = std::make_unique<LabelCommands>(
         context, [this] { return mLayout->texts(); },
         [this](const LayoutFields::Texts &texts) { mLayout->setTexts(texts); },
-        [this] { showLabelShape(); });
+        [this] {
+            showLabelShape();
+            showFoldLines();
+        });
     mInfo = std::make_unique<InfoCommands>(
         context, InfoCommands::WebsiteEntries{mUi->mnuWebsites_0, mUi->mnuWebsites_1,
                                               mUi->mnuWebsites_2, mUi->mnuWebsites_3});
@@ -169,6 +183,15 @@ void MainWindow::showLabelShape()
         return DiscLabel::paneImage(copy, diameter, label);
     })
                                         : PicturePane::Look());
+}
+
+void MainWindow::showFoldLines()
+{
+    // Both entries show what label.ini holds, whichever was used and whether it was written.
+    const bool on = LabelSettings::inForce().foldLines;
+    mUi->mnuOptions_7->setChecked(on);
+    if (auto *entry = mUi->Image2->findChild<QAction *>(u"mnuBackPane_FoldLines"_s))
+        entry->setChecked(on);
 }
 
 void MainWindow::wireCommands()
@@ -310,6 +333,11 @@ void MainWindow::run(Command command)
     case Command::LabelShape:
         tell(mLabel->labelShape(), u"The label shape was not saved."_s);
         break;
+    case Command::FoldLines:
+        tell(mLabel->setFoldLines(!LabelSettings::inForce().foldLines),
+             u"The fold lines were not changed."_s);
+        showFoldLines();
+        break;
     case Command::Website0: mInfo->openWebsite(0); break;
     case Command::Website1: mInfo->openWebsite(1); break;
     case Command::Website2: mInfo->openWebsite(2); break;
@@ -340,6 +368,7 @@ void MainWindow::load()
     mFill->load();
     showFillChoices();
     showLabelShape();
+    showFoldLines();
     mAppearance->loadBackgroundColour();
     trace(u"loadBackgroundColour"_s);
 }

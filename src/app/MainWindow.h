@@ -80,6 +80,8 @@ private:
     void applyDesignColours();
     // The label pane shows the picture as the label settings in force will print it.
     void showLabelShape();
+    // Ticks the fold-line entries of the Options menu and the back pane's menu as stored.
+    void showFoldLines();
     // The shut-down steps; false when the user chose to stay after a file could not be kept.
     bool shutDown();
     // Tells the user what a command could not write, if it failed.

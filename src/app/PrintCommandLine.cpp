@@ -3,6 +3,7 @@
 #include "app/ArgumentParser.h"
 #include "app/CommandLine.h"
 #include "app/PrintRun.h"
+#include "model/LabelSettings.h"
 #include "model/LayoutPresets.h"
 #include "platform/DisplayText.h"
 #include "platform/LogOutput.h"
@@ -60,9 +61,13 @@ QString PrintCommandLine::help()
            "                 change this job only. What runs off the printable area, and a\n"
            "                 picture squeezed by stretching, is said on standard error as\n"
            "                 \"warning:\"; the job still prints.\n"
-           "  A value that starts with \"-\" is written --option=VALUE.\n"
-           "  Exit status: 0 printed; 1 a problem, named on one line of standard error;\n"
-           "  2 wrong usage.\n"_s;
+           "  A value that starts with \"-\" is written --option=VALUE; a negative number\n"
+           "  is a value as it stands (--bleed -1). Words are read in any letter case.\n"
+           "  Every option is checked before any picture is read.\n"
+           "  Exit status: 0 printed; 1 the run failed (a file, a printer, a preset),\n"
+           "  named on one line of standard error; 2 wrong usage (an unknown option, a\n"
+           "  value that does not read), one line naming the option, the value and what\n"
+           "  it may be.\n"_s;
 }
 
 PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments)
@@ -100,25 +105,39 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
     r.printer = ArgumentParser::display(parser.value(u"printer"_s));
     r.paper = ArgumentParser::display(parser.value(u"paper"_s));
     r.orientation = parser.isSet(u"landscape"_s) ? QPageLayout::Landscape : QPageLayout::Portrait;
-    if (parser.isSet(u"fill"_s)) {
-        const QString fill = ArgumentParser::display(parser.value(u"fill"_s));
-        r.fill = PictureFill::parseMode(fill);
-        if (!r.fill) {
-            parsed.error = u"no such fill: %1 (stretch, fit or crop)"_s.arg(fill);
-            return parsed;
-        }
-    }
     const auto text = [&parser](const QString &name) -> std::optional<QString> {
         if (!parser.isSet(name))
             return std::nullopt;
         return ArgumentParser::display(parser.value(name));
     };
+    // Every value is read here, before the run looks at any file: a wrong one is wrong usage,
+    // named with its option, what was given and what it may be.
+    const auto wrong = [&parsed](const QString &option, const QString &value,
+                                 const QString &allowed) {
+        parsed.error = u"--%1 %2: %3"_s.arg(option, value, allowed);
+        return parsed;
+    };
+    if (const std::optional<QString> fill = text(u"fill"_s)) {
+        r.fill = PictureFill::parseMode(*fill);
+        if (!r.fill)
+            return wrong(u"fill"_s, *fill, u"the fill is stretch, fit or crop"_s);
+    }
+    if (!r.paper.isEmpty() && !PrintRun::paperNamed(r.paper))
+        return wrong(u"paper"_s, r.paper,
+                     u"no such paper size (A4, Letter, Legal, A5, B5, Executive ...)"_s);
     r.labelOptions.preset = text(u"preset"_s);
     r.labelOptions.shape = text(u"label-shape"_s);
     r.labelOptions.hole = text(u"hole"_s);
     r.labelOptions.bleed = text(u"bleed"_s);
     r.labelOptions.cutLines = parser.isSet(u"cut-lines"_s);
     r.labelOptions.foldLines = parser.isSet(u"fold-lines"_s);
+    QString why;
+    if (r.labelOptions.shape && !LabelSettings::parseShape(*r.labelOptions.shape, &why))
+        return wrong(u"label-shape"_s, *r.labelOptions.shape, why);
+    if (r.labelOptions.hole && !LabelSettings::parseHole(*r.labelOptions.hole, &why))
+        return wrong(u"hole"_s, *r.labelOptions.hole, why);
+    if (r.labelOptions.bleed && !LabelSettings::parseBleed(*r.labelOptions.bleed, &why))
+        return wrong(u"bleed"_s, *r.labelOptions.bleed, why);
 
     const QByteArrayList words = parser.positional();
     if (words.isEmpty()) {

@@ -7,7 +7,7 @@
 
 // "orlenby print JOB ...": the arguments read into a print request, the texts that explain
 // them, and a run that reports as a script expects: exit status 0 printed, 1 with one line on
-// standard error, 2 wrong usage with the usage text.
+// standard error, 2 wrong usage (an unknown option, a value that does not read) with one line.
 class PrintCommandLine
 {
 public:

@@ -290,6 +290,27 @@ QString checkPdfTarget(const QByteArray &native, std::list<Input> inputs)
     return {};
 }
 
+// Whether the PDF's folder is there to write in, so that a run that could never write its
+// page says so before any picture is read.
+QString checkPdfFolder(const QByteArray &native)
+{
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : native.left(qMax(slash, 1));
+    struct stat st
+    {
+    };
+    int error = 0;
+    if (::stat(folder.constData(), &st) != 0)
+        error = errno;
+    else if (!S_ISDIR(st.st_mode))
+        error = ENOTDIR;
+    else if (::access(folder.constData(), W_OK | X_OK) != 0)
+        error = errno;
+    if (error == 0)
+        return {};
+    return u"PDF file %1: %2"_s.arg(NativePath::display(native), FileReader::describeError(error));
+}
+
 QString calibrationProblem(const QStringList &fields)
 {
     for (const LayoutRecord::Line line : {LayoutRecord::Xcoord, LayoutRecord::Ycoord})
@@ -353,6 +374,8 @@ PrintRun::Outcome alignmentSheet(const PrintRequest &request)
     }
     if (const QString problem = checkPdfTarget(request.pdf, {}); !problem.isEmpty())
         return failure(problem);
+    if (const QString problem = checkPdfFolder(request.pdf); !problem.isEmpty())
+        return failure(problem);
     const QPageSize size =
         printer ? printer->pageLayout().pageSize() : paper.value_or(QPageSize(QPageSize::A4));
     const QString pdfName = NativePath::display(request.pdf);
@@ -369,6 +392,11 @@ PrintRun::Outcome alignmentSheet(const PrintRequest &request)
 }
 
 } // namespace
+
+std::optional<QPageSize> PrintRun::paperNamed(const QString &name)
+{
+    return ::paperNamed(name);
+}
 
 PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
 {
@@ -440,6 +468,20 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     if (request.fill)
         for (int pane = 0; pane < PictureFill::paneCount; ++pane)
             paths.fill.setMode(pane, *request.fill);
+
+    // Where the page goes is settled before any picture is looked at: a run that cannot write
+    // its PDF says that, not what a picture lacks. The pictures are known by name here.
+    if (!request.pdf.isEmpty()) {
+        for (const PictureItem &item : pictures)
+            inputs.push_back(
+                inputOf(u"the "_s + item.what,
+                        item.given.isEmpty() ? QFile::encodeName(item.workingCopy) : item.given));
+        if (const QString problem = checkPdfTarget(request.pdf, inputs); !problem.isEmpty())
+            return failure(problem);
+        if (const QString problem = checkPdfFolder(request.pdf); !problem.isEmpty())
+            return failure(problem);
+    }
+
     for (PictureItem &item : pictures) {
         if (const QString problem = openPicture(item, inputs); !problem.isEmpty())
             return failure(problem);
@@ -472,10 +514,6 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     warnings += PageFit::messages(PageFit::check(inked, frame.printableRect().size()));
     warnings += PictureResolution::squeezeWarnings(page, paths,
                                                    u"print it with --fill fit or --fill crop."_s);
-
-    if (!request.pdf.isEmpty())
-        if (const QString problem = checkPdfTarget(request.pdf, inputs); !problem.isEmpty())
-            return failure(problem);
 
     for (const PictureItem &item : pictures)
         if (const QString problem = checkPicture(item); !problem.isEmpty())

@@ -2,8 +2,10 @@
 
 #include "app/PrintRequest.h"
 
+#include <QPageSize>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // Carries out a print request without a window, through the same jobs, picture checks and
 // renderer as the window. Nothing is written until every input has passed its checks; a PDF is
@@ -26,4 +28,7 @@ public:
 
     // Needs a running application object (no display).
     [[nodiscard]] static Outcome carryOut(const PrintRequest &request);
+
+    // The paper size by its name or key, in any letter case ("A4", "letter", "US Letter").
+    [[nodiscard]] static std::optional<QPageSize> paperNamed(const QString &name);
 };

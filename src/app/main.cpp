@@ -11,7 +11,6 @@
 #include "platform/QtPlatform.h"
 
 #include <QApplication>
-#include <QFileInfo>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -22,10 +21,7 @@ int main(int argc, char *argv[])
     case CommandLine::Action::Version:
         std::printf("orlenby %s\n", qPrintable(VersionText::text().mid(8)));
         return 0;
-    case CommandLine::Action::Error:
-        std::fprintf(stderr, "orlenby: %s\n%s", qPrintable(DisplayText::of(cl.error)),
-                     qPrintable(CommandLine::usage()));
-        return 2;
+    case CommandLine::Action::Error: return CommandLine::wrongUsage(cl.error);
     case CommandLine::Action::Print: {
         const PrintCommandLine::Parsed parsed = PrintCommandLine::parse(cl.commandArgs);
         if (parsed.help || !parsed.error.isEmpty())
@@ -53,20 +49,17 @@ int main(int argc, char *argv[])
     case CommandLine::Action::Run: break;
     }
 
+    // A folder that is not there is a failure of the run, as for the commands; said before a
+    // display is needed.
+    if (const QString problem = CommandLine::useFolder(cl.folder); !problem.isEmpty()) {
+        std::fprintf(stderr, "orlenby: %s\n", qPrintable(DisplayText::of(problem)));
+        return 1;
+    }
     LogOutput::install(LogOutput::Mode::Window);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orlenby"));
     // Ties the windows to the installed desktop entry, for the taskbar's icon and name.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.quorvane.orlenby"));
-    if (!cl.folder.isEmpty()) {
-        QString folder;
-        if (!NativePath::qtPath(cl.folder, folder).ok || !QFileInfo(folder).isDir()) {
-            std::fprintf(stderr, "orlenby: no such folder: %s\n",
-                         qPrintable(NativePath::display(cl.folder)));
-            return 2;
-        }
-        ProgramFolder::setPath(folder);
-    }
     QtPlatform platform;
     InstanceLock lock;
     Application application(platform.platform(), lock);

@@ -5,6 +5,7 @@
 #include "model/LayoutPresets.h"
 #include "model/PageOrientation.h"
 #include "model/PaperFrame.h"
+#include "platform/Platform.h"
 #include "platform/PrinterDialogState.h"
 #include "widgets/LabelSettingsDialog.h"
 #include "widgets/PresetsDialog.h"
@@ -77,11 +78,24 @@ CommandResult LabelCommands::layoutPresets()
 
 CommandResult LabelCommands::labelShape()
 {
-    LabelSettingsDialog dialog(LabelSettings::inForce(), &mContext.dialogParent);
+    LabelSettingsDialog dialog(LabelSettings::inForce(), *mContext.platform.messages,
+                               &mContext.dialogParent);
     if (!mShow(dialog))
         return CommandResult::cancelled();
     const QString path = LabelSettings::filePath();
     const CommandResult saved = CommandResult::written(path, dialog.settings().save(path));
+    mChanged();
+    return saved;
+}
+
+CommandResult LabelCommands::setFoldLines(bool on)
+{
+    LabelSettings settings = LabelSettings::inForce();
+    if (settings.foldLines == on)
+        return CommandResult::success();
+    settings.foldLines = on;
+    const QString path = LabelSettings::filePath();
+    const CommandResult saved = CommandResult::written(path, settings.save(path));
     mChanged();
     return saved;
 }

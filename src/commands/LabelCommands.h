@@ -8,9 +8,10 @@
 
 class QDialog;
 
-// Options > Layout Presets... and Label Shape...: the presets dialog fills the layout fields
-// and the label settings for the printer in force; the label shape dialog edits the settings.
-// Both store the label settings in label.ini; a preset's fine positions go to finepos.ini.
+// Options > Layout Presets..., Label Shape... and Back Cover Fold Lines: the presets dialog fills
+// the layout fields and the label settings for the printer in force; the label shape dialog
+// edits the label's settings. All store them in label.ini; a preset's fine positions go to
+// finepos.ini.
 class LabelCommands
 {
 public:
@@ -26,6 +27,8 @@ public:
 
     [[nodiscard]] CommandResult layoutPresets();
     [[nodiscard]] CommandResult labelShape();
+    // The back cover's fold lines on or off, kept in label.ini beside the label's settings.
+    [[nodiscard]] CommandResult setFoldLines(bool on);
 
 private:
     CommandContext mContext;

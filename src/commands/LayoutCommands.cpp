@@ -22,6 +22,17 @@ namespace {
 const QString kLayoutFilter = u"Configuration Files (*.cfg)|*.cfg"_s;
 const QString kPictureFilter = u"All Files (*.*)|*.*|Jpeg Files (*.jpg)|*.jpg|Bitmap Files "
                                u"(*.bmp)|*.bmp|Gif Files (*.gif)|*.gif"_s;
+
+// After the four usual entries, one that shows every picture a pane reads, so that a phone's
+// .jpeg or .HEIC is one click away. The dialog matches names case by case, hence both cases.
+QString pictureFilter()
+{
+    QStringList patterns;
+    for (const QString &suffix : PictureLoader::fileSuffixes())
+        patterns << u"*."_s + suffix << u"*."_s + suffix.toUpper();
+    return kPictureFilter +
+           u"|Picture Files (%1)|%2"_s.arg(patterns.join(u' '), patterns.join(u';'));
+}
 } // namespace
 
 LayoutCommands::LayoutCommands(const CommandContext &context, const Fields &fields,
@@ -135,7 +146,8 @@ CommandResult LayoutCommands::openPicture(int pane)
     dialog.cancelError = true;
     dialog.flags = FileDialogState::HideReadOnly;
     dialog.fileName.clear();
-    dialog.filter = kPictureFilter;
+    static const QString filter = pictureFilter();
+    dialog.filter = filter;
     dialog.filterIndex = 2;
     if (!mContext.platform.files->showOpen(dialog, &mContext.dialogParent))
         return CommandResult::cancelled();

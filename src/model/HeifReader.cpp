@@ -71,6 +71,12 @@ struct HandleRelease
 };
 } // namespace
 
+QStringList HeifReader::suffixes()
+{
+    // "hif" is what some cameras write.
+    return {u"heic"_s, u"heif"_s, u"hif"_s, u"avif"_s};
+}
+
 bool HeifReader::isHeif(QByteArrayView file)
 {
     if (file.size() < 12 || file.sliced(4, 4) != "ftyp")

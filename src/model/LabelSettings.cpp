@@ -136,7 +136,9 @@ std::optional<LabelSettings::Shape> LabelSettings::parseShape(const QString &tex
     const QString t = text.trimmed().toLower();
     if (t == "square"_L1)
         return Shape::Square;
-    if (t == "disc"_L1 || t == "disk"_L1 || t == "round"_L1)
+    // One word a shape, the word the program writes: "round" or "disk" would be spellings
+    // that scripts and settings files come to depend on without their being told.
+    if (t == "disc"_L1)
         return Shape::Disc;
     setError(error, u"the label shape is square or disc"_s);
     return std::nullopt;

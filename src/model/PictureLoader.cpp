@@ -244,6 +244,17 @@ QImage PictureLoader::reduced(const QString &path, QSize pixels, const PictureBu
     return whole.ok() ? scaledTo(whole.picture, pixels) : QImage();
 }
 
+QStringList PictureLoader::fileSuffixes()
+{
+    QStringList suffixes = HeifReader::suffixes();
+    suffixes << u"jpg"_s << u"jpeg"_s << u"jpe"_s << u"jfif"_s;
+    for (const QByteArray &format : QImageReader::supportedImageFormats())
+        suffixes << QString::fromLatin1(format).toLower();
+    suffixes.sort();
+    suffixes.removeDuplicates();
+    return suffixes;
+}
+
 QImage PictureLoader::onWhite(QImage picture)
 {
     if (!picture.hasAlphaChannel())

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 class RowReader;
 
@@ -44,6 +45,10 @@ public:
     // at once beside a block of rows.
     [[nodiscard]] static QString headerProblem(const RowReader &reader,
                                                const PictureBudget &budget);
+
+    // The file name extensions of every picture load() reads, lower case, sorted: Qt's image
+    // formats, HEIF's, and the other names JPEG files go by.
+    [[nodiscard]] static QStringList fileSuffixes();
 
     // Lays transparent parts of a picture on white; a picture without alpha is returned as is.
     [[nodiscard]] static QImage onWhite(QImage picture);

@@ -1,5 +1,7 @@
 #include "widgets/AlignmentDialog.h"
 
+#include "widgets/TabOrder.h"
+
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -91,6 +93,9 @@ AlignmentDialog::AlignmentDialog(const QString &printer, QSizeF paper, Alignment
     connect(mReset, &QPushButton::clicked, this, &AlignmentDialog::reset);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(buttons);
+    // As the dialog reads: the sheet's button, the four readings, then the buttons as shown.
+    TabOrder::chain(QList<QWidget *>{print, mFields[0], mFields[1], mFields[2], mFields[3]} +
+                    TabOrder::buttons(*buttons));
 
     // The readings stored now, to start from or compare with.
     if (const std::optional<AlignmentStore::Entry> entry = mStore.entry(mPrinter)) {

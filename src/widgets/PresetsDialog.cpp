@@ -1,6 +1,7 @@
 #include "widgets/PresetsDialog.h"
 
 #include "model/FinePositions.h"
+#include "widgets/TabOrder.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -138,6 +139,8 @@ PresetsDialog::PresetsDialog(const PaperFrame &frame, const LayoutFields::Texts 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     showPaper();
     reload({});
+    // As the dialog reads: the list, the name and its button, then Apply and Cancel.
+    TabOrder::chain({mList, mName, mSave, mApply, cancel});
 }
 
 void PresetsDialog::reload(const QString &select)

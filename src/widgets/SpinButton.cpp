@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPen>
 #include <QStyleOption>
 #include <QStylePainter>
 #include <QTimer>
@@ -104,6 +105,15 @@ void SpinButton::paintEvent(QPaintEvent *)
         opt.initFrom(this);
         opt.rect = arrowBox;
         p.drawPrimitive(arrow, opt);
+    }
+    // Too small for the style's faint focus mark, which most styles do not draw on a plain
+    // widget anyway: a frame in the highlight colour shows where the keyboard is, over a skin
+    // or not.
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), focusFrameWidth));
+        p.setBrush(Qt::NoBrush);
+        const int half = focusFrameWidth / 2;
+        p.drawRect(rect().adjusted(half, half, -half, -half));
     }
 }
 

@@ -33,6 +33,8 @@ public:
     void stepDown();
     // Page Up and Page Down step this many times at once.
     static constexpr int pageSteps = 10;
+    // The frame drawn round the arrows while they have the focus, in pixels.
+    static constexpr int focusFrameWidth = 2;
 
     // The number a step starts from: the text's leading whole number (blanks before it and a
     // sign allowed), 0 when there is none, clamped into the range.

@@ -134,8 +134,10 @@ chmod 755 "$work/folder"
 cp "$work/front.jpg" "$work/secret.jpg"
 chmod 000 "$work/secret.jpg"
 chmod 444 "$work/old.pdf"
+# The PDF goes where the user may write: the options are checked before the pictures.
+mkdir -m 777 "$work/open"
 run --as nobody 1 "front cover picture $work/secret.jpg: Permission denied" \
-  "${front[@]}" --front "$work/secret.jpg" --pdf "$work/new.pdf"
+  "${front[@]}" --front "$work/secret.jpg" --pdf "$work/open/new.pdf"
 run --as nobody 1 "PDF file $work/old.pdf: Permission denied" \
   "${front[@]}" --front "$work/front.jpg" --pdf "$work/old.pdf"
 mkdir "$work/locked"
