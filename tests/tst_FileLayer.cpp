@@ -754,6 +754,7 @@ void TestFileLayer::staleTemporaries_data()
     QTest::newRow("stale working copy") << u".tmp1.aB3dE9"_s << file << true << true;
     QTest::newRow("stale layout") << u".currentconfig.ini.Zz0Zz0"_s << file << true << true;
     QTest::newRow("stale settings") << u".settings.ini.q1W2e3"_s << file << true << true;
+    QTest::newRow("stale rows of a turned JPEG") << u"{rows}"_s << file << true << true;
     QTest::newRow("fresh working copy: a write may still run")
         << u".tmp1.aB3dE9"_s << file << false << false;
     QTest::newRow("not a file of the program's") << u".cover.pdf.aB3dE9"_s << file << true << false;
@@ -781,6 +782,13 @@ void TestFileLayer::staleTemporaries()
     ProgramFolder::setPath(folder);
     writeFile(elsewhere, "kept");
     QVERIFY(age(elsewhere, 3600));
+    if (name == "{rows}"_L1) {
+        // Named as the JPEG reader's own temporary file names it.
+        QTemporaryFile rows(folder + u"/.rows-XXXXXX"_s);
+        rows.setAutoRemove(false);
+        QVERIFY(rows.open());
+        name = QFileInfo(rows.fileName()).fileName();
+    }
     const QString entry = folder + u'/' + name;
     if (kind == "link"_L1)
         QVERIFY(makeLink(elsewhere, entry));

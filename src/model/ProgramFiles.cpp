@@ -76,9 +76,11 @@ QList<ProgramFiles::Entry> ProgramFiles::all()
 
 QStringList ProgramFiles::removeStaleTemporaries()
 {
-    QStringList names;
+    QStringList prefixes;
     for (const Entry &entry : inFolder())
-        names << entry.name;
-    return AtomicFile::removeStaleTemporaries(ProgramFolder::path(), names,
+        prefixes << AtomicFile::temporaryPrefix(entry.name);
+    // The rows of a turned JPEG, kept while its working copy is made (JpegOpener).
+    prefixes << u".rows-"_s;
+    return AtomicFile::removeStaleTemporaries(ProgramFolder::path(), prefixes,
                                               staleTemporaryAgeSeconds);
 }

@@ -41,7 +41,7 @@ public:
     // file; one untouched for this long belongs to no write still running (a running write
     // keeps its file's time fresh).
     static constexpr qint64 staleTemporaryAgeSeconds = 10 * 60;
-    // Removes such leftovers of the program's own files from the program folder; returns
-    // their names.
+    // Removes such leftovers of the program's own files (and the scratch rows of a turned
+    // JPEG) from the program folder; returns their names.
     static QStringList removeStaleTemporaries();
 };

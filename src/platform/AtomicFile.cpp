@@ -21,7 +21,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kMaxLinkHops = 40;
-// The random part of a temporary file's name: as long as mkostemp's.
+// The random part of a temporary file's name, six letters and digits as mkstemp makes them.
 constexpr int kRandomChars = 6;
 
 QString describe(int error)
@@ -44,7 +44,7 @@ QByteArray nameOf(const QByteArray &path)
 
 // The temporary file's name, before its random part: hidden, beside the target, short enough
 // for any file system even when the target's own name is near the limit.
-QByteArray temporaryPrefix(const QByteArray &name)
+QByteArray hiddenPrefix(const QByteArray &name)
 {
     return '.' + name.left(200) + '.';
 }
@@ -163,6 +163,25 @@ FileResult walk(const QByteArray &target, AtomicFile::Target &out, struct stat &
         return FileResult::failure(u"is not a regular file"_s);
     out = {done, true, quint64(found.st_dev), quint64(found.st_ino)};
     return FileResult::success();
+}
+
+// Opens the folder of a path the walk made real one component at a time, following no link:
+// a link put in place of a folder after the walk (by whoever may rename entries on the way)
+// is refused rather than followed unchecked.
+int openRealFolder(const QByteArray &folder)
+{
+    int fd = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    for (const QByteArray &part : folder.split('/')) {
+        if (fd < 0 || part.isEmpty())
+            continue;
+        const int next =
+            ::openat(fd, part.constData(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        fd = next;
+    }
+    return fd;
 }
 
 // Makes a rename durable: the folder's entry is on the disk, not only the file's bytes.
@@ -332,7 +351,7 @@ FileResult AtomicFile::open()
         return r;
     }
     const QByteArray folder = folderOf(target.path);
-    mFolder = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    mFolder = openRealFolder(folder);
     if (mFolder < 0) {
         const QString why = describe(errno);
         qCWarning(lcFiles) << "cannot write beside" << mTarget << ':' << why;
@@ -349,8 +368,14 @@ FileResult AtomicFile::open()
     if (!mUnnamed) {
         qCDebug(lcFiles) << "no unnamed file in" << QFile::decodeName(folder) << ':'
                          << describe(errno);
-        QByteArray pattern = folder + '/' + temporaryPrefix(mName) + "XXXXXX";
-        fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+        QByteArray name;
+        for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+            name = hiddenPrefix(mName) + randomPart();
+            fd = ::openat(mFolder, name.constData(),
+                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0 && errno != EEXIST)
+                break;
+        }
         if (fd < 0) {
             const QString why = describe(errno);
             qCWarning(lcFiles) << "cannot write beside" << mTarget << ':' << why;
@@ -358,7 +383,7 @@ FileResult AtomicFile::open()
             mFolder = -1;
             return FileResult::failure(why);
         }
-        mTemp = nameOf(pattern);
+        mTemp = name;
     }
     // The new file is private; give it the owner and mode the replaced file had, or the usual
     // mode. Only root can give a file away, and only root needs to.
@@ -407,7 +432,7 @@ FileResult AtomicFile::commit()
                 error = errno;
         }
         for (int attempt = 0; !error && !named && mTemp.isEmpty(); ++attempt) {
-            const QByteArray name = temporaryPrefix(mName) + randomPart();
+            const QByteArray name = hiddenPrefix(mName) + randomPart();
             if (::linkat(AT_FDCWD, proc.constData(), mFolder, name.constData(),
                          AT_SYMLINK_FOLLOW) == 0)
                 mTemp = name;
@@ -461,7 +486,12 @@ FileResult AtomicFile::write(const QString &target, const QByteArray &bytes)
     return file.commit();
 }
 
-QStringList AtomicFile::removeStaleTemporaries(const QString &folder, const QStringList &names,
+QString AtomicFile::temporaryPrefix(const QString &name)
+{
+    return QFile::decodeName(hiddenPrefix(QFile::encodeName(name)));
+}
+
+QStringList AtomicFile::removeStaleTemporaries(const QString &folder, const QStringList &prefixes,
                                                qint64 minimumAgeSeconds)
 {
     QStringList removed;
@@ -474,16 +504,16 @@ QStringList AtomicFile::removeStaleTemporaries(const QString &folder, const QStr
         ::close(dir);
         return removed;
     }
-    QList<QByteArray> prefixes;
-    for (const QString &name : names)
-        prefixes << temporaryPrefix(QFile::encodeName(name));
+    QList<QByteArray> starts;
+    for (const QString &prefix : prefixes)
+        starts << QFile::encodeName(prefix);
     const uid_t user = ::geteuid();
     const time_t now = ::time(nullptr);
     while (const dirent *entry = ::readdir(listing)) {
         const QByteArray name(entry->d_name);
         if (name.size() <= kRandomChars || !isRandomPart(QByteArrayView(name).last(kRandomChars)))
             continue;
-        if (!prefixes.contains(name.first(name.size() - kRandomChars)))
+        if (!starts.contains(name.first(name.size() - kRandomChars)))
             continue;
         struct stat st
         {

@@ -72,11 +72,14 @@ public:
     [[nodiscard]] static bool mayFollowLink(uint linkOwner, uint folderMode, uint folderOwner,
                                             uint user);
 
-    // Removes the hidden temporary files that writes of the given names left in folder when
-    // they were killed before their commit: regular files of this user's only, never through
-    // a link, and only when untouched for at least minimumAgeSeconds, since a write that is
-    // still running keeps its file's time fresh. Returns the names removed.
-    static QStringList removeStaleTemporaries(const QString &folder, const QStringList &names,
+    // The start of the hidden temporary file's name for a write of name: ".NAME."; six
+    // letters and digits follow.
+    [[nodiscard]] static QString temporaryPrefix(const QString &name);
+    // Removes from folder the temporary files that killed writes left there: names of one of
+    // the prefixes followed by six letters and digits, regular files of this user's only,
+    // never through a link, and only when untouched for at least minimumAgeSeconds, since a
+    // write that is still running keeps its file's time fresh. Returns the names removed.
+    static QStringList removeStaleTemporaries(const QString &folder, const QStringList &prefixes,
                                               qint64 minimumAgeSeconds);
 
 private:
