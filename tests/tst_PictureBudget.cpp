@@ -214,6 +214,14 @@ void TestPictureBudget::refused_data()
     QTest::newRow("PNG with damaged data") << flipped << u"the PNG data is damaged ("_s;
     QTest::newRow("cut-off TIFF") << tiff.left(tiff.size() * 6 / 10)
                                   << u"the TIFF data is damaged ("_s;
+    // Found by the fuzzer: a HEIC of 521 bytes that declares 16 x 16 pixels and a grid of
+    // 24950 x 26982, which the decoder would put together in 6.6 GB.
+    QFile gridBomb(qEnvironmentVariable("ORLENBY_SOURCE_DIR") +
+                   u"/fuzz/corpus/heif_reader/grid-bomb.heic"_s);
+    QVERIFY(gridBomb.open(QIODevice::ReadOnly));
+    QTest::newRow("HEIC declaring 16 x 16 with a grid of 24950 x 26982")
+        << gridBomb.readAll()
+        << u"the HEIF data is damaged: its grid is larger than the 16 x 16 pixels it declares"_s;
 }
 
 void TestPictureBudget::refused()

@@ -1,5 +1,6 @@
 #include "model/DecoderMessages.h"
 
+#include "model/TiffReader.h"
 #include "platform/Logging.h"
 
 #include <QThread>
@@ -24,6 +25,7 @@ void route(QtMsgType type, const QMessageLogContext &context, const QString &tex
 
 DecoderMessages::DecoderMessages()
 {
+    TiffReader::routeLibraryMessages();
     if (gThread)
         return; // an outer one routes already
     gThread = QThread::currentThreadId();

@@ -3,6 +3,7 @@
 #include "model/BitmapWriter.h"
 
 #include <QLibrary>
+#include <algorithm>
 #include <libheif/heif.h>
 #include <memory>
 
@@ -18,6 +19,7 @@ namespace {
     F(heif_context_free)                                                                           \
     F(heif_context_get_primary_image_handle)                                                       \
     F(heif_context_read_from_memory_without_copy)                                                  \
+    F(heif_context_set_maximum_image_size_limit)                                                   \
     F(heif_decode_image)                                                                           \
     F(heif_image_get_height)                                                                       \
     F(heif_image_get_plane_readonly)                                                               \
@@ -134,6 +136,12 @@ Opened openPrimary(QByteArrayView file, const PictureBudget &budget)
                 .arg(size.height());
         return o;
     }
+    // The checks above go by the size the file declares for its picture. A grid picture is
+    // put together at the size its grid says, which may be far larger (a 521-byte file that
+    // declares 16 x 16 pixels asked for a grid of 24950 x 26982); the decoder refuses any
+    // picture or tile larger on a side than the declared one.
+    lib->heif_context_set_maximum_image_size_limit(o.context.get(),
+                                                   std::max(size.width(), size.height()) + 1);
     if ((o.error = budget.pixelProblem(size)).isEmpty()) {
         // The decoder's planes (4:2:0, up to 16 bits a sample) and the colour picture made
         // from them.
@@ -165,6 +173,13 @@ HeifReader::Result HeifReader::read(QByteArrayView file, const PictureBudget &bu
     e = lib->heif_decode_image(handle.get(), &image, heif_colorspace_RGB,
                                alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB,
                                nullptr);
+    if (e.code == heif_error_Memory_allocation_error &&
+        e.subcode == heif_suberror_Security_limit_exceeded)
+        return {
+            {},
+            u"the HEIF data is damaged: its grid is larger than the %1 x %2 pixels it declares"_s
+                .arg(lib->heif_image_handle_get_width(handle.get()))
+                .arg(lib->heif_image_handle_get_height(handle.get()))};
     if (e.code != heif_error_Ok)
         return {{}, why(e)};
     int stride = 0;

@@ -1,6 +1,7 @@
 #include "model/PictureFill.h"
 
 #include "model/BitmapReader.h"
+#include "model/DecoderMessages.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileReader.h"
 #include "platform/Logging.h"
@@ -71,6 +72,8 @@ QSize PictureFill::pixelSize(const QString &path)
     BitmapReader bitmap(path);
     if (bitmap.open())
         return bitmap.size();
+    // A damaged picture is said once, where it is read; its size is asked for quietly.
+    const DecoderMessages quiet;
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     QSize size = reader.size();

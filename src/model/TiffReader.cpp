@@ -100,15 +100,20 @@ void logGlobal(const char *module, const char *format, va_list ap)
 }
 } // namespace
 
-TiffReader::TiffReader(QByteArrayView file) : d(std::make_unique<Private>())
+void TiffReader::routeLibraryMessages()
 {
-    d->file = file;
     static const bool quiet = [] {
         TIFFSetErrorHandler(logGlobal);
         TIFFSetWarningHandler(logGlobal);
         return true;
     }();
     (void)quiet;
+}
+
+TiffReader::TiffReader(QByteArrayView file) : d(std::make_unique<Private>())
+{
+    d->file = file;
+    routeLibraryMessages();
 }
 
 TiffReader::~TiffReader()

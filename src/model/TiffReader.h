@@ -18,6 +18,10 @@ public:
     TiffReader(const TiffReader &) = delete;
     TiffReader &operator=(const TiffReader &) = delete;
 
+    // Sends what libtiff says outside a file of ours (Qt's TIFF reader opens files with the
+    // library's own handlers, which write to standard error) to the log. Once is enough.
+    static void routeLibraryMessages();
+
     [[nodiscard]] static bool isTiff(QByteArrayView file)
     {
         return file.startsWith("II*\0") || file.startsWith("MM\0*");
