@@ -10,6 +10,8 @@
 #include <QTemporaryFile>
 #include <QTransform>
 #include <algorithm>
+#include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -20,6 +22,24 @@ namespace {
 constexpr qint64 kBlockBytes = 2 << 20;
 // A turned picture is turned in bands of columns of about this size.
 constexpr qint64 kBandBytes = 16 << 20;
+
+// A scratch file in folder with no name where the file system allows it, so that a start that
+// is killed half-way (a turned 200-megapixel photo keeps some 600 MB here) leaves nothing
+// behind; elsewhere a hidden named one, which a later start removes once it is old.
+std::unique_ptr<QFile> scratchFile(const QString &folder)
+{
+    const int fd =
+        ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        auto unnamed = std::make_unique<QFile>();
+        if (unnamed->open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle))
+            return unnamed;
+        ::close(fd);
+    }
+    auto named = std::make_unique<QTemporaryFile>(QDir(folder).filePath(u".rows-XXXXXX"_s));
+    (void)named->open(); // whether it opened is asked of isOpen()
+    return named;
+}
 
 bool swapsAxes(int orientation)
 {
@@ -78,8 +98,9 @@ bool streamTurned(RowReader &jpeg, int orientation, AreaReducer &pane, BitmapWri
     const QSize size = jpeg.size();
     const int w = size.width(), h = size.height();
     const qint64 rowLength = qint64(w) * 3;
-    QTemporaryFile rowsFile(QDir(folder).filePath(u".rows-XXXXXX"_s));
-    const bool keep = !out.failed() && rowsFile.open();
+    const std::unique_ptr<QFile> scratch = scratchFile(folder);
+    QFile &rowsFile = *scratch;
+    const bool keep = !out.failed() && rowsFile.isOpen();
     if (!out.failed() && !keep)
         error = rowsFile.errorString();
 
