@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <QtTest>
 
@@ -957,7 +958,8 @@ void TestPrintCommandLine::presetNotForTheJob()
                QFile::encodeName(folder.file(u"layout.cfg"_s)), "--preset", preset.toUtf8(),
                "--pdf", QFile::encodeName(pdf)});
     QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
-    QCOMPARE(outcome.warnings, warnings);
+    // Only the preset's line: the shipped pictures are also said to be squeezed.
+    QCOMPARE(outcome.warnings.filter(QRegularExpression(u"^preset "_s)), warnings);
     QVERIFY(fileBytes(pdf).startsWith("%PDF"));
 }
 

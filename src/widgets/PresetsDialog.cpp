@@ -122,12 +122,7 @@ PresetsDialog::PresetsDialog(const PaperFrame &frame, const LayoutFields::Texts 
     resize(560, 640);
 
     // Reading order: the filter, the list, the paper, the name to save under, the buttons.
-    setTabOrder(mFilter, mList);
-    setTabOrder(mList, mPaperButton);
-    setTabOrder(mPaperButton, mName);
-    setTabOrder(mName, mSave);
-    setTabOrder(mSave, mApply);
-    setTabOrder(mApply, cancel);
+    TabOrder::chain({mFilter, mList, mPaperButton, mName, mSave, mApply, cancel});
     mFilter->setFocus();
 
     connect(mFilter, &QLineEdit::textChanged, this, &PresetsDialog::filter);
@@ -139,8 +134,6 @@ PresetsDialog::PresetsDialog(const PaperFrame &frame, const LayoutFields::Texts 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     showPaper();
     reload({});
-    // As the dialog reads: the list, the name and its button, then Apply and Cancel.
-    TabOrder::chain({mList, mName, mSave, mApply, cancel});
 }
 
 void PresetsDialog::reload(const QString &select)
