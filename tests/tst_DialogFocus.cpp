@@ -49,8 +49,7 @@ void TestDialogFocus::dialogsReadInOrder_data()
     QTest::newRow("Label Shape") << 0
                                  << QStringList{u"cboShape"_s, u"spnHole"_s, u"chkNoHole"_s,
                                                 u"spnBleed"_s, u"chkCutLines"_s};
-    QTest::newRow("Layout Presets")
-        << 1 << QStringList{u"lstPresets"_s, u"txtPresetName"_s, u"cmdSaveAs"_s};
+    QTest::newRow("Layout Presets") << 1 << QStringList{u"txtFilter"_s, u"lstPresets"_s};
     QTest::newRow("Printer Alignment") << 2
                                        << QStringList{u"cmdPrintSheet"_s, u"txtALeft"_s,
                                                       u"txtATop"_s, u"txtBLeft"_s, u"txtBTop"_s};
