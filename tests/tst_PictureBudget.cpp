@@ -115,7 +115,7 @@ QByteArray tiffClaiming(quint32 width, quint32 height)
         t.append(char(v & 0xFF));
         t.append(char(v >> 8));
     };
-    const auto u32 = [&t, &u16](quint32 v) {
+    const auto u32 = [&u16](quint32 v) {
         u16(quint16(v & 0xFFFF));
         u16(quint16(v >> 16));
     };

@@ -67,7 +67,7 @@ PicturePane *pane(const CommandFixture &f, int i)
 void runOpen(CommandFixture &f, int pane)
 {
     LayoutCommands &c = *f.layout;
-    pane == 0 ? c.openFront() : pane == 1 ? c.openBack() : c.openLabel();
+    (void)(pane == 0 ? c.openFront() : pane == 1 ? c.openBack() : c.openLabel());
 }
 } // namespace
 
