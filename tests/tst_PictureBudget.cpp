@@ -222,6 +222,14 @@ void TestPictureBudget::refused_data()
     QTest::newRow("HEIC declaring 16 x 16 with a grid of 24950 x 26982")
         << gridBomb.readAll()
         << u"the HEIF data is damaged: its grid is larger than the 16 x 16 pixels it declares"_s;
+    // The same grid under a declared size of 31760 x 16: small, but as long as the grid is wide.
+    QFile longGridBomb(qEnvironmentVariable("ORLENBY_SOURCE_DIR") +
+                       u"/fuzz/corpus/heif_reader/long-grid-bomb.heic"_s);
+    QVERIFY(longGridBomb.open(QIODevice::ReadOnly));
+    QTest::newRow("HEIC declaring 31760 x 16 with a larger grid")
+        << longGridBomb.readAll()
+        << u"too large for the memory budget: 31760 x 16 pixels, a HEIF grid may come out as high "
+           u"as it is wide, which needs 5772 MB; the budget is %1 MB"_s;
 }
 
 void TestPictureBudget::refused()

@@ -149,6 +149,13 @@ Opened openPrimary(QByteArrayView file, const PictureBudget &budget)
         const qint64 perPixel = alpha ? 8 : 6;
         o.error = budget.memoryProblem(size, qint64(size.width()) * size.height() * perPixel,
                                        u"decoding it whole"_s);
+        // The decoder is held to the longer side only, so a grid may come out that long in
+        // both directions: that too must fit.
+        const qint64 side = std::max(size.width(), size.height());
+        if (o.error.isEmpty())
+            o.error =
+                budget.memoryProblem(size, side * side * perPixel,
+                                     u"a HEIF grid may come out as high as it is wide, which"_s);
     }
     return o;
 }
