@@ -229,7 +229,7 @@ void TestPictureBudget::refused_data()
     QTest::newRow("HEIC declaring 31760 x 16 with a larger grid")
         << longGridBomb.readAll()
         << u"too large for the memory budget: 31760 x 16 pixels, a HEIF grid may come out as high "
-           u"as it is wide, which needs 5772 MB; the budget is %1 MB"_s;
+           u"as it is wide, which needs 3848 MB; the budget is %1 MB"_s;
 }
 
 void TestPictureBudget::refused()

@@ -150,12 +150,12 @@ Opened openPrimary(QByteArrayView file, const PictureBudget &budget)
         o.error = budget.memoryProblem(size, qint64(size.width()) * size.height() * perPixel,
                                        u"decoding it whole"_s);
         // The decoder is held to the longer side only, so a grid may come out that long in
-        // both directions: that too must fit.
+        // both directions: that too must fit, counted at 8-bit planes and the colour picture
+        // (4 bytes a pixel), so that a 48-megapixel phone photo still opens everywhere.
         const qint64 side = std::max(size.width(), size.height());
         if (o.error.isEmpty())
-            o.error =
-                budget.memoryProblem(size, side * side * perPixel,
-                                     u"a HEIF grid may come out as high as it is wide, which"_s);
+            o.error = budget.memoryProblem(
+                size, side * side * 4, u"a HEIF grid may come out as high as it is wide, which"_s);
     }
     return o;
 }
