@@ -4,6 +4,7 @@
 // as it was) and by "orlenby print" (exit 1, one line on standard error, the user's PDF
 // unchanged). Then pictures that are fine stream: PNG and TIFF rows against Qt's decode, and
 // the print reduction at a box's size.
+#include "ImageDifference.h"
 #include "model/PictureBudget.h"
 #include "model/PictureLoader.h"
 #include "model/PictureOpener.h"
@@ -155,24 +156,6 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     QCOMPARE(f.write(bytes), bytes.size());
 }
 
-int maxDifference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return -1;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    int worst = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col)
-            worst = std::max({worst, std::abs(qRed(p[col]) - qRed(q[col])),
-                              std::abs(qGreen(p[col]) - qGreen(q[col])),
-                              std::abs(qBlue(p[col]) - qBlue(q[col]))});
-    }
-    return worst;
-}
-
 } // namespace
 
 void TestPictureBudget::refused_data()
@@ -216,18 +199,17 @@ void TestPictureBudget::refused_data()
                                   << u"the TIFF data is damaged ("_s;
     // Found by the fuzzer: a HEIC of 521 bytes that declares 16 x 16 pixels and a grid of
     // 24950 x 26982, which the decoder would put together in 6.6 GB.
-    QFile gridBomb(qEnvironmentVariable("ORLENBY_SOURCE_DIR") +
-                   u"/fuzz/corpus/heif_reader/grid-bomb.heic"_s);
-    QVERIFY(gridBomb.open(QIODevice::ReadOnly));
+    const auto seed = [](const char *name) {
+        QFile file(qEnvironmentVariable("ORLENBY_SOURCE_DIR") + u"/fuzz/corpus/heif_reader/"_s +
+                   QLatin1StringView(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
     QTest::newRow("HEIC declaring 16 x 16 with a grid of 24950 x 26982")
-        << gridBomb.readAll()
+        << seed("grid-bomb.heic")
         << u"the HEIF data is damaged: its grid is larger than the 16 x 16 pixels it declares"_s;
     // The same grid under a declared size of 31760 x 16: small, but as long as the grid is wide.
-    QFile longGridBomb(qEnvironmentVariable("ORLENBY_SOURCE_DIR") +
-                       u"/fuzz/corpus/heif_reader/long-grid-bomb.heic"_s);
-    QVERIFY(longGridBomb.open(QIODevice::ReadOnly));
     QTest::newRow("HEIC declaring 31760 x 16 with a larger grid")
-        << longGridBomb.readAll()
+        << seed("long-grid-bomb.heic")
         << u"too large for the memory budget: 31760 x 16 pixels, a HEIF grid may come out as high "
            u"as it is wide, which needs 3848 MB; the budget is %1 MB"_s;
 }

@@ -1,6 +1,7 @@
 // Pictures in every variant the open commands meet, made here with ImageMagick and heif-enc:
 // what is read, what the working copy holds, and what is refused. JPEG goes through the
 // streaming path, the rest through Qt and libheif.
+#include "ImageDifference.h"
 #include "model/BitmapReader.h"
 #include "model/BitmapWriter.h"
 #include "model/PictureCache.h"
@@ -41,25 +42,6 @@ private:
 };
 
 namespace {
-// Largest difference of any channel over all pixels; -1 when the sizes differ.
-int maxDifference(const QImage &a, const QImage &b)
-{
-    if (a.size() != b.size())
-        return -1;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    int worst = 0;
-    for (int row = 0; row < x.height(); ++row) {
-        const auto *p = reinterpret_cast<const QRgb *>(x.constScanLine(row));
-        const auto *q = reinterpret_cast<const QRgb *>(y.constScanLine(row));
-        for (int col = 0; col < x.width(); ++col)
-            worst = std::max({worst, std::abs(qRed(p[col]) - qRed(q[col])),
-                              std::abs(qGreen(p[col]) - qGreen(q[col])),
-                              std::abs(qBlue(p[col]) - qBlue(q[col]))});
-    }
-    return worst;
-}
-
 // An EXIF block whose only entry is the orientation, put right after the JPEG's SOI.
 QByteArray withOrientation(const QByteArray &jpeg, int orientation)
 {
