@@ -95,13 +95,15 @@ QByteArray pngChunk(const char *type, const QByteArray &data)
 }
 
 // A valid one-bit grey PNG of width x height, all black: a few hundred rows compress to almost
-// nothing, so 30000 x 30000 is about 110 KB.
-QByteArray onebitPng(quint32 width, quint32 height)
+// nothing, so 30000 x 30000 is about 110 KB. Interlaced, its passes hold fewer bytes than the
+// rows do, which is as good as damaged once the file is cut.
+QByteArray onebitPng(quint32 width, quint32 height, bool interlaced = false)
 {
     QByteArray header(13, '\0');
     qToBigEndian(width, header.data());
     qToBigEndian(height, header.data() + 4);
     header[8] = 1; // depth; colour type 0, grey
+    header[12] = interlaced ? 1 : 0;
     const QByteArray rows(qsizetype(height) * (1 + (width + 7) / 8), '\0');
     const QByteArray idat = qCompress(rows, 9).mid(4); // zlib's own format after Qt's length
     return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", idat) +
@@ -192,6 +194,11 @@ void TestPictureBudget::refused_data()
         << jpeg.left(jpeg.size() * 6 / 10) + "\xFF\xD9"
         << u"the JPEG data is damaged (Corrupt JPEG data: premature end of data segment)"_s;
     QTest::newRow("cut-off PNG") << png.left(png.size() * 6 / 10) << u"the PNG data is cut off"_s;
+    // libpng gives up in the middle of putting the passes together: nothing of the reader's may
+    // be left behind (the sanitizers' build finds a leak).
+    const QByteArray interlaced = onebitPng(3000, 3000, true);
+    QTest::newRow("cut-off interlaced PNG")
+        << interlaced.left(interlaced.indexOf("IDAT") + 30) << u"the PNG data is cut off"_s;
     QByteArray flipped = png;
     flipped[flipped.indexOf("IDAT") + 40] ^= 0x55; // the checksum no longer matches
     QTest::newRow("PNG with damaged data") << flipped << u"the PNG data is damaged ("_s;

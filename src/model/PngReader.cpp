@@ -23,7 +23,8 @@ struct PngReader::Private
     QSize size;
     int rowsRead = 0;
     std::vector<uchar> row;   // BGRA, when there is alpha to lay on white
-    std::vector<uchar> whole; // an interlaced picture
+    std::vector<uchar> whole;         // an interlaced picture
+    std::vector<png_bytep> wholeRows; // its rows, for libpng
 };
 
 namespace {
@@ -130,11 +131,13 @@ bool PngReader::start()
         png_error(d->png, "unexpected row layout");
     if (d->interlaced) {
         // Each pass covers the whole picture: it is decoded whole, then handed out by rows.
+        // The row list is kept with the reader: a long jump out of libpng would skip a local's
+        // destructor.
         d->whole.resize(rowBytes * png_size_t(d->size.height()));
-        std::vector<png_bytep> rows(static_cast<std::size_t>(d->size.height()));
-        for (std::size_t y = 0; y < rows.size(); ++y)
-            rows[y] = d->whole.data() + y * rowBytes;
-        png_read_image(d->png, rows.data());
+        d->wholeRows.resize(static_cast<std::size_t>(d->size.height()));
+        for (std::size_t y = 0; y < d->wholeRows.size(); ++y)
+            d->wholeRows[y] = d->whole.data() + y * rowBytes;
+        png_read_image(d->png, d->wholeRows.data());
     } else if (d->alpha) {
         d->row.resize(rowBytes);
     }
