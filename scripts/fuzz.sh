@@ -17,7 +17,10 @@ for seeds in fuzz/corpus/*/; do
   # New inputs go to a corpus of the run's own; the seeds in the tree stay as they are.
   work=$(mktemp -d)
   echo "== fuzz $name (${seconds} s)"
-  if ! ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 \
+  # A small quarantine, given back to the system often: with the defaults the sanitizer's
+  # allocator keeps what large pictures' rows took, and a run passes the memory limit without
+  # anything leaking.
+  if ! ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1:quarantine_size_mb=16:allocator_release_to_os_interval_ms=500 \
       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       QT_LOGGING_RULES='*=false' QT_QPA_PLATFORM=offscreen \
       "$target" "$work" "$seeds" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
