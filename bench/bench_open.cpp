@@ -4,9 +4,9 @@
 // Prints, never asserts.
 #include "app/MainWindow.h"
 #include "commands/LayoutCommands.h"
-#include "model/JpegReader.h"
-#include "model/PictureFile.h"
-#include "model/PictureOpener.h"
+#include "model/pictures/JpegReader.h"
+#include "model/pictures/PictureFile.h"
+#include "model/pictures/PictureOpener.h"
 #include "platform/ProgramFolder.h"
 #include "platform/QtPlatform.h"
 #include "widgets/PicturePane.h"

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include "model/RowReader.h"
+#include "model/pictures/RowReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // HEIC and AVIF files through libheif, as the picture panes and the print read them.
 #include "FuzzInput.h"
 
-#include "model/HeifReader.h"
+#include "model/pictures/HeifReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -2,7 +2,7 @@
 // print read them. Pictures larger than a fuzzing run can afford are read as far as the header.
 #include "FuzzInput.h"
 
-#include "model/JpegReader.h"
+#include "model/pictures/JpegReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,10 +1,10 @@
 // Layout files (currentconfig.ini, *.cfg, default.cfg) come from anywhere a user picks.
 #include "FuzzInput.h"
 
-#include "model/LayoutFile.h"
-#include "model/LenientNumber.h"
-#include "model/LocalText.h"
-#include "model/StrictNumber.h"
+#include "model/common/LenientNumber.h"
+#include "model/common/LocalText.h"
+#include "model/common/StrictNumber.h"
+#include "model/document/LayoutFile.h"
 
 #include <QLocale>
 

@@ -2,7 +2,7 @@
 // table, and must refuse, never crash on, whatever a PDF writer left there.
 #include "FuzzInput.h"
 
-#include "model/PdfViewerPreferences.h"
+#include "model/page/PdfViewerPreferences.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,7 +1,7 @@
 // The checks that run on a picture's bytes before any decoder sees them.
 #include "FuzzInput.h"
 
-#include "model/PictureFileCheck.h"
+#include "model/pictures/PictureFileCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

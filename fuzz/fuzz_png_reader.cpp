@@ -3,7 +3,7 @@
 // header, as a small budget would refuse them.
 #include "FuzzInput.h"
 
-#include "model/PngReader.h"
+#include "model/pictures/PngReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

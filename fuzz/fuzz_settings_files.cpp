@@ -2,14 +2,14 @@
 // a damaged one must never stop the program or change more than its own value.
 #include "FuzzInput.h"
 
-#include "model/AlignmentStore.h"
-#include "model/ColourValue.h"
-#include "model/FinePositions.h"
-#include "model/LabelSettings.h"
-#include "model/LayoutPresets.h"
-#include "model/LocalText.h"
-#include "model/PictureFill.h"
-#include "model/RememberedSettings.h"
+#include "model/alignment/AlignmentStore.h"
+#include "model/common/LocalText.h"
+#include "model/document/FinePositions.h"
+#include "model/document/LabelSettings.h"
+#include "model/document/LayoutPresets.h"
+#include "model/document/PictureFill.h"
+#include "model/settings/ColourValue.h"
+#include "model/settings/RememberedSettings.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 // as the header, as a small budget would refuse them.
 #include "FuzzInput.h"
 
-#include "model/TiffReader.h"
+#include "model/pictures/TiffReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

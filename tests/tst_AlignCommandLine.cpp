@@ -5,7 +5,7 @@
 #include "app/AlignCommandLine.h"
 #include "app/PrintCommandLine.h"
 #include "app/PrintRun.h"
-#include "model/AlignmentStore.h"
+#include "model/alignment/AlignmentStore.h"
 
 #include <QtTest>
 

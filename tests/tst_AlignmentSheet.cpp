@@ -2,10 +2,10 @@
 // paper; and every PDF we write asks viewers for actual size yet still opens in mutool and
 // pdftoppm.
 #include "TestFolder.h"
-#include "model/AlignmentSheet.h"
-#include "model/PageRenderer.h"
-#include "model/PdfViewerPreferences.h"
-#include "model/PictureCache.h"
+#include "model/alignment/AlignmentSheet.h"
+#include "model/page/PageRenderer.h"
+#include "model/page/PdfViewerPreferences.h"
+#include "model/pictures/PictureCache.h"
 
 #include <QFile>
 #include <QPageSize>

@@ -1,8 +1,8 @@
 // The one-line settings files and the colour value: what the readers take from a file, what the
 // writers leave on disk.
 #include "TestFolder.h"
-#include "model/ColourValue.h"
-#include "model/OneLineFile.h"
+#include "model/settings/ColourValue.h"
+#include "model/settings/OneLineFile.h"
 
 #include <QtTest>
 

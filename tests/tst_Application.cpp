@@ -5,7 +5,7 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
-#include "model/ProgramFiles.h"
+#include "model/settings/ProgramFiles.h"
 #include "platform/InstanceGuard.h"
 
 #include <QSignalSpy>

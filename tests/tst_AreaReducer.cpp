@@ -2,7 +2,7 @@
 // worked out here in whole numbers, on noise (every pixel different, so a weight given to the
 // wrong pixel or row shows): within one level per channel, whatever the ratio, the order of the
 // rows and the number of rows given at a time.
-#include "model/AreaReducer.h"
+#include "model/pictures/AreaReducer.h"
 
 #include <QtTest>
 #include <vector>

@@ -1,6 +1,6 @@
 // The calibration page: where its circles land, and what happens when a field or the device
 // fails on the way.
-#include "model/CalibrationPage.h"
+#include "model/page/CalibrationPage.h"
 
 #include <QImage>
 #include <QPainter>

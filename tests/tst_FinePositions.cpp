@@ -1,9 +1,9 @@
 // The fine part of a preset's positions: kept beside the layout, added by the jobs only while
 // a field holds what the preset put there, and read leniently.
 #include "TestFolder.h"
-#include "model/FinePositions.h"
-#include "model/LayoutPresets.h"
-#include "model/PrintJobs.h"
+#include "model/document/FinePositions.h"
+#include "model/document/LayoutPresets.h"
+#include "model/page/PrintJobs.h"
 
 #include <QPageSize>
 #include <QtTest>

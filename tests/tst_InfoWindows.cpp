@@ -4,7 +4,7 @@
 #include "TestFolder.h"
 #include "app/MainWindow.h"
 #include "commands/InfoCommands.h"
-#include "model/WebSites.h"
+#include "model/common/WebSites.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/AboutWindow.h"
 #include "widgets/SkinSurface.h"

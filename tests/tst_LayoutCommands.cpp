@@ -2,7 +2,7 @@
 // start and exit, Load Settings, Save Settings and the factory layout.
 #include "CommandFixture.h"
 #include "TestFolder.h"
-#include "model/LayoutFile.h"
+#include "model/document/LayoutFile.h"
 
 #include <QLineEdit>
 #include <QtTest>

@@ -1,7 +1,7 @@
 // The layout file format: the bytes written, and what readers take from every kind of file.
 #include "TestFolder.h"
-#include "model/LayoutFile.h"
-#include "model/LocalText.h"
+#include "model/common/LocalText.h"
+#include "model/document/LayoutFile.h"
 
 #include <QFile>
 #include <QtTest>

@@ -1,8 +1,8 @@
 // Sheet and case presets: the shipped catalogue against its makers' figures, where the fields
 // put each item on the paper, what does not fit, the user's own presets and what a rewrite of
 // their file keeps, and the dialog that offers them.
-#include "model/JobLabelOptions.h"
-#include "model/LayoutPresets.h"
+#include "model/document/LayoutPresets.h"
+#include "model/page/JobLabelOptions.h"
 #include "widgets/PresetsDialog.h"
 
 #include "TestFolder.h"

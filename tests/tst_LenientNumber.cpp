@@ -1,5 +1,5 @@
 // The print jobs' reading of a field's text: leading number, whole millimetres, 16-bit range.
-#include "model/LenientNumber.h"
+#include "model/common/LenientNumber.h"
 
 #include <QtTest>
 #include <cmath>

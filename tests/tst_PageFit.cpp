@@ -1,9 +1,9 @@
 // Which item of a page runs off the printable area, or off the paper a printer really holds,
 // and by how much: measured on what prints (a cover's box, a picture inside its crop and clip,
 // the label's bleed, cut circles and fold lines, the calibration circles) for every fill.
-#include "model/CalibrationPage.h"
-#include "model/PageFit.h"
-#include "model/PaperMismatch.h"
+#include "model/page/CalibrationPage.h"
+#include "model/page/PageFit.h"
+#include "model/page/PaperMismatch.h"
 
 #include <QImage>
 #include <QPageSize>

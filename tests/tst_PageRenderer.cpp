@@ -1,8 +1,8 @@
 // Where the renderer's ink lands: on an image at a known pixels-per-millimetre, and in PDF files
 // of A4 and Letter, both ways round, measured after rasterising at 600 dpi.
 #include "TestFolder.h"
-#include "model/PageRenderer.h"
-#include "model/PictureCache.h"
+#include "model/page/PageRenderer.h"
+#include "model/pictures/PictureCache.h"
 
 #include <QFile>
 #include <QImage>

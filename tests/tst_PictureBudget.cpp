@@ -5,11 +5,11 @@
 // unchanged). Then pictures that are fine stream: PNG and TIFF rows against Qt's decode, and
 // the print reduction at a box's size.
 #include "ImageDifference.h"
-#include "model/PictureBudget.h"
-#include "model/PictureLoader.h"
-#include "model/PictureOpener.h"
-#include "model/PngReader.h"
-#include "model/TiffReader.h"
+#include "model/pictures/PictureBudget.h"
+#include "model/pictures/PictureLoader.h"
+#include "model/pictures/PictureOpener.h"
+#include "model/pictures/PngReader.h"
+#include "model/pictures/TiffReader.h"
 
 #include <QBuffer>
 #include <QImageWriter>

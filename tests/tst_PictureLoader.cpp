@@ -2,11 +2,11 @@
 // what is read, what the working copy holds, and what is refused. JPEG goes through the
 // streaming path, the rest through Qt and libheif.
 #include "ImageDifference.h"
-#include "model/BitmapReader.h"
-#include "model/BitmapWriter.h"
-#include "model/PictureCache.h"
-#include "model/PictureLoader.h"
-#include "model/PictureOpener.h"
+#include "model/pictures/BitmapReader.h"
+#include "model/pictures/BitmapWriter.h"
+#include "model/pictures/PictureCache.h"
+#include "model/pictures/PictureLoader.h"
+#include "model/pictures/PictureOpener.h"
 
 #include <QImageReader>
 #include <QProcess>

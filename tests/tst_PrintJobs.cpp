@@ -6,7 +6,7 @@
 #include "TestFolder.h"
 #include "app/MainWindow.h"
 #include "commands/PrintCommands.h"
-#include "model/PrintJobs.h"
+#include "model/page/PrintJobs.h"
 #include "widgets/PreviewEngine.h"
 
 #include <QGuiApplication>

@@ -3,8 +3,8 @@
 #include "CommandFixture.h"
 #include "PdfMarks.h"
 #include "TestFolder.h"
-#include "model/FinePositions.h"
-#include "model/LabelSettings.h"
+#include "model/document/FinePositions.h"
+#include "model/document/LabelSettings.h"
 #include "widgets/PreviewEngine.h"
 
 #include <QLineEdit>

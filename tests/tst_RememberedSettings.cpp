@@ -4,7 +4,7 @@
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
-#include "model/RememberedSettings.h"
+#include "model/settings/RememberedSettings.h"
 #include "platform/FileDialogState.h"
 #include "platform/PrinterDialogState.h"
 

@@ -1,5 +1,5 @@
 // The calibration's strict, locale-aware reading of a field.
-#include "model/StrictNumber.h"
+#include "model/common/StrictNumber.h"
 
 #include <QtTest>
 

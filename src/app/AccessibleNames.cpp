@@ -1,6 +1,6 @@
 #include "app/AccessibleNames.h"
 
-#include "model/LayoutFields.h"
+#include "model/document/LayoutFields.h"
 
 #include <QWidget>
 

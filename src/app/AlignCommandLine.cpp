@@ -3,7 +3,7 @@
 #include "app/ArgumentParser.h"
 #include "app/CommandLine.h"
 
-#include "model/AlignmentStore.h"
+#include "model/alignment/AlignmentStore.h"
 #include "platform/DisplayText.h"
 
 #include <QDate>

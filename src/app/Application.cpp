@@ -3,7 +3,7 @@
 #include "BuildInfo.h"
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
-#include "model/ProgramFiles.h"
+#include "model/settings/ProgramFiles.h"
 #include "platform/InstanceGuard.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"

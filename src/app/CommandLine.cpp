@@ -3,7 +3,7 @@
 #include "app/AlignCommandLine.h"
 #include "app/ArgumentParser.h"
 #include "app/PrintCommandLine.h"
-#include "model/ProgramFiles.h"
+#include "model/settings/ProgramFiles.h"
 #include "platform/DisplayText.h"
 #include "platform/NativePath.h"
 #include "platform/ProgramFolder.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CommandTable.h"
-#include "model/PictureFill.h"
+#include "model/document/PictureFill.h"
 #include "platform/FileDialogState.h"
 #include "platform/Platform.h"
 #include "platform/PrinterDialogState.h"

@@ -3,8 +3,8 @@
 #include "app/ArgumentParser.h"
 #include "app/CommandLine.h"
 #include "app/PrintRun.h"
-#include "model/LabelSettings.h"
-#include "model/LayoutPresets.h"
+#include "model/document/LabelSettings.h"
+#include "model/document/LayoutPresets.h"
 #include "platform/DisplayText.h"
 #include "platform/LogOutput.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/JobLabelOptions.h"
-#include "model/PictureFill.h"
+#include "model/document/PictureFill.h"
+#include "model/page/JobLabelOptions.h"
 
 #include <QByteArray>
 #include <QPageLayout>

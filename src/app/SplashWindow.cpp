@@ -4,7 +4,7 @@
 
 #include "BuildInfo.h"
 #include "app/StartupTrace.h"
-#include "model/VersionText.h"
+#include "model/common/VersionText.h"
 #include "platform/BuiltinPicture.h"
 #include "widgets/ScreenCentre.h"
 #include "widgets/Skin.h"

@@ -2,7 +2,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/PrintCommandLine.h"
-#include "model/VersionText.h"
+#include "model/common/VersionText.h"
 #include "platform/DisplayText.h"
 #include "platform/InstanceLock.h"
 #include "platform/LogOutput.h"

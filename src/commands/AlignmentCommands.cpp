@@ -1,8 +1,8 @@
 #include "commands/AlignmentCommands.h"
 
 #include "BuildInfo.h"
-#include "model/AlignmentSheet.h"
-#include "model/AlignmentStore.h"
+#include "model/alignment/AlignmentSheet.h"
+#include "model/alignment/AlignmentStore.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
 #include "platform/PrinterDialogState.h"

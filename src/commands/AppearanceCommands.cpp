@@ -1,9 +1,9 @@
 #include "commands/AppearanceCommands.h"
 
-#include "model/ColourValue.h"
-#include "model/OneLineFile.h"
-#include "model/ProgramFiles.h"
-#include "model/RememberedSettings.h"
+#include "model/settings/ColourValue.h"
+#include "model/settings/OneLineFile.h"
+#include "model/settings/ProgramFiles.h"
+#include "model/settings/RememberedSettings.h"
 #include "platform/ColourDialog.h"
 #include "platform/FileDialogState.h"
 #include "platform/FileDialogs.h"

@@ -1,6 +1,6 @@
 #include "commands/FillCommands.h"
 
-#include "model/LenientNumber.h"
+#include "model/common/LenientNumber.h"
 #include "widgets/PicturePane.h"
 
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 
 #include "commands/CommandResult.h"
 #include "commands/LayoutCommands.h"
-#include "model/PictureFill.h"
+#include "model/document/PictureFill.h"
 
 // How each pane's picture fills its box: the choice, kept in fill.ini, and the panes kept
 // showing it for the box the layout fields give, as those fields change.

@@ -1,6 +1,6 @@
 #include "commands/InfoCommands.h"
 
-#include "model/WebSites.h"
+#include "model/common/WebSites.h"
 #include "platform/HelpViewer.h"
 #include "platform/Platform.h"
 #include "platform/ShellOpen.h"

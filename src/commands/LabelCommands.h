@@ -2,7 +2,7 @@
 
 #include "commands/CommandContext.h"
 #include "commands/CommandResult.h"
-#include "model/LayoutFields.h"
+#include "model/document/LayoutFields.h"
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 
 #include "commands/CommandContext.h"
 #include "commands/CommandResult.h"
-#include "model/LayoutFields.h"
-#include "model/PaneFiles.h"
+#include "model/document/LayoutFields.h"
+#include "model/document/PaneFiles.h"
 
 #include <QString>
 #include <array>

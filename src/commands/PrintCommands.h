@@ -1,8 +1,8 @@
 #pragma once
 
 #include "commands/CommandContext.h"
-#include "model/LayoutFields.h"
-#include "model/PrintJobs.h"
+#include "model/document/LayoutFields.h"
+#include "model/page/PrintJobs.h"
 
 #include <QtGlobal>
 #include <functional>

@@ -3,8 +3,8 @@
 #include "ui_frmAbout.h"
 
 #include "BuildInfo.h"
-#include "model/VersionText.h"
-#include "model/WebSites.h"
+#include "model/common/VersionText.h"
+#include "model/common/WebSites.h"
 #include "platform/BuiltinPicture.h"
 #include "platform/ShellOpen.h"
 #include "widgets/ScreenCentre.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/AlignmentStore.h"
+#include "model/alignment/AlignmentStore.h"
 
 #include <QDialog>
 #include <QLocale>

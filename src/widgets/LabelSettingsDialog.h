@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/LabelSettings.h"
+#include "model/document/LabelSettings.h"
 
 #include <QDialog>
 

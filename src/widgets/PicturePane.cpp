@@ -1,6 +1,6 @@
 #include "widgets/PicturePane.h"
 
-#include "model/PictureOpener.h"
+#include "model/pictures/PictureOpener.h"
 #include "widgets/PixelFrame.h"
 
 #include <QHelpEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/PictureFill.h"
-#include "model/PictureResolution.h"
+#include "model/document/PictureFill.h"
+#include "model/pictures/PictureResolution.h"
 
 #include <QImage>
 #include <QSizeF>

@@ -1,6 +1,6 @@
 #include "widgets/PresetsDialog.h"
 
-#include "model/FinePositions.h"
+#include "model/document/FinePositions.h"
 #include "widgets/TabOrder.h"
 
 #include <QBoxLayout>

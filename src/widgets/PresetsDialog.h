@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/LayoutPresets.h"
+#include "model/document/LayoutPresets.h"
 
 #include <QDialog>
 #include <functional>

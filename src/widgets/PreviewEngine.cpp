@@ -1,7 +1,7 @@
 #include "widgets/PreviewEngine.h"
 
 #include "BuildInfo.h"
-#include "model/PageRenderer.h"
+#include "model/page/PageRenderer.h"
 #include "platform/Logging.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/PageDescription.h"
-#include "model/PictureCache.h"
+#include "model/page/PageDescription.h"
+#include "model/pictures/PictureCache.h"
 #include "widgets/PreviewRequest.h"
 
 #include <QObject>

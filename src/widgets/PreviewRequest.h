@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/PageOrientation.h"
+#include "model/page/PageOrientation.h"
 
 #include <QSize>
 #include <QString>

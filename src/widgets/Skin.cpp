@@ -1,8 +1,8 @@
 #include "widgets/Skin.h"
 
-#include "model/OneLineFile.h"
-#include "model/ProgramFiles.h"
-#include "model/SkinPicture.h"
+#include "model/pictures/SkinPicture.h"
+#include "model/settings/OneLineFile.h"
+#include "model/settings/ProgramFiles.h"
 #include "widgets/SkinSurface.h"
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 
 #include "ui_frmText.h"
 
-#include "model/ProgramFiles.h"
+#include "model/settings/ProgramFiles.h"
 #include "platform/BuiltinPicture.h"
 #include "platform/FileReader.h"
 #include "widgets/WindowFonts.h"

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "model/alignment/PrinterAlignment.h"
+
+#include <QDate>
+#include <QList>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The printers' alignments, kept in alignment.ini in the program folder: one group per printer,
+// named by the printer's name percent-encoded (a name may hold any character), with the four
+// readings, the portrait paper size they were taken on and the day:
+//
+//     [Office%20Laser]
+//     readings=21.3,19.2,191.5,278.0
+//     paper=210x297
+//     date=2026-12-15
+//
+// Read leniently: a missing or damaged entry means no correction for that printer, with a
+// warning on the alignment log. Written whole and atomically.
+class AlignmentStore
+{
+public:
+    static constexpr qint64 largestFile = 1 << 20;
+
+    struct Entry
+    {
+        PrinterAlignment::Readings readings;
+        QSizeF paper; // mm, portrait
+        QDate date;
+        friend bool operator==(const Entry &, const Entry &) = default;
+    };
+
+    // alignment.ini in the program folder.
+    AlignmentStore();
+    explicit AlignmentStore(QString file) : mFile(std::move(file)) {}
+    [[nodiscard]] static QString defaultFile();
+
+    // The printer's entry; none when it has none or it is damaged (logged).
+    [[nodiscard]] std::optional<Entry> entry(const QString &printer) const;
+    // The correction for printing on this paper: none without an entry, or when the entry was
+    // taken on paper of another size (logged), since a printer's feed differs by paper.
+    [[nodiscard]] std::optional<PrinterAlignment> alignment(const QString &printer,
+                                                            QSizeF paper) const;
+    // Replaces the printer's entry. An empty text on success, else why not.
+    [[nodiscard]] QString save(const QString &printer, const Entry &entry);
+    // Removes the printer's entry (nothing to do without one).
+    [[nodiscard]] QString remove(const QString &printer);
+
+    [[nodiscard]] static QString groupName(const QString &printer);
+    [[nodiscard]] static bool samePaper(QSizeF a, QSizeF b);
+
+private:
+    struct Group
+    {
+        QString header; // as it stands between the brackets
+        QStringList lines;
+    };
+    // Every group; error says why an existing file could not be read.
+    [[nodiscard]] QList<Group> readGroups(QString *error = nullptr) const;
+    [[nodiscard]] QString writeGroups(const QList<Group> &groups) const;
+
+    QString mFile;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "model/page/PageDescription.h"
+#include "platform/FileResult.h"
+
+#include <QByteArray>
+#include <QRectF>
+#include <QSize>
+#include <QString>
+#include <array>
+#include <optional>
+
+// How each pane's picture fills its box on the page: stretched to the box (the designed way,
+// and the default), fitted inside it with white bands, or cropped to cover it. Kept in fill.ini
+// beside currentconfig.ini, so the eleven-line layout files stay as they are.
+class PictureFill
+{
+public:
+    enum class Mode { Stretch, Fit, Crop };
+    // Front cover, back cover, CD label: the panes' order everywhere.
+    static constexpr int paneCount = 3;
+
+    // Where a picture is drawn for a box, in the box's units. crop is null unless the
+    // picture runs past the box and must be cut to it.
+    struct Placement
+    {
+        QRectF picture;
+        QRectF crop;
+    };
+
+    [[nodiscard]] Mode mode(int pane) const;
+    void setMode(int pane, Mode mode);
+
+    // A picture of pixels placed in box by mode, centred. A box drawn from its right or
+    // bottom edge (negative size, a mirrored picture) gives a picture rectangle the same way
+    // round. Stretch, an empty box or an unknown pixel size give the box itself.
+    [[nodiscard]] static Placement place(Mode mode, const QRectF &box, QSize pixels);
+    // Refits a picture item of a page description: its rectangle is taken as the box.
+    static void apply(PageDescription::Item &item, Mode mode, QSize pixels);
+    // The pixel size of a picture file, upright, read from its header only; invalid when
+    // the file is no picture that says its size.
+    [[nodiscard]] static QSize pixelSize(const QString &path);
+
+    // fill.ini in the program folder.
+    [[nodiscard]] static QString filePath();
+    // The choices stored in the program folder: stretch where the file is missing or a value
+    // does not read (each such value is logged).
+    [[nodiscard]] static PictureFill inForce();
+    [[nodiscard]] static PictureFill load(const QString &path);
+    [[nodiscard]] static PictureFill parse(const QByteArray &text, const QString &source);
+    [[nodiscard]] QByteArray format() const;
+    [[nodiscard]] FileResult save(const QString &path) const;
+
+    [[nodiscard]] static std::optional<Mode> parseMode(const QString &text);
+    // "stretch", "fit" or "crop": as the file and the command line spell them.
+    [[nodiscard]] static QString modeName(Mode mode);
+
+    friend bool operator==(const PictureFill &, const PictureFill &) = default;
+
+private:
+    std::array<Mode, paneCount> mModes{Mode::Stretch, Mode::Stretch, Mode::Stretch};
+};

@@ -1,0 +1,12 @@
+#include "model/page/PageDescription.h"
+
+void PageDescription::addBox(double x1, double y1, double x2, double y2)
+{
+    items.append({Item::Kind::Box, QRectF(QPointF(x1, y1), QPointF(x2, y2)), {}, {}, {}, {}});
+}
+
+void PageDescription::addPicture(const QString &path, double x, double y, double width,
+                                 double height)
+{
+    items.append({Item::Kind::Picture, QRectF(x, y, width, height), path, {}, {}, {}});
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "model/page/PageOrientation.h"
+
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+// One printed page as a print job draws it, in millimetres from the top-left corner of the
+// printable area: outline boxes and pictures in the order they are drawn. Preview, printer and
+// PDF all paint this same description.
+struct PageDescription
+{
+    struct Item
+    {
+        // CutCircle and FoldLine are thin guides for scissors and folds: a circle inscribed in
+        // mm, and a dashed line from mm's top-left corner to its bottom-right.
+        enum class Kind { Box, Picture, CutCircle, FoldLine };
+        Kind kind = Kind::Box;
+        // As drawn: a box from its first corner (x, y) to its second (right, bottom), a picture
+        // from its top-left corner with its width and height. A negative size is kept; the
+        // renderer draws such a box the same way round and such a picture mirrored.
+        QRectF mm;
+        QString path; // pictures only: the file drawn, stretched to mm
+        // Pictures only: when not null, only what lies inside the circle inscribed in clip and
+        // outside the one inscribed in hole is drawn (a round label with its hole).
+        QRectF clip;
+        QRectF hole;
+        // Pictures only: when not null, only what lies inside this rectangle is drawn (a
+        // picture cropped to fill its box). Applies together with clip.
+        QRectF crop;
+        // A picture the drawing calls can draw: neither clipped nor cropped.
+        [[nodiscard]] bool plainPicture() const
+        {
+            return kind == Kind::Picture && clip.isNull() && crop.isNull();
+        }
+        friend bool operator==(const Item &, const Item &) = default;
+    };
+
+    QString title;
+    PageOrientation orientation = PageOrientation::Portrait;
+    // Millimetres from the paper's corner instead of the printable area's.
+    bool fullPage = false;
+    QList<Item> items;
+
+    // A box with corners (x1, y1) and (x2, y2), in either order.
+    void addBox(double x1, double y1, double x2, double y2);
+    // A picture with its top-left corner at (x, y), stretched to width by height.
+    void addPicture(const QString &path, double x, double y, double width, double height);
+
+    friend bool operator==(const PageDescription &, const PageDescription &) = default;
+};

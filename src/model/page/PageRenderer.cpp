@@ -1,0 +1,182 @@
+#include "model/page/PageRenderer.h"
+
+#include "BuildInfo.h"
+#include "model/page/DiscLabel.h"
+#include "model/page/PageGeometry.h"
+#include "model/page/PdfViewerPreferences.h"
+#include "model/page/PrintScaling.h"
+#include "model/pictures/PictureCache.h"
+#include "platform/AtomicFile.h"
+#include "platform/Logging.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+QSize PageRenderer::picturePixels(const QRectF &mm, double unitsPerMillimetre)
+{
+    const double perMm = std::min(unitsPerMillimetre, maximumPictureDpi / 25.4);
+    return {std::max(1, qRound(mm.width() * perMm)), std::max(1, qRound(mm.height() * perMm))};
+}
+
+QStringList PageRenderer::paint(QPainter &painter, const PageDescription &page)
+{
+    QStringList missing;
+    QPaintDevice *device = painter.device();
+    const double perMm = PageGeometry::unitsPerMillimetre(*device);
+    painter.save();
+    painter.setWorldTransform(PageGeometry::millimetres(*device), true);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPen pen(Qt::black, boxPenMillimetres, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    for (const PageDescription::Item &item : page.items) {
+        switch (item.kind) {
+        case PageDescription::Item::Kind::Box: painter.drawRect(item.mm.normalized()); break;
+        case PageDescription::Item::Kind::Picture: {
+            const QRectF box = item.mm.normalized();
+            if (box.isEmpty())
+                break;
+            // A missing or unreadable picture leaves its place empty; the page still prints.
+            QImage image = mCache.scaled(item.path, picturePixels(box, perMm));
+            if (image.isNull()) {
+                qCInfo(lcPrint) << "picture left out, it cannot be read:" << item.path;
+                missing << item.path;
+                break;
+            }
+            if (item.mm.width() < 0 || item.mm.height() < 0)
+                image = image.mirrored(item.mm.width() < 0, item.mm.height() < 0);
+            if (item.clip.isNull() && item.crop.isNull()) {
+                painter.drawImage(box, image);
+                break;
+            }
+            painter.save();
+            if (!item.crop.isNull())
+                painter.setClipRect(item.crop.normalized(), Qt::IntersectClip);
+            if (!item.clip.isNull())
+                painter.setClipPath(DiscLabel::clipPath(item), Qt::IntersectClip);
+            painter.drawImage(box, image);
+            painter.restore();
+            break;
+        }
+        case PageDescription::Item::Kind::CutCircle:
+        case PageDescription::Item::Kind::FoldLine: {
+            painter.save();
+            QPen guide(Qt::black, DiscLabel::guidePenMillimetres, Qt::SolidLine, Qt::FlatCap);
+            if (item.kind == PageDescription::Item::Kind::FoldLine)
+                guide.setDashPattern({20.0, 15.0}); // 2 mm dashes: in pen widths
+            painter.setPen(guide);
+            if (item.kind == PageDescription::Item::Kind::CutCircle)
+                painter.drawEllipse(item.mm);
+            else
+                painter.drawLine(item.mm.topLeft(), item.mm.bottomRight());
+            painter.restore();
+            break;
+        }
+        }
+    }
+    painter.restore();
+    return missing;
+}
+
+bool PageRenderer::preparePrinter(QPrinter &printer, const PageDescription &page)
+{
+    printer.setPageOrientation(PageOrientations::toPageLayout(page.orientation));
+    if (!page.title.isEmpty())
+        printer.setDocName(page.title);
+    PrintScaling::requestActualSize(printer);
+    if (page.fullPage) {
+        printer.setFullPage(true);
+        return true;
+    }
+    return PageGeometry::usePrintableArea(printer);
+}
+
+QString PageRenderer::print(QPrinter &printer, const PageDescription &page, MissingPicture missing)
+{
+    if (!preparePrinter(printer, page))
+        return u"the printer refuses its own printable area"_s;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return u"cannot print on %1"_s.arg(printer.printerName().isEmpty() ? u"the printer"_s
+                                                                           : printer.printerName());
+    const QStringList unread = paint(painter, page);
+    if (missing == MissingPicture::Fail && !unread.isEmpty()) {
+        printer.abort();
+        painter.end();
+        return u"cannot read picture %1"_s.arg(unread.first());
+    }
+    if (!painter.end())
+        return u"the printer failed while printing"_s;
+    return {};
+}
+
+QString PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout, const QString &title,
+                               const std::function<QString(QPdfWriter &)> &paintPage, int dpi)
+{
+    // The page is made in memory first: Qt cannot ask viewers to print at actual size, so the
+    // finished document gets that request added before it reaches the device.
+    QBuffer made;
+    if (!made.open(QIODevice::WriteOnly))
+        return u"cannot make the PDF"_s;
+    {
+        QPdfWriter writer(&made);
+        writer.setResolution(dpi);
+        writer.setTitle(title);
+        writer.setCreator(QString::fromLatin1(BuildInfo::productName));
+        if (!writer.setPageLayout(layout))
+            return u"cannot lay out a PDF page of %1"_s.arg(layout.pageSize().name());
+        if (const QString problem = paintPage(writer); !problem.isEmpty())
+            return problem;
+    }
+    QString error;
+    const QByteArray pdf = PdfViewerPreferences::withActualSize(made.data(), &error);
+    if (pdf.isEmpty())
+        return u"cannot finish the PDF: %1"_s.arg(error);
+    if (device.write(pdf) != pdf.size())
+        return device.errorString();
+    return {};
+}
+
+QString PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout,
+                               const PageDescription &page, MissingPicture missing, int dpi)
+{
+    return writePdf(
+        device, layout, page.title,
+        [&](QPdfWriter &writer) -> QString {
+            QPainter painter;
+            if (!painter.begin(&writer))
+                return u"cannot begin the PDF page"_s;
+            const QStringList unread = paint(painter, page);
+            const bool ended = painter.end();
+            if (missing == MissingPicture::Fail && !unread.isEmpty())
+                return u"cannot read picture %1"_s.arg(unread.first());
+            return ended ? QString() : u"cannot finish the PDF page"_s;
+        },
+        dpi);
+}
+
+QString PageRenderer::writePdf(const QString &file, const QPageSize &paper,
+                               const PageDescription &page, int dpi)
+{
+    AtomicFile out(file);
+    // A PDF can be made again: no flush to the disk, every write still checked.
+    out.setDurable(false);
+    if (const FileResult opened = out.open(); !opened.ok)
+        return u"cannot write %1: %2"_s.arg(file, opened.error);
+    const QPageLayout layout(paper, PageOrientations::toPageLayout(page.orientation),
+                             QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    if (const QString problem =
+            writePdf(*out.device(), layout, page, MissingPicture::LeaveEmpty, dpi);
+        !problem.isEmpty())
+        return problem;
+    if (const FileResult written = out.commit(); !written.ok)
+        return u"cannot write %1: %2"_s.arg(file, written.error);
+    return {};
+}

@@ -1,0 +1,55 @@
+#include "model/page/PaperMismatch.h"
+
+#include "model/page/PageFit.h"
+
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString amount(double mm)
+{
+    return QLocale::c().toString(mm, 'f', 1);
+}
+
+} // namespace
+
+QStringList PaperMismatch::messages(const PageDescription &page,
+                                    const PrintJobs::Pictures &pictures, const PaperFrame &frame,
+                                    const QPageSize &loaded, const QString &printerName)
+{
+    return messages(PageFit::extents(page, pictures), frame, loaded, printerName);
+}
+
+QStringList PaperMismatch::messages(const QList<PageFit::Extent> &extents, const PaperFrame &frame,
+                                    const QPageSize &loaded, const QString &printerName)
+{
+    if (!loaded.isValid())
+        return {};
+    QSizeF there = loaded.size(QPageSize::Millimeter);
+    if (frame.orientation == QPageLayout::Landscape)
+        there.transpose();
+    if (std::abs(there.width() - frame.paper.width()) < PageFit::tolerance &&
+        std::abs(there.height() - frame.paper.height()) < PageFit::tolerance)
+        return {};
+    // The page keeps its top-left corner on the paper there is: whatever reaches past that
+    // paper's right or bottom edge is lost. The left and top edges are the same on both.
+    const QSizeF area(there.width() - frame.printable.left(),
+                      there.height() - frame.printable.top());
+    const QString jobPaper = frame.name.isEmpty() ? u"another"_s : frame.name;
+    QStringList lines;
+    for (const PageFit::Overrun &o : PageFit::check(extents, area)) {
+        QStringList sides;
+        if (o.right > PageFit::tolerance)
+            sides << u"%1 mm past the right edge"_s.arg(amount(o.right));
+        if (o.bottom > PageFit::tolerance)
+            sides << u"%1 mm past the bottom edge"_s.arg(amount(o.bottom));
+        if (sides.isEmpty())
+            continue;
+        lines << u"The page is laid out for %1 paper, but printer %2 holds %3: the %4 would "
+                 "run %5 of the %3 sheet."_s.arg(jobPaper, printerName, loaded.name(), o.item,
+                                                 sides.join(u" and "_s));
+    }
+    return lines;
+}

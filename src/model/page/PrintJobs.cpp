@@ -1,0 +1,194 @@
+#include "model/page/PrintJobs.h"
+
+#include "BuildInfo.h"
+#include "model/document/PaneFiles.h"
+#include "model/page/DiscLabel.h"
+#include "platform/Logging.h"
+
+#include <QList>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Field = LayoutField;
+constexpr auto kFx = LayoutRecord::Fx, kFy = LayoutRecord::Fy, kFw = LayoutRecord::Fw,
+               kFh = LayoutRecord::Fh, kRx = LayoutRecord::Rx, kRy = LayoutRecord::Ry,
+               kRw = LayoutRecord::Rw, kRh = LayoutRecord::Rh, kXcoord = LayoutRecord::Xcoord,
+               kYcoord = LayoutRecord::Ycoord, kOffset = LayoutRecord::Offset;
+
+QString range()
+{
+    return u"it must lie between %1 and %2."_s.arg(LenientNumber::minimum)
+        .arg(LenientNumber::maximum);
+}
+
+// Converts fields in the order given and stops at the first one out of range.
+class Reader
+{
+public:
+    explicit Reader(const PrintFields &fields) : mFields(fields) {}
+
+    qint16 operator()(LayoutRecord::Line line)
+    {
+        if (mError)
+            return 0;
+        const Field &field = LayoutFields::at(line);
+        const LenientNumber n = LenientNumber::convert(mFields[line]);
+        if (!n.ok())
+            mError = PrintJobs::Error{
+                n.status, field.widget,
+                u"%1 value is out of range: %2"_s.arg(LayoutFields::messageName(field), range())};
+        return n.value;
+    }
+
+    // A box's far edge: position plus size, as a 16-bit addition.
+    qint16 sum(qint16 a, LayoutRecord::Line la, qint16 b, LayoutRecord::Line lb,
+               QLatin1StringView edge)
+    {
+        if (mError)
+            return 0;
+        const Field &fa = LayoutFields::at(la), &fb = LayoutFields::at(lb);
+        const LenientNumber n = LenientNumber::sum(a, b);
+        if (!n.ok())
+            mError = PrintJobs::Error{n.status, QString(fa.widget) + u'+' + QString(fb.widget),
+                                      u"%1 %2 edge (%3 + %4) is out of range: %5"_s.arg(
+                                          fa.owner, edge, fa.caption, fb.caption, range())};
+        return n.value;
+    }
+
+    std::optional<PrintJobs::Error> mError;
+
+private:
+    const PrintFields &mFields;
+};
+
+} // namespace
+
+PrintJobs::Pictures PrintJobs::Pictures::workingCopies()
+{
+    return {PaneFiles::workingCopy(0), PaneFiles::workingCopy(1), PaneFiles::workingCopy(2),
+            PictureFill::inForce()};
+}
+
+QString PrintJobs::title(Job job)
+{
+    const QString product = QString::fromLatin1(BuildInfo::productName);
+    switch (job) {
+    case Job::Front: return product + u" - Front Cover"_s;
+    case Job::Back: return product + u" - Back Cover"_s;
+    case Job::FrontAndBack: return product + u" - Front & Back Covers"_s;
+    case Job::CdLabel: return product + u" - CD Label"_s;
+    }
+    return {};
+}
+
+std::optional<PrintJobs::Error> PrintJobs::fieldError(LayoutRecord::Line line, const QString &text)
+{
+    PrintFields fields;
+    fields[line] = text;
+    Reader read(fields);
+    (void)read(line);
+    return read.mError;
+}
+
+PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pictures &pictures,
+                                  PageOrientation orientation)
+{
+    return page(job, fields, pictures, orientation, LabelSettings());
+}
+
+PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pictures &pictures,
+                                  PageOrientation orientation, const LabelSettings &label)
+{
+    Result result;
+    PageDescription &page = result.page;
+    page.title = title(job);
+    page.orientation = orientation;
+    Reader read(fields);
+
+    const auto cover = [&page](double x, double y, double right, double bottom) {
+        page.addBox(x, y, right, bottom);
+    };
+    // The first picture drawn from item `from` on refitted as its pane's fill says. Stretch
+    // reads nothing and changes nothing.
+    const auto fill = [&page, &pictures](int pane, const QString &path, qsizetype from) {
+        const PictureFill::Mode mode = pictures.fill.mode(pane);
+        if (mode == PictureFill::Mode::Stretch)
+            return;
+        for (qsizetype i = from; i < page.items.size(); ++i) {
+            PageDescription::Item &item = page.items[i];
+            if (item.kind != PageDescription::Item::Kind::Picture)
+                continue;
+            const QSize pixels = PictureFill::pixelSize(path);
+            if (pixels.isEmpty())
+                qCInfo(lcPrint) << "picture stretched to its box, its size is unknown:" << path;
+            PictureFill::apply(item, mode, pixels);
+            return;
+        }
+    };
+    // A field's value in mm as drawn: the 16-bit value the checks read plus its fine part.
+    const auto mm = [&fields](qint16 value, LayoutRecord::Line line) {
+        return value + fields.fine[std::size_t(line)];
+    };
+
+    switch (job) {
+    case Job::Front:
+    case Job::Back: {
+        const bool front = job == Job::Front;
+        const auto fx = front ? kFx : kRx, fy = front ? kFy : kRy;
+        const auto fw = front ? kFw : kRw, fh = front ? kFh : kRh;
+        const qint16 x = read(fx), y = read(fy), w = read(fw), h = read(fh);
+        const qint16 right = read.sum(x, fx, w, fw, "right"_L1);
+        const qint16 bottom = read.sum(y, fy, h, fh, "bottom"_L1);
+        if (read.mError)
+            break;
+        const QRectF box(mm(x, fx), mm(y, fy), mm(w, fw), mm(h, fh));
+        cover(box.x(), box.y(), mm(right, fx) + fields.fine[std::size_t(fw)],
+              mm(bottom, fy) + fields.fine[std::size_t(fh)]);
+        const QString &path = front ? pictures.front : pictures.back;
+        page.addPicture(path, box.x(), box.y(), box.width(), box.height());
+        fill(front ? 0 : 1, path, page.items.size() - 1);
+        if (!front)
+            DiscLabel::addFoldLines(page, box, label);
+        break;
+    }
+    case Job::FrontAndBack: {
+        const qint16 fx = read(kFx), rx = read(kRx), fy = read(kFy), ry = read(kRy);
+        const qint16 fw = read(kFw), fh = read(kFh), rw = read(kRw), rh = read(kRh);
+        const qint16 fRight = read.sum(fx, kFx, fw, kFw, "right"_L1);
+        const qint16 fBottom = read.sum(fy, kFy, fh, kFh, "bottom"_L1);
+        const qint16 rRight = read.sum(rx, kRx, rw, kRw, "right"_L1);
+        const qint16 rBottom = read.sum(ry, kRy, rh, kRh, "bottom"_L1);
+        if (read.mError)
+            break;
+        const QRectF front(mm(fx, kFx), mm(fy, kFy), mm(fw, kFw), mm(fh, kFh));
+        const QRectF back(mm(rx, kRx), mm(ry, kRy), mm(rw, kRw), mm(rh, kRh));
+        cover(front.x(), front.y(), mm(fRight, kFx) + fields.fine[kFw],
+              mm(fBottom, kFy) + fields.fine[kFh]);
+        cover(back.x(), back.y(), mm(rRight, kRx) + fields.fine[kRw],
+              mm(rBottom, kRy) + fields.fine[kRh]);
+        page.addPicture(pictures.front, front.x(), front.y(), front.width(), front.height());
+        fill(0, pictures.front, page.items.size() - 1);
+        page.addPicture(pictures.back, back.x(), back.y(), back.width(), back.height());
+        fill(1, pictures.back, page.items.size() - 1);
+        DiscLabel::addFoldLines(page, back, label);
+        break;
+    }
+    case Job::CdLabel: {
+        const qint16 x = read(kXcoord), y = read(kYcoord), d = read(kOffset);
+        if (read.mError)
+            break;
+        const qsizetype from = page.items.size();
+        DiscLabel::addLabel(page, pictures.label, mm(x, kXcoord), mm(y, kYcoord), mm(d, kOffset),
+                            label);
+        fill(2, pictures.label, from);
+        break;
+    }
+    }
+    if (read.mError) {
+        result.error = read.mError;
+        page.items.clear();
+    }
+    return result;
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "model/common/LenientNumber.h"
+#include "model/document/LabelSettings.h"
+#include "model/document/PictureFill.h"
+#include "model/page/PageDescription.h"
+#include "model/page/PrintFields.h"
+
+#include <QString>
+#include <optional>
+
+// The pages of the four print jobs, made from the layout fields' texts and the picture files.
+// Used by the print commands of the main window and by printing from the command line.
+class PrintJobs
+{
+public:
+    enum class Job { Front, Back, FrontAndBack, CdLabel };
+
+    struct Pictures
+    {
+        // A constructor rather than an aggregate, so that the three paths alone are still a
+        // complete initialiser.
+        Pictures() = default;
+        Pictures(QString f, QString b, QString l, PictureFill fill = {})
+            : front(std::move(f)), back(std::move(b)), label(std::move(l)), fill(fill)
+        {}
+
+        QString front, back, label;
+        // How each picture fills its box; stretch, the designed way, unless set.
+        PictureFill fill;
+        // The working copies tmp1, tmp2 and tmp3 in the program folder, filling their boxes
+        // as fill.ini there says.
+        [[nodiscard]] static Pictures workingCopies();
+    };
+
+    // A field, or a sum of two fields, outside the 16-bit range stops a job before it draws.
+    struct Error
+    {
+        LenientNumber::Status status = LenientNumber::Status::Ok;
+        QString fields;  // "txtFw", or "txtFx+txtFw" for a sum
+        QString message; // one sentence that names the field and the range
+    };
+
+    struct Result
+    {
+        PageDescription page;
+        std::optional<Error> error;
+        [[nodiscard]] bool ok() const { return !error; }
+    };
+
+    [[nodiscard]] static QString title(Job job);
+    // What a job says of this field's text when it refuses it; none when the field reads.
+    [[nodiscard]] static std::optional<Error> fieldError(LayoutRecord::Line line,
+                                                         const QString &text);
+    [[nodiscard]] static Result page(Job job, const PrintFields &fields, const Pictures &pictures,
+                                     PageOrientation orientation);
+    // The same with the label's shape and the back cover's fold lines as set; the default
+    // settings give exactly the page above.
+    [[nodiscard]] static Result page(Job job, const PrintFields &fields, const Pictures &pictures,
+                                     PageOrientation orientation, const LabelSettings &label);
+};

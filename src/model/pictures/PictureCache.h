@@ -1,0 +1,51 @@
+#pragma once
+
+#include "model/pictures/PictureBudget.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+// Pictures scaled to the pixel size of their box on the page, kept for reuse: the preview
+// repaints and the print that follows it scale a large photo once, not on every repaint.
+// An entry is found by the file's path, size and modification time and the pixel size asked
+// for, so a working copy rewritten on disk is read again.
+class PictureCache
+{
+public:
+    explicit PictureCache(int capacity = 6) : mCapacity(capacity) {}
+
+    // The picture at path scaled to pixels, smoothly (a reduction averages the area each pixel
+    // covers); an axis on which the file has fewer
+    // pixels keeps the file's pixels (the device stretches them). Pictures are reduced as they
+    // decode, within the budget (PictureLoader::reduced). A missing, unreadable, damaged or
+    // over-budget file gives a null image, and error() says why.
+    [[nodiscard]] QImage scaled(const QString &path, QSize pixels);
+    // Why the picture at path last gave a null image; empty when it did not.
+    [[nodiscard]] QString error(const QString &path) const;
+    void setBudget(const PictureBudget &budget) { mBudget = budget; }
+    void clear() { mEntries.clear(); }
+
+    [[nodiscard]] int hits() const { return mHits; }
+    [[nodiscard]] int misses() const { return mMisses; }
+
+private:
+    static QImage reducedBitmap(const QString &path, QSize pixels);
+
+    struct Entry
+    {
+        QString path;
+        qint64 fileSize = 0;
+        QDateTime modified;
+        QSize pixels;
+        QImage image;
+        QString error;
+    };
+    QList<Entry> mEntries; // most recently used first
+    int mCapacity;
+    PictureBudget mBudget = PictureBudget::window();
+    int mHits = 0;
+    int mMisses = 0;
+};
