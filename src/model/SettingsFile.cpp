@@ -175,7 +175,7 @@ IniFile SettingsFile::fromEarlierFiles()
     stamp(built);
     built.group(kFileGroup)
         ->lines.append({IniFile::Line::Kind::Comment,
-                        u"; made from %1 of an earlier version, which are no longer read"_s.arg(
+                        u"; made from an earlier version's %1, no longer read"_s.arg(
                             used.join(u", "_s)),
                         {},
                         {},
