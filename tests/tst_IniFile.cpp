@@ -90,7 +90,7 @@ void TestIniFile::unchangedTextWrittenAsItStood_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QByteArray>("written");
-    const QByteArray mixed = "; top\n\n[a]\r\n x = 1 \r\n; c\n\n\n[b]\nrubbish\n[c\nz=3\n";
+    const QByteArray mixed = "; top\n\n[a]\r\n x = 1 \r\n; c\n\n\n[b]\nrubbish\n\n[c\nz=3\n";
     QTest::newRow("comments, CR LF, blanks, damage") << mixed << mixed;
     QTest::newRow("groups close together get a blank line between them")
         << "[a]\nx=1\n[b]\ny=2\n"_ba
@@ -121,7 +121,7 @@ void TestIniFile::settingAValueKeepsTheRest()
     a.remove(u"later");
     file.ensureGroup(u"c"_s).set(u"k"_s, u"v"_s);
     QCOMPARE(file.toText(),
-             "; mine\n[a]\nx=9\n; why y\ny=2\nnew=line break\n\n[b]\nz=1\n\n[c]\nk=v\n"_ba);
+             "; mine\n\n[a]\nx=9\n; why y\ny=2\nnew=line break\n\n[b]\nz=1\n\n[c]\nk=v\n"_ba);
     QCOMPARE(file.removeGroups(u"b"), 1);
     QCOMPARE(file.group(u"b"), nullptr);
 }

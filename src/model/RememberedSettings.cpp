@@ -180,7 +180,8 @@ RememberedSettings::parse(const QByteArray &bytes, QString *why, const QString &
         return std::nullopt;
     };
     QStringDecoder decoder(QStringDecoder::Utf8);
-    (void)decoder.decode(bytes);
+    // Earlier versions refused a file that is not UTF-8; only a decode tells.
+    (void)QString(decoder.decode(bytes));
     if (decoder.hasError())
         return damaged(u"it is not UTF-8 text"_s);
     const IniFile file = IniFile::parse(bytes, source);
