@@ -174,11 +174,11 @@ IniFile SettingsFile::fromEarlierFiles()
         return IniFile(path());
     stamp(built);
     built.group(kFileGroup)
-        ->lines.append({IniFile::Line::Kind::Comment,
-                        u"; made from an earlier version's %1, no longer read"_s.arg(
-                            used.join(u", "_s)),
-                        {},
-                        {},
-                        0});
+        ->lines.append(
+            {IniFile::Line::Kind::Comment,
+             u"; made from an earlier version's %1, no longer read"_s.arg(used.join(u", "_s)),
+             {},
+             {},
+             0});
     return built;
 }
