@@ -3,12 +3,13 @@
 #include "FuzzInput.h"
 
 #include "model/alignment/AlignmentStore.h"
-#include "model/common/LocalText.h"
+#include "model/settings/ColourValue.h"
 #include "model/document/FinePositions.h"
+#include "model/settings/IniFile.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutPresets.h"
+#include "model/common/LocalText.h"
 #include "model/document/PictureFill.h"
-#include "model/settings/ColourValue.h"
 #include "model/settings/RememberedSettings.h"
 
 #include <QFile>
@@ -19,16 +20,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray text = fuzzinput::bytes(data, size);
     const QString source = QStringLiteral("fuzz.ini");
 
+    // The files of earlier versions, read once to make orlenby.ini.
     (void)LabelSettings::parse(text, source);
     (void)PictureFill::parse(text, source);
     (void)FinePositions::parse(text, source);
     QString why;
-    if (const auto values = RememberedSettings::parse(text, &why))
-        (void)RememberedSettings::parse(RememberedSettings::toText(*values), &why);
+    (void)RememberedSettings::parse(text, &why);
+
+    // orlenby.ini: every owner reads its group, writes it back, and the text reads again.
+    IniFile ini = IniFile::parse(text, source);
+    const RememberedSettings::Values remembered = RememberedSettings::fromIni(ini);
+    RememberedSettings::store(ini, remembered);
+    LabelSettings::fromIni(ini).store(ini);
+    PictureFill::fromIni(ini).store(ini);
+    FinePositions::fromIni(ini).store(ini);
+    (void)RememberedSettings::fromIni(IniFile::parse(ini.toText(), source));
     (void)ColourValue::fromText(LocalText::decode(text.left(64)));
 
     // The two readers that take a file: the same bytes through a file of the run's own.
-    const QString file = fuzzinput::folder().filePath(QStringLiteral("settings.ini"));
+    const QString file = fuzzinput::folder().filePath(QStringLiteral("fuzz.ini"));
     QFile out(file);
     if (out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         out.write(text);

@@ -151,9 +151,10 @@ void TestAlignmentStore::unreadableFile()
     TestFolder folder(false);
     QVERIFY(QDir(folder.path()).mkdir(u"alignment.ini"_s));
     AlignmentStore store;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"not a small regular file"_s));
+    const QRegularExpression refused(u"cannot read .*alignment\\.ini: is a folder"_s);
+    QTest::ignoreMessage(QtWarningMsg, refused);
     QCOMPARE(store.entry(u"P"_s), std::nullopt);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"not a small regular file"_s));
+    QTest::ignoreMessage(QtWarningMsg, refused);
     QVERIFY(!store.save(u"P"_s, sample()).isEmpty());
     QVERIFY(QFileInfo(folder.file(u"alignment.ini"_s)).isDir());
 }

@@ -448,7 +448,8 @@ void TestDiscLabel::settingsFile()
     QFETCH(LabelSettings, expected);
     QFETCH(int, warnings);
     for (int i = 0; i < warnings; ++i)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"label settings"_s));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(u"label settings|neither \\[group\\]"_s));
     QCOMPARE(LabelSettings::parse(text, u"label.ini"_s), expected);
 }
 
@@ -467,13 +468,15 @@ void TestDiscLabel::settingsRoundTrip()
 void TestDiscLabel::damagedSettingsFileGivesDefaults()
 {
     TestFolder folder(false);
-    folder.write(u"label.ini"_s, QByteArray(100 * 1024, '\xff'));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"label settings.*too large"_s));
+    folder.write(u"orlenby.ini"_s, QByteArray(100 * 1024, '\xff'));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(u"orlenby\\.ini not read: larger than 64 KB"_s));
     QCOMPARE(LabelSettings::inForce(), LabelSettings());
     // A folder where the file should be is refused, not read.
-    QDir(folder.path()).remove(u"label.ini"_s);
-    QVERIFY(QDir(folder.path()).mkdir(u"label.ini"_s));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"label settings.*not read"_s));
+    QDir(folder.path()).remove(u"orlenby.ini"_s);
+    QVERIFY(QDir(folder.path()).mkdir(u"orlenby.ini"_s));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(u"orlenby\\.ini not read: is a folder"_s));
     QCOMPARE(LabelSettings::inForce(), LabelSettings());
 }
 

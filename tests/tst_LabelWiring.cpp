@@ -41,7 +41,8 @@ struct Fixture
     explicit Fixture(const QByteArray &labelIni = {})
     {
         if (!labelIni.isEmpty())
-            folder.write(u"label.ini"_s, labelIni);
+            folder.write(u"orlenby.ini"_s,
+                         labelIni.startsWith('[') ? labelIni : "[label]\n" + labelIni);
         window.load();
         window.SWBPrintEngine->setPreviewer([](PreviewEngine &) {});
         auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
@@ -126,7 +127,7 @@ void TestLabelWiring::jobsDrawWithTheLabelSettings_data()
                  item(Kind::FoldLine, QRectF(158.5, 140, 0, 118))};
 }
 
-// The window's jobs take the settings of label.ini; without it they draw as designed.
+// The window's jobs take the label settings of orlenby.ini; without them they draw as designed.
 void TestLabelWiring::jobsDrawWithTheLabelSettings()
 {
     QFETCH(QByteArray, labelIni);
@@ -253,7 +254,8 @@ void TestLabelWiring::presetFillsTheFields()
 void TestLabelWiring::presetSaveFailureIsTold()
 {
     Fixture fx;
-    QVERIFY(QDir(fx.folder.path()).mkdir(u"label.ini"_s));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"orlenby\\.ini not read"_s));
+    QVERIFY(QDir(fx.folder.path()).mkdir(u"orlenby.ini"_s));
     fx.window.labelCommands().setShow([](QDialog &dialog) {
         auto *list = dialog.findChild<QListWidget *>(u"lstPresets"_s);
         list->setCurrentRow(0);
@@ -263,7 +265,7 @@ void TestLabelWiring::presetSaveFailureIsTold()
     fx.window.menuClicked("mnuOptions"_L1, 5);
 
     QCOMPARE(fx.fake.messages.shown.size(), 1);
-    QVERIFY2(fx.fake.messages.shown[0].text.contains(u"label.ini could not be written"_s),
+    QVERIFY2(fx.fake.messages.shown[0].text.contains(u"orlenby.ini could not be written"_s),
              qPrintable(fx.fake.messages.shown[0].text));
     // The fields took the preset all the same.
     QCOMPARE(fx.field("txtOffset")->text(), u"117"_s);
@@ -354,7 +356,7 @@ void TestLabelWiring::foldLinesFromMenuAndPane_data()
 }
 
 // The back cover's fold lines are the back cover's: a ticked entry in Options and in the back
-// pane's menu, each showing what label.ini holds, the label's own settings left as they were.
+// pane's menu, each showing what orlenby.ini holds, the label's own settings left as they were.
 void TestLabelWiring::foldLinesFromMenuAndPane()
 {
     QFETCH(bool, fromPane);

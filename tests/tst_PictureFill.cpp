@@ -1,6 +1,6 @@
 // How a picture fills its box: where each mode places a 3:2 picture in a square box, on the
 // page, in the PDF ("mutool trace") and in the pane; the resolution the pane tells and marks;
-// fill.ini; and the choice made from a pane's context menu reaching the preview.
+// orlenby.ini; and the choice made from a pane's context menu reaching the preview.
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
@@ -604,8 +604,8 @@ void TestPictureFill::commandLineWarnings_data()
                                   << QStringList{};
     QTest::newRow("front cropped at Left 15: its overflow is cut off")
         << QByteArrayList{"front", "--front", "{picture}", "--fill", "crop"} << QStringList{};
-    QTest::newRow("front cropped at Left 15 from fill.ini")
-        << QByteArrayList{"front", "--front", "{picture}", "{fill.ini}"} << QStringList{};
+    QTest::newRow("front cropped at Left 15 from orlenby.ini")
+        << QByteArrayList{"front", "--front", "{picture}", "{orlenby.ini}"} << QStringList{};
 }
 
 void TestPictureFill::commandLineWarnings()
@@ -619,8 +619,8 @@ void TestPictureFill::commandLineWarnings()
     QVERIFY(image.save(picture, "BMP"));
     QByteArrayList line;
     for (const QByteArray &a : arguments)
-        if (a == "{fill.ini}")
-            folder.write(u"fill.ini"_s, "front=crop\n");
+        if (a == "{orlenby.ini}")
+            folder.write(u"orlenby.ini"_s, "[fill]\nfront=crop\n");
         else
             line << (a == "{picture}" ? picture.toUtf8() : a);
     line << "--pdf" << folder.file(u"out.pdf"_s).toUtf8();
@@ -677,10 +677,13 @@ void TestPictureFill::fillFile_data()
     QTest::newRow("unknown pane") << QByteArray("[fill]\nspine=crop\nlabel=crop\n")
                                   << QList<Mode>{Mode::Stretch, Mode::Stretch, Mode::Crop}
                                   << u"spine=crop ignored"_s;
-    QTest::newRow("not key=value")
-        << QByteArray("fit\nback=fit\n") << QList<Mode>{Mode::Stretch, Mode::Fit, Mode::Stretch}
-        << u"fit ignored"_s;
-    QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe=\x01", 5)
+    QTest::newRow("not key=value") << QByteArray("[fill]\nfit\nback=fit\n")
+                                   << QList<Mode>{Mode::Stretch, Mode::Fit, Mode::Stretch}
+                                   << u"\"fit\" is neither [group] nor key=value"_s;
+    QTest::newRow("another group's keys")
+        << QByteArray("[label]\nfront=fit\n[fill]\nback=fit\n")
+        << QList<Mode>{Mode::Stretch, Mode::Fit, Mode::Stretch} << QString();
+    QTest::newRow("binary junk") << QByteArray("[fill]\n\x00\xff\xfe=\x01", 12)
                                  << QList<Mode>{Mode::Stretch, Mode::Stretch, Mode::Stretch}
                                  << u"ignored"_s;
 }
@@ -691,7 +694,7 @@ void TestPictureFill::fillFile()
     QFETCH(QList<Mode>, modes);
     QFETCH(QString, logged);
     TestFolder folder(false);
-    folder.write(u"fill.ini"_s, file);
+    folder.write(u"orlenby.ini"_s, file);
     if (!logged.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(logged)));
     const PictureFill fill = PictureFill::inForce();
@@ -707,8 +710,8 @@ void TestPictureFill::savedAndReadBack()
     fill.setMode(0, Mode::Crop);
     fill.setMode(2, Mode::Fit);
     QVERIFY(fill.save(PictureFill::filePath()).ok);
-    QCOMPARE(folder.read(u"fill.ini"_s),
-             QByteArray("[fill]\nfront=crop\nback=stretch\nlabel=fit\n"));
+    QCOMPARE(folder.read(u"orlenby.ini"_s),
+             QByteArray("[file]\nversion=1\n\n[fill]\nfront=crop\nback=stretch\nlabel=fit\n"));
     QCOMPARE(PictureFill::inForce(), fill);
     QCOMPARE(PrintJobs::Pictures::workingCopies().fill, fill);
     // A folder in the file's place: refused, and the choice is not lost from memory.
@@ -743,7 +746,7 @@ void TestPictureFill::paneMenuChoosesAndPreviewHonoursIt()
     QVERIFY(window.findChild<QAction *>(u"mnuFill_2"_s)->isChecked());
     QVERIFY(!window.findChild<QAction *>(u"mnuFill_0"_s)->isChecked());
     QVERIFY(window.paneMenu(0)->actions().at(2)->isChecked());
-    QVERIFY(folder.read(u"fill.ini"_s).contains("front=crop"));
+    QVERIFY(folder.read(u"orlenby.ini"_s).contains("\nfront=crop\n"));
     QVERIFY(front->toolTip().contains(u"cropped to fill 120 x 120 mm"_s));
 
     window.run(Command::PrintFront);
@@ -790,7 +793,7 @@ void TestPictureFill::toolTipFollowsTheFields()
 
 void TestPictureFill::commandLine_data()
 {
-    QTest::addColumn<QByteArray>("fillIni"); // fill.ini in the program folder, if any
+    QTest::addColumn<QByteArray>("fillIni"); // orlenby.ini in the program folder, if any
     QTest::addColumn<QByteArrayList>("option");
     QTest::addColumn<QRectF>("image");
     QTest::addColumn<QList<QRectF>>("clips");
@@ -798,12 +801,13 @@ void TestPictureFill::commandLine_data()
     const QRectF fitted(15, 35, 120, 80), cropped(-15, 15, 180, 120);
     QTest::newRow("no choice: stretched")
         << QByteArray() << QByteArrayList() << box << QList<QRectF>{};
-    QTest::newRow("fill.ini, as the window chose")
-        << QByteArray("front=crop\n") << QByteArrayList() << cropped << QList<QRectF>{box};
+    QTest::newRow("orlenby.ini, as the window chose")
+        << QByteArray("[fill]\nfront=crop\n") << QByteArrayList() << cropped << QList<QRectF>{box};
     QTest::newRow("--fill fit") << QByteArray() << QByteArrayList{"--fill", "fit"} << fitted
                                 << QList<QRectF>{};
-    QTest::newRow("--fill over fill.ini")
-        << QByteArray("front=crop\n") << QByteArrayList{"--fill=stretch"} << box << QList<QRectF>{};
+    QTest::newRow("--fill over orlenby.ini")
+        << QByteArray("[fill]\nfront=crop\n") << QByteArrayList{"--fill=stretch"} << box
+        << QList<QRectF>{};
 }
 
 void TestPictureFill::commandLine()
@@ -816,7 +820,7 @@ void TestPictureFill::commandLine()
     QFETCH(QList<QRectF>, clips);
     TestFolder folder(false);
     if (!fillIni.isEmpty())
-        folder.write(u"fill.ini"_s, fillIni);
+        folder.write(u"orlenby.ini"_s, fillIni);
     const QString pdf = folder.file(u"front.pdf"_s);
     const PrintCommandLine::Parsed parsed = PrintCommandLine::parse(
         QByteArrayList{"front", "--front", bandedPicture(folder.path()).toUtf8(), "--pdf",

@@ -517,7 +517,9 @@ void TestPrintCommandLine::pdfNeverReplacesProgramFiles_data()
                           << own + u"tmp1 (the front cover's working copy)"_s;
     QTest::newRow("tmp3, not there yet")
         << front << u"{folder}/tmp3"_s << own + u"tmp3 (the CD label's working copy)"_s;
-    QTest::newRow("label.ini, label job")
+    QTest::newRow("orlenby.ini, label job")
+        << label << u"{folder}/orlenby.ini"_s << own + u"orlenby.ini (the program's settings)"_s;
+    QTest::newRow("label.ini of an earlier version, label job")
         << label << u"{folder}/label.ini"_s << own + u"label.ini (the label settings)"_s;
     QTest::newRow("skin.ini, not there yet")
         << front << u"{folder}/skin.ini"_s << own + u"skin.ini (the skin)"_s;
@@ -555,7 +557,8 @@ void TestPrintCommandLine::pdfNeverReplacesProgramFiles()
     folder.write(u"my.cfg"_s, layoutFile(kLayout));
     folder.write(u"currentconfig.ini"_s, layoutFile(kLayout));
     QVERIFY(QImage(folder.file(u"front1.jpg"_s)).save(folder.file(u"tmp1"_s), "BMP"));
-    for (const char *name : {"label.ini", "settings.ini", "col.ini", "presets.ini", "fill.ini"})
+    for (const char *name :
+         {"orlenby.ini", "label.ini", "settings.ini", "col.ini", "presets.ini", "fill.ini"})
         folder.write(QString::fromLatin1(name), "kept\r\n");
     QTemporaryDir out;
     if (pdf == "{lock}"_L1) {
@@ -741,6 +744,7 @@ void TestPrintCommandLine::labelOptions()
         qPrintable(
             u"picture at (%1, %2), %3 wide"_s.arg(got.left()).arg(got.top()).arg(got.width())));
     // The job's options are not kept.
+    QVERIFY(!folder.exists(u"orlenby.ini"_s));
     QVERIFY(!folder.exists(u"label.ini"_s));
     QVERIFY(!folder.exists(u"finepos.ini"_s));
 }

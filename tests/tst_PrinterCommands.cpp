@@ -201,7 +201,7 @@ void TestPrinterCommands::calibrationOrientationIsKept()
 void TestPrinterCommands::calibrationFollowsTheLabel_data()
 {
     QTest::addColumn<QString>("diameter");
-    QTest::addColumn<QString>("hole"); // as label.ini holds it
+    QTest::addColumn<QString>("hole"); // as orlenby.ini holds it
     QTest::addColumn<QString>("finepos");
     QTest::addColumn<double>("outer"); // circle diameters, mm
     QTest::addColumn<double>("inner"); // 0: no inner circle
@@ -233,8 +233,8 @@ void TestPrinterCommands::calibrationFollowsTheLabel()
     QFETCH(bool, cross);
 
     Printing w;
-    w.folder.write(u"label.ini"_s, u"shape=disc\nhole=%1\n"_s.arg(hole).toUtf8());
-    w.folder.write(u"finepos.ini"_s, finepos.toUtf8());
+    w.folder.write(u"orlenby.ini"_s,
+                   u"[label]\nshape=disc\nhole=%1\n\n[fine]\n%2"_s.arg(hole, finepos).toUtf8());
     const QString pdf = w.folder.file(u"calibration.pdf"_s);
     w.dialog.printer = pdfPrinter(pdf);
     w.fake.printers.answers = {true};

@@ -1,6 +1,7 @@
-// What the program remembers between starts in settings.ini: the printer set up last and the
+// What the program remembers between starts in orlenby.ini: the printer set up last and the
 // folder the file dialogs showed last. Written and read back, a printer that is gone, a damaged
-// or strange file, and the commands that remember through a real main window.
+// or strange file (orlenby.ini, or an earlier version's settings.ini), and the commands that
+// remember through a real main window.
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
@@ -37,7 +38,6 @@ private Q_SLOTS:
 };
 
 namespace {
-const QRegularExpression kIgnoring(u"ignoring .*settings\\.ini"_s);
 
 bool sameSize(const QPrinter &printer, QPageSize::PageSizeId id)
 {
@@ -67,49 +67,80 @@ void TestRememberedSettings::roundTrip()
     QFETCH(Values, values);
     TestFolder folder(false);
     const QString file = RememberedSettings::path();
-    QCOMPARE(file, folder.file(u"settings.ini"_s));
+    QCOMPARE(file, folder.file(u"orlenby.ini"_s));
     QVERIFY(RememberedSettings::write(file, values).ok);
     QCOMPARE(RememberedSettings::read(file), values);
     // One value a line: nothing a value holds can start a line of its own.
-    for (const QByteArray &line : folder.read(u"settings.ini"_s).split('\n'))
+    for (const QByteArray &line : folder.read(u"orlenby.ini"_s).split('\n'))
         QVERIFY2(line.isEmpty() || line.startsWith('[') || line.contains('='), line.constData());
 }
 
 void TestRememberedSettings::damagedFileIgnored_data()
 {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("text"); // "FOLDER" and "FIFO" make that instead of a file
-    QTest::newRow("a line that is no setting") << "[files]\nfolder=/tmp\nrubbish\n"_ba;
-    QTest::newRow("unknown orientation") << "[printer]\nname=\norientation=sideways\n"_ba;
-    QTest::newRow("printer without orientation") << "[printer]\nname=Office\n"_ba;
+    QTest::addColumn<QString>("logged");
+    // An earlier version's settings.ini is read as it read it: ignored whole when damaged.
+    const QString ignoring = u"ignoring .*settings\\.ini"_s, notRead = u"settings\\.ini not read"_s;
+    QTest::newRow("a line that is no setting")
+        << u"settings.ini"_s << "[files]\nfolder=/tmp\nrubbish\n"_ba << ignoring;
+    QTest::newRow("unknown orientation")
+        << u"settings.ini"_s << "[printer]\nname=\norientation=sideways\n"_ba << ignoring;
+    QTest::newRow("printer without orientation")
+        << u"settings.ini"_s << "[printer]\nname=Office\n"_ba << ignoring;
     QTest::newRow("paper without its height")
-        << "[printer]\norientation=portrait\npaperWidth=210\n"_ba;
+        << u"settings.ini"_s << "[printer]\norientation=portrait\npaperWidth=210\n"_ba << ignoring;
     QTest::newRow("paper not a size")
-        << "[printer]\norientation=portrait\npaperWidth=wide\npaperHeight=297\n"_ba;
-    QTest::newRow("broken escape") << "[files]\nfolder=/tmp/\\q\n"_ba;
-    QTest::newRow("not UTF-8") << "[files]\nfolder=/tmp/\xff\xfe\n"_ba;
-    QTest::newRow("far too long") << "[files]\nfolder=/tmp\n"_ba +
-                                         QByteArray(RememberedSettings::maximumFileSize, ';');
-    QTest::newRow("a folder") << "FOLDER"_ba;
-    QTest::newRow("a FIFO") << "FIFO"_ba;
+        << u"settings.ini"_s
+        << "[printer]\norientation=portrait\npaperWidth=wide\npaperHeight=297\n"_ba << ignoring;
+    QTest::newRow("broken escape")
+        << u"settings.ini"_s << "[files]\nfolder=/tmp/\\q\n"_ba << ignoring;
+    QTest::newRow("not UTF-8") << u"settings.ini"_s << "[files]\nfolder=/tmp/\xff\xfe\n"_ba
+                               << ignoring;
+    QTest::newRow("far too long") << u"settings.ini"_s
+                                  << "[files]\nfolder=/tmp\n"_ba +
+                                         QByteArray(RememberedSettings::maximumFileSize, ';')
+                                  << notRead + u".*too large"_s;
+    QTest::newRow("a folder") << u"settings.ini"_s << "FOLDER"_ba << notRead;
+    QTest::newRow("a FIFO") << u"settings.ini"_s << "FIFO"_ba << notRead;
+    // orlenby.ini: a damaged group is ignored whole, the rest of the file still counts.
+    QTest::newRow("orlenby.ini: unknown orientation")
+        << u"orlenby.ini"_s << "[printer]\nname=\norientation=sideways\n"_ba
+        << u"ignoring the printer of .*orlenby\\.ini: .*orlenby\\.ini:3: no orientation"_s;
+    QTest::newRow("orlenby.ini: paper not a size")
+        << u"orlenby.ini"_s
+        << "[printer]\norientation=portrait\npaperWidth=wide\npaperHeight=297\n"_ba
+        << u"ignoring the printer of .*the paper's size"_s;
+    QTest::newRow("orlenby.ini: broken escape")
+        << u"orlenby.ini"_s << "[folders]\nlast=/tmp/\\q\n"_ba
+        << u"ignoring the folder at .*orlenby\\.ini:2: a broken"_s;
+    QTest::newRow("orlenby.ini: far too long")
+        << u"orlenby.ini"_s
+        << "[folders]\nlast=/tmp\n"_ba + QByteArray(RememberedSettings::maximumFileSize, ';')
+        << u"orlenby\\.ini not read: larger than"_s;
+    QTest::newRow("orlenby.ini: a FIFO")
+        << u"orlenby.ini"_s << "FIFO"_ba << u"orlenby\\.ini not read: is not a regular file"_s;
 }
 
-// The file is ignored whole, the dialogs keep what they had, and the log says why.
+// The damaged part is ignored, the dialogs keep what they had, and the log says why.
 void TestRememberedSettings::damagedFileIgnored()
 {
+    QFETCH(QString, name);
     QFETCH(QByteArray, text);
+    QFETCH(QString, logged);
     TestFolder folder(false);
-    const QString file = folder.file(u"settings.ini"_s);
+    const QString file = folder.file(name);
     if (text == "FOLDER")
         QVERIFY(QDir().mkdir(file));
     else if (text == "FIFO")
         QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
     else
-        folder.write(u"settings.ini"_s, text);
+        folder.write(name, text);
 
     PrinterDialogState printerDialog;
     FileDialogState fileDialog;
     fileDialog.directory = u"/before"_s;
-    QTest::ignoreMessage(QtWarningMsg, kIgnoring);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
     RememberedSettings::load(printerDialog, fileDialog);
     QVERIFY(!printerDialog.printer);
     QCOMPARE(printerDialog.orientation, int(PrinterDialogState::Portrait));
@@ -154,7 +185,7 @@ void TestRememberedSettings::rememberedAcrossStarts()
         fake.printers.answers = {false};
         window.findChild<QPushButton *>(u"cmdPreview"_s)->click();
         window.findChild<QPushButton *>(u"cmdOpenfront"_s)->click(); // cancelled
-        QVERIFY(!folder.exists(u"settings.ini"_s));
+        QVERIFY(!folder.exists(u"orlenby.ini"_s));
 
         fake.printers.answers = {true};
         fake.printers.onAccept = [](PrinterDialogState &state) {

@@ -48,7 +48,7 @@ QString PrintCommandLine::help()
            "  --landscape    landscape instead of portrait\n"
            "  --fill MODE    how the pictures fill their boxes: stretch, fit (whole picture,\n"
            "                 white bands) or crop (box covered, the rest cut off); instead of\n"
-           "                 the choices in fill.ini\n"
+           "                 the choices kept in orlenby.ini\n"
            "  --preset NAME  fill the fields from a label sheet or case preset (\"orlenby\n"
            "                 presets\" lists them), for the paper of the job\n"
            "  --label-shape square|disc\n"

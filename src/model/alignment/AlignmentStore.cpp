@@ -1,11 +1,8 @@
 #include "model/alignment/AlignmentStore.h"
 
 #include "model/settings/ProgramFiles.h"
-#include "platform/AtomicFile.h"
 #include "platform/Logging.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QUrl>
 #include <cmath>
 
@@ -27,22 +24,17 @@ QString text(double value)
     return QString::number(value, 'g', 12);
 }
 
-// The value of key in a group's lines, or a null string.
-QString value(const QStringList &lines, QLatin1StringView key)
+// The value of key in a group, trimmed, or a null string.
+QString value(const IniFile::Group &group, QStringView key)
 {
-    QString found;
-    for (const QString &line : lines) {
-        const qsizetype equals = line.indexOf(u'=');
-        if (equals > 0 && QStringView(line).left(equals).trimmed() == key)
-            found = line.mid(equals + 1).trimmed();
-    }
-    return found;
+    const IniFile::Line *line = group.entry(key);
+    return line ? line->value.trimmed() : QString();
 }
 
 // The entry from a group's lines, or why it is damaged.
-std::optional<AlignmentStore::Entry> parse(const QStringList &lines, QString *why)
+std::optional<AlignmentStore::Entry> parse(const IniFile::Group &lines, QString *why)
 {
-    const QStringList readings = value(lines, "readings"_L1).split(u',');
+    const QStringList readings = value(lines, u"readings").split(u',');
     if (readings.size() != 4) {
         *why = u"readings are not four numbers"_s;
         return std::nullopt;
@@ -58,7 +50,7 @@ std::optional<AlignmentStore::Entry> parse(const QStringList &lines, QString *wh
         }
         *into[i] = *v;
     }
-    const QStringList paper = value(lines, "paper"_L1).split(u'x');
+    const QStringList paper = value(lines, u"paper").split(u'x');
     const std::optional<double> width = paper.size() == 2 ? number(paper[0]) : std::nullopt;
     const std::optional<double> height = paper.size() == 2 ? number(paper[1]) : std::nullopt;
     if (!width || !height || *width <= 0 || *height <= 0 || *width > 10000 || *height > 10000) {
@@ -67,20 +59,13 @@ std::optional<AlignmentStore::Entry> parse(const QStringList &lines, QString *wh
     }
     entry.paper = QSizeF(*width, *height);
     // The day is for the user's information only: a wrong one damages nothing.
-    entry.date = QDate::fromString(value(lines, "date"_L1), Qt::ISODate);
+    entry.date = QDate::fromString(value(lines, u"date"), Qt::ISODate);
     PrinterAlignment::Problem problem;
     if (!PrinterAlignment::fromReadings(entry.readings, entry.paper, &problem, QLocale::c())) {
         *why = problem.message;
         return std::nullopt;
     }
     return entry;
-}
-
-// Through the file layer: a full disk never replaces a good file with a short one.
-QString replaceFile(const QString &path, const QByteArray &bytes)
-{
-    const FileResult written = AtomicFile::write(path, bytes);
-    return written.ok ? QString() : u"cannot write %1: %2"_s.arg(path, written.error);
 }
 
 } // namespace
@@ -103,68 +88,40 @@ bool AlignmentStore::samePaper(QSizeF a, QSizeF b)
     return std::abs(a.width() - b.width()) < 0.5 && std::abs(a.height() - b.height()) < 0.5;
 }
 
-QList<AlignmentStore::Group> AlignmentStore::readGroups(QString *error) const
+IniFile AlignmentStore::readFile(QString *error) const
 {
-    QList<Group> groups;
-    const QFileInfo info(mFile);
-    if (!info.exists())
-        return groups;
-    const auto fail = [&](const QString &why) {
+    IniFile::Read read = IniFile::read(mFile, largestFile);
+    if (read.status == IniFile::Read::Status::Unreadable) {
+        const QString why = u"cannot read %1: %2"_s.arg(mFile, read.error);
         qCWarning(lcAlignment, "%s: no printer is corrected", qPrintable(why));
         if (error)
             *error = why;
-        return groups;
-    };
-    // Never open a FIFO or a device named like our file: it could block or never end.
-    if (!info.isFile() || info.size() > largestFile)
-        return fail(u"%1 is not a small regular file"_s.arg(mFile));
-    QFile file(mFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(u"cannot read %1: %2"_s.arg(mFile, file.errorString()));
-    const QString all = QString::fromUtf8(file.read(largestFile));
-    Group *current = nullptr;
-    for (QString line : all.split(u'\n')) {
-        line = line.trimmed();
-        if (line.startsWith(u'[') && line.endsWith(u']')) {
-            groups.append({line.mid(1, line.size() - 2), {}});
-            current = &groups.last();
-        } else if (current && !line.isEmpty()) {
-            current->lines.append(line);
-        }
     }
-    return groups;
+    return read.ok() ? std::move(read.file) : IniFile(mFile);
 }
 
-QString AlignmentStore::writeGroups(const QList<Group> &groups) const
+QString AlignmentStore::writeFile(const IniFile &file) const
 {
-    QString all;
-    for (const Group &group : groups) {
-        if (!all.isEmpty())
-            all += u'\n';
-        all += u'[' + group.header + u"]\n"_s;
-        for (const QString &line : group.lines)
-            all += line + u'\n';
-    }
-    return replaceFile(mFile, all.toUtf8());
+    // Through the file layer: a full disk never replaces a good file with a short one.
+    const FileResult written = file.write(mFile);
+    return written.ok ? QString() : u"cannot write %1: %2"_s.arg(mFile, written.error);
 }
 
 std::optional<AlignmentStore::Entry> AlignmentStore::entry(const QString &printer) const
 {
-    const QString header = groupName(printer);
-    const QList<Group> groups = readGroups();
-    for (const Group &group : groups) {
-        if (group.header != header)
-            continue;
-        QString why;
-        std::optional<Entry> found = parse(group.lines, &why);
-        if (!found)
-            qCWarning(lcAlignment,
-                      "%s: the entry for printer \"%s\" is damaged (%s): printing "
-                      "without correction",
-                      qPrintable(mFile), qPrintable(printer), qPrintable(why));
-        return found;
-    }
-    return std::nullopt;
+    const IniFile file = readFile();
+    const IniFile::Group *group = file.group(groupName(printer));
+    if (!group)
+        return std::nullopt;
+    QString why;
+    std::optional<Entry> found = parse(*group, &why);
+    if (!found)
+        qCWarning(lcAlignment,
+                  "%s: the entry for printer \"%s\" is damaged (%s): printing "
+                  "without correction",
+                  qPrintable(u"%1:%2"_s.arg(mFile).arg(group->number)), qPrintable(printer),
+                  qPrintable(why));
+    return found;
 }
 
 std::optional<PrinterAlignment> AlignmentStore::alignment(const QString &printer,
@@ -190,29 +147,27 @@ QString AlignmentStore::save(const QString &printer, const Entry &entry)
     if (!PrinterAlignment::fromReadings(entry.readings, entry.paper, &problem, QLocale::c()))
         return problem.message;
     const PrinterAlignment::Readings &r = entry.readings;
-    const QStringList lines = {
-        u"readings=%1,%2,%3,%4"_s.arg(text(r.aLeft), text(r.aTop), text(r.bLeft), text(r.bTop)),
-        u"paper=%1x%2"_s.arg(text(entry.paper.width()), text(entry.paper.height())),
-        u"date=%1"_s.arg(entry.date.toString(Qt::ISODate)),
-    };
-    const QString header = groupName(printer);
     QString error;
-    QList<Group> groups = readGroups(&error);
+    IniFile file = readFile(&error);
     if (!error.isEmpty())
         return error; // other printers' entries would be lost
-    groups.removeIf([&](const Group &g) { return g.header == header; });
-    groups.append({header, lines});
-    return writeGroups(groups);
+    const QString name = groupName(printer);
+    file.removeGroups(name);
+    IniFile::Group &group = file.appendGroup(name);
+    group.set(u"readings"_s,
+              u"%1,%2,%3,%4"_s.arg(text(r.aLeft), text(r.aTop), text(r.bLeft), text(r.bTop)));
+    group.set(u"paper"_s, u"%1x%2"_s.arg(text(entry.paper.width()), text(entry.paper.height())));
+    group.set(u"date"_s, entry.date.toString(Qt::ISODate));
+    return writeFile(file);
 }
 
 QString AlignmentStore::remove(const QString &printer)
 {
-    const QString header = groupName(printer);
     QString error;
-    QList<Group> groups = readGroups(&error);
+    IniFile file = readFile(&error);
     if (!error.isEmpty())
         return error;
-    if (groups.removeIf([&](const Group &g) { return g.header == header; }) == 0)
+    if (file.removeGroups(groupName(printer)) == 0)
         return {};
-    return writeGroups(groups);
+    return writeFile(file);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/settings/IniFile.h"
 #include "model/alignment/PrinterAlignment.h"
 
 #include <QDate>
@@ -18,8 +19,9 @@
 //     paper=210x297
 //     date=2026-12-15
 //
-// Read leniently: a missing or damaged entry means no correction for that printer, with a
-// warning on the alignment log. Written whole and atomically.
+// Read leniently (IniFile): a missing or damaged entry means no correction for that printer,
+// with a warning on the alignment log. Written whole and atomically, the other groups, and
+// comments, as they stood.
 class AlignmentStore
 {
 public:
@@ -53,14 +55,9 @@ public:
     [[nodiscard]] static bool samePaper(QSizeF a, QSizeF b);
 
 private:
-    struct Group
-    {
-        QString header; // as it stands between the brackets
-        QStringList lines;
-    };
-    // Every group; error says why an existing file could not be read.
-    [[nodiscard]] QList<Group> readGroups(QString *error = nullptr) const;
-    [[nodiscard]] QString writeGroups(const QList<Group> &groups) const;
+    // The file as it stands; error says why an existing file could not be read.
+    [[nodiscard]] IniFile readFile(QString *error = nullptr) const;
+    [[nodiscard]] QString writeFile(const IniFile &file) const;
 
     QString mFile;
 };

@@ -1,12 +1,10 @@
 #include "model/document/FinePositions.h"
 
+#include "model/settings/IniFile.h"
 #include "model/document/LayoutPresets.h"
-#include "model/settings/ProgramFiles.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileReader.h"
+#include "model/settings/SettingsFile.h"
 #include "platform/Logging.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
@@ -14,8 +12,31 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-constexpr qint64 kReadCap = 64 * 1024;
+
+constexpr QStringView kGroup = u"fine";
+
+// "VALUE REMAINDER" for a field named as its text box; what does not read is left out (logged
+// with its file and line).
+FinePositions fromEntries(const QList<IniFile::Line> &entries, const IniFile &file)
+{
+    FinePositions fine;
+    for (const IniFile::Line &line : entries) {
+        const LayoutField *field = LayoutFields::byWidget(line.key);
+        const QStringList parts = line.value.trimmed().split(u' ', Qt::SkipEmptyParts);
+        bool ok = false;
+        const double remainder = parts.size() == 2 ? QLocale::c().toDouble(parts[1], &ok) : 0.0;
+        if (!field || line.key != field->widget || !ok || !std::isfinite(remainder) ||
+            std::abs(remainder) >= FinePositions::largestRemainder) {
+            qCWarning(lcLayout).noquote() << u"%1: fine positions: \"%2\" ignored"_s.arg(
+                file.where(line), QStringView(line.raw).trimmed().left(80));
+            continue;
+        }
+        fine.entries[std::size_t(field->line)] = FinePositions::Entry{parts[0], remainder};
+    }
+    return fine;
 }
+
+} // namespace
 
 FinePositions::Remainders FinePositions::remainders(const LayoutFields::Texts &fields) const
 {
@@ -40,7 +61,7 @@ void FinePositions::take(const LayoutFields::Texts &fields, const Taken &remaind
 
 QString FinePositions::filePath()
 {
-    return ProgramFiles::path(ProgramFiles::File::FinePositions);
+    return SettingsFile::path();
 }
 
 FinePositions FinePositions::inForce()
@@ -50,50 +71,33 @@ FinePositions FinePositions::inForce()
 
 FinePositions FinePositions::load(const QString &path)
 {
-    const std::optional<QByteArray> text =
-        FileReader::readSettings(path, kReadCap, "fine positions", "whole millimetres only");
-    return text ? parse(*text, path) : FinePositions();
+    return fromIni(SettingsFile::read(path));
+}
+
+FinePositions FinePositions::fromIni(const IniFile &file)
+{
+    return fromEntries(file.entries(kGroup), file);
 }
 
 FinePositions FinePositions::parse(const QByteArray &text, const QString &source)
 {
-    FinePositions fine;
-    for (const QString &raw : QString::fromUtf8(text).split(u'\n')) {
-        const QString line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(u'[') || line.startsWith(u';') ||
-            line.startsWith(u'#'))
-            continue;
-        const qsizetype eq = line.indexOf(u'=');
-        const QString key = eq < 0 ? QString() : line.left(eq).trimmed();
-        const LayoutField *field = LayoutFields::byWidget(key);
-        const QStringList parts = line.mid(eq + 1).split(u' ', Qt::SkipEmptyParts);
-        bool ok = false;
-        const double remainder = parts.size() == 2 ? QLocale::c().toDouble(parts[1], &ok) : 0.0;
-        if (!field || key != field->widget || !ok || !std::isfinite(remainder) ||
-            std::abs(remainder) >= largestRemainder) {
-            qCWarning(lcLayout).noquote()
-                << u"fine positions %1: \"%2\" ignored"_s.arg(source, line);
-            continue;
-        }
-        fine.entries[std::size_t(field->line)] = Entry{parts[0], remainder};
-    }
-    return fine;
+    const IniFile file = IniFile::parse(text, source);
+    return fromEntries(file.allEntries(), file);
 }
 
-QByteArray FinePositions::format() const
+void FinePositions::store(IniFile &file) const
 {
-    QString out = u"[finepos]\n"_s;
-    for (const LayoutField &field : LayoutFields::all())
+    IniFile::Group &group = file.ensureGroup(kGroup.toString());
+    for (const LayoutField &field : LayoutFields::all()) {
+        const QString key(field.widget);
         if (const auto &e = entries[std::size_t(field.line)])
-            out += u"%1=%2 %3\n"_s.arg(QString(field.widget), e->value,
-                                       QLocale::c().toString(e->remainder, 'g', 12));
-    return out.toUtf8();
+            group.set(key, u"%1 %2"_s.arg(e->value, QLocale::c().toString(e->remainder, 'g', 12)));
+        else
+            group.remove(key);
+    }
 }
 
 FileResult FinePositions::save(const QString &path) const
 {
-    FileResult written = AtomicFile::write(path, format());
-    if (!written)
-        qCWarning(lcFiles) << "fine positions" << path << "not written:" << written.error;
-    return written;
+    return SettingsFile::update(path, [this](IniFile &file) { store(file); });
 }

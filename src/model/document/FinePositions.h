@@ -8,10 +8,11 @@
 #include <array>
 #include <optional>
 
+class IniFile;
 struct PresetApplication;
 
 // The fields hold whole millimetres, yet a sheet's labels sit at fractions of one. When a
-// preset fills the fields, what each field lacks is kept here (finepos.ini beside the layout)
+// preset fills the fields, what each field lacks is kept here (the [fine] group of orlenby.ini)
 // with the value the preset put in the field; the jobs add it only while the field still holds
 // exactly that value, so editing a field simply leaves its remainder behind.
 struct FinePositions
@@ -36,14 +37,18 @@ struct FinePositions
     void take(const PresetApplication &applied);
     void take(const LayoutFields::Texts &fields, const Taken &remainders);
 
-    // finepos.ini in the program folder.
+    // orlenby.ini in the program folder.
     [[nodiscard]] static QString filePath();
     [[nodiscard]] static FinePositions inForce();
-    // A missing file has no entries; a damaged one gives none for what does not read (logged).
+    // From the settings file at path (orlenby.ini's format). A missing file has no entries; a
+    // damaged one gives none for what does not read (logged).
     [[nodiscard]] static FinePositions load(const QString &path);
-    [[nodiscard]] static FinePositions parse(const QByteArray &text, const QString &source);
-    [[nodiscard]] QByteArray format() const;
+    // Replaces the [fine] group of the settings file at path, keeping the rest of the file.
     [[nodiscard]] FileResult save(const QString &path) const;
+    [[nodiscard]] static FinePositions fromIni(const IniFile &file);
+    void store(IniFile &file) const;
+    // finepos.ini as earlier versions kept it: the keys in whatever group they stand.
+    [[nodiscard]] static FinePositions parse(const QByteArray &text, const QString &source);
 
     friend bool operator==(const FinePositions &, const FinePositions &) = default;
 };

@@ -1,11 +1,9 @@
 #include "model/document/LabelSettings.h"
 
-#include "model/settings/ProgramFiles.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileReader.h"
+#include "model/settings/IniFile.h"
+#include "model/settings/SettingsFile.h"
 #include "platform/Logging.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <cmath>
@@ -14,8 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Far more than a settings file of a few lines needs; a larger file is damaged.
-constexpr qint64 kReadCap = 64 * 1024;
+constexpr QStringView kGroup = u"label";
 
 std::optional<double> number(const QString &text)
 {
@@ -47,11 +44,50 @@ void setError(QString *error, const QString &why)
         *error = why;
 }
 
+// Each value that does not read keeps its default, and is logged with its file and line.
+LabelSettings fromEntries(const QList<IniFile::Line> &entries, const IniFile &file)
+{
+    LabelSettings s;
+    for (const IniFile::Line &line : entries) {
+        const QString &key = line.key;
+        const QString value = line.value.trimmed();
+        const auto bad = [&](const QString &why) {
+            qCWarning(lcLayout).noquote() << u"%1: label settings: %2=%3 ignored (%4)"_s.arg(
+                file.where(line), key, value.left(80), why);
+        };
+        QString why;
+        if (key == "shape"_L1) {
+            if (const auto shape = LabelSettings::parseShape(value, &why))
+                s.shape = *shape;
+            else
+                bad(why);
+        } else if (key == "hole"_L1) {
+            if (const auto hole = LabelSettings::parseHole(value, &why))
+                s.hole = *hole;
+            else
+                bad(why);
+        } else if (key == "bleed"_L1) {
+            if (const auto bleed = LabelSettings::parseBleed(value, &why))
+                s.bleed = *bleed;
+            else
+                bad(why);
+        } else if (key == "cutLines"_L1 || key == "foldLines"_L1) {
+            if (const auto on = onOff(value))
+                (key == "cutLines"_L1 ? s.cutLines : s.foldLines) = *on;
+            else
+                bad(u"neither true nor false"_s);
+        } else {
+            bad(u"unknown setting"_s);
+        }
+    }
+    return s;
+}
+
 } // namespace
 
 QString LabelSettings::filePath()
 {
-    return ProgramFiles::path(ProgramFiles::File::Label);
+    return SettingsFile::path();
 }
 
 LabelSettings LabelSettings::inForce()
@@ -61,74 +97,34 @@ LabelSettings LabelSettings::inForce()
 
 LabelSettings LabelSettings::load(const QString &path)
 {
-    const std::optional<QByteArray> text =
-        FileReader::readSettings(path, kReadCap, "label settings", "using the defaults");
-    return text ? parse(*text, path) : LabelSettings();
+    return fromIni(SettingsFile::read(path));
+}
+
+LabelSettings LabelSettings::fromIni(const IniFile &file)
+{
+    return fromEntries(file.entries(kGroup), file);
 }
 
 LabelSettings LabelSettings::parse(const QByteArray &text, const QString &source)
 {
-    LabelSettings s;
-    const auto bad = [&source](const QString &key, const QString &value, const QString &why) {
-        qCWarning(lcLayout).noquote()
-            << u"label settings %1: %2=%3 ignored (%4)"_s.arg(source, key, value, why);
-    };
-    for (const QString &rawLine : QString::fromUtf8(text).split(u'\n')) {
-        const QString line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith(u'[') || line.startsWith(u';') ||
-            line.startsWith(u'#'))
-            continue;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0) {
-            bad(line, {}, u"not key=value"_s);
-            continue;
-        }
-        const QString key = line.left(eq).trimmed();
-        const QString value = line.mid(eq + 1).trimmed();
-        QString why;
-        if (key == "shape"_L1) {
-            if (const auto shape = parseShape(value, &why))
-                s.shape = *shape;
-            else
-                bad(key, value, why);
-        } else if (key == "hole"_L1) {
-            if (const auto hole = parseHole(value, &why))
-                s.hole = *hole;
-            else
-                bad(key, value, why);
-        } else if (key == "bleed"_L1) {
-            if (const auto bleed = parseBleed(value, &why))
-                s.bleed = *bleed;
-            else
-                bad(key, value, why);
-        } else if (key == "cutLines"_L1 || key == "foldLines"_L1) {
-            if (const auto on = onOff(value))
-                (key == "cutLines"_L1 ? s.cutLines : s.foldLines) = *on;
-            else
-                bad(key, value, u"neither true nor false"_s);
-        } else {
-            bad(key, value, u"unknown setting"_s);
-        }
-    }
-    return s;
+    const IniFile file = IniFile::parse(text, source);
+    return fromEntries(file.allEntries(), file);
 }
 
-QByteArray LabelSettings::format() const
+void LabelSettings::store(IniFile &file) const
 {
-    const QString text =
-        u"[label]\nshape=%1\nhole=%2\nbleed=%3\ncutLines=%4\n"
-        u"\n[back]\nfoldLines=%5\n"_s.arg(shapeName(shape), hole ? millimetres(*hole) : u"none"_s,
-                                          millimetres(bleed), cutLines ? u"true"_s : u"false"_s,
-                                          foldLines ? u"true"_s : u"false"_s);
-    return text.toUtf8();
+    IniFile::Group &group = file.ensureGroup(kGroup.toString());
+    group.set(u"shape"_s, shapeName(shape));
+    group.set(u"hole"_s, hole ? millimetres(*hole) : u"none"_s);
+    group.set(u"bleed"_s, millimetres(bleed));
+    group.set(u"cutLines"_s, cutLines ? u"true"_s : u"false"_s);
+    // The back cover's, kept with the label's since they are set together.
+    group.set(u"foldLines"_s, foldLines ? u"true"_s : u"false"_s);
 }
 
 FileResult LabelSettings::save(const QString &path) const
 {
-    FileResult written = AtomicFile::write(path, format());
-    if (!written)
-        qCWarning(lcFiles) << "label settings" << path << "not written:" << written.error;
-    return written;
+    return SettingsFile::update(path, [this](IniFile &file) { store(file); });
 }
 
 std::optional<LabelSettings::Shape> LabelSettings::parseShape(const QString &text, QString *error)

@@ -2,13 +2,15 @@
 
 #include "platform/FileResult.h"
 
+class IniFile;
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
 
 // How the disc label and the back cover's fold lines print, beyond the eleven layout fields.
-// Kept in label.ini beside currentconfig.ini, so the layout files stay as they are. The
-// defaults print exactly the designed page: a square label picture and no extra lines.
+// Kept in the [label] group of orlenby.ini (SettingsFile), so the layout files stay as they
+// are. The defaults print exactly the designed page: a square label picture and no extra lines.
 struct LabelSettings
 {
     enum class Shape { Square, Disc };
@@ -29,15 +31,19 @@ struct LabelSettings
 
     [[nodiscard]] bool isDisc() const { return shape == Shape::Disc; }
 
-    // label.ini in the program folder.
+    // orlenby.ini in the program folder.
     [[nodiscard]] static QString filePath();
     // The settings stored in the program folder: defaults where the file is missing, and for
     // every value it holds that does not read (each such value is logged).
     [[nodiscard]] static LabelSettings inForce();
+    // From the settings file at path (orlenby.ini's format).
     [[nodiscard]] static LabelSettings load(const QString &path);
-    [[nodiscard]] static LabelSettings parse(const QByteArray &text, const QString &source);
-    [[nodiscard]] QByteArray format() const;
+    // Replaces the [label] group of the settings file at path, keeping the rest of the file.
     [[nodiscard]] FileResult save(const QString &path) const;
+    [[nodiscard]] static LabelSettings fromIni(const IniFile &file);
+    void store(IniFile &file) const;
+    // label.ini as earlier versions kept it: the keys in whatever group they stand.
+    [[nodiscard]] static LabelSettings parse(const QByteArray &text, const QString &source);
 
     // Readers of the values as a user types them (a command line, a settings file); each
     // gives no value, and why in error, when the text is not one.

@@ -1,15 +1,14 @@
 #include "model/document/LayoutPresets.h"
 
+#include "model/settings/IniFile.h"
 #include "model/common/LenientNumber.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileReader.h"
+#include "model/settings/ProgramFiles.h"
 #include "platform/Logging.h"
 #include "platform/NativePath.h"
 #include "platform/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineF>
 #include <QLocale>
@@ -278,7 +277,7 @@ LayoutPresets::fromFields(const QString &name, const LayoutFields::Texts &fields
 
 QString LayoutPresets::userFilePath()
 {
-    return ProgramFolder::file(u"presets.ini"_s);
+    return ProgramFiles::path(ProgramFiles::File::Presets);
 }
 
 namespace {
@@ -333,58 +332,35 @@ QString paperText(QSizeF paper)
 const QString kUserDescription = u"Your own preset."_s;
 
 // One preset as a group of the file; what the reader takes back unchanged.
-QString format(const LayoutPreset &p)
+void format(const LayoutPreset &p, IniFile::Group &group)
 {
-    QString out = u"[preset]\n"_s;
     if (p.id != p.name)
-        out += u"id=%1\n"_s.arg(p.id);
-    out += u"name=%1\norientation=%2\n"_s.arg(
-        p.name, p.orientation == QPageLayout::Landscape ? u"landscape"_s : u"portrait"_s);
+        group.set(u"id"_s, p.id);
+    group.set(u"name"_s, p.name);
+    group.set(u"orientation"_s,
+              p.orientation == QPageLayout::Landscape ? u"landscape"_s : u"portrait"_s);
     if (!p.description.isEmpty() && p.description != kUserDescription)
-        out += u"description=%1\n"_s.arg(QString(p.description).replace(u'\n', u' '));
+        group.set(u"description"_s, p.description);
     if (p.paper)
-        out += u"paper=%1\n"_s.arg(paperText(*p.paper));
+        group.set(u"paper"_s, paperText(*p.paper));
     if (p.centreAcross || p.centreDown)
-        out += u"centre=%1\n"_s.arg(p.centreAcross && p.centreDown ? u"both"_s
-                                    : p.centreAcross               ? u"across"_s
-                                                                   : u"down"_s);
+        group.set(u"centre"_s, p.centreAcross && p.centreDown ? u"both"_s
+                               : p.centreAcross               ? u"across"_s
+                                                              : u"down"_s);
     if (p.label)
-        out += u"label=%1\n"_s.arg(writeRect(*p.label));
+        group.set(u"label"_s, writeRect(*p.label));
     if (p.front)
-        out += u"front=%1\n"_s.arg(writeRect(*p.front));
+        group.set(u"front"_s, writeRect(*p.front));
     if (p.back)
-        out += u"back=%1\n"_s.arg(writeRect(*p.back));
+        group.set(u"back"_s, writeRect(*p.back));
     if (p.shape)
-        out += u"shape=%1\n"_s.arg(LabelSettings::shapeName(*p.shape));
+        group.set(u"shape"_s, LabelSettings::shapeName(*p.shape));
     if (p.hole)
-        out += u"hole=%1\n"_s.arg(*p.hole ? mm(**p.hole) : u"none"_s);
+        group.set(u"hole"_s, *p.hole ? mm(**p.hole) : u"none"_s);
     if (p.foldLines)
-        out += u"foldLines=%1\n"_s.arg(*p.foldLines ? u"true"_s : u"false"_s);
+        group.set(u"foldLines"_s, *p.foldLines ? u"true"_s : u"false"_s);
     if (!p.aliases.isEmpty())
-        out += u"aliases=%1\n"_s.arg(p.aliases.join(u"; "_s));
-    return out;
-}
-
-// The whole of a file, or why not: a built-in one (":/...") or one on disk through the
-// file layer, which opens only regular files.
-QString readWhole(const QString &path, QByteArray &data)
-{
-    if (path.startsWith(u':')) {
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly))
-            return f.errorString();
-        data = f.read(LayoutPresets::readCap + 1);
-    } else {
-        const FileReader::Result read = FileReader::read(path, LayoutPresets::readCap);
-        if (!read.ok())
-            return read.status.error;
-        if (read.truncated)
-            return u"larger than %1 KB"_s.arg(LayoutPresets::readCap / 1024);
-        data = read.data;
-    }
-    if (data.size() > LayoutPresets::readCap)
-        return u"larger than %1 KB"_s.arg(LayoutPresets::readCap / 1024);
-    return {};
+        group.set(u"aliases"_s, p.aliases.join(u"; "_s));
 }
 
 // Reads one group's key; false when its value does not read.
@@ -440,6 +416,44 @@ bool take(LayoutPreset &p, const QString &key, const QString &value)
     return true;
 }
 
+// The preset of each group of a file; none for a group that holds none: the lines before the
+// first group, another kind of group, a damaged preset (logged).
+QList<std::optional<LayoutPreset>> presetsOf(const IniFile &file, LayoutPreset::Kind kind)
+{
+    QList<std::optional<LayoutPreset>> out;
+    for (const IniFile::Group &group : file.groups()) {
+        if (group.header.isEmpty()) {
+            out << std::nullopt;
+            continue;
+        }
+        LayoutPreset p;
+        p.kind = kind;
+        // Only [preset] groups are presets; another header is kept, never read.
+        bool damaged = QStringView(group.header).trimmed() != u"[preset]";
+        for (const IniFile::Line &line : group.lines) {
+            // A line with no key before its '=' was always passed over.
+            if (line.kind == IniFile::Line::Kind::Unreadable && !line.raw.contains(u'='))
+                damaged = true;
+            else if (line.kind == IniFile::Line::Kind::Entry &&
+                     !take(p, line.key, line.value.trimmed()))
+                damaged = true;
+        }
+        if (damaged || p.name.isEmpty()) {
+            qCWarning(lcLayout).noquote()
+                << u"presets %1:%2 - a damaged preset skipped, kept in the file as it stands: "
+                   u"\"%3\""_s.arg(file.source())
+                       .arg(group.number)
+                       .arg(p.name);
+            out << std::nullopt;
+            continue;
+        }
+        if (p.description.isEmpty())
+            p.description = kUserDescription;
+        out << p;
+    }
+    return out;
+}
+
 } // namespace
 
 QList<LayoutPreset> PresetFile::presets() const
@@ -454,55 +468,14 @@ QList<LayoutPreset> PresetFile::presets() const
 PresetFile LayoutPresets::readFile(const QString &path, LayoutPreset::Kind kind)
 {
     PresetFile file;
-    QByteArray data;
-    if (!path.startsWith(u':') && !QFileInfo::exists(path))
+    const IniFile::Read read = IniFile::read(path, readCap);
+    if (read.status == IniFile::Read::Status::Unreadable)
+        file.unread = read.error;
+    if (!read.ok())
         return file;
-    file.unread = readWhole(path, data);
-    if (!file.unread.isEmpty())
-        return file;
-
-    // A group runs from its [header] to the next; the lines before the first are a group of
-    // their own that holds no preset.
-    PresetFile::Group group;
-    std::optional<LayoutPreset> current;
-    bool damaged = false;
-    const auto finish = [&] {
-        if (current && !damaged && !current->name.isEmpty()) {
-            if (current->description.isEmpty())
-                current->description = kUserDescription;
-            group.preset = current;
-        } else if (current) {
-            qCWarning(lcLayout) << "presets" << path
-                                << "- a damaged preset skipped, kept in the file as it stands:"
-                                << current->name;
-        }
-        if (!group.text.isEmpty())
-            file.groups << group;
-        group = {};
-        current.reset();
-        damaged = false;
-    };
-    QStringList lines = QString::fromUtf8(data).split(u'\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the file's last line end
-    for (const QString &raw : lines) {
-        const QString line = raw.trimmed();
-        if (line.startsWith(u'[')) {
-            finish();
-            current = LayoutPreset{};
-            current->kind = kind;
-            // Only [preset] groups are presets; another header is kept, never read.
-            damaged = line != "[preset]"_L1;
-        } else if (!line.isEmpty() && !line.startsWith(u';') && !line.startsWith(u'#')) {
-            const qsizetype eq = line.indexOf(u'=');
-            if (!current || eq < 0)
-                damaged = true;
-            else if (!take(*current, line.left(eq).trimmed(), line.mid(eq + 1).trimmed()))
-                damaged = true;
-        }
-        group.text += raw + u'\n';
-    }
-    finish();
+    const QList<std::optional<LayoutPreset>> presets = presetsOf(read.file, kind);
+    for (qsizetype i = 0; i < presets.size(); ++i)
+        file.groups << PresetFile::Group{read.file.groups()[i].text(), presets[i]};
     return file;
 }
 
@@ -516,25 +489,24 @@ QList<LayoutPreset> LayoutPresets::loadUser(const QString &path)
 
 FileResult LayoutPresets::saveUser(const QString &path, const LayoutPreset &preset)
 {
-    const PresetFile file = readFile(path, Kind::User);
-    if (!file.unread.isEmpty()) {
+    IniFile::Read read = IniFile::read(path, readCap);
+    if (read.status == IniFile::Read::Status::Unreadable) {
         // What cannot be read cannot be carried over: the file stays as it is.
         const FileResult refused = FileResult::failure(
             u"%1 is not rewritten: it could not be read whole (%2), and the presets in it "
-            u"would be lost"_s.arg(NativePath::display(path), file.unread));
+            u"would be lost"_s.arg(NativePath::display(path), read.error));
         qCWarning(lcFiles) << "presets" << path << "not written:" << refused.error;
         return refused;
     }
-    QString out;
-    for (const PresetFile::Group &g : file.groups) {
-        if (g.preset && g.preset->name.compare(preset.name, Qt::CaseInsensitive) == 0)
-            continue;
-        out += g.text;
-        if (!out.endsWith(u"\n\n"_s))
-            out += u'\n';
-    }
-    out += format(preset);
-    FileResult written = AtomicFile::write(path, out.toUtf8());
+    IniFile file = read.ok() ? std::move(read.file) : IniFile(path);
+    // Every group is kept as it stood, but the one of the same name.
+    const QList<std::optional<LayoutPreset>> presets = presetsOf(file, Kind::User);
+    QList<IniFile::Group> &groups = file.groups();
+    for (qsizetype i = presets.size() - 1; i >= 0; --i)
+        if (presets[i] && presets[i]->name.compare(preset.name, Qt::CaseInsensitive) == 0)
+            groups.removeAt(i);
+    format(preset, file.appendGroup(u"preset"_s));
+    FileResult written = file.write(path);
     if (!written)
         qCWarning(lcFiles) << "presets" << path << "not written:" << written.error;
     return written;

@@ -2,10 +2,9 @@
 
 #include "model/pictures/BitmapReader.h"
 #include "model/pictures/DecoderMessages.h"
-#include "platform/AtomicFile.h"
-#include "platform/FileReader.h"
+#include "model/settings/IniFile.h"
+#include "model/settings/SettingsFile.h"
 #include "platform/Logging.h"
-#include "platform/ProgramFolder.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -17,10 +16,29 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Far more than three lines need; a larger file is damaged.
-constexpr qint64 kReadCap = 64 * 1024;
+constexpr QStringView kGroup = u"fill";
 constexpr std::array<QLatin1StringView, PictureFill::paneCount> kKeys{"front"_L1, "back"_L1,
                                                                       "label"_L1};
+
+// A value that does not read leaves its pane stretched, and is logged with its file and line.
+PictureFill fromEntries(const QList<IniFile::Line> &entries, const IniFile &file)
+{
+    PictureFill fill;
+    for (const IniFile::Line &line : entries) {
+        const auto bad = [&](const QString &why) {
+            qCWarning(lcLayout).noquote() << u"%1: picture fill: %2=%3 ignored (%4)"_s.arg(
+                file.where(line), line.key, line.value.trimmed().left(80), why);
+        };
+        const auto pane = std::find(kKeys.begin(), kKeys.end(), line.key);
+        if (pane == kKeys.end())
+            bad(u"unknown pane"_s);
+        else if (const std::optional<PictureFill::Mode> mode = PictureFill::parseMode(line.value))
+            fill.setMode(int(pane - kKeys.begin()), *mode);
+        else
+            bad(u"neither stretch, fit nor crop: the picture stretches"_s);
+    }
+    return fill;
+}
 
 } // namespace
 
@@ -85,7 +103,7 @@ QSize PictureFill::pixelSize(const QString &path)
 
 QString PictureFill::filePath()
 {
-    return ProgramFolder::file(u"fill.ini"_s);
+    return SettingsFile::path();
 }
 
 PictureFill PictureFill::inForce()
@@ -95,56 +113,30 @@ PictureFill PictureFill::inForce()
 
 PictureFill PictureFill::load(const QString &path)
 {
-    const std::optional<QByteArray> text = FileReader::readSettings(
-        path, kReadCap, "picture fill", "every picture stretches to its box");
-    return text ? parse(*text, path) : PictureFill();
+    return fromIni(SettingsFile::read(path));
+}
+
+PictureFill PictureFill::fromIni(const IniFile &file)
+{
+    return fromEntries(file.entries(kGroup), file);
 }
 
 PictureFill PictureFill::parse(const QByteArray &text, const QString &source)
 {
-    PictureFill fill;
-    const auto bad = [&source](const QString &line, const QString &why) {
-        qCWarning(lcLayout).noquote()
-            << u"picture fill %1: %2 ignored (%3)"_s.arg(source, line, why);
-    };
-    for (const QString &rawLine : QString::fromUtf8(text).split(u'\n')) {
-        const QString line = rawLine.trimmed();
-        if (line.isEmpty() || line.startsWith(u'[') || line.startsWith(u';') ||
-            line.startsWith(u'#'))
-            continue;
-        const qsizetype eq = line.indexOf(u'=');
-        if (eq < 0) {
-            bad(line, u"not key=value"_s);
-            continue;
-        }
-        const QString key = line.left(eq).trimmed();
-        const auto pane = std::find(kKeys.begin(), kKeys.end(), key);
-        if (pane == kKeys.end()) {
-            bad(line, u"unknown pane"_s);
-            continue;
-        }
-        if (const std::optional<Mode> mode = parseMode(line.mid(eq + 1)))
-            fill.setMode(int(pane - kKeys.begin()), *mode);
-        else
-            bad(line, u"neither stretch, fit nor crop: the picture stretches"_s);
-    }
-    return fill;
+    const IniFile file = IniFile::parse(text, source);
+    return fromEntries(file.allEntries(), file);
 }
 
-QByteArray PictureFill::format() const
+void PictureFill::store(IniFile &file) const
 {
-    QString text = u"[fill]\n"_s;
+    IniFile::Group &group = file.ensureGroup(kGroup.toString());
     for (int pane = 0; pane < paneCount; ++pane)
-        text += u"%1=%2\n"_s.arg(kKeys[std::size_t(pane)], modeName(mode(pane)));
-    return text.toUtf8();
+        group.set(QString(kKeys[std::size_t(pane)]), modeName(mode(pane)));
 }
 
 FileResult PictureFill::save(const QString &path) const
 {
-    FileResult written = AtomicFile::write(path, format());
-    if (!written)
-        qCWarning(lcFiles) << "picture fill" << path << "not written:" << written.error;
-    return written;
+    return SettingsFile::update(path, [this](IniFile &file) { store(file); });
 }
 
 std::optional<PictureFill::Mode> PictureFill::parseMode(const QString &text)

@@ -10,9 +10,11 @@
 #include <array>
 #include <optional>
 
+class IniFile;
+
 // How each pane's picture fills its box on the page: stretched to the box (the designed way,
-// and the default), fitted inside it with white bands, or cropped to cover it. Kept in fill.ini
-// beside currentconfig.ini, so the eleven-line layout files stay as they are.
+// and the default), fitted inside it with white bands, or cropped to cover it. Kept in the
+// [fill] group of orlenby.ini (SettingsFile), so the eleven-line layout files stay as they are.
 class PictureFill
 {
 public:
@@ -41,15 +43,19 @@ public:
     // the file is no picture that says its size.
     [[nodiscard]] static QSize pixelSize(const QString &path);
 
-    // fill.ini in the program folder.
+    // orlenby.ini in the program folder.
     [[nodiscard]] static QString filePath();
     // The choices stored in the program folder: stretch where the file is missing or a value
     // does not read (each such value is logged).
     [[nodiscard]] static PictureFill inForce();
+    // From the settings file at path (orlenby.ini's format).
     [[nodiscard]] static PictureFill load(const QString &path);
-    [[nodiscard]] static PictureFill parse(const QByteArray &text, const QString &source);
-    [[nodiscard]] QByteArray format() const;
+    // Replaces the [fill] group of the settings file at path, keeping the rest of the file.
     [[nodiscard]] FileResult save(const QString &path) const;
+    [[nodiscard]] static PictureFill fromIni(const IniFile &file);
+    void store(IniFile &file) const;
+    // fill.ini as earlier versions kept it: the keys in whatever group they stand.
+    [[nodiscard]] static PictureFill parse(const QByteArray &text, const QString &source);
 
     [[nodiscard]] static std::optional<Mode> parseMode(const QString &text);
     // "stretch", "fit" or "crop": as the file and the command line spell them.

@@ -29,7 +29,7 @@ public:
         // How each picture fills its box; stretch, the designed way, unless set.
         PictureFill fill;
         // The working copies tmp1, tmp2 and tmp3 in the program folder, filling their boxes
-        // as fill.ini there says.
+        // as orlenby.ini there says.
         [[nodiscard]] static Pictures workingCopies();
     };
 

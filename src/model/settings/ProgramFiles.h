@@ -14,16 +14,19 @@ public:
     enum class File {
         CurrentConfig, // the layout in force
         DefaultConfig,
-        Settings,
+        ProgramSettings, // orlenby.ini: printer, folders, label, fill, fine positions
         Skin,
         Colour,
-        Label,
-        Fill,
-        FinePositions,
         Presets,
         Alignment,
         Readme,
         Help,
+        // Earlier versions' files, which orlenby.ini replaces: read once to make it, never
+        // written, and still never replaced by other output.
+        Settings,
+        Label,
+        Fill,
+        FinePositions,
     };
 
     struct Entry

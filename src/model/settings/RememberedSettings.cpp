@@ -1,9 +1,8 @@
 #include "model/settings/RememberedSettings.h"
 
-#include "model/settings/ProgramFiles.h"
-#include "platform/AtomicFile.h"
+#include "model/settings/IniFile.h"
+#include "model/settings/SettingsFile.h"
 #include "platform/FileDialogState.h"
-#include "platform/FileReader.h"
 #include "platform/Logging.h"
 #include "platform/PrinterDialogState.h"
 
@@ -17,8 +16,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr auto kPrinterSection = "printer"_L1;
-constexpr auto kFilesSection = "files"_L1;
+constexpr QStringView kPrinterGroup = u"printer";
+constexpr QStringView kFoldersGroup = u"folders";
+// settings.ini of earlier versions kept the folder in [files] folder=.
+constexpr QStringView kEarlierFilesGroup = u"files";
 
 // Values are kept on one line each: a backslash, a line feed and a carriage return are written
 // as \\, \n and \r.
@@ -69,38 +70,109 @@ std::optional<double> positiveNumber(const QString &text)
     return v;
 }
 
+// The printer of a [printer] group: name, paper, paperWidth, paperHeight, orientation. None,
+// and why, when a value does not read: half of a printer is another printer.
+std::optional<RememberedSettings::Printer> printerOf(const IniFile::Group &group,
+                                                     const IniFile &file, QString *why)
+{
+    RememberedSettings::Printer printer;
+    const auto damaged = [why](const QString &reason) {
+        *why = reason;
+        return std::optional<RememberedSettings::Printer>();
+    };
+    QString paperWidth, paperHeight;
+    bool orientationSeen = false;
+    for (const IniFile::Line &line : group.lines) {
+        if (line.kind != IniFile::Line::Kind::Entry)
+            continue;
+        const std::optional<QString> value = unescaped(line.value);
+        if (!value)
+            return damaged(u"%1: a broken \\ escape"_s.arg(file.where(line)));
+        // Keys this version does not know are left for a later one.
+        if (line.key == "name"_L1)
+            printer.name = *value;
+        else if (line.key == "paper"_L1)
+            printer.paperName = *value;
+        else if (line.key == "paperWidth"_L1)
+            paperWidth = *value;
+        else if (line.key == "paperHeight"_L1)
+            paperHeight = *value;
+        else if (line.key == "orientation"_L1) {
+            const std::optional<PageOrientation> o = PageOrientations::fromText(*value);
+            if (!o)
+                return damaged(
+                    u"%1: no orientation \"%2\""_s.arg(file.where(line), value->left(40)));
+            printer.orientation = *o;
+            orientationSeen = true;
+        }
+    }
+    if (!orientationSeen)
+        return damaged(u"the printer has no orientation"_s);
+    if (!paperWidth.isEmpty() || !paperHeight.isEmpty()) {
+        const std::optional<double> w = positiveNumber(paperWidth);
+        const std::optional<double> h = positiveNumber(paperHeight);
+        if (!w || !h)
+            return damaged(u"the paper's size is not two sizes in millimetres"_s);
+        printer.paperMm = QSizeF(*w, *h);
+    }
+    return printer;
+}
+
 } // namespace
 
 QString RememberedSettings::path()
 {
-    return ProgramFiles::path(ProgramFiles::File::Settings);
+    return SettingsFile::path();
 }
 
-QByteArray RememberedSettings::toText(const Values &values)
+RememberedSettings::Values RememberedSettings::fromIni(const IniFile &file)
 {
-    QString text;
+    Values values;
+    if (const IniFile::Group *group = file.group(kPrinterGroup)) {
+        QString why;
+        values.printer = printerOf(*group, file, &why);
+        if (!values.printer)
+            qCWarning(lcFiles).noquote()
+                << u"ignoring the printer of %1: %2"_s.arg(file.source(), why);
+    }
+    if (const IniFile::Group *group = file.group(kFoldersGroup)) {
+        if (const IniFile::Line *line = group->entry(u"last")) {
+            if (const std::optional<QString> folder = unescaped(line->value))
+                values.folder = *folder;
+            else
+                qCWarning(lcFiles).noquote()
+                    << u"ignoring the folder at %1: a broken \\ escape"_s.arg(file.where(*line));
+        }
+    }
+    return values;
+}
+
+void RememberedSettings::store(IniFile &file, const Values &values)
+{
     if (values.printer) {
         const Printer &p = *values.printer;
-        text += u"["_s + kPrinterSection + u"]\n"_s;
-        text += u"name="_s + escaped(p.name) + u'\n';
+        IniFile::Group &group = file.ensureGroup(kPrinterGroup.toString());
+        group.set(u"name"_s, escaped(p.name));
         if (!p.paperMm.isEmpty()) {
-            text += u"paper="_s + escaped(p.paperName) + u'\n';
-            text += u"paperWidth="_s + QString::number(p.paperMm.width(), 'g', 10) + u'\n';
-            text += u"paperHeight="_s + QString::number(p.paperMm.height(), 'g', 10) + u'\n';
+            group.set(u"paper"_s, escaped(p.paperName));
+            group.set(u"paperWidth"_s, QString::number(p.paperMm.width(), 'g', 10));
+            group.set(u"paperHeight"_s, QString::number(p.paperMm.height(), 'g', 10));
+        } else {
+            for (const QStringView key : {u"paper", u"paperWidth", u"paperHeight"})
+                group.remove(key);
         }
-        text += u"orientation="_s + PageOrientations::toText(p.orientation) + u'\n';
+        group.set(u"orientation"_s, PageOrientations::toText(p.orientation));
+    } else {
+        file.removeGroups(kPrinterGroup);
     }
-    if (!values.folder.isEmpty()) {
-        if (!text.isEmpty())
-            text += u'\n';
-        text += u"["_s + kFilesSection + u"]\n"_s;
-        text += u"folder="_s + escaped(values.folder) + u'\n';
-    }
-    return text.toUtf8();
+    if (!values.folder.isEmpty())
+        file.ensureGroup(kFoldersGroup.toString()).set(u"last"_s, escaped(values.folder));
+    else
+        file.removeGroups(kFoldersGroup);
 }
 
-std::optional<RememberedSettings::Values> RememberedSettings::parse(const QByteArray &bytes,
-                                                                    QString *why)
+std::optional<RememberedSettings::Values>
+RememberedSettings::parse(const QByteArray &bytes, QString *why, const QString &source)
 {
     const auto damaged = [why](const QString &reason) -> std::optional<Values> {
         if (why)
@@ -108,97 +180,47 @@ std::optional<RememberedSettings::Values> RememberedSettings::parse(const QByteA
         return std::nullopt;
     };
     QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder.decode(bytes);
+    // Earlier versions refused a file that is not UTF-8; only a decode tells.
+    (void)QString(decoder.decode(bytes));
     if (decoder.hasError())
         return damaged(u"it is not UTF-8 text"_s);
-
+    const IniFile file = IniFile::parse(bytes, source);
     Values values;
-    Printer printer;
-    bool printerSeen = false, orientationSeen = false;
-    QString paperWidth, paperHeight;
-    QString section;
-    int lineNumber = 0;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        ++lineNumber;
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        // A value is taken as it stands, blanks included: a folder's name may end in one.
-        const QStringView trimmed = line.trimmed();
-        if (trimmed.isEmpty() || trimmed.startsWith(u';') || trimmed.startsWith(u'#'))
+    for (const IniFile::Group &group : file.groups()) {
+        if (group.damaged)
+            return damaged(u"line %1 is neither [section] nor key=value"_s.arg(group.number));
+        // Any line that does not read, any broken escape spoilt the whole file.
+        for (const IniFile::Line &line : group.lines) {
+            if (line.kind == IniFile::Line::Kind::Unreadable)
+                return damaged(u"line %1 is neither [section] nor key=value"_s.arg(line.number));
+            if (line.kind == IniFile::Line::Kind::Entry && !unescaped(line.value))
+                return damaged(u"line %1 has a broken \\ escape"_s.arg(line.number));
+        }
+        // Section names were taken trimmed.
+        const QString name = group.name.trimmed();
+        if (group.header.isEmpty())
             continue;
-        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-            section = trimmed.sliced(1, trimmed.size() - 2).trimmed().toString();
-            printerSeen = printerSeen || section == kPrinterSection;
-            continue;
+        QString reason;
+        if (name == kPrinterGroup) {
+            values.printer = printerOf(group, file, &reason);
+            if (!values.printer)
+                return damaged(reason);
+        } else if (name == kEarlierFilesGroup) {
+            if (const IniFile::Line *line = group.entry(u"folder"))
+                values.folder = *unescaped(line->value);
         }
-        const qsizetype equals = line.indexOf(u'=');
-        const QString key = equals < 0 ? QString() : line.first(equals).trimmed().toString();
-        if (key.isEmpty())
-            return damaged(u"line %1 is neither [section] nor key=value"_s.arg(lineNumber));
-        const std::optional<QString> value = unescaped(line.sliced(equals + 1));
-        if (!value)
-            return damaged(u"line %1 has a broken \\ escape"_s.arg(lineNumber));
-        // Keys this version does not know are left for a later one.
-        if (section == kPrinterSection) {
-            if (key == "name"_L1)
-                printer.name = *value;
-            else if (key == "paper"_L1)
-                printer.paperName = *value;
-            else if (key == "paperWidth"_L1)
-                paperWidth = *value;
-            else if (key == "paperHeight"_L1)
-                paperHeight = *value;
-            else if (key == "orientation"_L1) {
-                const std::optional<PageOrientation> o = PageOrientations::fromText(*value);
-                if (!o)
-                    return damaged(u"line %1: no orientation \"%2\""_s.arg(lineNumber).arg(*value));
-                printer.orientation = *o;
-                orientationSeen = true;
-            }
-        } else if (section == kFilesSection && key == "folder"_L1) {
-            values.folder = *value;
-        }
-    }
-    if (printerSeen) {
-        if (!orientationSeen)
-            return damaged(u"the printer has no orientation"_s);
-        if (!paperWidth.isEmpty() || !paperHeight.isEmpty()) {
-            const std::optional<double> w = positiveNumber(paperWidth);
-            const std::optional<double> h = positiveNumber(paperHeight);
-            if (!w || !h)
-                return damaged(u"the paper's size is not two sizes in millimetres"_s);
-            printer.paperMm = QSizeF(*w, *h);
-        }
-        values.printer = printer;
     }
     return values;
 }
 
 RememberedSettings::Values RememberedSettings::read(const QString &file)
 {
-    if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
-        return {};
-    const FileReader::Result read = FileReader::read(file, maximumFileSize);
-    if (!read.ok()) {
-        qCWarning(lcFiles) << "ignoring" << file << ':' << read.status.error;
-        return {};
-    }
-    if (read.truncated) {
-        qCWarning(lcFiles) << "ignoring" << file << ": longer than" << maximumFileSize << "bytes";
-        return {};
-    }
-    QString why;
-    const std::optional<Values> values = parse(read.data, &why);
-    if (!values) {
-        qCWarning(lcFiles).noquote() << "ignoring" << file << ":" << why;
-        return {};
-    }
-    return *values;
+    return fromIni(SettingsFile::read(file));
 }
 
 FileResult RememberedSettings::write(const QString &file, const Values &values)
 {
-    return AtomicFile::write(file, toText(values));
+    return SettingsFile::update(file, [&values](IniFile &ini) { store(ini, values); });
 }
 
 std::shared_ptr<QPrinter> RememberedSettings::makePrinter(const Printer &remembered)

@@ -9,15 +9,16 @@
 #include <memory>
 #include <optional>
 
+class IniFile;
 class QPrinter;
 struct FileDialogState;
 struct PrinterDialogState;
 
 // What the program remembers between starts beyond the layout: the printer, paper and
 // orientation last confirmed in Printer Setup, and the folder the file dialogs last showed.
-// They live in settings.ini in the program folder, an INI file of their own (never in the
-// eleven-line layout files), replaced whole on every change. A damaged file is ignored, and
-// logged, as if it were missing: the program then starts with the default printer.
+// They live in the [printer] and [folders] groups of orlenby.ini (SettingsFile), never in the
+// eleven-line layout files. A damaged group is ignored, and logged, as if it were missing: the
+// program then starts with the default printer.
 class RememberedSettings
 {
 public:
@@ -38,18 +39,22 @@ public:
 
     static constexpr qint64 maximumFileSize = 64 * 1024;
 
-    // settings.ini in the program folder.
+    // orlenby.ini in the program folder.
     [[nodiscard]] static QString path();
 
-    // A missing file gives no values, silently; a damaged or unreadable one no values and a
-    // log line that says why.
+    // From the settings file at path: a missing file gives no values, silently; a damaged
+    // group or an unreadable file none of its values, and a log line that says why.
     [[nodiscard]] static Values read(const QString &file);
+    // Replaces the [printer] and [folders] groups of the settings file, keeping the rest.
     [[nodiscard]] static FileResult write(const QString &file, const Values &values);
-    // The file's text, and back; nullopt and the reason when the text is damaged.
-    [[nodiscard]] static QByteArray toText(const Values &values);
-    [[nodiscard]] static std::optional<Values> parse(const QByteArray &text, QString *why);
+    [[nodiscard]] static Values fromIni(const IniFile &file);
+    static void store(IniFile &file, const Values &values);
+    // settings.ini as earlier versions kept it; nullopt and the reason when the text is
+    // damaged, which made them ignore the whole file.
+    [[nodiscard]] static std::optional<Values> parse(const QByteArray &text, QString *why,
+                                                     const QString &source = {});
 
-    // The load step: the dialogs' states take what settings.ini remembers. A printer that no
+    // The load step: the dialogs' states take what orlenby.ini remembers. A printer that no
     // longer exists gives way to the default one, keeping the paper and orientation.
     static void load(PrinterDialogState &printerDialog, FileDialogState &fileDialog);
     // Printer Setup was confirmed: remember its printer, paper and orientation.
