@@ -2,7 +2,8 @@
 
 #include "commands/CommandContext.h"
 #include "model/LayoutFields.h"
-#include "model/PrintJobs.h"
+#include "model/PrintFields.h"
+#include "model/PrintPlan.h"
 
 #include <QtGlobal>
 #include <functional>
@@ -39,7 +40,12 @@ public:
     [[nodiscard]] static qint32 previewTwips(float screenTwips, double factor);
 
 private:
-    void runPrintJob(PrintJobs::Job job);
+    void runPrintJob(PrintPlan::Job job);
+    // What a job is made of, gathered in one place: the fields as they are now with their
+    // fine parts, the working copies and their fill, the label settings, and the printer in
+    // force with the job's orientation (made when there is none yet).
+    [[nodiscard]] PrintPlan::Request request(PrintPlan::Job job);
+    [[nodiscard]] PrintFields fields() const;
 
     CommandContext mContext;
     LayoutTexts mLayoutTexts;

@@ -1,11 +1,13 @@
 #include "model/AlignmentStore.h"
 
+#include "model/PageGeometry.h"
 #include "model/ProgramFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/Logging.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QUrl>
 #include <cmath>
 
@@ -215,4 +217,13 @@ QString AlignmentStore::remove(const QString &printer)
     if (groups.removeIf([&](const Group &g) { return g.header == header; }) == 0)
         return {};
     return writeGroups(groups);
+}
+
+std::optional<PrinterAlignment> AlignmentStore::forDevice(const QPaintDevice &device) const
+{
+    if (!PageGeometry::isRealPrinter(device))
+        return std::nullopt;
+    const auto &printer = static_cast<const QPrinter &>(device);
+    return alignment(printer.printerName(),
+                     printer.pageLayout().pageSize().size(QPageSize::Millimeter));
 }

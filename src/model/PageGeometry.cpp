@@ -1,7 +1,5 @@
 #include "model/PageGeometry.h"
 
-#include "model/AlignmentStore.h"
-
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPaintEngine>
@@ -57,21 +55,6 @@ bool PageGeometry::isRealPrinter(const QPaintDevice &device)
     // printer's own (Qt 6.4 reports it as a picture engine): it shows the page as designed.
     const QPaintEngine *engine = printer.paintEngine();
     return engine && engine->type() != QPaintEngine::Picture;
-}
-
-std::optional<PrinterAlignment> PageGeometry::printerAlignment(const QPaintDevice &device)
-{
-    if (!isRealPrinter(device))
-        return std::nullopt;
-    const auto &printer = static_cast<const QPrinter &>(device);
-    return AlignmentStore().alignment(printer.printerName(),
-                                      printer.pageLayout().pageSize().size(QPageSize::Millimeter));
-}
-
-QTransform PageGeometry::millimetres(const QPaintDevice &device, Alignment alignment)
-{
-    return millimetres(device,
-                       alignment == Alignment::Printer ? printerAlignment(device) : std::nullopt);
 }
 
 QTransform PageGeometry::millimetres(const QPaintDevice &device,
