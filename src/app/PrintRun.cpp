@@ -526,7 +526,7 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     if (request.pdf.isEmpty()) {
         const QString where = u"printing on %1"_s.arg(printer->printerName());
         // Paper chosen for the job that the printer does not hold: printed anyway, but said.
-        const QStringList saidToo = warnings + plan.offLoadedPaperWords();
+        const QStringList printerWarnings = warnings + plan.offLoadedPaperWords();
         std::optional<Problem> problem;
         if (!calibration)
             problem = renderer.print(*printer, plan.page, PageRenderer::MissingPicture::Fail,
@@ -537,7 +537,7 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
             problem = Problem{Problem::Kind::DeviceFailed, printer->printerName(), failed};
         if (problem)
             return failure(said(*problem, pictures, where));
-        return {0, {}, saidToo};
+        return {0, {}, printerWarnings};
     }
 
     // The printer's page and printable area, or else the whole sheet of the paper asked for.
