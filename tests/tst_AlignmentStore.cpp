@@ -4,6 +4,8 @@
 #include "model/alignment/AlignmentStore.h"
 
 #include <QDir>
+#include <QImage>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -35,6 +37,7 @@ private Q_SLOTS:
     void damaged();
     void otherPaper();
     void unreadableFile();
+    void onlyARealPrinterIsCorrected();
 };
 
 void TestAlignmentStore::roundTrip_data()
@@ -157,6 +160,22 @@ void TestAlignmentStore::unreadableFile()
     QTest::ignoreMessage(QtWarningMsg, refused);
     QVERIFY(!store.save(u"P"_s, sample()).isEmpty());
     QVERIFY(QFileInfo(folder.file(u"alignment.ini"_s)).isDir());
+}
+
+// What a job is corrected with: a PDF, a print to a file or a picture never is, whatever the
+// store holds for a printer of that name.
+void TestAlignmentStore::onlyARealPrinterIsCorrected()
+{
+    TestFolder folder(false);
+    AlignmentStore store;
+    QCOMPARE(store.save(u"P"_s, sample()), QString());
+    QPrinter pdf(QPrinter::HighResolution);
+    pdf.setOutputFormat(QPrinter::PdfFormat);
+    pdf.setPrinterName(u"P"_s);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    QCOMPARE(store.forDevice(pdf), std::nullopt);
+    QImage image(10, 10, QImage::Format_RGB32);
+    QCOMPARE(store.forDevice(image), std::nullopt);
 }
 
 QTEST_MAIN(TestAlignmentStore)

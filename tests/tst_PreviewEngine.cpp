@@ -27,6 +27,8 @@ private Q_SLOTS:
     void numbersOfTheEngine_data();
     void numbersOfTheEngine();
     void previewWindow();
+    void printOfferedOrNot_data();
+    void printOfferedOrNot();
     void previewPaintsThePage();
     void unitsAndFullPage();
     void newPageAnsweredByMainWindow();
@@ -134,6 +136,30 @@ void TestPreviewEngine::previewWindow()
     close->trigger();
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
+}
+
+void TestPreviewEngine::printOfferedOrNot_data()
+{
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("offered") << true;
+    QTest::newRow("not offered") << false;
+}
+
+// Qt's Print action is found by its place on the tool bar, not by its caption; every other
+// action stays as Qt shows it.
+void TestPreviewEngine::printOfferedOrNot()
+{
+    QFETCH(bool, offered);
+    PreviewEngine engine;
+    engine.beginDocument();
+    engine.endDocument();
+    engine.setPreviewOption3(offered);
+    const std::unique_ptr<QPrintPreviewDialog> dialog = engine.createPreviewDialog(nullptr);
+    QStringList hidden;
+    for (QAction *action : dialog->findChild<QToolBar *>()->actions())
+        if (!action->isVisible())
+            hidden << action->text().remove(u'&');
+    QCOMPARE(hidden, offered ? QStringList() : QStringList{u"Print"_s});
 }
 
 // What the preview widget shows comes from the recorded page, through the renderer.

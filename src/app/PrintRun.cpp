@@ -20,11 +20,31 @@
 #include "model/pictures/PictureLoader.h"
 #include "model/pictures/PictureResolution.h"
 #include "model/settings/ProgramFiles.h"
+#include "model/alignment/AlignmentSheet.h"
+#include "model/alignment/AlignmentStore.h"
+#include "model/page/CalibrationPage.h"
+#include "model/document/FinePositions.h"
+#include "model/document/LabelSettings.h"
+#include "model/document/LayoutFields.h"
+#include "model/document/LayoutFile.h"
+#include "model/common/LocalText.h"
+#include "model/page/PageGeometry.h"
+#include "model/page/PageOrientation.h"
+#include "model/page/PageRenderer.h"
+#include "model/document/PaneFiles.h"
+#include "model/page/PaperFrame.h"
+#include "model/pictures/PictureBudget.h"
+#include "model/pictures/PictureCache.h"
+#include "model/pictures/PictureLoader.h"
+#include "model/page/PrintPlan.h"
+#include "model/settings/ProgramFiles.h"
+#include "model/common/StrictNumber.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileReader.h"
 #include "platform/InputFile.h"
 #include "platform/Logging.h"
 #include "platform/NativePath.h"
+#include "platform/Problem.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDate>
@@ -167,6 +187,7 @@ Layout layoutFrom(const PrintRequest &request, std::list<Input> &inputs)
 
 struct PictureItem
 {
+    int pane = 0;        // 0 front cover, 1 back cover, 2 label
     QString what;        // "front cover picture"
     QString option;      // "--front"
     QByteArray given;    // the option's file; empty for the working copy
@@ -311,7 +332,7 @@ QString checkPdfFolder(const QByteArray &native)
     return u"PDF file %1: %2"_s.arg(NativePath::display(native), FileReader::describeError(error));
 }
 
-QString calibrationProblem(const QStringList &fields)
+QString calibrationProblem(const PrintFields &fields)
 {
     for (const LayoutRecord::Line line : {LayoutRecord::Xcoord, LayoutRecord::Ycoord})
         if (!StrictNumber::toDouble(fields[line]))
@@ -320,23 +341,12 @@ QString calibrationProblem(const QStringList &fields)
     return {};
 }
 
-// Where the calibration circles are centred, as the page reads the label position fields.
-std::optional<QPointF> calibrationCentre(const PrintFields &fields,
-                                         const CalibrationCircles &circles)
-{
-    constexpr auto x = LayoutRecord::Xcoord, y = LayoutRecord::Ycoord;
-    const std::optional<QPointF> centre =
-        CalibrationPage::centre(fields[x], fields[y], QLocale::system(), circles.toCentre);
-    if (!centre)
-        return centre;
-    return *centre + QPointF(fields.fine[x], fields.fine[y]);
-}
-
 QString calibrate(QPaintDevice &device, const PrintFields &fields,
-                  const CalibrationCircles &circles)
+                  const CalibrationCircles &circles,
+                  const std::optional<PrinterAlignment> &alignment = std::nullopt)
 {
-    const auto readCentre = [&] { return calibrationCentre(fields, circles); };
-    switch (CalibrationPage::print(device, readCentre, circles)) {
+    const auto readCentre = [&] { return PrintPlan::calibrationCentre(fields, circles); };
+    switch (CalibrationPage::print(device, readCentre, circles, alignment)) {
     case CalibrationPage::Result::Printed: return {};
     case CalibrationPage::Result::NotANumber: return u"the label position is not a number"_s;
     case CalibrationPage::Result::DeviceFailed:
@@ -345,17 +355,60 @@ QString calibrate(QPaintDevice &device, const PrintFields &fields,
     return u"the page could not be made"_s;
 }
 
-PrintJobs::Job jobOf(Job job)
+PrintPlan::Job planJob(Job job)
 {
     switch (job) {
-    case Job::Front: return PrintJobs::Job::Front;
-    case Job::Back: return PrintJobs::Job::Back;
-    case Job::Both: return PrintJobs::Job::FrontAndBack;
+    case Job::Front: return PrintPlan::Job::Front;
+    case Job::Back: return PrintPlan::Job::Back;
+    case Job::Both: return PrintPlan::Job::FrontAndBack;
+    case Job::Calibration: return PrintPlan::Job::Calibration;
     case Job::Label:
-    case Job::Calibration:
     case Job::Alignment: break;
     }
-    return PrintJobs::Job::CdLabel;
+    return PrintPlan::Job::CdLabel;
+}
+
+// What the plan is made of for this run, gathered in one place: the layout with the job's
+// label options and preset, the paper the page lies on, how the pictures fill their boxes
+// (fill.ini, as the window prints, unless --fill says otherwise) and, for a printer, the paper
+// it holds and its alignment. The pictures' files are added once they are open.
+PrintPlan::Request planRequest(const PrintRequest &request, const JobLabelOptions::Result &options,
+                               const PaperFrame &frame, const QPrinter *printer)
+{
+    PrintPlan::Request plan;
+    plan.job = planJob(request.job);
+    plan.fields = PrintFields{options.fields};
+    FinePositions fine = FinePositions::inForce();
+    fine.take(options.fields, options.remainders);
+    plan.fields.fine = fine.remainders(plan.fields.texts);
+    plan.label = options.label;
+    plan.paper = frame;
+    plan.pictures.fill = PictureFill::inForce();
+    if (request.fill)
+        for (int pane = 0; pane < PictureFill::paneCount; ++pane)
+            plan.pictures.fill.setMode(pane, *request.fill);
+    if (printer && request.pdf.isEmpty()) {
+        plan.loaded = QPrinterInfo::printerInfo(printer->printerName()).defaultPageSize();
+        plan.printerName = printer->printerName();
+        plan.alignment = AlignmentStore().forDevice(*printer);
+    }
+    return plan;
+}
+
+// A problem of printing in the command line's words: a picture that passed its check and
+// still cannot be drawn (damaged data) named as the checks name it, anything else after where
+// the page was going.
+QString said(const Problem &problem, const std::list<PictureItem> &pictures, const QString &where)
+{
+    if (problem.kind == Problem::Kind::PictureUnreadable) {
+        for (const PictureItem &item : pictures)
+            if (item.file->path() == problem.subject)
+                return u"%1 %2: %3"_s.arg(
+                    item.what, item.display,
+                    problem.reason.isEmpty() ? u"cannot be read while printing"_s : problem.reason);
+        return u"%1: cannot read picture %2"_s.arg(where, problem.subject);
+    }
+    return u"%1: %2"_s.arg(where, problem.reason);
 }
 
 // The alignment sheet, never corrected: on the printer (its own paper unless --paper names
@@ -424,50 +477,27 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         request.labelOptions.preset ? LayoutPresets::all() : QList<LayoutPreset>());
     if (!options.ok())
         return failure(options.error);
-    PrintFields fields{options.fields};
-    FinePositions fine = FinePositions::inForce();
-    fine.take(options.fields, options.remainders);
-    fields.fine = fine.remainders(fields.texts);
-
-    const PageOrientation orientation = request.orientation == QPageLayout::Portrait
-                                            ? PageOrientation::Portrait
-                                            : PageOrientation::Landscape;
-    std::optional<CalibrationCircles> circles;
-    if (request.job == Job::Calibration) {
-        QStringList lines;
-        for (const QString &text : fields.texts)
-            lines << text;
-        if (const QString problem = calibrationProblem(lines); !problem.isEmpty())
+    PrintPlan::Request planned = planRequest(request, options, frame, printer.get());
+    if (request.job == Job::Calibration)
+        if (const QString problem = calibrationProblem(planned.fields); !problem.isEmpty())
             return failure(problem);
-        circles = CalibrationCircles::forDiameterField(fields[LayoutRecord::Offset], options.label,
-                                                       fields.fine[LayoutRecord::Offset]);
-        if (!circles)
-            return failure(
-                PrintJobs::fieldError(LayoutRecord::Offset, fields[LayoutRecord::Offset])->message);
-    } else if (const PrintJobs::Result checked =
-                   PrintJobs::page(jobOf(request.job), fields, {}, orientation, options.label);
-               !checked.ok()) {
-        return failure(checked.error->message);
+    {
+        // The fields alone, before any picture is looked at.
+        PrintPlan::Request fieldsOnly = planned;
+        fieldsOnly.pictures = {};
+        if (const PrintPlan checked = PrintPlan::make(fieldsOnly); !checked.ok())
+            return failure(checked.refused->message);
     }
 
     // The job's pictures, opened (not yet decoded) in the order the job draws them.
+    static const QString whats[] = {u"front cover picture"_s, u"back cover picture"_s,
+                                    u"CD label picture"_s};
+    static const QString flags[] = {u"--front"_s, u"--back"_s, u"--label"_s};
+    const QByteArray *given[] = {&request.front, &request.back, &request.label};
     std::list<PictureItem> pictures;
-    const PrintJobs::Pictures copies = PrintJobs::Pictures::workingCopies();
-    const auto want = [&](const QString &what, const QString &option, const QByteArray &given,
-                          const QString &workingCopy) {
-        pictures.push_back({what, option, given, workingCopy, {}, {}});
-    };
-    if (request.job == Job::Front || request.job == Job::Both)
-        want(u"front cover picture"_s, u"--front"_s, request.front, copies.front);
-    if (request.job == Job::Back || request.job == Job::Both)
-        want(u"back cover picture"_s, u"--back"_s, request.back, copies.back);
-    if (request.job == Job::Label)
-        want(u"CD label picture"_s, u"--label"_s, request.label, copies.label);
-    PrintJobs::Pictures paths;
-    paths.fill = copies.fill; // fill.ini, as the window prints, unless --fill says otherwise
-    if (request.fill)
-        for (int pane = 0; pane < PictureFill::paneCount; ++pane)
-            paths.fill.setMode(pane, *request.fill);
+    for (const int pane : PrintPlan::panes(planned.job))
+        pictures.push_back(
+            {pane, whats[pane], flags[pane], *given[pane], PaneFiles::workingCopy(pane), {}, {}});
 
     // Where the page goes is settled before any picture is looked at: a run that cannot write
     // its PDF says that, not what a picture lacks. The pictures are known by name here.
@@ -485,14 +515,9 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     for (PictureItem &item : pictures) {
         if (const QString problem = openPicture(item, inputs); !problem.isEmpty())
             return failure(problem);
-        (item.option == "--front"_L1  ? paths.front
-         : item.option == "--back"_L1 ? paths.back
-                                      : paths.label) = item.file->path();
+        planned.pictures.path(item.pane) = item.file->path();
     }
-    const PageDescription page =
-        request.job == Job::Calibration
-            ? PageDescription()
-            : PrintJobs::page(jobOf(request.job), fields, paths, orientation, options.label).page;
+    const PrintPlan plan = PrintPlan::make(planned);
     // Said before the page is made; the job still prints.
     QStringList warnings;
     if (options.preset) {
@@ -505,15 +530,9 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
             !unused.isEmpty())
             warnings << unused;
     }
-    // What the page puts ink on; what runs off the printable area is said too.
-    QList<PageFit::Extent> inked;
-    if (request.job != Job::Calibration)
-        inked = PageFit::extents(page, paths);
-    else if (const std::optional<QPointF> centre = calibrationCentre(fields, *circles))
-        inked = {{u"calibration circle"_s, CalibrationPage::extent(*centre, *circles)}};
-    warnings += PageFit::messages(PageFit::check(inked, frame.printableRect().size()));
-    warnings += PictureResolution::squeezeWarnings(page, paths,
-                                                   u"print it with --fill fit or --fill crop."_s);
+    // What runs off the printable area, and a stretch that bends a picture.
+    warnings += plan.offPrintableWords();
+    warnings += plan.squeezeWords(u"print it with --fill fit or --fill crop."_s);
 
     for (const PictureItem &item : pictures)
         if (const QString problem = checkPicture(item); !problem.isEmpty())
@@ -522,35 +541,23 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     // Pictures are reduced to their boxes as they decode, within the command line's budget.
     PictureCache cache;
     cache.setBudget(PictureBudget::commandLine());
-    // A picture that passed its check and still cannot be drawn (damaged data): named as the
-    // checks name it.
-    const auto unreadPicture = [&pictures, &cache](const QString &problem) -> QString {
-        for (const PictureItem &item : pictures)
-            if (problem.endsWith(item.file->path())) {
-                const QString why = cache.error(item.file->path());
-                return u"%1 %2: %3"_s.arg(item.what, item.display,
-                                          why.isEmpty() ? u"cannot be read while printing"_s : why);
-            }
-        return {};
-    };
-
     PageRenderer renderer(cache);
+    const bool calibration = request.job == Job::Calibration;
     if (request.pdf.isEmpty()) {
+        const QString where = u"printing on %1"_s.arg(printer->printerName());
         // Paper chosen for the job that the printer does not hold: printed anyway, but said.
-        QStringList said = warnings;
-        said += PaperMismatch::messages(
-            inked, PaperFrame::of(*printer),
-            QPrinterInfo::printerInfo(printer->printerName()).defaultPageSize(),
-            printer->printerName());
-        const QString problem =
-            request.job == Job::Calibration
-                ? calibrate(*printer, fields, *circles)
-                : renderer.print(*printer, page, PageRenderer::MissingPicture::Fail);
-        if (const QString unread = unreadPicture(problem); !unread.isEmpty())
-            return failure(unread);
-        if (!problem.isEmpty())
-            return failure(u"printing on %1: %2"_s.arg(printer->printerName(), problem));
-        return {0, {}, said};
+        const QStringList printerWarnings = warnings + plan.offLoadedPaperWords();
+        std::optional<Problem> problem;
+        if (!calibration)
+            problem = renderer.print(*printer, plan.page, PageRenderer::MissingPicture::Fail,
+                                     plan.alignment);
+        else if (const QString failed =
+                     calibrate(*printer, planned.fields, *plan.circles, plan.alignment);
+                 !failed.isEmpty())
+            problem = Problem{Problem::Kind::DeviceFailed, printer->printerName(), failed};
+        if (problem)
+            return failure(said(*problem, pictures, where));
+        return {0, {}, printerWarnings};
     }
 
     // The printer's page and printable area, or else the whole sheet of the paper asked for.
@@ -560,20 +567,24 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         pageLayout = QPageLayout(printer->pageLayout().pageSize(), request.orientation,
                                  PageGeometry::printableMargins(*printer), QPageLayout::Millimeter);
     const QString pdfName = NativePath::display(request.pdf);
+    const QString where = u"PDF file %1"_s.arg(pdfName);
     AtomicFile out(request.pdf);
     if (const FileResult opened = out.open(); !opened.ok)
         return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
-    const QString problem =
-        request.job == Job::Calibration
-            ? PageRenderer::writePdf(
-                  *out.device(), pageLayout, QString(),
-                  [&](QPdfWriter &writer) { return calibrate(writer, fields, *circles); })
-            : renderer.writePdf(*out.device(), pageLayout, page,
-                                PageRenderer::MissingPicture::Fail);
-    if (const QString unread = unreadPicture(problem); !unread.isEmpty())
-        return failure(unread);
-    if (!problem.isEmpty())
-        return failure(u"PDF file %1: %2"_s.arg(pdfName, problem));
+    // A PDF file is never corrected for a printer's alignment.
+    std::optional<Problem> problem;
+    if (!calibration)
+        problem = renderer.writePdf(*out.device(), pageLayout, plan.page,
+                                    PageRenderer::MissingPicture::Fail);
+    else if (const QString failed =
+                 PageRenderer::writePdf(*out.device(), pageLayout, QString(),
+                                        [&](QPdfWriter &writer) {
+                                            return calibrate(writer, planned.fields, *plan.circles);
+                                        });
+             !failed.isEmpty())
+        problem = Problem{Problem::Kind::DeviceFailed, pdfName, failed};
+    if (problem)
+        return failure(said(*problem, pictures, where));
     if (const FileResult written = out.commit(); !written.ok)
         return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
     return {0, {}, warnings};

@@ -10,6 +10,13 @@
 #include "model/page/PaperMismatch.h"
 #include "model/pictures/PictureResolution.h"
 #include "model/settings/RememberedSettings.h"
+#include "model/alignment/AlignmentStore.h"
+#include "model/page/CalibrationPage.h"
+#include "model/document/FinePositions.h"
+#include "model/document/LabelSettings.h"
+#include "model/page/PageOrientation.h"
+#include "model/page/PaperFrame.h"
+#include "model/settings/RememberedSettings.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
 #include "platform/PrinterDialogState.h"
@@ -33,22 +40,22 @@ PrintCommands::PrintCommands(const CommandContext &context, LayoutTexts layoutTe
 
 void PrintCommands::printFront()
 {
-    runPrintJob(PrintJobs::Job::Front);
+    runPrintJob(PrintPlan::Job::Front);
 }
 
 void PrintCommands::printBack()
 {
-    runPrintJob(PrintJobs::Job::Back);
+    runPrintJob(PrintPlan::Job::Back);
 }
 
 void PrintCommands::printFrontAndBack()
 {
-    runPrintJob(PrintJobs::Job::FrontAndBack);
+    runPrintJob(PrintPlan::Job::FrontAndBack);
 }
 
 void PrintCommands::printCdLabel()
 {
-    runPrintJob(PrintJobs::Job::CdLabel);
+    runPrintJob(PrintPlan::Job::CdLabel);
 }
 
 void PrintCommands::printerSetup()
@@ -68,38 +75,20 @@ void PrintCommands::calibratePrinter()
     dialog.flags = PrinterDialogState::ReturnDeviceContext;
     if (!mContext.platform.printers->showPrinter(dialog, &mContext.dialogParent))
         return;
-    if (!dialog.printer)
-        dialog.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    QPrinter &printer = *dialog.printer;
-    printer.setPageOrientation(
-        PageOrientations::toPageLayout(PageOrientations::fromCode(dialog.orientation)));
     // The circles are those of the label as it will print, centred where its centre lands.
-    const LayoutFields::Texts texts = mLayoutTexts();
-    const FinePositions fine = FinePositions::inForce();
-    const FinePositions::Remainders remainders = fine.remainders(texts);
-    const std::optional<CalibrationCircles> circles = CalibrationCircles::forDiameterField(
-        texts[LayoutRecord::Offset], LabelSettings::inForce(), remainders[LayoutRecord::Offset]);
-    if (!circles) {
+    const PrintPlan plan = PrintPlan::make(request(PrintPlan::Job::Calibration));
+    if (!plan.circles) {
         // In the label job's words.
-        const auto refused =
-            PrintJobs::fieldError(LayoutRecord::Offset, texts[LayoutRecord::Offset]);
         mContext.platform.messages->inform(
-            &mContext.dialogParent, refused ? refused->message : QString(),
+            &mContext.dialogParent, plan.refused ? plan.refused->message : QString(),
             QString::fromLatin1(BuildInfo::applicationTitle), MessageBoxes::Icon::Exclamation);
         return;
     }
     // Both fields are read again before each circle; failures end the command silently.
-    const auto readCentre = [this, &fine, toCentre = circles->toCentre] {
-        const LayoutFields::Texts now = mLayoutTexts();
-        const FinePositions::Remainders r = fine.remainders(now);
-        const std::optional<QPointF> centre = CalibrationPage::centre(
-            now[LayoutRecord::Xcoord], now[LayoutRecord::Ycoord], QLocale::system(), toCentre);
-        if (!centre)
-            return centre;
-        return std::optional<QPointF>(*centre +
-                                      QPointF(r[LayoutRecord::Xcoord], r[LayoutRecord::Ycoord]));
+    const auto readCentre = [this, circles = *plan.circles] {
+        return PrintPlan::calibrationCentre(fields(), circles);
     };
-    (void)CalibrationPage::print(printer, readCentre, *circles);
+    (void)CalibrationPage::print(*dialog.printer, readCentre, *plan.circles, plan.alignment);
 }
 
 void PrintCommands::closeEngine()
@@ -113,45 +102,63 @@ qint32 PrintCommands::previewTwips(float screenTwips, double factor)
     return static_cast<qint32>(std::nearbyint(static_cast<double>(screenTwips) * factor));
 }
 
-void PrintCommands::runPrintJob(PrintJobs::Job job)
+PrintFields PrintCommands::fields() const
+{
+    PrintFields fields{mLayoutTexts()};
+    fields.fine = FinePositions::inForce().remainders(fields.texts);
+    return fields;
+}
+
+PrintPlan::Request PrintCommands::request(PrintPlan::Job job)
+{
+    PrinterDialogState &printerState = mContext.printerDialog;
+    if (!printerState.printer)
+        printerState.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    QPrinter &printer = *printerState.printer;
+    printer.setPageOrientation(
+        PageOrientations::toPageLayout(PageOrientations::fromCode(printerState.orientation)));
+
+    PrintPlan::Request request;
+    request.job = job;
+    request.fields = fields();
+    if (job != PrintPlan::Job::Calibration)
+        request.pictures = PrintJobs::Pictures::workingCopies();
+    request.label = LabelSettings::inForce();
+    request.paper = PaperFrame::of(printer);
+    // Paper chosen in Printer Setup that the printer does not hold: said before printing.
+    if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty()) {
+        request.loaded = QPrinterInfo::printerInfo(printer.printerName()).defaultPageSize();
+        request.printerName = printer.printerName();
+    }
+    // The calibration page goes to this printer now; a page goes where the preview prints it,
+    // which reads the alignment for that printer then.
+    if (job == PrintPlan::Job::Calibration)
+        request.alignment = AlignmentStore().forDevice(printer);
+    request.counts = mChosen;
+    return request;
+}
+
+void PrintCommands::runPrintJob(PrintPlan::Job job)
 {
     PreviewEngine *engine = mEngine();
     if (!engine)
         return;
-    PrinterDialogState &printerState = mContext.printerDialog;
-    const PageOrientation orientation = PageOrientations::fromCode(printerState.orientation);
     // The fields are converted and the boxes summed before anything is drawn, so a value out
     // of range stops the job with a message instead of half a page.
-    PrintFields fields{mLayoutTexts()};
-    fields.fine = FinePositions::inForce().remainders(fields.texts);
-    const PrintJobs::Pictures pictures = PrintJobs::Pictures::workingCopies();
-    const PrintJobs::Result planned =
-        PrintJobs::page(job, fields, pictures, orientation, LabelSettings::inForce());
-    if (!planned.ok()) {
-        mContext.platform.messages->inform(&mContext.dialogParent, planned.error->message,
+    const PrintPlan plan = PrintPlan::make(request(job));
+    if (!plan.ok()) {
+        mContext.platform.messages->inform(&mContext.dialogParent, plan.refused->message,
                                            QString::fromLatin1(BuildInfo::applicationTitle),
                                            MessageBoxes::Icon::Exclamation);
         return;
     }
-
     // Printing from the preview goes to the printer settings in force; the note says what
-    // would run off its printable area as the page lies.
-    if (!printerState.printer)
-        printerState.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printerState.printer->setPageOrientation(PageOrientations::toPageLayout(orientation));
-
-    const QPrinter &printer = *printerState.printer;
-    QStringList offPage =
-        PageFit::messages(PageFit::check(planned.page, pictures, PaperFrame::of(printer)));
-    // Paper chosen in Printer Setup that the printer does not hold: said before printing.
-    if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty())
-        offPage += PaperMismatch::messages(
-            planned.page, pictures, PaperFrame::of(printer),
-            QPrinterInfo::printerInfo(printer.printerName()).defaultPageSize(),
-            printer.printerName());
-    // A stretch that bends a photo: said where it is seen, with where to change it.
-    offPage += PictureResolution::squeezeWarnings(
-        planned.page, pictures, u"choose Fit or Crop from its right-click menu."_s, mChosen);
+    // would run off its printable area as the page lies, and a stretch that bends a photo,
+    // with where to change it.
+    const QStringList offPage =
+        plan.offPrintableWords() + plan.offLoadedPaperWords() +
+        plan.squeezeWords(u"choose Fit or Crop from its right-click menu."_s);
+    const PageOrientation orientation = plan.page.orientation;
 
     engine->beginDocument();
     // A page that fits makes the designed calls only.
@@ -161,11 +168,11 @@ void PrintCommands::runPrintJob(PrintJobs::Job job)
     engine->setOrientation(qint16(PageOrientations::toCode(orientation)));
     engine->setDocumentOption1(false);
     engine->setDocumentOption3(true);
-    if (job == PrintJobs::Job::CdLabel)
+    if (job == PrintPlan::Job::CdLabel)
         engine->setDocumentOption2(true);
-    engine->setTitle(planned.page.title);
+    engine->setTitle(plan.page.title);
     engine->setCloseCaption(u"Close"_s);
-    for (const PageDescription::Item &item : planned.page.items) {
+    for (const PageDescription::Item &item : plan.page.items) {
         const QRectF &r = item.mm;
         // Boxes and plain pictures keep the designed calls; a clipped label and the guides
         // go as they are.
@@ -189,10 +196,10 @@ void PrintCommands::runPrintJob(PrintJobs::Job job)
     engine->setPreviewOption6(0);
     engine->setPreviewOption5(-1);
     engine->setPreviewOption2(false);
-    if (job == PrintJobs::Job::Front)
+    if (job == PrintPlan::Job::Front)
         engine->setPreviewOption4(-1);
     engine->setPreviewOption1(true);
 
-    engine->setPrinter(printerState.printer);
+    engine->setPrinter(mContext.printerDialog.printer);
     engine->showPreview();
 }

@@ -3,6 +3,9 @@
 #include "commands/CommandContext.h"
 #include "model/document/LayoutFields.h"
 #include "model/page/PrintJobs.h"
+#include "model/document/LayoutFields.h"
+#include "model/page/PrintFields.h"
+#include "model/page/PrintPlan.h"
 
 #include <QtGlobal>
 #include <functional>
@@ -39,7 +42,12 @@ public:
     [[nodiscard]] static qint32 previewTwips(float screenTwips, double factor);
 
 private:
-    void runPrintJob(PrintJobs::Job job);
+    void runPrintJob(PrintPlan::Job job);
+    // What a job is made of, gathered in one place: the fields as they are now with their
+    // fine parts, the working copies and their fill, the label settings, and the printer in
+    // force with the job's orientation (made when there is none yet).
+    [[nodiscard]] PrintPlan::Request request(PrintPlan::Job job);
+    [[nodiscard]] PrintFields fields() const;
 
     CommandContext mContext;
     LayoutTexts mLayoutTexts;

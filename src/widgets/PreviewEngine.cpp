@@ -2,6 +2,8 @@
 
 #include "BuildInfo.h"
 #include "model/page/PageRenderer.h"
+#include "model/alignment/AlignmentStore.h"
+#include "model/page/PageRenderer.h"
 #include "platform/Logging.h"
 
 #include <QAction>
@@ -253,8 +255,10 @@ void PreviewEngine::paintPage(QPrinter *printer)
     page.title.clear(); // the document name is set above
     // The preview opens in the job's orientation; the user may turn the page in the preview.
     page.orientation = PageOrientations::fromPageLayout(printer->pageLayout().orientation());
+    // A print from the preview is the job: a real printer's alignment is read once for it.
+    const std::optional<PrinterAlignment> alignment = AlignmentStore().forDevice(*printer);
     PageRenderer renderer(mPictures);
-    (void)renderer.print(*printer, page);
+    (void)renderer.print(*printer, page, PageRenderer::MissingPicture::LeaveEmpty, alignment);
 }
 
 std::unique_ptr<QPrintPreviewDialog> PreviewEngine::createPreviewDialog(QWidget *parent)
@@ -271,11 +275,10 @@ std::unique_ptr<QPrintPreviewDialog> PreviewEngine::createPreviewDialog(QWidget 
         dialog->resize(twips.width() / kTwipsPerPixel, twips.height() / kTwipsPerPixel);
 
     if (auto *toolBar = dialog->findChild<QToolBar *>()) {
-        if (!mRequest.offersPrint) {
-            for (QAction *action : toolBar->actions())
-                if (action->text().remove(u'&') == "Print"_L1)
-                    action->setVisible(false);
-        }
+        // Qt's preview puts its Print action last on the tool bar, whatever language its
+        // caption is in.
+        if (!mRequest.offersPrint && !toolBar->actions().isEmpty())
+            toolBar->actions().constLast()->setVisible(false);
         toolBar->addSeparator();
         QAction *close = toolBar->addAction(mRequest.closeCaption);
         close->setObjectName(u"closeAction"_s);

@@ -116,7 +116,7 @@ QString AlignmentSheet::print(QPrinter &printer, const QDate &date)
         result = u"cannot print on %1"_s.arg(printer.printerName());
     } else {
         // Uncorrected, from the paper's corner: the sheet is what the correction is read from.
-        painter.setTransform(PageGeometry::millimetres(printer, PageGeometry::Alignment::None));
+        painter.setTransform(PageGeometry::millimetres(printer));
         paint(painter, 1.0, layout.pageSize().size(QPageSize::Millimeter), printer.printerName(),
               date);
         painter.setTransform(QTransform());
@@ -137,7 +137,7 @@ QString AlignmentSheet::writePdf(QIODevice &device, const QPageSize &paper,
             QPainter painter;
             if (!painter.begin(&writer))
                 return u"cannot begin the PDF page"_s;
-            painter.setTransform(PageGeometry::millimetres(writer, PageGeometry::Alignment::None));
+            painter.setTransform(PageGeometry::millimetres(writer));
             paint(painter, 1.0, paper.size(QPageSize::Millimeter), printerName, date);
             return painter.end() ? QString() : u"cannot finish the PDF page"_s;
         });

@@ -3,6 +3,12 @@
 #include "model/settings/ProgramFiles.h"
 #include "platform/Logging.h"
 
+#include "model/page/PageGeometry.h"
+#include "model/settings/ProgramFiles.h"
+#include "platform/AtomicFile.h"
+#include <QFile>
+#include <QFileInfo>
+#include <QPrinter>
 #include <QUrl>
 #include <cmath>
 
@@ -170,4 +176,13 @@ QString AlignmentStore::remove(const QString &printer)
     if (file.removeGroups(groupName(printer)) == 0)
         return {};
     return writeFile(file);
+}
+
+std::optional<PrinterAlignment> AlignmentStore::forDevice(const QPaintDevice &device) const
+{
+    if (!PageGeometry::isRealPrinter(device))
+        return std::nullopt;
+    const auto &printer = static_cast<const QPrinter &>(device);
+    return alignment(printer.printerName(),
+                     printer.pageLayout().pageSize().size(QPageSize::Millimeter));
 }

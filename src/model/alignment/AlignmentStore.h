@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <optional>
 
+class QPaintDevice;
+
 // The printers' alignments, kept in alignment.ini in the program folder: one group per printer,
 // named by the printer's name percent-encoded (a name may hold any character), with the four
 // readings, the portrait paper size they were taken on and the day:
@@ -46,6 +48,9 @@ public:
     // taken on paper of another size (logged), since a printer's feed differs by paper.
     [[nodiscard]] std::optional<PrinterAlignment> alignment(const QString &printer,
                                                             QSizeF paper) const;
+    // What a job going to device is corrected with: a real printer's alignment for the paper
+    // it prints on (see PageGeometry::isRealPrinter); none for a PDF, a file or the preview.
+    [[nodiscard]] std::optional<PrinterAlignment> forDevice(const QPaintDevice &device) const;
     // Replaces the printer's entry. An empty text on success, else why not.
     [[nodiscard]] QString save(const QString &printer, const Entry &entry);
     // Removes the printer's entry (nothing to do without one).

@@ -81,10 +81,9 @@ CalibrationPage::print(QPaintDevice &device,
     return print(device, readCentre, CalibrationCircles::designed());
 }
 
-CalibrationPage::Result
-CalibrationPage::print(QPaintDevice &device,
-                       const std::function<std::optional<QPointF>()> &readCentre,
-                       const CalibrationCircles &circles)
+CalibrationPage::Result CalibrationPage::print(
+    QPaintDevice &device, const std::function<std::optional<QPointF>()> &readCentre,
+    const CalibrationCircles &circles, const std::optional<PrinterAlignment> &alignment)
 {
     const std::optional<QPointF> first = readCentre();
     if (!first)
@@ -99,7 +98,7 @@ CalibrationPage::print(QPaintDevice &device,
     QPainter painter;
     if (!painter.begin(&device))
         return Result::DeviceFailed;
-    painter.setTransform(PageGeometry::millimetres(device));
+    painter.setTransform(PageGeometry::millimetres(device, alignment));
     // Black, solid, the device's thinnest line: one dot of the printer.
     QPen pen(Qt::black, 0, Qt::SolidLine);
     pen.setCosmetic(true);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "model/page/CalibrationCircles.h"
+#include "model/page/CalibrationCircles.h"
+#include "model/alignment/PrinterAlignment.h"
 
 #include <QLocale>
 #include <QPointF>
@@ -43,8 +45,9 @@ public:
     [[nodiscard]] static Result print(QPaintDevice &device,
                                       const std::function<std::optional<QPointF>()> &readCentre);
     // The same with the circles of the label in force (readCentre then uses their toCentre);
-    // the cross is drawn last.
-    [[nodiscard]] static Result print(QPaintDevice &device,
-                                      const std::function<std::optional<QPointF>()> &readCentre,
-                                      const CalibrationCircles &circles);
+    // the cross is drawn last. alignment: a real printer's, read by the caller for the job.
+    [[nodiscard]] static Result
+    print(QPaintDevice &device, const std::function<std::optional<QPointF>()> &readCentre,
+          const CalibrationCircles &circles,
+          const std::optional<PrinterAlignment> &alignment = std::nullopt);
 };

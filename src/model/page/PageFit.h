@@ -23,6 +23,7 @@ public:
         [[nodiscard]] double worst() const { return std::max({left, top, right, bottom}); }
         // "The back cover runs 48 mm off the bottom of the printable area."
         [[nodiscard]] QString message() const;
+        friend bool operator==(const Overrun &, const Overrun &) = default;
     };
 
     // One part of a page (a cover, the label, the calibration circles) and the rectangle its
@@ -31,6 +32,7 @@ public:
     {
         QString item;
         QRectF mm;
+        friend bool operator==(const Extent &, const Extent &) = default;
     };
 
     // Less than this past an edge counts as touching it.

@@ -59,21 +59,6 @@ bool PageGeometry::isRealPrinter(const QPaintDevice &device)
     return engine && engine->type() != QPaintEngine::Picture;
 }
 
-std::optional<PrinterAlignment> PageGeometry::printerAlignment(const QPaintDevice &device)
-{
-    if (!isRealPrinter(device))
-        return std::nullopt;
-    const auto &printer = static_cast<const QPrinter &>(device);
-    return AlignmentStore().alignment(printer.printerName(),
-                                      printer.pageLayout().pageSize().size(QPageSize::Millimeter));
-}
-
-QTransform PageGeometry::millimetres(const QPaintDevice &device, Alignment alignment)
-{
-    return millimetres(device,
-                       alignment == Alignment::Printer ? printerAlignment(device) : std::nullopt);
-}
-
 QTransform PageGeometry::millimetres(const QPaintDevice &device,
                                      const std::optional<PrinterAlignment> &alignment)
 {

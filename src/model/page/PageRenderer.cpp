@@ -24,13 +24,14 @@ QSize PageRenderer::picturePixels(const QRectF &mm, double unitsPerMillimetre)
     return {std::max(1, qRound(mm.width() * perMm)), std::max(1, qRound(mm.height() * perMm))};
 }
 
-QStringList PageRenderer::paint(QPainter &painter, const PageDescription &page)
+QStringList PageRenderer::paint(QPainter &painter, const PageDescription &page,
+                                const std::optional<PrinterAlignment> &alignment)
 {
     QStringList missing;
     QPaintDevice *device = painter.device();
     const double perMm = PageGeometry::unitsPerMillimetre(*device);
     painter.save();
-    painter.setWorldTransform(PageGeometry::millimetres(*device), true);
+    painter.setWorldTransform(PageGeometry::millimetres(*device, alignment), true);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     QPen pen(Qt::black, boxPenMillimetres, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
@@ -98,23 +99,34 @@ bool PageRenderer::preparePrinter(QPrinter &printer, const PageDescription &page
     return PageGeometry::usePrintableArea(printer);
 }
 
-QString PageRenderer::print(QPrinter &printer, const PageDescription &page, MissingPicture missing)
+std::optional<Problem> PageRenderer::unread(const QStringList &paths, MissingPicture missing) const
 {
+    if (missing == MissingPicture::LeaveEmpty || paths.isEmpty())
+        return std::nullopt;
+    return Problem{Problem::Kind::PictureUnreadable, paths.first(), mCache.error(paths.first())};
+}
+
+std::optional<Problem> PageRenderer::print(QPrinter &printer, const PageDescription &page,
+                                           MissingPicture missing,
+                                           const std::optional<PrinterAlignment> &alignment)
+{
+    const auto failed = [&printer](const QString &why) {
+        return Problem{Problem::Kind::DeviceFailed, printer.printerName(), why};
+    };
     if (!preparePrinter(printer, page))
-        return u"the printer refuses its own printable area"_s;
+        return failed(u"the printer refuses its own printable area"_s);
     QPainter painter;
     if (!painter.begin(&printer))
-        return u"cannot print on %1"_s.arg(printer.printerName().isEmpty() ? u"the printer"_s
-                                                                           : printer.printerName());
-    const QStringList unread = paint(painter, page);
-    if (missing == MissingPicture::Fail && !unread.isEmpty()) {
+        return failed(u"cannot print on %1"_s.arg(
+            printer.printerName().isEmpty() ? u"the printer"_s : printer.printerName()));
+    if (std::optional<Problem> problem = unread(paint(painter, page, alignment), missing)) {
         printer.abort();
         painter.end();
-        return u"cannot read picture %1"_s.arg(unread.first());
+        return problem;
     }
     if (!painter.end())
-        return u"the printer failed while printing"_s;
-    return {};
+        return failed(u"the printer failed while printing"_s);
+    return std::nullopt;
 }
 
 QString PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout, const QString &title,
@@ -144,22 +156,31 @@ QString PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout, con
     return {};
 }
 
-QString PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout,
-                               const PageDescription &page, MissingPicture missing, int dpi)
+std::optional<Problem> PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout,
+                                              const PageDescription &page, MissingPicture missing,
+                                              int dpi)
 {
-    return writePdf(
+    std::optional<Problem> pictureProblem;
+    const QString problem = writePdf(
         device, layout, page.title,
         [&](QPdfWriter &writer) -> QString {
             QPainter painter;
             if (!painter.begin(&writer))
                 return u"cannot begin the PDF page"_s;
-            const QStringList unread = paint(painter, page);
+            // A PDF file is never corrected for a printer.
+            const QStringList missed = paint(painter, page);
             const bool ended = painter.end();
-            if (missing == MissingPicture::Fail && !unread.isEmpty())
-                return u"cannot read picture %1"_s.arg(unread.first());
+            pictureProblem = unread(missed, missing);
+            if (pictureProblem)
+                return pictureProblem->subject; // stops the writing; the value is returned
             return ended ? QString() : u"cannot finish the PDF page"_s;
         },
         dpi);
+    if (pictureProblem)
+        return pictureProblem;
+    if (!problem.isEmpty())
+        return Problem{Problem::Kind::DeviceFailed, {}, problem};
+    return std::nullopt;
 }
 
 QString PageRenderer::writePdf(const QString &file, const QPageSize &paper,
@@ -172,10 +193,9 @@ QString PageRenderer::writePdf(const QString &file, const QPageSize &paper,
         return u"cannot write %1: %2"_s.arg(file, opened.error);
     const QPageLayout layout(paper, PageOrientations::toPageLayout(page.orientation),
                              QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    if (const QString problem =
-            writePdf(*out.device(), layout, page, MissingPicture::LeaveEmpty, dpi);
-        !problem.isEmpty())
-        return problem;
+    if (const std::optional<Problem> problem =
+            writePdf(*out.device(), layout, page, MissingPicture::LeaveEmpty, dpi))
+        return problem->reason;
     if (const FileResult written = out.commit(); !written.ok)
         return u"cannot write %1: %2"_s.arg(file, written.error);
     return {};

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "model/page/PageDescription.h"
+#include "model/page/PageDescription.h"
+#include "model/alignment/PrinterAlignment.h"
+#include "platform/Problem.h"
 
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class PictureCache;
 class QIODevice;
@@ -34,20 +38,23 @@ public:
 
     explicit PageRenderer(PictureCache &cache) : mCache(cache) {}
 
-    // Paints on a painter begun on its device, whose origin is where millimetres start.
-    // Returns the pictures that could not be read, whose places stay empty.
-    QStringList paint(QPainter &painter, const PageDescription &page);
+    // Paints on a painter begun on its device, whose origin is where millimetres start,
+    // corrected by alignment (a real printer's, read by the caller for the job). Returns the
+    // pictures that could not be read, whose places stay empty.
+    QStringList paint(QPainter &painter, const PageDescription &page,
+                      const std::optional<PrinterAlignment> &alignment = std::nullopt);
     // Sets the printer's orientation and its margins to the printable area (or the whole
     // paper for a full-page description), so that a painter begun on it starts at the corner
     // millimetres are measured from, and asks the print system for actual size. Returns false
     // when the printer refuses the margins.
     static bool preparePrinter(QPrinter &printer, const PageDescription &page);
-    // preparePrinter, then one page painted and sent. Returns an empty text on success, else
-    // what went wrong.
-    // With MissingPicture::Fail, a picture that cannot be read cancels the job before it
-    // reaches the printer.
-    [[nodiscard]] QString print(QPrinter &printer, const PageDescription &page,
-                                MissingPicture missing = MissingPicture::LeaveEmpty);
+    // preparePrinter, then one page painted and sent. Returns none on success, else what went
+    // wrong. With MissingPicture::Fail, a picture that cannot be read cancels the job before
+    // it reaches the printer (Problem::Kind::PictureUnreadable, the picture's file).
+    [[nodiscard]] std::optional<Problem>
+    print(QPrinter &printer, const PageDescription &page,
+          MissingPicture missing = MissingPicture::LeaveEmpty,
+          const std::optional<PrinterAlignment> &alignment = std::nullopt);
 
     // The one way a PDF is made: a one-page document on the given page layout (its margins
     // are the printable area) written to device; paintPage draws on the writer and returns
@@ -56,10 +63,10 @@ public:
                                           const QString &title,
                                           const std::function<QString(QPdfWriter &)> &paintPage,
                                           int dpi = 1200);
-    // The page on that layout.
-    [[nodiscard]] QString writePdf(QIODevice &device, const QPageLayout &layout,
-                                   const PageDescription &page, MissingPicture missing,
-                                   int dpi = 1200);
+    // The page on that layout; none on success.
+    [[nodiscard]] std::optional<Problem> writePdf(QIODevice &device, const QPageLayout &layout,
+                                                  const PageDescription &page,
+                                                  MissingPicture missing, int dpi = 1200);
     // The page as a PDF file of the given paper, whose printable area is the whole sheet, a
     // picture that cannot be read left empty. The file is replaced whole or not at all. Never
     // corrected for a printer's alignment.
@@ -68,6 +75,11 @@ public:
 
     // The pixel size a picture box gets on a device with unitsPerMillimetre.
     [[nodiscard]] static QSize picturePixels(const QRectF &mm, double unitsPerMillimetre);
+
+    // What painting said of the pictures it could not read, as the job's problem: none unless
+    // missing pictures fail the job.
+    [[nodiscard]] std::optional<Problem> unread(const QStringList &paths,
+                                                MissingPicture missing) const;
 
 private:
     PictureCache &mCache;

@@ -22,8 +22,21 @@ QStringList PaperMismatch::messages(const PageDescription &page,
     return messages(PageFit::extents(page, pictures), frame, loaded, printerName);
 }
 
-QStringList PaperMismatch::messages(const QList<PageFit::Extent> &extents, const PaperFrame &frame,
-                                    const QPageSize &loaded, const QString &printerName)
+QString PaperMismatch::Overrun::message() const
+{
+    QStringList sides;
+    if (part.right > PageFit::tolerance)
+        sides << u"%1 mm past the right edge"_s.arg(amount(part.right));
+    if (part.bottom > PageFit::tolerance)
+        sides << u"%1 mm past the bottom edge"_s.arg(amount(part.bottom));
+    return u"The page is laid out for %1 paper, but printer %2 holds %3: the %4 would "
+           "run %5 of the %3 sheet."_s.arg(jobPaper.isEmpty() ? u"another"_s : jobPaper, printer,
+                                           loaded, part.item, sides.join(u" and "_s));
+}
+
+QList<PaperMismatch::Overrun> PaperMismatch::check(const QList<PageFit::Extent> &extents,
+                                                   const PaperFrame &frame, const QPageSize &loaded,
+                                                   const QString &printerName)
 {
     if (!loaded.isValid())
         return {};
@@ -37,19 +50,18 @@ QStringList PaperMismatch::messages(const QList<PageFit::Extent> &extents, const
     // paper's right or bottom edge is lost. The left and top edges are the same on both.
     const QSizeF area(there.width() - frame.printable.left(),
                       there.height() - frame.printable.top());
-    const QString jobPaper = frame.name.isEmpty() ? u"another"_s : frame.name;
+    QList<Overrun> out;
+    for (const PageFit::Overrun &o : PageFit::check(extents, area))
+        if (o.right > PageFit::tolerance || o.bottom > PageFit::tolerance)
+            out << Overrun{frame.name, printerName, loaded.name(), o};
+    return out;
+}
+
+QStringList PaperMismatch::messages(const QList<PageFit::Extent> &extents, const PaperFrame &frame,
+                                    const QPageSize &loaded, const QString &printerName)
+{
     QStringList lines;
-    for (const PageFit::Overrun &o : PageFit::check(extents, area)) {
-        QStringList sides;
-        if (o.right > PageFit::tolerance)
-            sides << u"%1 mm past the right edge"_s.arg(amount(o.right));
-        if (o.bottom > PageFit::tolerance)
-            sides << u"%1 mm past the bottom edge"_s.arg(amount(o.bottom));
-        if (sides.isEmpty())
-            continue;
-        lines << u"The page is laid out for %1 paper, but printer %2 holds %3: the %4 would "
-                 "run %5 of the %3 sheet."_s.arg(jobPaper, printerName, loaded.name(), o.item,
-                                                 sides.join(u" and "_s));
-    }
+    for (const Overrun &o : check(extents, frame, loaded, printerName))
+        lines << o.message();
     return lines;
 }

@@ -14,6 +14,24 @@
 class PaperMismatch
 {
 public:
+    // One part that would fall past the right or bottom edge of the paper there is.
+    struct Overrun
+    {
+        QString jobPaper; // the paper the page is laid out for; empty when it has no name
+        QString printer;
+        QString loaded;        // the paper the printer holds
+        PageFit::Overrun part; // only right and bottom count: the top-left corner stays
+        // "The page is laid out for A4 paper, but printer P holds Letter: the label would
+        // run 3.0 mm past the bottom edge of the Letter sheet."
+        [[nodiscard]] QString message() const;
+        friend bool operator==(const Overrun &, const Overrun &) = default;
+    };
+
+    // frame: the job's paper and printable area, as the page lies; loaded: the paper the
+    // printer holds. Each part that would fall off, in the order given.
+    [[nodiscard]] static QList<Overrun> check(const QList<PageFit::Extent> &extents,
+                                              const PaperFrame &frame, const QPageSize &loaded,
+                                              const QString &printerName);
     // frame: the job's paper and printable area, as the page lies; loaded: the paper the
     // printer holds. One sentence per item that would fall off.
     [[nodiscard]] static QStringList messages(const PageDescription &page,

@@ -26,6 +26,11 @@ public:
         {}
 
         QString front, back, label;
+        // The file of pane 0 (front), 1 (back) or 2 (label).
+        [[nodiscard]] QString &path(int pane)
+        {
+            return pane == 0 ? front : pane == 1 ? back : label;
+        }
         // How each picture fills its box; stretch, the designed way, unless set.
         PictureFill fill;
         // The working copies tmp1, tmp2 and tmp3 in the program folder, filling their boxes

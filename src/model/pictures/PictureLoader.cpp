@@ -55,15 +55,19 @@ QString wholeProblem(QImageReader &reader, const PictureBudget &budget)
                                 u"decoding it whole"_s);
 }
 
-QString plainWords(QString why)
+// Plain words for what Qt's reader says, chosen by the kind of failure it reports rather than
+// by its sentence, which may be in another language.
+QString plainWords(const QImageReader &reader)
 {
-    // Qt's words for a file that no decoder recognises.
-    if (why.contains("Unsupported image format"_L1, Qt::CaseInsensitive) ||
-        why.contains("Unknown error"_L1, Qt::CaseInsensitive))
+    switch (reader.error()) {
+    case QImageReader::UnsupportedFormatError:
+    case QImageReader::UnknownError:
         return u"not a picture (or not one of the formats the program reads)"_s;
-    if (why.contains("Unable to read image data"_L1, Qt::CaseInsensitive))
-        return u"the picture data is damaged"_s;
-    return why;
+    case QImageReader::InvalidDataError: return u"the picture data is damaged"_s;
+    case QImageReader::FileNotFoundError:
+    case QImageReader::DeviceError: break;
+    }
+    return reader.errorString();
 }
 
 // Decodes through Qt, whole, once the header fits the budget. check: the header only.
@@ -82,13 +86,13 @@ PictureLoader::Result qtPicture(const QString &path, const PictureBudget &budget
         return {{}, problem};
     if (checkOnly) {
         if (!reader.canRead())
-            return {{}, plainWords(reader.errorString())};
+            return {{}, plainWords(reader)};
         return {};
     }
     QImageReader::setAllocationLimit(int(budget.memoryMB()));
     QImage picture = reader.read();
     if (picture.isNull())
-        return {{}, plainWords(reader.errorString())};
+        return {{}, plainWords(reader)};
     return {PictureLoader::onWhite(std::move(picture)), {}};
 }
 

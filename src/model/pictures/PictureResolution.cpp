@@ -90,15 +90,19 @@ QString PictureResolution::squeezeText() const
                : u"squeezed %1 % top to bottom"_s.arg(whole(squeezedDown * 100));
 }
 
-QStringList PictureResolution::squeezeWarnings(const PageDescription &page,
-                                               const PrintJobs::Pictures &pictures,
-                                               const QString &remedy,
-                                               const std::function<bool(int pane)> &counts)
+QString PictureResolution::Squeeze::message(const QString &remedy) const
 {
-    QStringList lines;
-    const QList<int> panes = PageFit::picturePanes(page, pictures);
     static const QString owners[PictureFill::paneCount] = {u"front cover"_s, u"back cover"_s,
                                                            u"CD label"_s};
+    return u"The %1's picture is %2: %3"_s.arg(owners[pane], squeezed, remedy);
+}
+
+QList<PictureResolution::Squeeze>
+PictureResolution::squeezes(const PageDescription &page, const PrintJobs::Pictures &pictures,
+                            const std::function<bool(int pane)> &counts)
+{
+    QList<Squeeze> out;
+    const QList<int> panes = PageFit::picturePanes(page, pictures);
     qsizetype index = 0;
     for (const PageDescription::Item &item : page.items) {
         if (item.kind != PageDescription::Item::Kind::Picture)
@@ -110,7 +114,18 @@ QStringList PictureResolution::squeezeWarnings(const PageDescription &page,
         const PictureResolution r =
             of(PictureFill::Mode::Stretch, PictureFill::pixelSize(item.path), item.mm.size());
         if (r.squeezed())
-            lines << u"The %1's picture is %2: %3"_s.arg(owners[pane], r.squeezeText(), remedy);
+            out << Squeeze{pane, r.squeezeText()};
     }
+    return out;
+}
+
+QStringList PictureResolution::squeezeWarnings(const PageDescription &page,
+                                               const PrintJobs::Pictures &pictures,
+                                               const QString &remedy,
+                                               const std::function<bool(int pane)> &counts)
+{
+    QStringList lines;
+    for (const Squeeze &s : squeezes(page, pictures, counts))
+        lines << s.message(remedy);
     return lines;
 }

@@ -50,6 +50,18 @@ struct PictureResolution
     // "The CD label's picture is squeezed 25 % across: " followed by remedy, which says where
     // Fit and Crop are chosen. Read before printing, from the pictures' headers. Only the
     // panes (0 front cover, 1 back cover, 2 label) that counts says yes to, when given.
+    // A stretched picture of a page that a stretch bends noticeably.
+    struct Squeeze
+    {
+        int pane = 0;     // 0 front cover, 1 back cover, 2 label
+        QString squeezed; // "squeezed 25 % across"
+        // "The CD label's picture is squeezed 25 % across: " followed by remedy.
+        [[nodiscard]] QString message(const QString &remedy) const;
+        friend bool operator==(const Squeeze &, const Squeeze &) = default;
+    };
+    [[nodiscard]] static QList<Squeeze> squeezes(const PageDescription &page,
+                                                 const PrintJobs::Pictures &pictures,
+                                                 const std::function<bool(int pane)> &counts = {});
     [[nodiscard]] static QStringList
     squeezeWarnings(const PageDescription &page, const PrintJobs::Pictures &pictures,
                     const QString &remedy, const std::function<bool(int pane)> &counts = {});

@@ -1,0 +1,106 @@
+#include "model/page/PrintPlan.h"
+
+#include "model/page/CalibrationPage.h"
+#include "model/page/PageOrientation.h"
+
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+QList<int> PrintPlan::panes(Job job)
+{
+    switch (job) {
+    case Job::Front: return {0};
+    case Job::Back: return {1};
+    case Job::FrontAndBack: return {0, 1};
+    case Job::CdLabel: return {2};
+    case Job::Calibration: break;
+    }
+    return {};
+}
+
+std::optional<PrintJobs::Job> PrintPlan::pageJob(Job job)
+{
+    switch (job) {
+    case Job::Front: return PrintJobs::Job::Front;
+    case Job::Back: return PrintJobs::Job::Back;
+    case Job::FrontAndBack: return PrintJobs::Job::FrontAndBack;
+    case Job::CdLabel: return PrintJobs::Job::CdLabel;
+    case Job::Calibration: break;
+    }
+    return std::nullopt;
+}
+
+std::optional<QPointF> PrintPlan::calibrationCentre(const PrintFields &fields,
+                                                    const CalibrationCircles &circles)
+{
+    constexpr auto x = LayoutRecord::Xcoord, y = LayoutRecord::Ycoord;
+    const std::optional<QPointF> centre =
+        CalibrationPage::centre(fields[x], fields[y], QLocale::system(), circles.toCentre);
+    if (!centre)
+        return centre;
+    return *centre + QPointF(fields.fine[x], fields.fine[y]);
+}
+
+PrintPlan PrintPlan::make(const Request &request)
+{
+    PrintPlan plan;
+    plan.job = request.job;
+    plan.alignment = request.alignment;
+    const PrintFields &fields = request.fields;
+
+    if (const std::optional<PrintJobs::Job> job = pageJob(request.job)) {
+        PrintJobs::Result made = PrintJobs::page(
+            *job, fields, request.pictures,
+            PageOrientations::fromPageLayout(request.paper.orientation), request.label);
+        plan.refused = made.error;
+        if (!plan.ok())
+            return plan;
+        plan.page = std::move(made.page);
+        plan.inked = PageFit::extents(plan.page, request.pictures);
+        for (const PageDescription::Item &item : plan.page.items)
+            if (item.kind == PageDescription::Item::Kind::Picture &&
+                !plan.pictures.contains(item.path))
+                plan.pictures << item.path;
+    } else {
+        plan.circles = CalibrationCircles::forDiameterField(
+            fields[LayoutRecord::Offset], request.label, fields.fine[LayoutRecord::Offset]);
+        if (!plan.circles) {
+            plan.refused =
+                PrintJobs::fieldError(LayoutRecord::Offset, fields[LayoutRecord::Offset]);
+            return plan;
+        }
+        plan.centre = calibrationCentre(fields, *plan.circles);
+        if (plan.centre)
+            plan.inked = {
+                {u"calibration circle"_s, CalibrationPage::extent(*plan.centre, *plan.circles)}};
+    }
+
+    plan.offPrintable = PageFit::check(plan.inked, request.paper.printableRect().size());
+    if (request.loaded)
+        plan.offLoadedPaper =
+            PaperMismatch::check(plan.inked, request.paper, *request.loaded, request.printerName);
+    plan.squeezed = PictureResolution::squeezes(plan.page, request.pictures, request.counts);
+    return plan;
+}
+
+QStringList PrintPlan::offPrintableWords() const
+{
+    return PageFit::messages(offPrintable);
+}
+
+QStringList PrintPlan::offLoadedPaperWords() const
+{
+    QStringList lines;
+    for (const PaperMismatch::Overrun &o : offLoadedPaper)
+        lines << o.message();
+    return lines;
+}
+
+QStringList PrintPlan::squeezeWords(const QString &remedy) const
+{
+    QStringList lines;
+    for (const PictureResolution::Squeeze &s : squeezed)
+        lines << s.message(remedy);
+    return lines;
+}
