@@ -235,6 +235,12 @@ void TestPrinterCommands::calibrationFollowsTheLabel()
     Printing w;
     w.folder.write(u"label.ini"_s, u"shape=disc\nhole=%1\n"_s.arg(hole).toUtf8());
     w.folder.write(u"finepos.ini"_s, finepos.toUtf8());
+    // The layout the fine positions belong to, read as the window reads its folder at start.
+    w.folder.write(
+        u"currentconfig.ini"_s,
+        u"31\r\n15\r\n15\r\n15\r\n15\r\n140\r\n120\r\n120\r\n118\r\n150\r\n%1\r\n"_s.arg(diameter)
+            .toUtf8());
+    w.commands.document.load();
     const QString pdf = w.folder.file(u"calibration.pdf"_s);
     w.dialog.printer = pdfPrinter(pdf);
     w.fake.printers.answers = {true};

@@ -2,7 +2,7 @@
 
 #include "model/AlignmentSheet.h"
 #include "model/CalibrationPage.h"
-#include "model/FinePositions.h"
+#include "model/Document.h"
 #include "model/LabelSettings.h"
 #include "model/LayoutFields.h"
 #include "model/LayoutFile.h"
@@ -419,15 +419,17 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         printer
             ? PaperFrame::of(*printer)
             : PaperFrame::wholeSheet(paper.value_or(QPageSize(QPageSize::A4)), request.orientation);
+    // What the window would print: the folder's document, with the layout file's texts.
+    Document document;
+    document.load();
+    document.setTexts(PrintFields::fromLines(layout.lines).texts);
     const JobLabelOptions::Result options = request.labelOptions.apply(
-        PrintFields::fromLines(layout.lines).texts, LabelSettings::inForce(), frame,
+        document.texts(), document.label(), frame,
         request.labelOptions.preset ? LayoutPresets::all() : QList<LayoutPreset>());
     if (!options.ok())
         return failure(options.error);
-    PrintFields fields{options.fields};
-    FinePositions fine = FinePositions::inForce();
-    fine.take(options.fields, options.remainders);
-    fields.fine = fine.remainders(fields.texts);
+    document.place(options.fields, options.remainders);
+    const PrintFields fields = document.printFields();
 
     const PageOrientation orientation = request.orientation == QPageLayout::Portrait
                                             ? PageOrientation::Portrait
@@ -452,7 +454,7 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
 
     // The job's pictures, opened (not yet decoded) in the order the job draws them.
     std::list<PictureItem> pictures;
-    const PrintJobs::Pictures copies = PrintJobs::Pictures::workingCopies();
+    const PrintJobs::Pictures copies = PrintJobs::Pictures::workingCopies(document.fill());
     const auto want = [&](const QString &what, const QString &option, const QByteArray &given,
                           const QString &workingCopy) {
         pictures.push_back({what, option, given, workingCopy, {}, {}});

@@ -2,8 +2,7 @@
 
 #include "BuildInfo.h"
 #include "model/CalibrationPage.h"
-#include "model/FinePositions.h"
-#include "model/LabelSettings.h"
+#include "model/Document.h"
 #include "model/PageFit.h"
 #include "model/PageOrientation.h"
 #include "model/PaperFrame.h"
@@ -25,10 +24,9 @@
 
 using namespace Qt::StringLiterals;
 
-PrintCommands::PrintCommands(const CommandContext &context, LayoutTexts layoutTexts, Engine engine,
+PrintCommands::PrintCommands(const CommandContext &context, const Document &document, Engine engine,
                              Chosen chosen)
-    : mContext(context), mLayoutTexts(std::move(layoutTexts)), mEngine(std::move(engine)),
-      mChosen(std::move(chosen))
+    : mContext(context), mDocument(document), mEngine(std::move(engine)), mChosen(std::move(chosen))
 {}
 
 void PrintCommands::printFront()
@@ -74,11 +72,9 @@ void PrintCommands::calibratePrinter()
     printer.setPageOrientation(
         PageOrientations::toPageLayout(PageOrientations::fromCode(dialog.orientation)));
     // The circles are those of the label as it will print, centred where its centre lands.
-    const LayoutFields::Texts texts = mLayoutTexts();
-    const FinePositions fine = FinePositions::inForce();
-    const FinePositions::Remainders remainders = fine.remainders(texts);
+    const PrintFields texts = mDocument.printFields();
     const std::optional<CalibrationCircles> circles = CalibrationCircles::forDiameterField(
-        texts[LayoutRecord::Offset], LabelSettings::inForce(), remainders[LayoutRecord::Offset]);
+        texts[LayoutRecord::Offset], mDocument.label(), texts.fine[LayoutRecord::Offset]);
     if (!circles) {
         // In the label job's words.
         const auto refused =
@@ -89,9 +85,9 @@ void PrintCommands::calibratePrinter()
         return;
     }
     // Both fields are read again before each circle; failures end the command silently.
-    const auto readCentre = [this, &fine, toCentre = circles->toCentre] {
-        const LayoutFields::Texts now = mLayoutTexts();
-        const FinePositions::Remainders r = fine.remainders(now);
+    const auto readCentre = [this, toCentre = circles->toCentre] {
+        const PrintFields now = mDocument.printFields();
+        const auto &r = now.fine;
         const std::optional<QPointF> centre = CalibrationPage::centre(
             now[LayoutRecord::Xcoord], now[LayoutRecord::Ycoord], QLocale::system(), toCentre);
         if (!centre)
@@ -122,11 +118,10 @@ void PrintCommands::runPrintJob(PrintJobs::Job job)
     const PageOrientation orientation = PageOrientations::fromCode(printerState.orientation);
     // The fields are converted and the boxes summed before anything is drawn, so a value out
     // of range stops the job with a message instead of half a page.
-    PrintFields fields{mLayoutTexts()};
-    fields.fine = FinePositions::inForce().remainders(fields.texts);
-    const PrintJobs::Pictures pictures = PrintJobs::Pictures::workingCopies();
+    const PrintFields fields = mDocument.printFields();
+    const PrintJobs::Pictures pictures = PrintJobs::Pictures::workingCopies(mDocument.fill());
     const PrintJobs::Result planned =
-        PrintJobs::page(job, fields, pictures, orientation, LabelSettings::inForce());
+        PrintJobs::page(job, fields, pictures, orientation, mDocument.label());
     if (!planned.ok()) {
         mContext.platform.messages->inform(&mContext.dialogParent, planned.error->message,
                                            QString::fromLatin1(BuildInfo::applicationTitle),

@@ -1,6 +1,5 @@
 #include "widgets/PresetsDialog.h"
 
-#include "model/FinePositions.h"
 #include "widgets/TabOrder.h"
 
 #include <QBoxLayout>
@@ -320,8 +319,8 @@ void PresetsDialog::apply()
 void PresetsDialog::saveCurrent()
 {
     QString why;
-    const std::optional<LayoutPreset> preset = LayoutPresets::fromFields(
-        mName->text(), mFields, mLabel, mFrame, &why, FinePositions::inForce().remainders(mFields));
+    const std::optional<LayoutPreset> preset =
+        LayoutPresets::fromFields(mName->text(), mFields, mLabel, mFrame, &why, mFine);
     if (!preset) {
         mDescription->setText(u"Not saved: %1."_s.arg(why));
         mName->setFocus();
