@@ -441,8 +441,8 @@ void MainWindow::tellOnce(const CommandResult &result, const QString &what)
     if (!result.failed())
         return;
     if (mToldFiles.contains(result.file)) {
-        qCWarning(lcFiles).noquote()
-            << DisplayText::of(result.file) << "could not be written again:" << result.error;
+        qCWarning(lcFiles).noquote() << DisplayText::of(result.file)
+                                     << "could not be written, not told again:" << result.error;
         return;
     }
     mToldFiles.insert(result.file);
