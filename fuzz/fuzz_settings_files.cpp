@@ -3,13 +3,13 @@
 #include "FuzzInput.h"
 
 #include "model/alignment/AlignmentStore.h"
-#include "model/settings/ColourValue.h"
+#include "model/common/LocalText.h"
 #include "model/document/FinePositions.h"
-#include "model/settings/IniFile.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutPresets.h"
-#include "model/common/LocalText.h"
 #include "model/document/PictureFill.h"
+#include "model/settings/ColourValue.h"
+#include "model/settings/IniFile.h"
 #include "model/settings/RememberedSettings.h"
 
 #include <QFile>

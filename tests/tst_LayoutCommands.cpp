@@ -18,6 +18,7 @@ private Q_SLOTS:
     void loadCurrentSettings();
     void saveCurrentSettings_data();
     void saveCurrentSettings();
+    void fractionsFollowTheFields();
     void dialogSetUp_data();
     void dialogSetUp();
     void loadSettings_data();
@@ -102,6 +103,34 @@ void TestLayoutCommands::saveCurrentSettings()
     f.setTexts(fields);
     QVERIFY(f.layout->saveCurrentSettings().done());
     QCOMPARE(folder.read(u"currentconfig.ini"_s), bytes);
+}
+
+// A preset's fraction lives only as long as its field holds the preset's text: typed over, it
+// is gone from the print and, once the layout is saved at exit, from the next start.
+void TestLayoutCommands::fractionsFollowTheFields()
+{
+    TestFolder folder;
+    folder.write(u"currentconfig.ini"_s,
+                 "47\r\n21\r\n15\r\n15\r\n15\r\n140\r\n120\r\n120\r\n118\r\n150\r\n117\r\n");
+    folder.write(u"finepos.ini"_s,
+                 "[finepos]\ntxtXcoord=47 -0.5\ntxtYcoord=21 0.4\ntxtOffset=117 0.25\n");
+    CommandFixture f;
+    f.layout->loadCurrentSettings();
+    QCOMPARE(f.field(LayoutRecord::Xcoord)->text(), u"47"_s);
+    QCOMPARE(f.document.length(LayoutRecord::Xcoord), Length::fromMm(46.5));
+
+    f.field(LayoutRecord::Ycoord)->setText(u"22"_s);
+    f.field(LayoutRecord::Ycoord)->setText(u"21"_s); // typed back: whole millimetres now
+    QCOMPARE(f.document.printFields().fine[LayoutRecord::Ycoord], 0.0);
+    QCOMPARE(f.document.printFields().fine[LayoutRecord::Offset], 0.25);
+    QVERIFY(f.layout->saveCurrentSettings().done());
+    QCOMPARE(folder.read(u"finepos.ini"_s),
+             QByteArray("[finepos]\ntxtXcoord=47 -0.5\ntxtOffset=117 0.25\n"));
+
+    Document next;
+    next.load();
+    QCOMPARE(next.length(LayoutRecord::Ycoord), Length::millimetres(21));
+    QCOMPARE(next.length(LayoutRecord::Offset), Length::fromMm(117.25));
 }
 
 // Whatever an earlier use left in the shared dialog, each command sets it up the same way.

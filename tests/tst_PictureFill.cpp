@@ -2,12 +2,14 @@
 // page, in the PDF ("mutool trace") and in the pane; the resolution the pane tells and marks;
 // orlenby.ini; and the choice made from a pane's context menu reaching the preview.
 #include "FakePlatform.h"
+#include "PdfMarks.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
 #include "app/PrintCommandLine.h"
 #include "app/PrintRun.h"
 #include "commands/FillCommands.h"
 #include "commands/LayoutCommands.h"
+#include "model/document/Document.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/PictureFill.h"
 #include "model/page/PageOrientation.h"
@@ -161,6 +163,8 @@ private Q_SLOTS:
     void savedAndReadBack();
     void paneMenuChoosesAndPreviewHonoursIt();
     void toolTipFollowsTheFields();
+    void failedWritesLeaveEverythingAgreeing();
+    void fractionPrintsTheSameFromWindowAndCommandLine();
     void commandLine_data();
     void commandLine();
 };
@@ -789,6 +793,101 @@ void TestPictureFill::toolTipFollowsTheFields()
     height->setText(u"abc"_s);
     QCOMPARE(back->toolTip(), u"300 x 200 pixels."_s);
     QVERIFY(!back->warnsSoft());
+}
+
+// fill.ini and label.ini cannot be written: each choice still shows in the pane and the menus
+// and reaches the preview's page, and each file's failure is told once in the run.
+void TestPictureFill::failedWritesLeaveEverythingAgreeing()
+{
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window{fake.platform()};
+    window.load();
+    window.SWBPrintEngine->setPreviewer([](PreviewEngine &) {});
+    QTemporaryDir dir;
+    QVERIFY(window.layoutCommands().openPictureFile(0, bandedPicture(dir.path(), {600, 400})));
+    QVERIFY(QDir(folder.path()).mkdir(u"fill.ini"_s));
+    QVERIFY(QDir(folder.path()).mkdir(u"label.ini"_s));
+    auto *front = window.findChild<PicturePane *>(u"Image1"_s);
+
+    window.findChild<QAction *>(u"mnuFill_1"_s)->trigger(); // Front: Fit Inside Box
+    window.findChild<QAction *>(u"mnuFill_2"_s)->trigger(); // Front: Crop to Fill Box
+    window.findChild<QAction *>(u"mnuFill_9"_s)->trigger(); // CD Label: Fit Inside Box
+    window.run(Command::FoldLines);
+    window.run(Command::FoldLines);
+    window.run(Command::FoldLines);
+
+    QCOMPARE(fake.messages.shown.size(), 2);
+    QVERIFY(fake.messages.shown[0].text.startsWith(
+        u"The picture fill shows now, but the next start will not remember it."_s));
+    QVERIFY(fake.messages.shown[0].text.contains(u"fill.ini could not be written"_s));
+    QVERIFY(fake.messages.shown[1].text.startsWith(u"The fold lines were not changed."_s));
+    QVERIFY(fake.messages.shown[1].text.contains(u"label.ini could not be written"_s));
+
+    QCOMPARE(front->fillMode(), Mode::Crop);
+    QVERIFY(window.findChild<QAction *>(u"mnuFill_2"_s)->isChecked());
+    QCOMPARE(window.findChild<PicturePane *>(u"Image3"_s)->fillMode(), Mode::Fit);
+    QVERIFY(window.findChild<QAction *>(u"mnuOptions_7"_s)->isChecked());
+
+    // The preview's page is the page that prints: cropped as the pane shows it.
+    window.run(Command::PrintFront);
+    const PageDescription::Item item = pictureOf(window.SWBPrintEngine->page());
+    QVERIFY2(near(item.mm, QRectF(-15, 15, 180, 120), 1e-9), qPrintable(text(item.mm)));
+    QVERIFY2(near(item.crop, QRectF(15, 15, 120, 120), 1e-9), qPrintable(text(item.crop)));
+    const PrintJobs::Result expected =
+        PrintJobs::page(PrintJobs::Job::Front, window.document().printFields(),
+                        PrintJobs::Pictures::workingCopies(window.document().fill()),
+                        PageOrientation::Portrait, window.document().label());
+    QCOMPARE(window.SWBPrintEngine->page().items.size(), expected.page.items.size());
+    window.run(Command::PrintBack);
+    const QList<PageDescription::Item> back = window.SWBPrintEngine->page().items;
+    QVERIFY(std::any_of(back.begin(), back.end(), [](const PageDescription::Item &i) {
+        return i.kind == PageDescription::Item::Kind::FoldLine;
+    }));
+}
+
+// A preset's fractions kept beside the layout: the window's job and the command line put the
+// cover on the same spot, to the fraction of a millimetre.
+void TestPictureFill::fractionPrintsTheSameFromWindowAndCommandLine()
+{
+    if (QStandardPaths::findExecutable(u"mutool"_s).isEmpty())
+        QSKIP("needs mutool (mupdf-tools)");
+    TestFolder folder;
+    folder.write(u"currentconfig.ini"_s,
+                 "15\r\n15\r\n31\r\n22\r\n15\r\n140\r\n121\r\n120\r\n118\r\n150\r\n118\r\n");
+    folder.write(u"finepos.ini"_s,
+                 "[finepos]\ntxtFx=31 0.3\ntxtFy=22 -0.45\ntxtFw=120 0.35\ntxtFh=121 -0.2\n");
+    folder.write(u"fill.ini"_s, "front=fit\n");
+    const QRectF exact(31.3, 21.55, 120.35, 120.8);
+    QTemporaryDir dir;
+    QRectF windowPicture;
+    {
+        FakePlatform fake;
+        MainWindow window{fake.platform()};
+        window.load();
+        window.SWBPrintEngine->setPreviewer([](PreviewEngine &) {});
+        QCOMPARE(window.findChild<QLineEdit *>(u"txtFx"_s)->text(), u"31"_s);
+        QVERIFY(window.layoutCommands().openPictureFile(0, bandedPicture(dir.path())));
+        window.run(Command::PrintFront);
+        const PageDescription page = window.SWBPrintEngine->page();
+        QCOMPARE(page.items.size(), 2);
+        QVERIFY2(near(page.items[0].mm, exact, 1e-9), qPrintable(text(page.items[0].mm)));
+        windowPicture = page.items[1].mm;
+    }
+
+    const QString pdf = folder.file(u"front.pdf"_s);
+    const PrintCommandLine::Parsed parsed =
+        PrintCommandLine::parse({"front", "--pdf", pdf.toUtf8()});
+    QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
+    const PrintRun::Outcome outcome = PrintRun::carryOut(parsed.request);
+    QVERIFY2(outcome.message.isEmpty(), qPrintable(outcome.message));
+    const Traced traced = trace(pdf);
+    QCOMPARE(traced.images.size(), 1);
+    QVERIFY2(near(traced.images.first(), windowPicture, 0.005),
+             qPrintable(text(traced.images.first()) + u" / "_s + text(windowPicture)));
+    const PdfMarks marks = PdfMarks::trace(pdf);
+    QCOMPARE(marks.paths.size(), 1);
+    QVERIFY2(near(marks.paths.first(), exact, 0.01), qPrintable(text(marks.paths.first())));
 }
 
 void TestPictureFill::commandLine_data()

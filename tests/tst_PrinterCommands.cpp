@@ -235,6 +235,12 @@ void TestPrinterCommands::calibrationFollowsTheLabel()
     Printing w;
     w.folder.write(u"orlenby.ini"_s,
                    u"[label]\nshape=disc\nhole=%1\n\n[fine]\n%2"_s.arg(hole, finepos).toUtf8());
+    // The layout the fine positions belong to, read as the window reads its folder at start.
+    w.folder.write(
+        u"currentconfig.ini"_s,
+        u"31\r\n15\r\n15\r\n15\r\n15\r\n140\r\n120\r\n120\r\n118\r\n150\r\n%1\r\n"_s.arg(diameter)
+            .toUtf8());
+    w.commands.document.load();
     const QString pdf = w.folder.file(u"calibration.pdf"_s);
     w.dialog.printer = pdfPrinter(pdf);
     w.fake.printers.answers = {true};

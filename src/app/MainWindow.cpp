@@ -13,6 +13,7 @@
 #include "commands/LayoutCommands.h"
 #include "commands/PrintCommands.h"
 #include "model/common/LenientNumber.h"
+#include "model/document/Document.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutFields.h"
 #include "model/document/PaneFiles.h"
@@ -21,6 +22,7 @@
 #include "model/settings/RememberedSettings.h"
 #include "platform/BuiltinPicture.h"
 #include "platform/DisplayText.h"
+#include "platform/Logging.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/FocusStyle.h"
@@ -107,7 +109,16 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     connect(foldLines, &QAction::triggered, this, [this] { request(Command::FoldLines); });
     mUi->Image2->addAction(foldLines);
     showFoldLines();
-    connect(mUi->txtOffset, &QLineEdit::textChanged, this, &MainWindow::showLabelShape);
+    // The label pane, the fold-line entries and the fill entries follow the document.
+    connect(mDocument.get(), &Document::changed, this, [this](Document::Part part, int index) {
+        if (part == Document::Part::Label ||
+            (part == Document::Part::Field && index == LayoutRecord::Offset))
+            showLabelShape();
+        if (part == Document::Part::Label)
+            showFoldLines();
+        if (part == Document::Part::Fill)
+            showFillChoices();
+    });
     mInfo->setWebsiteCaptions();
     adjustSize();
     if (StartupTrace::enabled())
@@ -120,13 +131,14 @@ MainWindow::~MainWindow() = default;
 void MainWindow::makeCommands()
 {
     const CommandContext context{*this, mPlatform, mCommonDialog1, mCommonDialog2};
+    mDocument = std::make_unique<Document>();
     LayoutCommands::Fields fields;
     for (const LayoutField &field : LayoutFields::all())
         fields[std::size_t(field.line)] = findChild<QLineEdit *>(QString(field.widget));
     mLayout = std::make_unique<LayoutCommands>(
-        context, fields, LayoutCommands::Panes{mUi->Image1, mUi->Image2, mUi->Image3});
+        context, *mDocument, fields, LayoutCommands::Panes{mUi->Image1, mUi->Image2, mUi->Image3});
     mPrint = std::make_unique<PrintCommands>(
-        context, [this] { return mLayout->texts(); }, [this] { return SWBPrintEngine; },
+        context, *mDocument, [this] { return SWBPrintEngine; },
         [this](int pane) { return mLayout->panes()[std::size_t(pane)]->rated(); });
     // Shape10 is the outline circle around the label pane. It keeps the colour as its fill but
     // stays unfilled, so the label picture under it is never covered.
@@ -135,14 +147,8 @@ void MainWindow::makeCommands()
         AppearanceCommands::Plates{{mUi->Shape1, mUi->Shape2, mUi->Shape3, mUi->Shape4, mUi->Shape5,
                                     mUi->Shape7, mUi->Shape8, mUi->Shape9, mUi->Shape10},
                                    {mUi->Shape4}});
-    mFill = std::make_unique<FillCommands>(fields, mLayout->panes());
-    mLabel = std::make_unique<LabelCommands>(
-        context, [this] { return mLayout->texts(); },
-        [this](const LayoutFields::Texts &texts) { mLayout->setTexts(texts); },
-        [this] {
-            showLabelShape();
-            showFoldLines();
-        });
+    mFill = std::make_unique<FillCommands>(*mDocument, mLayout->panes());
+    mLabel = std::make_unique<LabelCommands>(context, *mDocument);
     mInfo = std::make_unique<InfoCommands>(
         context, InfoCommands::WebsiteEntries{mUi->mnuWebsites_0, mUi->mnuWebsites_1,
                                               mUi->mnuWebsites_2, mUi->mnuWebsites_3});
@@ -177,8 +183,8 @@ void MainWindow::applyDesignColours()
 
 void MainWindow::showLabelShape()
 {
-    const LabelSettings label = LabelSettings::inForce();
-    const double diameter = LenientNumber::convert(mUi->txtOffset->text()).value;
+    const LabelSettings label = mDocument->label();
+    const double diameter = mDocument->length(LayoutRecord::Offset).value_or(Length()).toMm();
     mUi->Image3->setLook(label.isDisc() ? PicturePane::Look([label, diameter](const QImage &copy) {
         return DiscLabel::paneImage(copy, diameter, label);
     })
@@ -187,8 +193,8 @@ void MainWindow::showLabelShape()
 
 void MainWindow::showFoldLines()
 {
-    // Both entries show what label.ini holds, whichever was used and whether it was written.
-    const bool on = LabelSettings::inForce().foldLines;
+    // Both entries show what the document holds, whichever was used and whether it was written.
+    const bool on = mDocument->label().foldLines;
     mUi->mnuOptions_7->setChecked(on);
     if (auto *entry = mUi->Image2->findChild<QAction *>(u"mnuBackPane_FoldLines"_s))
         entry->setChecked(on);
@@ -243,8 +249,8 @@ std::unique_ptr<QMenu> MainWindow::paneMenu(int pane)
 
 void MainWindow::chooseFill(int pane, PictureFill::Mode mode)
 {
-    tell(mFill->setMode(pane, mode),
-         u"The picture fill shows now, but the next start will not remember it."_s);
+    tellOnce(mFill->setMode(pane, mode),
+             u"The picture fill shows now, but the next start will not remember it."_s);
     showFillChoices();
 }
 
@@ -326,16 +332,16 @@ void MainWindow::run(Command command)
                     chooseFill(pane, PictureFill::Mode(m));
         break;
     case Command::LayoutPresets:
-        tell(
+        tellOnce(
             mLabel->layoutPresets(),
             u"The preset is in the fields, but its label settings or fine positions were not kept."_s);
         break;
     case Command::LabelShape:
-        tell(mLabel->labelShape(), u"The label shape was not saved."_s);
+        tellOnce(mLabel->labelShape(), u"The label shape was not saved."_s);
         break;
     case Command::FoldLines:
-        tell(mLabel->setFoldLines(!LabelSettings::inForce().foldLines),
-             u"The fold lines were not changed."_s);
+        tellOnce(mLabel->setFoldLines(!mDocument->label().foldLines),
+                 u"The fold lines were not changed."_s);
         showFoldLines();
         break;
     case Command::Website0: mInfo->openWebsite(0); break;
@@ -429,6 +435,19 @@ void MainWindow::tell(const CommandResult &result, const QString &what)
         u"%1\n\n%2 could not be written: %3"_s.arg(
             what, DisplayText::of(QDir::toNativeSeparators(result.file)), result.error),
         QString::fromLatin1(BuildInfo::applicationTitle), MessageBoxes::Icon::Exclamation);
+}
+
+void MainWindow::tellOnce(const CommandResult &result, const QString &what)
+{
+    if (!result.failed())
+        return;
+    if (mToldFiles.contains(result.file)) {
+        qCWarning(lcFiles).noquote() << DisplayText::of(result.file)
+                                     << "could not be written, not told again:" << result.error;
+        return;
+    }
+    mToldFiles.insert(result.file);
+    tell(result, what);
 }
 
 bool MainWindow::shutDown()

@@ -7,6 +7,7 @@
 #include "platform/PrinterDialogState.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -15,6 +16,7 @@ class frmMain;
 }
 class AppearanceCommands;
 struct CommandResult;
+class Document;
 class FillCommands;
 class InfoCommands;
 class LabelCommands;
@@ -25,8 +27,8 @@ class QMenu;
 class SkinSurface;
 
 // The program's one working window: three picture panes, eleven layout fields with spin
-// buttons, the command buttons and the menus. It owns the shared dialogs' state and the
-// print preview engine.
+// buttons, the command buttons and the menus. It owns the document the fields, panes and
+// print jobs share, the shared dialogs' state and the print preview engine.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -49,6 +51,7 @@ public:
     [[nodiscard]] PrinterDialogState &commonDialog2() { return mCommonDialog2; }
     [[nodiscard]] QString helpFile() const { return mHelpFile; }
 
+    [[nodiscard]] Document &document() { return *mDocument; }
     [[nodiscard]] LayoutCommands &layoutCommands() { return *mLayout; }
     [[nodiscard]] PrintCommands &printCommands() { return *mPrint; }
     [[nodiscard]] AppearanceCommands &appearanceCommands() { return *mAppearance; }
@@ -86,6 +89,9 @@ private:
     bool shutDown();
     // Tells the user what a command could not write, if it failed.
     void tell(const CommandResult &result, const QString &what);
+    // The same for a setting the program remembers between starts: the document keeps it for
+    // this run whatever the file says, so each file that cannot be written is told of once.
+    void tellOnce(const CommandResult &result, const QString &what);
     void request(Command command);
     void chooseFill(int pane, PictureFill::Mode mode);
     // The fill entries of the menu bar checked as the choices stand.
@@ -108,4 +114,7 @@ private:
     bool mConfirming = false;
     bool mEnded = false;
     bool mShownOnce = false;
+    QSet<QString> mToldFiles;
+    // Last, so it goes first: the commands' connections to it go with it.
+    std::unique_ptr<Document> mDocument;
 };

@@ -1,12 +1,15 @@
 #include "app/PrintRun.h"
 
 #include "model/alignment/AlignmentSheet.h"
+#include "model/alignment/AlignmentStore.h"
 #include "model/common/LocalText.h"
 #include "model/common/StrictNumber.h"
+#include "model/document/Document.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutFields.h"
 #include "model/document/LayoutFile.h"
+#include "model/document/PaneFiles.h"
 #include "model/page/CalibrationPage.h"
 #include "model/page/PageFit.h"
 #include "model/page/PageGeometry.h"
@@ -15,30 +18,12 @@
 #include "model/page/PaperFrame.h"
 #include "model/page/PaperMismatch.h"
 #include "model/page/PrintJobs.h"
+#include "model/page/PrintPlan.h"
 #include "model/pictures/PictureBudget.h"
 #include "model/pictures/PictureCache.h"
 #include "model/pictures/PictureLoader.h"
 #include "model/pictures/PictureResolution.h"
 #include "model/settings/ProgramFiles.h"
-#include "model/alignment/AlignmentSheet.h"
-#include "model/alignment/AlignmentStore.h"
-#include "model/page/CalibrationPage.h"
-#include "model/document/FinePositions.h"
-#include "model/document/LabelSettings.h"
-#include "model/document/LayoutFields.h"
-#include "model/document/LayoutFile.h"
-#include "model/common/LocalText.h"
-#include "model/page/PageGeometry.h"
-#include "model/page/PageOrientation.h"
-#include "model/page/PageRenderer.h"
-#include "model/document/PaneFiles.h"
-#include "model/page/PaperFrame.h"
-#include "model/pictures/PictureBudget.h"
-#include "model/pictures/PictureCache.h"
-#include "model/pictures/PictureLoader.h"
-#include "model/page/PrintPlan.h"
-#include "model/settings/ProgramFiles.h"
-#include "model/common/StrictNumber.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileReader.h"
 #include "platform/InputFile.h"
@@ -370,20 +355,19 @@ PrintPlan::Job planJob(Job job)
 
 // What the plan is made of for this run, gathered in one place: the layout with the job's
 // label options and preset, the paper the page lies on, how the pictures fill their boxes
-// (fill.ini, as the window prints, unless --fill says otherwise) and, for a printer, the paper
-// it holds and its alignment. The pictures' files are added once they are open.
-PrintPlan::Request planRequest(const PrintRequest &request, const JobLabelOptions::Result &options,
-                               const PaperFrame &frame, const QPrinter *printer)
+// (the document's, as the window prints, unless --fill says otherwise) and, for a printer, the
+// paper it holds and its alignment. The pictures' files are added once they are open.
+PrintPlan::Request planRequest(const PrintRequest &request, Document &document,
+                               const JobLabelOptions::Result &options, const PaperFrame &frame,
+                               const QPrinter *printer)
 {
     PrintPlan::Request plan;
     plan.job = planJob(request.job);
-    plan.fields = PrintFields{options.fields};
-    FinePositions fine = FinePositions::inForce();
-    fine.take(options.fields, options.remainders);
-    plan.fields.fine = fine.remainders(plan.fields.texts);
+    document.place(options.fields, options.remainders);
+    plan.fields = document.printFields();
     plan.label = options.label;
     plan.paper = frame;
-    plan.pictures.fill = PictureFill::inForce();
+    plan.pictures.fill = document.fill();
     if (request.fill)
         for (int pane = 0; pane < PictureFill::paneCount; ++pane)
             plan.pictures.fill.setMode(pane, *request.fill);
@@ -472,12 +456,16 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         printer
             ? PaperFrame::of(*printer)
             : PaperFrame::wholeSheet(paper.value_or(QPageSize(QPageSize::A4)), request.orientation);
+    // What the window would print: the folder's document, with the layout file's texts.
+    Document document;
+    document.load();
+    document.setTexts(PrintFields::fromLines(layout.lines).texts);
     const JobLabelOptions::Result options = request.labelOptions.apply(
-        PrintFields::fromLines(layout.lines).texts, LabelSettings::inForce(), frame,
+        document.texts(), document.label(), frame,
         request.labelOptions.preset ? LayoutPresets::all() : QList<LayoutPreset>());
     if (!options.ok())
         return failure(options.error);
-    PrintPlan::Request planned = planRequest(request, options, frame, printer.get());
+    PrintPlan::Request planned = planRequest(request, document, options, frame, printer.get());
     if (request.job == Job::Calibration)
         if (const QString problem = calibrationProblem(planned.fields); !problem.isEmpty())
             return failure(problem);

@@ -1,41 +1,55 @@
 #include "commands/FillCommands.h"
 
 #include "model/common/LenientNumber.h"
+#include "model/document/Document.h"
 #include "widgets/PicturePane.h"
 
-#include <QLineEdit>
-
-FillCommands::FillCommands(const LayoutCommands::Fields &fields, const LayoutCommands::Panes &panes)
-    : mFields(fields), mPanes(panes)
+FillCommands::FillCommands(Document &document, const LayoutCommands::Panes &panes)
+    : mDocument(document), mPanes(panes)
 {
     // The resolution a pane tells depends on its box: keep it current as the sizes are typed.
-    for (const LayoutRecord::Line line : {LayoutRecord::Fw, LayoutRecord::Fh, LayoutRecord::Rw,
-                                          LayoutRecord::Rh, LayoutRecord::Offset})
-        if (QLineEdit *field = mFields[std::size_t(line)])
-            QObject::connect(field, &QLineEdit::textChanged, field, [this] { refresh(); });
+    mFollow = QObject::connect(&mDocument, &Document::changed, &mDocument,
+                               [this](Document::Part part, int index) {
+                                   using L = LayoutRecord::Line;
+                                   if (part == Document::Part::Fill ||
+                                       (part == Document::Part::Field &&
+                                        (index == L::Fw || index == L::Fh || index == L::Rw ||
+                                         index == L::Rh || index == L::Offset)))
+                                       refresh();
+                               });
+}
+
+FillCommands::~FillCommands()
+{
+    QObject::disconnect(mFollow);
 }
 
 void FillCommands::load()
 {
-    mFill = PictureFill::inForce();
     refresh();
+}
+
+PictureFill::Mode FillCommands::mode(int pane) const
+{
+    return mDocument.fillMode(pane);
+}
+
+const PictureFill &FillCommands::fill() const
+{
+    return mDocument.fill();
 }
 
 CommandResult FillCommands::setMode(int pane, PictureFill::Mode mode)
 {
-    mFill.setMode(pane, mode);
+    mDocument.setFillMode(pane, mode);
     refresh();
-    const QString path = PictureFill::filePath();
-    return CommandResult::written(path, mFill.save(path));
+    return CommandResult::written(PictureFill::filePath(), mDocument.saveFill());
 }
 
 QSizeF FillCommands::box(int pane) const
 {
     const auto value = [this](LayoutRecord::Line line) -> double {
-        const QLineEdit *field = mFields[std::size_t(line)];
-        if (!field)
-            return 0;
-        const LenientNumber n = LenientNumber::convert(field->text());
+        const LenientNumber n = LenientNumber::convert(mDocument.text(line));
         return n.ok() ? n.value : 0;
     };
     switch (pane) {
@@ -50,5 +64,5 @@ void FillCommands::refresh()
 {
     for (int pane = 0; pane < PictureFill::paneCount; ++pane)
         if (PicturePane *target = mPanes[std::size_t(pane)])
-            target->setFill(mFill.mode(pane), box(pane));
+            target->setFill(mDocument.fillMode(pane), box(pane));
 }

@@ -4,27 +4,32 @@
 #include "commands/LayoutCommands.h"
 #include "model/document/PictureFill.h"
 
-// How each pane's picture fills its box: the choice, kept in fill.ini, and the panes kept
-// showing it for the box the layout fields give, as those fields change.
+class Document;
+
+// How each pane's picture fills its box: the document's choice, kept in fill.ini, and the
+// panes kept showing it for the box the layout fields give, as those fields change.
 class FillCommands
 {
 public:
-    FillCommands(const LayoutCommands::Fields &fields, const LayoutCommands::Panes &panes);
+    FillCommands(Document &document, const LayoutCommands::Panes &panes);
+    ~FillCommands();
+    FillCommands(const FillCommands &) = delete;
+    FillCommands &operator=(const FillCommands &) = delete;
 
-    // Reads fill.ini and shows its choices in the panes.
+    // Shows the document's choices in the panes.
     void load();
-    // The pane shows the new choice at once; failed when fill.ini could not be written (the
-    // next start will not remember it).
+    // The pane, the preview and the print take the new choice at once; failed when fill.ini
+    // could not be written (the next start will not remember it).
     [[nodiscard]] CommandResult setMode(int pane, PictureFill::Mode mode);
-    [[nodiscard]] PictureFill::Mode mode(int pane) const { return mFill.mode(pane); }
-    [[nodiscard]] const PictureFill &fill() const { return mFill; }
+    [[nodiscard]] PictureFill::Mode mode(int pane) const;
+    [[nodiscard]] const PictureFill &fill() const;
     // The box of a pane in mm from what the fields hold now; empty where they give none.
     [[nodiscard]] QSizeF box(int pane) const;
     // Every pane told its choice and its box again.
     void refresh();
 
 private:
-    LayoutCommands::Fields mFields;
+    Document &mDocument;
     LayoutCommands::Panes mPanes;
-    PictureFill mFill;
+    QMetaObject::Connection mFollow;
 };

@@ -1,10 +1,12 @@
 #include "commands/LabelCommands.h"
 
+#include "model/document/Document.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutPresets.h"
 #include "model/page/PageOrientation.h"
 #include "model/page/PaperFrame.h"
+#include "model/page/PrintFields.h"
 #include "platform/Platform.h"
 #include "platform/PrinterDialogState.h"
 #include "widgets/LabelSettingsDialog.h"
@@ -15,10 +17,9 @@
 
 using namespace Qt::StringLiterals;
 
-LabelCommands::LabelCommands(const CommandContext &context, Texts texts, SetTexts setTexts,
-                             std::function<void()> changed)
-    : mContext(context), mTexts(std::move(texts)), mSetTexts(std::move(setTexts)),
-      mChanged(std::move(changed)), mShow([](QDialog &dialog) { return dialog.exec() != 0; })
+LabelCommands::LabelCommands(const CommandContext &context, Document &document)
+    : mContext(context), mDocument(document),
+      mShow([](QDialog &dialog) { return dialog.exec() != 0; })
 {}
 
 CommandResult LabelCommands::layoutPresets()
@@ -30,7 +31,7 @@ CommandResult LabelCommands::layoutPresets()
     // The positions are converted for the paper as the jobs will lay it.
     printer.setPageOrientation(
         PageOrientations::toPageLayout(PageOrientations::fromCode(state.orientation)));
-    const LabelSettings before = LabelSettings::inForce();
+    const LabelSettings before = mDocument.label();
     // A sheet made for other paper can bring its paper with it: into the printer settings the
     // jobs print with, kept when the preset is applied and undone otherwise.
     const QPageLayout paperBefore = printer.pageLayout();
@@ -50,8 +51,9 @@ CommandResult LabelCommands::layoutPresets()
                                                                   : PrinterDialogState::Portrait;
         return PaperFrame::of(printer);
     };
-    PresetsDialog dialog(PaperFrame::of(printer), mTexts(), before, LayoutPresets::userFilePath(),
-                         &mContext.dialogParent, switchPaper);
+    PresetsDialog dialog(PaperFrame::of(printer), mDocument.texts(), before,
+                         LayoutPresets::userFilePath(), &mContext.dialogParent, switchPaper);
+    dialog.setFine(mDocument.printFields().fine);
     if (!mShow(dialog) || !dialog.applied()) {
         if (dialog.paperSwitched()) {
             printer.setPageLayout(paperBefore);
@@ -59,43 +61,35 @@ CommandResult LabelCommands::layoutPresets()
         }
         return CommandResult::cancelled();
     }
-    const PresetApplication &applied = *dialog.applied();
-    mSetTexts(applied.fields);
+    mDocument.place(*dialog.applied());
 
     // Both files are written whatever becomes of the other; a failure of either is told.
-    FinePositions fine = FinePositions::inForce();
-    fine.take(applied);
-    const QString finePath = FinePositions::filePath();
-    const CommandResult finer = CommandResult::written(finePath, fine.save(finePath));
+    const CommandResult finer =
+        CommandResult::written(FinePositions::filePath(), mDocument.saveFinePositions());
     // A cover preset leaves the label as it was: nothing to write then.
-    const QString labelPath = LabelSettings::filePath();
     const CommandResult label =
-        applied.label == before ? CommandResult::success()
-                                : CommandResult::written(labelPath, applied.label.save(labelPath));
-    mChanged();
+        mDocument.label() == before
+            ? CommandResult::success()
+            : CommandResult::written(LabelSettings::filePath(), mDocument.saveLabel());
     return label.failed() ? label : finer;
 }
 
 CommandResult LabelCommands::labelShape()
 {
-    LabelSettingsDialog dialog(LabelSettings::inForce(), *mContext.platform.messages,
+    LabelSettingsDialog dialog(mDocument.label(), *mContext.platform.messages,
                                &mContext.dialogParent);
     if (!mShow(dialog))
         return CommandResult::cancelled();
-    const QString path = LabelSettings::filePath();
-    const CommandResult saved = CommandResult::written(path, dialog.settings().save(path));
-    mChanged();
-    return saved;
+    mDocument.setLabel(dialog.settings());
+    return CommandResult::written(LabelSettings::filePath(), mDocument.saveLabel());
 }
 
 CommandResult LabelCommands::setFoldLines(bool on)
 {
-    LabelSettings settings = LabelSettings::inForce();
+    LabelSettings settings = mDocument.label();
     if (settings.foldLines == on)
         return CommandResult::success();
     settings.foldLines = on;
-    const QString path = LabelSettings::filePath();
-    const CommandResult saved = CommandResult::written(path, settings.save(path));
-    mChanged();
-    return saved;
+    mDocument.setLabel(settings);
+    return CommandResult::written(LabelSettings::filePath(), mDocument.saveLabel());
 }

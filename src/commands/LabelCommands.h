@@ -6,23 +6,20 @@
 
 #include <functional>
 
+class Document;
 class QDialog;
 
 // Options > Layout Presets..., Label Shape... and Back Cover Fold Lines: the presets dialog fills
 // the layout fields and the label settings for the printer in force; the label shape dialog
-// edits the label's settings. All store them in label.ini; a preset's fine positions go to
-// finepos.ini.
+// edits the label's settings. They change the document, which every view follows at once, and
+// then store the label's settings in label.ini and a preset's fine positions in finepos.ini.
 class LabelCommands
 {
 public:
-    using Texts = std::function<LayoutFields::Texts()>;
-    using SetTexts = std::function<void(const LayoutFields::Texts &)>;
     // Shows a dialog and says whether it was accepted; tests drive the dialog instead.
     using Show = std::function<bool(QDialog &)>;
 
-    // changed: called once new label settings are stored, so the label pane can follow.
-    LabelCommands(const CommandContext &context, Texts texts, SetTexts setTexts,
-                  std::function<void()> changed);
+    LabelCommands(const CommandContext &context, Document &document);
     void setShow(Show show) { mShow = std::move(show); }
 
     [[nodiscard]] CommandResult layoutPresets();
@@ -32,8 +29,6 @@ public:
 
 private:
     CommandContext mContext;
-    Texts mTexts;
-    SetTexts mSetTexts;
-    std::function<void()> mChanged;
+    Document &mDocument;
     Show mShow;
 };

@@ -1,6 +1,8 @@
 #include "commands/LayoutCommands.h"
 
 #include "model/common/LocalText.h"
+#include "model/document/Document.h"
+#include "model/document/FinePositions.h"
 #include "model/document/LayoutFile.h"
 #include "model/document/PictureFill.h"
 #include "model/pictures/PictureLoader.h"
@@ -35,53 +37,78 @@ QString pictureFilter()
 }
 } // namespace
 
-LayoutCommands::LayoutCommands(const CommandContext &context, const Fields &fields,
-                               const Panes &panes)
-    : mContext(context), mFields(fields), mPanes(panes)
+LayoutCommands::LayoutCommands(const CommandContext &context, Document &document,
+                               const Fields &fields, const Panes &panes)
+    : mContext(context), mDocument(document), mFields(fields), mPanes(panes)
 {
+    // Whatever changes a field's text (typing, a spin button, a test) changes the document;
+    // whatever changes the document (a layout file, a preset) shows in the field.
+    for (const LayoutField &f : LayoutFields::all()) {
+        QLineEdit *field = mFields[std::size_t(f.line)];
+        if (!field)
+            continue;
+        field->setText(mDocument.text(f.line));
+        QObject::connect(
+            field, &QLineEdit::textChanged, field,
+            [this, line = f.line](const QString &text) { mDocument.setText(line, text); });
+    }
+    mFollow = QObject::connect(&mDocument, &Document::changed, &mDocument,
+                               [this](Document::Part part, int index) {
+                                   if (part != Document::Part::Field)
+                                       return;
+                                   QLineEdit *field = mFields[std::size_t(index)];
+                                   const QString &text = mDocument.text(LayoutRecord::Line(index));
+                                   if (field && field->text() != text)
+                                       field->setText(text);
+                               });
     // The panes start with the window's built-in pictures, which no working copy holds.
     for (int i = 0; i < paneCount; ++i)
         mPictureSource[std::size_t(i)] = PaneFiles::builtinPicture(i);
 }
 
+LayoutCommands::~LayoutCommands()
+{
+    QObject::disconnect(mFollow);
+}
+
 LayoutFields::Texts LayoutCommands::texts() const
 {
-    LayoutFields::Texts texts;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        texts[i] = mFields[i]->text();
-    return texts;
+    return mDocument.texts();
 }
 
 LayoutRecord LayoutCommands::fieldsRecord() const
 {
-    LayoutRecord record;
-    for (int i = 0; i < LayoutRecord::size; ++i)
-        record[i] = LocalText::encode(mFields[std::size_t(i)]->text());
-    return record;
+    return mDocument.record();
 }
 
 void LayoutCommands::setTexts(const LayoutFields::Texts &texts)
 {
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        mFields[i]->setText(texts[i]);
+    mDocument.setTexts(texts);
 }
 
 void LayoutCommands::setFields(const LayoutRecord &record)
 {
+    LayoutFields::Texts texts;
     for (int i = 0; i < LayoutRecord::size; ++i)
-        mFields[std::size_t(i)]->setText(LocalText::decode(record[i]));
+        texts[std::size_t(i)] = LocalText::decode(record[i]);
+    setTexts(texts);
 }
 
 void LayoutCommands::loadCurrentSettings()
 {
-    // Lines that are missing or empty give their field its initial value.
-    setTexts(LayoutFields::inForce());
+    // Lines that are missing or empty give their field its initial value; the label's and the
+    // panes' settings come with them, read once here.
+    mDocument.load();
 }
 
 CommandResult LayoutCommands::saveCurrentSettings()
 {
+    // A preset's fractions go with the texts they belong to; only a change is written, and a
+    // failure is logged: the layout itself is what the user is asked about.
+    if (const FinePositions fine = mDocument.finePositions(); fine != FinePositions::inForce())
+        (void)mDocument.saveFinePositions();
     const QString path = LayoutFields::currentConfigPath();
-    return CommandResult::written(path, LayoutFile::write(path, fieldsRecord()));
+    return CommandResult::written(path, mDocument.saveLayout(path));
 }
 
 void LayoutCommands::loadSettings()
@@ -113,8 +140,7 @@ CommandResult LayoutCommands::saveSettings()
         return CommandResult::cancelled();
     RememberedSettings::rememberFolder(dialog);
     // The name is used as typed: no extension is added.
-    return CommandResult::written(dialog.fileName,
-                                  LayoutFile::write(dialog.fileName, fieldsRecord()));
+    return CommandResult::written(dialog.fileName, mDocument.saveLayout(dialog.fileName));
 }
 
 void LayoutCommands::loadDefaultSettings()

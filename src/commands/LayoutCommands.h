@@ -5,15 +5,18 @@
 #include "model/document/LayoutFields.h"
 #include "model/document/PaneFiles.h"
 
+#include <QObject>
 #include <QString>
 #include <array>
 
+class Document;
 class PicturePane;
 class QLineEdit;
 
 // The layout fields and the picture panes: layout files, the open commands, Reset All and
-// the working copies. Nothing here shows a message: a failing step is skipped or ends the
-// command, and the commands that write a file say how that went, so the window can tell.
+// the working copies. The fields show the document's texts and change it as they are typed. Nothing
+// here shows a message: a failing step is skipped or ends the command, and the commands that write
+// a file say how that went, so the window can tell.
 class LayoutCommands
 {
 public:
@@ -23,7 +26,11 @@ public:
     // Front cover, back cover, CD label.
     using Panes = std::array<PicturePane *, paneCount>;
 
-    LayoutCommands(const CommandContext &context, const Fields &fields, const Panes &panes);
+    LayoutCommands(const CommandContext &context, Document &document, const Fields &fields,
+                   const Panes &panes);
+    ~LayoutCommands();
+    LayoutCommands(const LayoutCommands &) = delete;
+    LayoutCommands &operator=(const LayoutCommands &) = delete;
 
     void loadCurrentSettings();
     [[nodiscard]] CommandResult saveCurrentSettings();
@@ -50,6 +57,7 @@ public:
     }
 
     [[nodiscard]] const Fields &fields() const { return mFields; }
+    [[nodiscard]] Document &document() const { return mDocument; }
     // What the fields hold now.
     [[nodiscard]] LayoutFields::Texts texts() const;
     [[nodiscard]] LayoutRecord fieldsRecord() const;
@@ -63,6 +71,8 @@ private:
     CommandResult rewriteWorkingCopy(int pane);
 
     CommandContext mContext;
+    Document &mDocument;
+    QMetaObject::Connection mFollow;
     Fields mFields;
     Panes mPanes;
     // Where each pane's picture can be read again at full size, since the pane keeps only a

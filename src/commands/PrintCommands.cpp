@@ -1,6 +1,8 @@
 #include "commands/PrintCommands.h"
 
 #include "BuildInfo.h"
+#include "model/alignment/AlignmentStore.h"
+#include "model/document/Document.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LabelSettings.h"
 #include "model/page/CalibrationPage.h"
@@ -9,13 +11,6 @@
 #include "model/page/PaperFrame.h"
 #include "model/page/PaperMismatch.h"
 #include "model/pictures/PictureResolution.h"
-#include "model/settings/RememberedSettings.h"
-#include "model/alignment/AlignmentStore.h"
-#include "model/page/CalibrationPage.h"
-#include "model/document/FinePositions.h"
-#include "model/document/LabelSettings.h"
-#include "model/page/PageOrientation.h"
-#include "model/page/PaperFrame.h"
 #include "model/settings/RememberedSettings.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
@@ -32,10 +27,9 @@
 
 using namespace Qt::StringLiterals;
 
-PrintCommands::PrintCommands(const CommandContext &context, LayoutTexts layoutTexts, Engine engine,
+PrintCommands::PrintCommands(const CommandContext &context, const Document &document, Engine engine,
                              Chosen chosen)
-    : mContext(context), mLayoutTexts(std::move(layoutTexts)), mEngine(std::move(engine)),
-      mChosen(std::move(chosen))
+    : mContext(context), mDocument(document), mEngine(std::move(engine)), mChosen(std::move(chosen))
 {}
 
 void PrintCommands::printFront()
@@ -104,9 +98,7 @@ qint32 PrintCommands::previewTwips(float screenTwips, double factor)
 
 PrintFields PrintCommands::fields() const
 {
-    PrintFields fields{mLayoutTexts()};
-    fields.fine = FinePositions::inForce().remainders(fields.texts);
-    return fields;
+    return mDocument.printFields();
 }
 
 PrintPlan::Request PrintCommands::request(PrintPlan::Job job)
@@ -122,8 +114,8 @@ PrintPlan::Request PrintCommands::request(PrintPlan::Job job)
     request.job = job;
     request.fields = fields();
     if (job != PrintPlan::Job::Calibration)
-        request.pictures = PrintJobs::Pictures::workingCopies();
-    request.label = LabelSettings::inForce();
+        request.pictures = PrintJobs::Pictures::workingCopies(mDocument.fill());
+    request.label = mDocument.label();
     request.paper = PaperFrame::of(printer);
     // Paper chosen in Printer Setup that the printer does not hold: said before printing.
     if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty()) {

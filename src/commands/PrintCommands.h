@@ -2,22 +2,20 @@
 
 #include "commands/CommandContext.h"
 #include "model/document/LayoutFields.h"
-#include "model/page/PrintJobs.h"
-#include "model/document/LayoutFields.h"
 #include "model/page/PrintFields.h"
+#include "model/page/PrintJobs.h"
 #include "model/page/PrintPlan.h"
 
 #include <QtGlobal>
 #include <functional>
 
+class Document;
 class PreviewEngine;
 
 // The four print jobs, Printer Setup and Calibrate Printer.
 class PrintCommands
 {
 public:
-    // What the layout fields hold now; read afresh by every job.
-    using LayoutTexts = std::function<LayoutFields::Texts()>;
     // The print preview engine, or null while there is none.
     using Engine = std::function<PreviewEngine *()>;
 
@@ -25,8 +23,9 @@ public:
     // placeholders, whose proportions are no matter.
     using Chosen = std::function<bool(int pane)>;
 
-    // Without chosen, every picture counts as chosen.
-    PrintCommands(const CommandContext &context, LayoutTexts layoutTexts, Engine engine,
+    // Every job prints the document as it stands. Without chosen, every picture counts as
+    // chosen.
+    PrintCommands(const CommandContext &context, const Document &document, Engine engine,
                   Chosen chosen = {});
 
     void printFront();
@@ -50,7 +49,7 @@ private:
     [[nodiscard]] PrintFields fields() const;
 
     CommandContext mContext;
-    LayoutTexts mLayoutTexts;
+    const Document &mDocument;
     Engine mEngine;
     Chosen mChosen;
 };

@@ -320,8 +320,8 @@ void PresetsDialog::apply()
 void PresetsDialog::saveCurrent()
 {
     QString why;
-    const std::optional<LayoutPreset> preset = LayoutPresets::fromFields(
-        mName->text(), mFields, mLabel, mFrame, &why, FinePositions::inForce().remainders(mFields));
+    const std::optional<LayoutPreset> preset =
+        LayoutPresets::fromFields(mName->text(), mFields, mLabel, mFrame, &why, mFine);
     if (!preset) {
         mDescription->setText(u"Not saved: %1."_s.arg(why));
         mName->setFocus();

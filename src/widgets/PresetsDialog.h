@@ -31,6 +31,10 @@ public:
                   const LabelSettings &label, const QString &userFile, QWidget *parent = nullptr,
                   SwitchPaper switchPaper = {});
 
+    // The fractions of a millimetre the jobs add to the fields now (a preset's still in force),
+    // kept in a preset saved from them.
+    void setFine(const std::array<double, LayoutFields::size> &fine) { mFine = fine; }
+
     // What Apply chose; none before Apply.
     [[nodiscard]] const std::optional<PresetApplication> &applied() const { return mApplied; }
     [[nodiscard]] const QList<LayoutPreset> &presets() const { return mPresets; }
@@ -54,6 +58,7 @@ private:
 
     PaperFrame mFrame;
     LayoutFields::Texts mFields;
+    std::array<double, LayoutFields::size> mFine{};
     LabelSettings mLabel;
     QString mUserFile;
     SwitchPaper mSwitchPaper;

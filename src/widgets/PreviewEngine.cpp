@@ -1,7 +1,6 @@
 #include "widgets/PreviewEngine.h"
 
 #include "BuildInfo.h"
-#include "model/page/PageRenderer.h"
 #include "model/alignment/AlignmentStore.h"
 #include "model/page/PageRenderer.h"
 #include "platform/Logging.h"

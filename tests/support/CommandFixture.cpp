@@ -35,9 +35,8 @@ CommandFixture::CommandFixture() : mPlatform(fake.platform())
         entry = new QAction(&window);
 
     const CommandContext context{window, mPlatform, fileDialog, printerDialog};
-    layout = std::make_unique<LayoutCommands>(context, fields, panes);
-    print = std::make_unique<PrintCommands>(
-        context, [this] { return layout->texts(); }, [this] { return mEngine; });
+    layout = std::make_unique<LayoutCommands>(context, document, fields, panes);
+    print = std::make_unique<PrintCommands>(context, document, [this] { return mEngine; });
     appearance = std::make_unique<AppearanceCommands>(context, *surface, plates);
     info = std::make_unique<InfoCommands>(context, websites);
 }

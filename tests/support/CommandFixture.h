@@ -5,6 +5,7 @@
 #include "commands/InfoCommands.h"
 #include "commands/LayoutCommands.h"
 #include "commands/PrintCommands.h"
+#include "model/document/Document.h"
 #include "platform/FileDialogState.h"
 #include "platform/PrinterDialogState.h"
 
@@ -26,6 +27,8 @@ public:
     ~CommandFixture();
 
     FakePlatform fake;
+    // The fields and the print commands share it, as in the window.
+    Document document;
     FileDialogState fileDialog;
     PrinterDialogState printerDialog;
     QWidget window;

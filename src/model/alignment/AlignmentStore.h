@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/settings/IniFile.h"
 #include "model/alignment/PrinterAlignment.h"
+#include "model/settings/IniFile.h"
 
 #include <QDate>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "model/document/FinePositions.h"
 
-#include "model/settings/IniFile.h"
 #include "model/document/LayoutPresets.h"
+#include "model/settings/IniFile.h"
 #include "model/settings/SettingsFile.h"
 #include "platform/Logging.h"
 

@@ -1,7 +1,7 @@
 #include "model/document/LayoutPresets.h"
 
-#include "model/settings/IniFile.h"
 #include "model/common/LenientNumber.h"
+#include "model/settings/IniFile.h"
 #include "model/settings/ProgramFiles.h"
 #include "platform/Logging.h"
 #include "platform/NativePath.h"

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "model/page/CalibrationCircles.h"
-#include "model/page/CalibrationCircles.h"
 #include "model/alignment/PrinterAlignment.h"
+#include "model/page/CalibrationCircles.h"
 
 #include <QLocale>
 #include <QPointF>

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "model/page/PageDescription.h"
-#include "model/page/PageDescription.h"
 #include "model/alignment/PrinterAlignment.h"
+#include "model/page/PageDescription.h"
 #include "platform/Problem.h"
 
 #include <QSize>

@@ -67,8 +67,12 @@ private:
 
 PrintJobs::Pictures PrintJobs::Pictures::workingCopies()
 {
-    return {PaneFiles::workingCopy(0), PaneFiles::workingCopy(1), PaneFiles::workingCopy(2),
-            PictureFill::inForce()};
+    return workingCopies(PictureFill::inForce());
+}
+
+PrintJobs::Pictures PrintJobs::Pictures::workingCopies(const PictureFill &fill)
+{
+    return {PaneFiles::workingCopy(0), PaneFiles::workingCopy(1), PaneFiles::workingCopy(2), fill};
 }
 
 QString PrintJobs::title(Job job)

@@ -34,8 +34,9 @@ public:
         // How each picture fills its box; stretch, the designed way, unless set.
         PictureFill fill;
         // The working copies tmp1, tmp2 and tmp3 in the program folder, filling their boxes
-        // as orlenby.ini there says.
+        // as orlenby.ini there says, or as fill says.
         [[nodiscard]] static Pictures workingCopies();
+        [[nodiscard]] static Pictures workingCopies(const PictureFill &fill);
     };
 
     // A field, or a sum of two fields, outside the 16-bit range stops a job before it draws.

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "model/page/CalibrationCircles.h"
+#include "model/alignment/PrinterAlignment.h"
 #include "model/document/LabelSettings.h"
+#include "model/page/CalibrationCircles.h"
 #include "model/page/PageDescription.h"
 #include "model/page/PageFit.h"
 #include "model/page/PaperFrame.h"
 #include "model/page/PaperMismatch.h"
-#include "model/pictures/PictureResolution.h"
 #include "model/page/PrintFields.h"
 #include "model/page/PrintJobs.h"
-#include "model/alignment/PrinterAlignment.h"
+#include "model/pictures/PictureResolution.h"
 
 #include <QList>
 #include <QPageSize>

@@ -1,0 +1,174 @@
+#include "model/document/Document.h"
+
+#include "model/common/LenientNumber.h"
+#include "model/common/LocalText.h"
+#include "model/document/FinePositions.h"
+#include "model/document/LayoutFile.h"
+#include "model/document/LayoutPresets.h"
+#include "model/page/PrintFields.h"
+
+Document::Document(QObject *parent) : QObject(parent)
+{
+    for (const LayoutField &f : LayoutFields::all())
+        mContent.positions[std::size_t(f.line)] = read(f.defaultText);
+}
+
+Document::Position Document::read(const QString &text, Length fraction)
+{
+    const LenientNumber n = LenientNumber::convert(text);
+    if (!n.ok())
+        return {text, std::nullopt};
+    return {text, Length::millimetres(n.value) + fraction};
+}
+
+void Document::load()
+{
+    Content loaded;
+    const LayoutFields::Texts texts = LayoutFields::inForce();
+    const FinePositions::Remainders fine = FinePositions::inForce().remainders(texts);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        loaded.positions[i] = read(texts[i], Length::fromMm(fine[i]));
+    loaded.label = LabelSettings::inForce();
+    loaded.fill = PictureFill::inForce();
+    setContent(loaded);
+}
+
+void Document::setContent(const Content &content)
+{
+    for (const LayoutField &f : LayoutFields::all())
+        put(f.line, content.positions[std::size_t(f.line)]);
+    setLabel(content.label);
+    for (int pane = 0; pane < PictureFill::paneCount; ++pane)
+        setFillMode(pane, content.fill.mode(pane));
+}
+
+const QString &Document::text(LayoutRecord::Line line) const
+{
+    return mContent.positions[std::size_t(line)].text;
+}
+
+LayoutFields::Texts Document::texts() const
+{
+    LayoutFields::Texts out;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = mContent.positions[i].text;
+    return out;
+}
+
+std::optional<Length> Document::length(LayoutRecord::Line line) const
+{
+    return mContent.positions[std::size_t(line)].exact;
+}
+
+Length Document::fraction(LayoutRecord::Line line) const
+{
+    const Position &p = mContent.positions[std::size_t(line)];
+    if (!p.exact)
+        return {};
+    return *p.exact - Length::millimetres(LenientNumber::convert(p.text).value);
+}
+
+void Document::put(LayoutRecord::Line line, Position position)
+{
+    Position &p = mContent.positions[std::size_t(line)];
+    if (p == position)
+        return;
+    p = std::move(position);
+    Q_EMIT changed(Part::Field, int(line));
+}
+
+void Document::setText(LayoutRecord::Line line, const QString &text)
+{
+    if (text != this->text(line))
+        put(line, read(text));
+}
+
+void Document::setTexts(const LayoutFields::Texts &texts)
+{
+    for (const LayoutField &f : LayoutFields::all())
+        setText(f.line, texts[std::size_t(f.line)]);
+}
+
+void Document::setLength(LayoutRecord::Line line, Length length)
+{
+    put(line, {length.wholeText(), length});
+}
+
+void Document::place(const PresetApplication &applied)
+{
+    place(applied.fields, applied.remainders);
+    setLabel(applied.label);
+}
+
+void Document::place(const LayoutFields::Texts &texts,
+                     const std::array<std::optional<double>, LayoutFields::size> &remainders)
+{
+    for (const LayoutField &f : LayoutFields::all()) {
+        const std::size_t i = std::size_t(f.line);
+        if (remainders[i])
+            put(f.line, read(texts[i], Length::fromMm(*remainders[i])));
+        else
+            setText(f.line, texts[i]);
+    }
+}
+
+void Document::setLabel(const LabelSettings &label)
+{
+    if (mContent.label == label)
+        return;
+    mContent.label = label;
+    Q_EMIT changed(Part::Label, -1);
+}
+
+void Document::setFillMode(int pane, PictureFill::Mode mode)
+{
+    if (pane < 0 || pane >= PictureFill::paneCount || mContent.fill.mode(pane) == mode)
+        return;
+    mContent.fill.setMode(pane, mode);
+    Q_EMIT changed(Part::Fill, pane);
+}
+
+PrintFields Document::printFields() const
+{
+    PrintFields fields{texts()};
+    for (const LayoutField &f : LayoutFields::all())
+        fields.fine[std::size_t(f.line)] = fraction(f.line).toMm();
+    return fields;
+}
+
+LayoutRecord Document::record() const
+{
+    LayoutRecord record;
+    for (int i = 0; i < LayoutRecord::size; ++i)
+        record[i] = LocalText::encode(mContent.positions[std::size_t(i)].text);
+    return record;
+}
+
+FinePositions Document::finePositions() const
+{
+    FinePositions fine;
+    for (const LayoutField &f : LayoutFields::all())
+        if (const Length r = fraction(f.line); r != Length())
+            fine.entries[std::size_t(f.line)] = FinePositions::Entry{text(f.line), r.toMm()};
+    return fine;
+}
+
+FileResult Document::saveLayout(const QString &path) const
+{
+    return LayoutFile::write(path, record());
+}
+
+FileResult Document::saveFinePositions() const
+{
+    return finePositions().save(FinePositions::filePath());
+}
+
+FileResult Document::saveLabel() const
+{
+    return mContent.label.save(LabelSettings::filePath());
+}
+
+FileResult Document::saveFill() const
+{
+    return mContent.fill.save(PictureFill::filePath());
+}

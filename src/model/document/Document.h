@@ -1,0 +1,114 @@
+#pragma once
+
+#include "model/document/LabelSettings.h"
+#include "model/document/LayoutFields.h"
+#include "model/document/Length.h"
+#include "model/document/PictureFill.h"
+#include "platform/FileResult.h"
+
+#include <QObject>
+#include <array>
+#include <optional>
+
+struct FinePositions;
+struct PresetApplication;
+struct PrintFields;
+
+// What the user chose for the covers, held once in memory: the eleven positions and sizes, the
+// label's shape and lines, and how each pane's picture fills its box. It is loaded once from the
+// program folder, changed only through the setters below (each says what changed through
+// changed()), and saved through the files' own save functions. The fields, the panes, the
+// preview and the print all read it, so a settings file that cannot be written changes nothing
+// they show or print; only the next start will not remember it.
+//
+// What the covers will carry next (text blocks, a track list) belongs here too, as a part of
+// its own with its Part value, loaded, changed and saved the same way.
+class Document : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Part {
+        Field, // index: the LayoutRecord::Line that changed
+        Label, // the label's shape, hole, bleed, cut lines or fold lines; index -1
+        Fill,  // index: the pane (0 front, 1 back, 2 label)
+    };
+    Q_ENUM(Part)
+
+    // One layout value: the field's text, as typed or stored, and where it prints. A field's
+    // text holds whole millimetres; a preset puts its exact position here, with the fraction of
+    // a millimetre the field cannot show. None when the text does not read (out of range).
+    struct Position
+    {
+        QString text;
+        std::optional<Length> exact;
+        friend bool operator==(const Position &, const Position &) = default;
+    };
+
+    // The whole value, copied as one: what a test compares and what undo will keep.
+    struct Content
+    {
+        std::array<Position, LayoutFields::size> positions;
+        LabelSettings label;
+        PictureFill fill;
+        friend bool operator==(const Content &, const Content &) = default;
+    };
+
+    // The start-up layout, square label, every picture stretched: as the window starts with no
+    // file in its folder.
+    explicit Document(QObject *parent = nullptr);
+
+    // Everything from the program folder's files: currentconfig.ini (defaults where it says
+    // nothing), the preset fractions still matching its texts, label.ini and fill.ini.
+    void load();
+    [[nodiscard]] const Content &content() const { return mContent; }
+    void setContent(const Content &content);
+
+    [[nodiscard]] const QString &text(LayoutRecord::Line line) const;
+    [[nodiscard]] LayoutFields::Texts texts() const;
+    // Where the field's item prints, in mm; none when its text is out of the jobs' range.
+    [[nodiscard]] std::optional<Length> length(LayoutRecord::Line line) const;
+    // What a preset's position adds to the field's whole millimetres; zero once typed over.
+    [[nodiscard]] Length fraction(LayoutRecord::Line line) const;
+
+    // A field typed or loaded: a new text prints as what it says, whole millimetres, and drops
+    // any fraction; the same text again changes nothing.
+    void setText(LayoutRecord::Line line, const QString &text);
+    void setTexts(const LayoutFields::Texts &texts);
+    // An exact length: the field shows its whole millimetres and keeps the rest.
+    void setLength(LayoutRecord::Line line, Length length);
+    // A preset's fields, with the fraction of each field it placed; the label settings too.
+    void place(const PresetApplication &applied);
+    void place(const LayoutFields::Texts &texts,
+               const std::array<std::optional<double>, LayoutFields::size> &remainders);
+
+    [[nodiscard]] const LabelSettings &label() const { return mContent.label; }
+    void setLabel(const LabelSettings &label);
+    [[nodiscard]] const PictureFill &fill() const { return mContent.fill; }
+    [[nodiscard]] PictureFill::Mode fillMode(int pane) const { return mContent.fill.mode(pane); }
+    void setFillMode(int pane, PictureFill::Mode mode);
+
+    // The fields as the print jobs take them: texts plus the fraction of each.
+    [[nodiscard]] PrintFields printFields() const;
+    // The texts as a layout file stores them.
+    [[nodiscard]] LayoutRecord record() const;
+    // The fractions as finepos.ini keeps them, each with the text it belongs to.
+    [[nodiscard]] FinePositions finePositions() const;
+
+    // Each through its file's own writer; what failed says why. The document stays as it is.
+    [[nodiscard]] FileResult saveLayout(const QString &path) const;
+    [[nodiscard]] FileResult saveFinePositions() const;
+    [[nodiscard]] FileResult saveLabel() const;
+    [[nodiscard]] FileResult saveFill() const;
+
+Q_SIGNALS:
+    void changed(Document::Part part, int index);
+
+private:
+    // Sets a position and tells, when it differs.
+    void put(LayoutRecord::Line line, Position position);
+    // The text's whole millimetres as the jobs read it, plus fraction.
+    [[nodiscard]] static Position read(const QString &text, Length fraction = {});
+
+    Content mContent;
+};
