@@ -254,7 +254,6 @@ void TestLabelWiring::presetFillsTheFields()
 void TestLabelWiring::presetSaveFailureIsTold()
 {
     Fixture fx;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"orlenby\\.ini not read"_s));
     QVERIFY(QDir(fx.folder.path()).mkdir(u"orlenby.ini"_s));
     fx.window.labelCommands().setShow([](QDialog &dialog) {
         auto *list = dialog.findChild<QListWidget *>(u"lstPresets"_s);

@@ -124,8 +124,13 @@ void TestLayoutCommands::fractionsFollowTheFields()
     QCOMPARE(f.document.printFields().fine[LayoutRecord::Ycoord], 0.0);
     QCOMPARE(f.document.printFields().fine[LayoutRecord::Offset], 0.25);
     QVERIFY(f.layout->saveCurrentSettings().done());
+    // Kept in orlenby.ini now; the earlier version's finepos.ini is left as it was.
+    const QByteArray kept = folder.read(u"orlenby.ini"_s);
+    QVERIFY2(kept.contains("txtXcoord=47 -0.5\n") && kept.contains("txtOffset=117 0.25\n") &&
+                 !kept.contains("txtYcoord"),
+             kept.constData());
     QCOMPARE(folder.read(u"finepos.ini"_s),
-             QByteArray("[finepos]\ntxtXcoord=47 -0.5\ntxtOffset=117 0.25\n"));
+             QByteArray("[finepos]\ntxtXcoord=47 -0.5\ntxtYcoord=21 0.4\ntxtOffset=117 0.25\n"));
 
     Document next;
     next.load();

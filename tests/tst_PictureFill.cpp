@@ -795,8 +795,8 @@ void TestPictureFill::toolTipFollowsTheFields()
     QVERIFY(!back->warnsSoft());
 }
 
-// fill.ini and label.ini cannot be written: each choice still shows in the pane and the menus
-// and reaches the preview's page, and each file's failure is told once in the run.
+// orlenby.ini cannot be written: each choice still shows in the pane and the menus and reaches
+// the preview's page, and the failure is told once in the run.
 void TestPictureFill::failedWritesLeaveEverythingAgreeing()
 {
     TestFolder folder;
@@ -806,8 +806,8 @@ void TestPictureFill::failedWritesLeaveEverythingAgreeing()
     window.SWBPrintEngine->setPreviewer([](PreviewEngine &) {});
     QTemporaryDir dir;
     QVERIFY(window.layoutCommands().openPictureFile(0, bandedPicture(dir.path(), {600, 400})));
-    QVERIFY(QDir(folder.path()).mkdir(u"fill.ini"_s));
-    QVERIFY(QDir(folder.path()).mkdir(u"label.ini"_s));
+    QFile::remove(folder.file(u"orlenby.ini"_s));
+    QVERIFY(QDir(folder.path()).mkdir(u"orlenby.ini"_s));
     auto *front = window.findChild<PicturePane *>(u"Image1"_s);
 
     window.findChild<QAction *>(u"mnuFill_1"_s)->trigger(); // Front: Fit Inside Box
@@ -817,12 +817,11 @@ void TestPictureFill::failedWritesLeaveEverythingAgreeing()
     window.run(Command::FoldLines);
     window.run(Command::FoldLines);
 
-    QCOMPARE(fake.messages.shown.size(), 2);
+    QCOMPARE(fake.messages.shown.size(), 1);
     QVERIFY(fake.messages.shown[0].text.startsWith(
         u"The picture fill shows now, but the next start will not remember it."_s));
-    QVERIFY(fake.messages.shown[0].text.contains(u"fill.ini could not be written"_s));
-    QVERIFY(fake.messages.shown[1].text.startsWith(u"The fold lines were not changed."_s));
-    QVERIFY(fake.messages.shown[1].text.contains(u"label.ini could not be written"_s));
+    QVERIFY2(fake.messages.shown[0].text.contains(u"orlenby.ini"_s),
+             qPrintable(fake.messages.shown[0].text));
 
     QCOMPARE(front->fillMode(), Mode::Crop);
     QVERIFY(window.findChild<QAction *>(u"mnuFill_2"_s)->isChecked());

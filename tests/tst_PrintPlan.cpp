@@ -228,15 +228,23 @@ void TestPrintPlan::windowAndCommandLineAgree_data()
     QTest::addColumn<QByteArray>("job"); // as the command line names it
     QTest::addColumn<Mode>("fill");
     QTest::addColumn<QByteArray>("labelIni");
+    // The folder as an earlier version left it: label.ini, fill.ini and finepos.ini beside
+    // the layout, no orlenby.ini yet.
+    QTest::addColumn<bool>("earlier");
 
-    QTest::newRow("front") << QByteArray("front") << Mode::Stretch << QByteArray();
+    QTest::newRow("front") << QByteArray("front") << Mode::Stretch << QByteArray() << false;
     QTest::newRow("back, cropped, fold lines")
-        << QByteArray("back") << Mode::Crop << QByteArray("[back]\nfoldLines=true\n");
-    QTest::newRow("both, fitted") << QByteArray("both") << Mode::Fit << QByteArray();
-    QTest::newRow("square label") << QByteArray("label") << Mode::Stretch << QByteArray();
+        << QByteArray("back") << Mode::Crop << QByteArray("[back]\nfoldLines=true\n") << false;
+    QTest::newRow("both, fitted") << QByteArray("both") << Mode::Fit << QByteArray() << false;
+    QTest::newRow("square label") << QByteArray("label") << Mode::Stretch << QByteArray() << false;
     QTest::newRow("disc label, bleed, cut lines")
-        << QByteArray("label") << Mode::Crop
-        << QByteArray("shape=disc\nbleed=1.5\ncutLines=true\n");
+        << QByteArray("label") << Mode::Crop << QByteArray("shape=disc\nbleed=1.5\ncutLines=true\n")
+        << false;
+    QTest::newRow("earlier folder: disc label, no hole, cut lines, a fraction")
+        << QByteArray("label") << Mode::Fit << QByteArray("shape=disc\nhole=none\ncutLines=true\n")
+        << true;
+    QTest::newRow("earlier folder: front fitted, a fraction")
+        << QByteArray("front") << Mode::Fit << QByteArray() << true;
 }
 
 // The same layout, working copies, fill and label settings printed from the window's preview
@@ -246,6 +254,7 @@ void TestPrintPlan::windowAndCommandLineAgree()
     QFETCH(QByteArray, job);
     QFETCH(Mode, fill);
     QFETCH(QByteArray, labelIni);
+    QFETCH(bool, earlier);
 
     TestFolder folder;
     const QStringList lines{u"3"_s,   u"40"_s,  u"12"_s, u"21"_s,  u"20"_s, u"140"_s,
@@ -255,21 +264,39 @@ void TestPrintPlan::windowAndCommandLineAgree()
     for (int pane = 0; pane < PaneFiles::count; ++pane)
         QVERIFY(QImage(folder.file(QString::fromLatin1(shipped[pane])))
                     .save(PaneFiles::workingCopy(pane), "BMP"));
-    PictureFill fills;
-    for (int pane = 0; pane < PictureFill::paneCount; ++pane)
-        fills.setMode(pane, fill);
-    QVERIFY(fills.save(PictureFill::filePath()).ok);
-    if (!labelIni.isEmpty())
-        folder.write(u"label.ini"_s, labelIni);
+    if (earlier) {
+        const QByteArray mode = PictureFill::modeName(fill).toLatin1();
+        folder.write(u"fill.ini"_s, "front=" + mode + "\nback=" + mode + "\nlabel=" + mode + "\n");
+        if (!labelIni.isEmpty())
+            folder.write(u"label.ini"_s, labelIni);
+        // A preset placed the front cover and the label a fraction of a millimetre off the
+        // whole millimetres their fields show.
+        folder.write(u"finepos.ini"_s,
+                     "[finepos]\ntxtXcoord=3 0.4\ntxtYcoord=40 -0.35\ntxtFx=12 0.25\n");
+    } else {
+        PictureFill fills;
+        for (int pane = 0; pane < PictureFill::paneCount; ++pane)
+            fills.setMode(pane, fill);
+        QVERIFY(fills.save(PictureFill::filePath()).ok);
+        if (!labelIni.isEmpty())
+            QVERIFY(LabelSettings::parse(labelIni, u"test"_s).save(LabelSettings::filePath()).ok);
+    }
 
+    // Twice in a row: the first run of an earlier folder moves its settings to orlenby.ini.
     const QString fromCommandLine = folder.file(u"command-line.pdf"_s);
-    const PrintCommandLine::Parsed parsed =
-        PrintCommandLine::parse({job, "--pdf", QFile::encodeName(fromCommandLine)});
-    QVERIFY(parsed.error.isEmpty());
-    const PrintRun::Outcome outcome = PrintRun::carryOut(parsed.request);
-    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    const QString again = folder.file(u"command-line-again.pdf"_s);
+    for (const QString &pdf : {fromCommandLine, again}) {
+        const PrintCommandLine::Parsed parsed =
+            PrintCommandLine::parse({job, "--pdf", QFile::encodeName(pdf)});
+        QVERIFY(parsed.error.isEmpty());
+        const PrintRun::Outcome outcome = PrintRun::carryOut(parsed.request);
+        QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    }
+    if (earlier)
+        QVERIFY(folder.exists(u"orlenby.ini"_s));
 
     CommandFixture fx;
+    fx.document.load(); // the folder as the window reads it at start
     fx.setTexts(lines);
     PreviewEngine &engine = fx.makeEngine();
     engine.setPreviewer([](PreviewEngine &) {});
@@ -289,12 +316,22 @@ void TestPrintPlan::windowAndCommandLineAgree()
              QString());
 
     const PdfMarks window = PdfMarks::trace(fromWindow),
-                   commandLine = PdfMarks::trace(fromCommandLine);
-    QVERIFY(window.read && commandLine.read);
+                   commandLine = PdfMarks::trace(fromCommandLine),
+                   secondRun = PdfMarks::trace(again);
+    QVERIFY(window.read && commandLine.read && secondRun.read);
     QVERIFY(!window.images.isEmpty());
     QCOMPARE(window.images, commandLine.images);
     QCOMPARE(window.paths, commandLine.paths);
     QCOMPARE(window.clips, commandLine.clips);
+    QCOMPARE(secondRun.images, commandLine.images);
+    QCOMPARE(secondRun.paths, commandLine.paths);
+    QCOMPARE(secondRun.clips, commandLine.clips);
+    if (earlier) {
+        // The fraction moved what it places: the same marks, a fraction off the whole
+        // millimetres' place.
+        QCOMPARE(fx.document.fraction(job == "front" ? LayoutRecord::Fx : LayoutRecord::Xcoord),
+                 Length::fromMm(job == "front" ? 0.25 : 0.4));
+    }
 }
 
 // A picture that cannot be drawn is a value naming its file, with the reader's own reason; the

@@ -21,7 +21,7 @@ struct PrintRequest
     QString printer;               // ... or print on this printer (with pdf: its page and margins)
     QString paper;                 // a paper size by name: "A4", "Letter" ...
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    std::optional<PictureFill::Mode> fill; // how every picture fills its box; else fill.ini
+    std::optional<PictureFill::Mode> fill; // how every picture fills its box; else the folder's
     JobLabelOptions
         labelOptions; // --label-shape, --hole, --bleed, --cut-lines, --fold-lines, --preset
 };

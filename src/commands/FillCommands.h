@@ -6,7 +6,7 @@
 
 class Document;
 
-// How each pane's picture fills its box: the document's choice, kept in fill.ini, and the
+// How each pane's picture fills its box: the document's choice, kept in orlenby.ini, and the
 // panes kept showing it for the box the layout fields give, as those fields change.
 class FillCommands
 {
@@ -18,7 +18,7 @@ public:
 
     // Shows the document's choices in the panes.
     void load();
-    // The pane, the preview and the print take the new choice at once; failed when fill.ini
+    // The pane, the preview and the print take the new choice at once; failed when orlenby.ini
     // could not be written (the next start will not remember it).
     [[nodiscard]] CommandResult setMode(int pane, PictureFill::Mode mode);
     [[nodiscard]] PictureFill::Mode mode(int pane) const;

@@ -12,7 +12,7 @@ class QDialog;
 // Options > Layout Presets..., Label Shape... and Back Cover Fold Lines: the presets dialog fills
 // the layout fields and the label settings for the printer in force; the label shape dialog
 // edits the label's settings. They change the document, which every view follows at once, and
-// then store the label's settings in label.ini and a preset's fine positions in finepos.ini.
+// then store the label's settings and a preset's fine positions in orlenby.ini.
 class LabelCommands
 {
 public:
@@ -24,7 +24,7 @@ public:
 
     [[nodiscard]] CommandResult layoutPresets();
     [[nodiscard]] CommandResult labelShape();
-    // The back cover's fold lines on or off, kept in label.ini beside the label's settings.
+    // The back cover's fold lines on or off, kept in orlenby.ini beside the label's settings.
     [[nodiscard]] CommandResult setFoldLines(bool on);
 
 private:

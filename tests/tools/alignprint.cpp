@@ -94,12 +94,12 @@ int main(int argc, char **argv)
         QPrintPreviewWidget preview(printer.get());
         int corrected = -1;
         QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, [&](QPrinter *p) {
-            corrected = PageGeometry::printerAlignment(*p).has_value() ? 1 : 0;
+            corrected = AlignmentStore().forDevice(*p).has_value() ? 1 : 0;
             QPainter painter(p);
         });
         preview.updatePreview();
         std::printf("preview %s; printer %s\n", corrected == 1 ? "corrected" : "as designed",
-                    PageGeometry::printerAlignment(*printer) ? "corrected" : "as designed");
+                    AlignmentStore().forDevice(*printer) ? "corrected" : "as designed");
         return 0;
     }
     return fail(u"unknown: %1"_s.arg(what));

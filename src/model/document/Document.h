@@ -59,7 +59,7 @@ public:
     explicit Document(QObject *parent = nullptr);
 
     // Everything from the program folder's files: currentconfig.ini (defaults where it says
-    // nothing), the preset fractions still matching its texts, label.ini and fill.ini.
+    // nothing), the preset fractions still matching its texts, the label and fill of orlenby.ini.
     void load();
     [[nodiscard]] const Content &content() const { return mContent; }
     void setContent(const Content &content);
@@ -92,7 +92,7 @@ public:
     [[nodiscard]] PrintFields printFields() const;
     // The texts as a layout file stores them.
     [[nodiscard]] LayoutRecord record() const;
-    // The fractions as finepos.ini keeps them, each with the text it belongs to.
+    // The fractions as orlenby.ini keeps them, each with the text it belongs to.
     [[nodiscard]] FinePositions finePositions() const;
 
     // Each through its file's own writer; what failed says why. The document stays as it is.
