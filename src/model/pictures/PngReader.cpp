@@ -85,8 +85,33 @@ PngReader::~PngReader()
         png_destroy_read_struct(&d->png, d->info ? &d->info : nullptr, nullptr);
 }
 
+namespace {
+// Whether every chunk up to the end marker lies inside the file. libpng allocates a chunk's
+// claimed length before reading it, up to 2 GB for a few damaged bytes.
+bool chunksFit(QByteArrayView file)
+{
+    qsizetype at = 8; // after the signature
+    while (at + 12 <= file.size()) {
+        const auto *p = reinterpret_cast<const uchar *>(file.data() + at);
+        const quint32 length =
+            quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3];
+        if (qint64(length) > qint64(file.size() - at - 12))
+            return false;
+        if (std::memcmp(p + 4, "IEND", 4) == 0)
+            return true;
+        at += 12 + qsizetype(length);
+    }
+    return false;
+}
+} // namespace
+
 bool PngReader::readHeader()
 {
+    if (!d->failed && d->png && !chunksFit(d->file)) {
+        d->message = u"the PNG data is cut off"_s;
+        d->failed = true;
+        return false;
+    }
     PNG_GUARD(false)
     png_read_info(d->png, d->info);
     d->size = QSize(int(png_get_image_width(d->png, d->info)),
