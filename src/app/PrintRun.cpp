@@ -366,6 +366,7 @@ PrintPlan::Request planRequest(const PrintRequest &request, Document &document,
     document.place(options.fields, options.remainders);
     plan.fields = document.printFields();
     plan.label = options.label;
+    plan.text = document.coverText();
     plan.paper = frame;
     plan.pictures.fill = document.fill();
     if (request.fill)
@@ -521,6 +522,7 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     // What runs off the printable area, and a stretch that bends a picture.
     warnings += plan.offPrintableWords();
     warnings += plan.squeezeWords(u"print it with --fill fit or --fill crop."_s);
+    warnings += plan.unfitted;
 
     for (const PictureItem &item : pictures)
         if (const QString problem = checkPicture(item); !problem.isEmpty())

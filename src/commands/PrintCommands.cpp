@@ -116,6 +116,7 @@ PrintPlan::Request PrintCommands::request(PrintPlan::Job job)
     if (job != PrintPlan::Job::Calibration)
         request.pictures = PrintJobs::Pictures::workingCopies(mDocument.fill());
     request.label = mDocument.label();
+    request.text = mDocument.coverText();
     request.paper = PaperFrame::of(printer);
     // Paper chosen in Printer Setup that the printer does not hold: said before printing.
     if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty()) {
@@ -149,7 +150,7 @@ void PrintCommands::runPrintJob(PrintPlan::Job job)
     // with where to change it.
     const QStringList offPage =
         plan.offPrintableWords() + plan.offLoadedPaperWords() +
-        plan.squeezeWords(u"choose Fit or Crop from its right-click menu."_s);
+        plan.squeezeWords(u"choose Fit or Crop from its right-click menu."_s) + plan.unfitted;
     const PageOrientation orientation = plan.page.orientation;
 
     engine->beginDocument();

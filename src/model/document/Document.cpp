@@ -30,6 +30,7 @@ void Document::load()
         loaded.positions[i] = read(texts[i], Length::fromMm(fine[i]));
     loaded.label = LabelSettings::inForce();
     loaded.fill = PictureFill::inForce();
+    loaded.text = CoverText::inForce();
     setContent(loaded);
 }
 
@@ -40,6 +41,7 @@ void Document::setContent(const Content &content)
     setLabel(content.label);
     for (int pane = 0; pane < PictureFill::paneCount; ++pane)
         setFillMode(pane, content.fill.mode(pane));
+    setCoverText(content.text);
 }
 
 const QString &Document::text(LayoutRecord::Line line) const
@@ -128,6 +130,20 @@ void Document::setFillMode(int pane, PictureFill::Mode mode)
     Q_EMIT changed(Part::Fill, pane);
 }
 
+void Document::setCoverText(const CoverText &text)
+{
+    if (mContent.text == text)
+        return;
+    const CoverText before = std::exchange(mContent.text, text);
+    if (before.title != text.title || before.artist != text.artist || before.spine != text.spine) {
+        Q_EMIT changed(Part::Text, -1);
+        return;
+    }
+    for (int part = 0; part < CoverText::partCount; ++part)
+        if (before.parts[std::size_t(part)] != text.parts[std::size_t(part)])
+            Q_EMIT changed(Part::Text, part);
+}
+
 PrintFields Document::printFields() const
 {
     PrintFields fields{texts()};
@@ -171,4 +187,9 @@ FileResult Document::saveLabel() const
 FileResult Document::saveFill() const
 {
     return mContent.fill.save(PictureFill::filePath());
+}
+
+FileResult Document::saveText() const
+{
+    return mContent.text.save(CoverText::filePath());
 }

@@ -4,6 +4,7 @@
 #include "model/document/LayoutFields.h"
 #include "model/document/Length.h"
 #include "model/document/PictureFill.h"
+#include "model/text/CoverText.h"
 #include "platform/FileResult.h"
 
 #include <QObject>
@@ -21,8 +22,8 @@ struct PrintFields;
 // preview and the print all read it, so a settings file that cannot be written changes nothing
 // they show or print; only the next start will not remember it.
 //
-// What the covers will carry next (text blocks, a track list) belongs here too, as a part of
-// its own with its Part value, loaded, changed and saved the same way.
+// What the covers carry beyond pictures (the words; a track list next) belongs here too, as a
+// part of its own with its Part value, loaded, changed and saved the same way.
 class Document : public QObject
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
         Field, // index: the LayoutRecord::Line that changed
         Label, // the label's shape, hole, bleed, cut lines or fold lines; index -1
         Fill,  // index: the pane (0 front, 1 back, 2 label)
+        Text,  // the words: index the part whose blocks changed, -1 for the album's words
     };
     Q_ENUM(Part)
 
@@ -51,6 +53,7 @@ public:
         std::array<Position, LayoutFields::size> positions;
         LabelSettings label;
         PictureFill fill;
+        CoverText text = CoverText::defaults();
         friend bool operator==(const Content &, const Content &) = default;
     };
 
@@ -88,6 +91,11 @@ public:
     [[nodiscard]] PictureFill::Mode fillMode(int pane) const { return mContent.fill.mode(pane); }
     void setFillMode(int pane, PictureFill::Mode mode);
 
+    [[nodiscard]] const CoverText &coverText() const { return mContent.text; }
+    // The album's title, artist, spine words and every part's blocks; tells changed(Text, -1)
+    // when the album's words changed, else changed(Text, part) for each part that did.
+    void setCoverText(const CoverText &text);
+
     // The fields as the print jobs take them: texts plus the fraction of each.
     [[nodiscard]] PrintFields printFields() const;
     // The texts as a layout file stores them.
@@ -100,6 +108,7 @@ public:
     [[nodiscard]] FileResult saveFinePositions() const;
     [[nodiscard]] FileResult saveLabel() const;
     [[nodiscard]] FileResult saveFill() const;
+    [[nodiscard]] FileResult saveText() const;
 
 Q_SIGNALS:
     void changed(Document::Part part, int index);

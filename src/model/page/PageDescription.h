@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/page/PageOrientation.h"
+#include "model/text/CoverText.h"
 
 #include <QList>
 #include <QRectF>
@@ -14,8 +15,9 @@ struct PageDescription
     struct Item
     {
         // CutCircle and FoldLine are thin guides for scissors and folds: a circle inscribed in
-        // mm, and a dashed line from mm's top-left corner to its bottom-right.
-        enum class Kind { Box, Picture, CutCircle, FoldLine };
+        // mm, and a dashed line from mm's top-left corner to its bottom-right. Text is one
+        // block of words (see Words).
+        enum class Kind { Box, Picture, CutCircle, FoldLine, Text };
         Kind kind = Kind::Box;
         // As drawn: a box from its first corner (x, y) to its second (right, bottom), a picture
         // from its top-left corner with its width and height. A negative size is kept; the
@@ -29,6 +31,20 @@ struct PageDescription
         // Pictures only: when not null, only what lies inside this rectangle is drawn (a
         // picture cropped to fill its box). Applies together with clip.
         QRectF crop;
+        // Text only: the words and how they are set. mm is the block's place: its box for
+        // straight words, the spine strip for a spine, the label's outer circle's square for an
+        // arc, whose hole is then the hole's square (null for none).
+        struct Words
+        {
+            QString text;
+            TextStyle style;
+            TextBlock::Place place = TextBlock::Place::Box;
+            bool turned = false; // a spine reading bottom to top
+            int part = 0;        // 0 front cover, 1 back cover, 2 label
+            QString name;        // "front cover title", for messages
+            friend bool operator==(const Words &, const Words &) = default;
+        };
+        Words words;
         // A picture the drawing calls can draw: neither clipped nor cropped.
         [[nodiscard]] bool plainPicture() const
         {
@@ -47,6 +63,8 @@ struct PageDescription
     void addBox(double x1, double y1, double x2, double y2);
     // A picture with its top-left corner at (x, y), stretched to width by height.
     void addPicture(const QString &path, double x, double y, double width, double height);
+    // A block of words set in mm (see Item::Words); hole only for an arc.
+    void addText(const Item::Words &words, const QRectF &mm, const QRectF &hole = {});
 
     friend bool operator==(const PageDescription &, const PageDescription &) = default;
 };

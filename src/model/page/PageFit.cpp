@@ -1,6 +1,7 @@
 #include "model/page/PageFit.h"
 
 #include <QLocale>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -94,6 +95,7 @@ QList<PageFit::Extent> PageFit::extents(const PageDescription &page,
         case Kind::Picture: name = pictureNames.value(picture++); break;
         case Kind::FoldLine: name = u"back cover"_s; break;
         case Kind::CutCircle: name = u"label"_s; break;
+        case Kind::Text: name = names[std::clamp(item.words.part, 0, 2)]; break;
         }
         add(name, printedExtent(item));
     }

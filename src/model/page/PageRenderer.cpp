@@ -6,6 +6,7 @@
 #include "model/page/PdfViewerPreferences.h"
 #include "model/page/PrintScaling.h"
 #include "model/pictures/PictureCache.h"
+#include "model/text/TextSetter.h"
 #include "platform/AtomicFile.h"
 #include "platform/Logging.h"
 
@@ -80,6 +81,7 @@ QStringList PageRenderer::paint(QPainter &painter, const PageDescription &page,
             painter.restore();
             break;
         }
+        case PageDescription::Item::Kind::Text: (void)TextSetter::paint(painter, item); break;
         }
     }
     painter.restore();

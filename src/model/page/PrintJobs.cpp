@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "model/document/PaneFiles.h"
 #include "model/page/DiscLabel.h"
+#include "model/page/TextItems.h"
 #include "platform/Logging.h"
 
 #include <QList>
@@ -105,6 +106,13 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
 PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pictures &pictures,
                                   PageOrientation orientation, const LabelSettings &label)
 {
+    return page(job, fields, pictures, orientation, label, CoverText());
+}
+
+PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pictures &pictures,
+                                  PageOrientation orientation, const LabelSettings &label,
+                                  const CoverText &text)
+{
     Result result;
     PageDescription &page = result.page;
     page.title = title(job);
@@ -155,6 +163,7 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
         fill(front ? 0 : 1, path, page.items.size() - 1);
         if (!front)
             DiscLabel::addFoldLines(page, box, label);
+        TextItems::add(page, text, front ? 0 : 1, box, label);
         break;
     }
     case Job::FrontAndBack: {
@@ -177,6 +186,8 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
         page.addPicture(pictures.back, back.x(), back.y(), back.width(), back.height());
         fill(1, pictures.back, page.items.size() - 1);
         DiscLabel::addFoldLines(page, back, label);
+        TextItems::add(page, text, 0, front, label);
+        TextItems::add(page, text, 1, back, label);
         break;
     }
     case Job::CdLabel: {
@@ -187,6 +198,9 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
         DiscLabel::addLabel(page, pictures.label, mm(x, kXcoord), mm(y, kYcoord), mm(d, kOffset),
                             label);
         fill(2, pictures.label, from);
+        TextItems::add(page, text, 2,
+                       QRectF(mm(x, kXcoord), mm(y, kYcoord), mm(d, kOffset), mm(d, kOffset)),
+                       label);
         break;
     }
     }

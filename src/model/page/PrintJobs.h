@@ -5,6 +5,7 @@
 #include "model/document/PictureFill.h"
 #include "model/page/PageDescription.h"
 #include "model/page/PrintFields.h"
+#include "model/text/CoverText.h"
 
 #include <QString>
 #include <optional>
@@ -64,4 +65,8 @@ public:
     // settings give exactly the page above.
     [[nodiscard]] static Result page(Job job, const PrintFields &fields, const Pictures &pictures,
                                      PageOrientation orientation, const LabelSettings &label);
+    // The same with the words of text over the pictures of the parts the job prints.
+    [[nodiscard]] static Result page(Job job, const PrintFields &fields, const Pictures &pictures,
+                                     PageOrientation orientation, const LabelSettings &label,
+                                     const CoverText &text);
 };

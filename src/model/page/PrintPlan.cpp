@@ -2,6 +2,7 @@
 
 #include "model/page/CalibrationPage.h"
 #include "model/page/PageOrientation.h"
+#include "model/text/TextSetter.h"
 
 #include <QLocale>
 
@@ -50,18 +51,23 @@ PrintPlan PrintPlan::make(const Request &request)
     const PrintFields &fields = request.fields;
 
     if (const std::optional<PrintJobs::Job> job = pageJob(request.job)) {
-        PrintJobs::Result made = PrintJobs::page(
-            *job, fields, request.pictures,
-            PageOrientations::fromPageLayout(request.paper.orientation), request.label);
+        PrintJobs::Result made =
+            PrintJobs::page(*job, fields, request.pictures,
+                            PageOrientations::fromPageLayout(request.paper.orientation),
+                            request.label, request.text);
         plan.refused = made.error;
         if (!plan.ok())
             return plan;
         plan.page = std::move(made.page);
         plan.inked = PageFit::extents(plan.page, request.pictures);
-        for (const PageDescription::Item &item : plan.page.items)
+        for (const PageDescription::Item &item : plan.page.items) {
             if (item.kind == PageDescription::Item::Kind::Picture &&
                 !plan.pictures.contains(item.path))
                 plan.pictures << item.path;
+            if (item.kind == PageDescription::Item::Kind::Text)
+                if (const TextSetter::Result set = TextSetter::set(item); !set.fits)
+                    plan.unfitted << TextSetter::unfitWords(item, set);
+        }
     } else {
         plan.circles = CalibrationCircles::forDiameterField(
             fields[LayoutRecord::Offset], request.label, fields.fine[LayoutRecord::Offset]);

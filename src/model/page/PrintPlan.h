@@ -36,6 +36,8 @@ public:
         PrintFields fields; // the field texts and their fine parts (FinePositions)
         PrintJobs::Pictures pictures;
         LabelSettings label;
+        // The words over the pictures; none by default.
+        CoverText text = CoverText();
         // The job's paper, orientation and printable area; the page lies as it says.
         PaperFrame paper;
         // The paper the printer holds, when the job goes to a printer that can say, and the
@@ -67,6 +69,8 @@ public:
     QList<PageFit::Overrun> offPrintable;
     QList<PaperMismatch::Overrun> offLoadedPaper;
     QList<PictureResolution::Squeeze> squeezed;
+    // Words that do not fit their place even at their smallest size, one sentence each.
+    QStringList unfitted;
     // The picture files the page reads, in the order it draws them.
     QStringList pictures;
     std::optional<PrinterAlignment> alignment;

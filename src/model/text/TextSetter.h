@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/page/PageDescription.h"
+
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+// Sets one block of words (a Text item of a page description) in its place: at the largest
+// size between the style's minimum and its size that fits, wrapped at word boundaries, along
+// an arc or a spine where the block says. What does not fit even at the minimum is left out
+// whole lines at a time, never cut through, and said by the result.
+class TextSetter
+{
+public:
+    // Arc text keeps this far from the label's outer edge and from its hole (mm).
+    static constexpr double ringMargin = 3.0;
+    // A typographic point in mm.
+    static constexpr double pointMm = 25.4 / 72.0;
+
+    struct Result
+    {
+        double points = 0.0; // the size set
+        bool fits = true;
+        // When it does not fit: how many lines were left out, and their first words.
+        int linesLeftOut = 0;
+        QString leftOut;
+        // mm: what the drawn words cover, in page millimetres.
+        QRectF bounds;
+    };
+
+    // Lays the words out without drawing them.
+    [[nodiscard]] static Result set(const PageDescription::Item &item);
+    // Sets and draws the words on a painter whose units are page millimetres.
+    static Result paint(QPainter &painter, const PageDescription::Item &item);
+    // The sentence a preview's note and the command line say for words that do not fit, e.g.
+    // "The front cover title does not fit at 8 pt: 2 lines left out (“and the rest”)."
+    [[nodiscard]] static QString unfitWords(const PageDescription::Item &item,
+                                            const Result &result);
+};
