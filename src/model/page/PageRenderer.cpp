@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "model/page/DiscLabel.h"
 #include "model/page/PageGeometry.h"
+#include "model/page/PdfFontNames.h"
 #include "model/page/PdfViewerPreferences.h"
 #include "model/page/PrintScaling.h"
 #include "model/pictures/PictureCache.h"
@@ -150,7 +151,8 @@ QString PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout, con
             return problem;
     }
     QString error;
-    const QByteArray pdf = PdfViewerPreferences::withActualSize(made.data(), &error);
+    const QByteArray pdf =
+        PdfViewerPreferences::withActualSize(PdfFontNames::mended(made.data()), &error);
     if (pdf.isEmpty())
         return u"cannot finish the PDF: %1"_s.arg(error);
     if (device.write(pdf) != pdf.size())
