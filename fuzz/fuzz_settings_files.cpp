@@ -11,6 +11,7 @@
 #include "model/settings/ColourValue.h"
 #include "model/settings/IniFile.h"
 #include "model/settings/RememberedSettings.h"
+#include "model/text/CoverText.h"
 
 #include <QFile>
 
@@ -34,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     LabelSettings::fromIni(ini).store(ini);
     PictureFill::fromIni(ini).store(ini);
     FinePositions::fromIni(ini).store(ini);
+    CoverText::fromIni(ini).store(ini);
+    (void)CoverText::fromIni(IniFile::parse(ini.toText(), source));
     (void)RememberedSettings::fromIni(IniFile::parse(ini.toText(), source));
     (void)ColourValue::fromText(LocalText::decode(text.left(64)));
 
