@@ -66,7 +66,7 @@ QString PrintCommandLine::help()
            "                 one out\n"
            "  --spine TEXT   the spines' words, instead of the artist and the title\n"
            "  --font FAMILY  one font family for every block of words\n"
-           "  --no-text      only the pictures: no words at all\n"
+           "  --no-text      only the pictures: no words at all; not with the four above\n"
            "                 Without these the settings kept in the program folder apply (the\n"
            "                 layout, the label, the fill, the words typed in the window); they\n"
            "                 change this job only. What runs off the printable area, a picture\n"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Words on the covers from "orlenby print": --title and --artist reach the PDF as text, the
 # words the window kept in orlenby.ini print without options, --no-text prints none, and a
-# font family that is not installed is one warning line, the job printed all the same.
+# font family that is not installed, like words that do not fit, is one warning line, the job
+# printed all the same.
 set -euo pipefail
 orlenby=$1
 pictures=${ORLENBY_SOURCE_DIR:?}/resources
@@ -13,6 +14,11 @@ printf '%s\r\n' 3 40 12 21 20 140 100 110 90 150 118 >"$work/layout.cfg"
 # What the window keeps once a title and an artist are typed in its Text dialog.
 printf '[text]\ntitle=Kept\nartist=Band\n' >"$work/kept/orlenby.ini"
 cp "$work/kept/orlenby.ini" "$work/kept.ini"
+# A title of two lines in a front block far too small for it at its one size.
+mkdir "$work/tight"
+printf '%s\n' '[text]' 'title=Far too long\na title for so small a box' 'front.blocks=1' \
+  '[text.front.1]' 'words=title' 'box=0.4,0.4,0.1,0.05' 'size=40' 'minimum=40' \
+  >"$work/tight/orlenby.ini"
 
 fail=0
 # expect FOLDER STATUS STANDARD-ERROR FOUND ABSENT ARGS...: the exit status, standard error
@@ -60,6 +66,8 @@ expect "$work/kept" 0 "" "" "Kept Band" label --no-text
 # The family named instead is whichever this machine's fonts give.
 expect "$work/folder" 0 'orlenby: warning: no font family "Foo Sans" here: the words are set in [^"]+\.' \
   "Blue" "" front --title Blue --font "Foo Sans"
+# Words that do not fit: one line, whatever line breaks they hold, and the job printed.
+expect "$work/tight" 0 'orlenby: warning: The front cover title does not fit at 40 pt: .*' "" "" front
 expect "$work/folder" 2 "orlenby: --no-text prints no words; it cannot go with --title" "" "" \
   front --no-text --title Blue
 # Nothing the options said is kept.
