@@ -75,6 +75,13 @@ void TestCommandLine::parse_data()
         << QStringList{u"--folder=-x"_s} << A::Run << u"-x"_s << QStringList{};
     QTest::newRow("unknown option")
         << QStringList{u"--fold"_s} << A::Error << QString() << QStringList{};
+    // The words are the print command's, after it.
+    QTest::newRow("print with words")
+        << QStringList{u"print"_s, u"front"_s, u"--title"_s, u""_s, u"--no-text"_s} << A::Print
+        << QString() << QStringList{u"front"_s, u"--title"_s, u""_s, u"--no-text"_s};
+    QTest::newRow("words before the command")
+        << QStringList{u"--title"_s, u"Blue"_s, u"print"_s, u"front"_s} << A::Error << QString()
+        << QStringList{};
     QTest::newRow("stray word") << QStringList{u"front"_s} << A::Error << QString()
                                 << QStringList{};
 }
@@ -100,6 +107,14 @@ void TestCommandLine::usageNamesEveryOption()
     const QString usage = CommandLine::usage();
     for (const char *option : {"--folder DIR", "--help", "--version", "print"})
         QVERIFY2(usage.contains(QLatin1StringView(option)), option);
+    // The print command's options, each in its usage line and explained in the help below it.
+    const qsizetype help = usage.indexOf("Printing (\"print\")"_L1);
+    QVERIFY(help > 0);
+    for (const char *option :
+         {"--title TEXT", "--artist TEXT", "--spine TEXT", "--font FAMILY", "--no-text"}) {
+        QVERIFY2(usage.left(help).contains(QLatin1StringView(option)), option);
+        QVERIFY2(usage.indexOf(QLatin1StringView(option), help) > 0, option);
+    }
 }
 
 void TestCommandLine::bytesThatAreNotText()

@@ -5,10 +5,13 @@
 #include "TestFolder.h"
 #include "app/PrintCommandLine.h"
 #include "app/PrintRun.h"
+#include "model/text/CoverText.h"
 #include "platform/InstanceLock.h"
 
 #include <QBuffer>
+#include <QFontDatabase>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QtEndian>
 #include <QtTest>
@@ -49,6 +52,13 @@ private Q_SLOTS:
     void calibrationCentreIsTheLabelCentre();
     void presetNotForTheJob_data();
     void presetNotForTheJob();
+    void textOptions_data();
+    void textOptions();
+    void wordsOnThePage_data();
+    void wordsOnThePage();
+    void unknownFontFamily_data();
+    void unknownFontFamily();
+    void wordsThatDoNotFit();
 };
 
 namespace {
@@ -180,6 +190,52 @@ QByteArray bmpClaiming(qint32 width, qint32 height)
     qToLittleEndian(width, bmp.data() + 18);
     qToLittleEndian(height, bmp.data() + 22);
     return bmp;
+}
+
+// The request's words as one line: what each text option set, and --no-text.
+QString wordsOf(const PrintRequest &r)
+{
+    QStringList said;
+    for (const auto &[name, value] : {std::pair{"title", &r.title},
+                                      {"artist", &r.artist},
+                                      {"spine", &r.spine},
+                                      {"font", &r.font}})
+        if (*value)
+            said << u"%1=\"%2\""_s.arg(QLatin1StringView(name), **value);
+    if (r.noText)
+        said << u"no-text"_s;
+    return said.join(u' ');
+}
+
+// The words pdftotext finds in a PDF, one per item.
+QStringList pdfWords(const QString &pdf)
+{
+    QProcess p;
+    p.start(u"pdftotext"_s, {u"-enc"_s, u"UTF-8"_s, pdf, u"-"_s});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {u"(pdftotext failed)"_s};
+    return QString::fromUtf8(p.readAllStandardOutput())
+        .split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts);
+}
+
+// The pictures every job may draw, from the test folder, cropped so that none is said to be
+// squeezed, and the layout kLayout.
+QByteArrayList jobWithPictures(const TestFolder &folder, const QByteArray &job)
+{
+    folder.write(u"layout.cfg"_s, layoutFile(kLayout));
+    return {job,
+            "--front",
+            QFile::encodeName(folder.file(u"front1.jpg"_s)),
+            "--back",
+            QFile::encodeName(folder.file(u"back1.jpg"_s)),
+            "--label",
+            QFile::encodeName(folder.file(u"label1.gif"_s)),
+            "--layout",
+            QFile::encodeName(folder.file(u"layout.cfg"_s)),
+            "--fill",
+            "crop",
+            "--pdf",
+            QFile::encodeName(folder.file(u"out.pdf"_s))};
 }
 
 } // namespace
@@ -965,6 +1021,227 @@ void TestPrintCommandLine::presetNotForTheJob()
     // Only the preset's line: the shipped pictures are also said to be squeezed.
     QCOMPARE(outcome.warnings.filter(QRegularExpression(u"^preset "_s)), warnings);
     QVERIFY(fileBytes(pdf).startsWith("%PDF"));
+}
+
+void TestPrintCommandLine::textOptions_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QString>("words"); // what the request holds, as wordsOf says it
+    QTest::addColumn<QString>("error"); // wrong usage: the whole line
+
+    const auto ok = [](const char *tag, const QByteArrayList &arguments, const QString &words) {
+        QTest::newRow(tag) << arguments << words << QString();
+    };
+    const auto bad = [](const char *tag, const QByteArrayList &arguments, const QString &error) {
+        QTest::newRow(tag) << arguments << QString() << error;
+    };
+    ok("none", {"front"}, QString());
+    ok("title", {"front", "--title", "Kind of Blue"}, u"title=\"Kind of Blue\""_s);
+    ok("every option", {"both", "--title", "T", "--artist=A", "--spine", "S", "--font", "Serif"},
+       u"title=\"T\" artist=\"A\" spine=\"S\" font=\"Serif\""_s);
+    // Words are text in the locale's encoding (UTF-8), not file names.
+    ok("UTF-8", {"label", "--artist", "Bj\xc3\xb6rk \xe9\x9d\x92"}, u"artist=\"Björk 青\""_s);
+    ok("= for words that start with -", {"front", "--title=-10 dB"}, u"title=\"-10 dB\""_s);
+    ok("a negative number as it stands", {"front", "--title", "-1"}, u"title=\"-1\""_s);
+    ok("last one wins", {"front", "--title", "A", "--title=B"}, u"title=\"B\""_s);
+    // An empty title or artist clears the kept one for this job.
+    ok("empty title", {"front", "--title", ""}, u"title=\"\""_s);
+    ok("empty artist with =", {"front", "--artist="}, u"artist=\"\""_s);
+    ok("empty spine", {"back", "--spine", ""}, u"spine=\"\""_s);
+    ok("no text", {"label", "--no-text"}, u"no-text"_s);
+    // The calibration print has no words, as it has no pictures: what it cannot use is let be.
+    ok("calibration", {"calibration", "--title", "T", "--font", "Serif"},
+       u"title=\"T\" font=\"Serif\""_s);
+    bad("title without its value", {"front", "--title"}, u"--title needs a value"_s);
+    bad("option as the title", {"front", "--title", "--no-text"},
+        u"--title needs a value, not the option --no-text (write --title=NAME for a name that "
+        "starts with -)"_s);
+    bad("empty font", {"front", "--font", ""}, u"--font needs a value"_s);
+    bad("empty font with =", {"front", "--font="}, u"--font needs a value"_s);
+    for (const char *option : {"title", "artist", "spine", "font"}) {
+        const QByteArray o = QByteArray("--") + option;
+        bad(qPrintable(u"no text with "_s + QLatin1StringView(o)), {"front", "--no-text", o, "X"},
+            u"--no-text prints no words; it cannot go with "_s + QLatin1StringView(o));
+        bad(qPrintable(u"alignment with "_s + QLatin1StringView(o)), {"alignment", o, "X"},
+            u"the alignment sheet takes only --printer, --pdf and --paper, not "_s +
+                QLatin1StringView(o));
+    }
+    bad("no text, empty title after it", {"front", "--title=", "--no-text"},
+        u"--no-text prints no words; it cannot go with --title"_s);
+    bad("alignment without text", {"alignment", "--no-text"},
+        u"the alignment sheet takes only --printer, --pdf and --paper, not --no-text"_s);
+}
+
+void TestPrintCommandLine::textOptions()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QString, words);
+    QFETCH(QString, error);
+
+    const PrintCommandLine::Parsed parsed = PrintCommandLine::parse(arguments);
+    QCOMPARE(parsed.error, error);
+    if (error.isEmpty())
+        QCOMPARE(wordsOf(parsed.request), words);
+}
+
+void TestPrintCommandLine::wordsOnThePage_data()
+{
+    QTest::addColumn<QByteArray>("job");
+    QTest::addColumn<QString>("kept"); // title|artist kept in orlenby.ini; empty: no file
+    QTest::addColumn<QByteArrayList>("options");
+    QTest::addColumn<QStringList>("found"); // words pdftotext finds
+    QTest::addColumn<QStringList>("absent");
+
+    const QStringList none;
+    QTest::newRow("front, from the options")
+        << QByteArray("front") << QString()
+        << QByteArrayList{"--title", "Blue", "--artist", "Miles"}
+        << QStringList{u"Blue"_s, u"Miles"_s} << none;
+    QTest::newRow("label, from the options")
+        << QByteArray("label") << QString()
+        << QByteArrayList{"--title", "Blue", "--artist", "Miles"}
+        << QStringList{u"Blue"_s, u"Miles"_s} << none;
+    QTest::newRow("spines made of title and artist")
+        << QByteArray("back") << QString() << QByteArrayList{"--title", "Blue", "--artist", "Miles"}
+        << QStringList{u"Blue"_s, u"Miles"_s} << none;
+    QTest::newRow("spine words") << QByteArray("back") << u"Kept|Band"_s
+                                 << QByteArrayList{"--spine", "Side"} << QStringList{u"Side"_s}
+                                 << QStringList{u"Kept"_s, u"Band"_s};
+    // Without options a job prints what the window kept.
+    for (const char *job : {"front", "label", "back"})
+        QTest::newRow(qPrintable(u"kept, "_s + QLatin1StringView(job)))
+            << QByteArray(job) << u"Kept|Band"_s << QByteArrayList{}
+            << QStringList{u"Kept"_s, u"Band"_s} << none;
+    QTest::newRow("title over the kept one")
+        << QByteArray("both") << u"Kept|Band"_s << QByteArrayList{"--title", "New"}
+        << QStringList{u"New"_s, u"Band"_s} << QStringList{u"Kept"_s};
+    QTest::newRow("empty title clears the kept one")
+        << QByteArray("label") << u"Kept|Band"_s << QByteArrayList{"--title", ""}
+        << QStringList{u"Band"_s} << QStringList{u"Kept"_s};
+    for (const char *job : {"front", "back", "both", "label"})
+        QTest::newRow(qPrintable(u"no text, "_s + QLatin1StringView(job)))
+            << QByteArray(job) << u"Kept|Band"_s << QByteArrayList{"--no-text"} << none
+            << QStringList{u"Kept"_s, u"Band"_s};
+    QTest::newRow("calibration prints no words")
+        << QByteArray("calibration") << u"Kept|Band"_s << QByteArrayList{"--title", "Blue"} << none
+        << QStringList{u"Kept"_s, u"Band"_s, u"Blue"_s};
+}
+
+// The words of a run reach the PDF as text, and nothing is kept: the folder's words are as
+// they were.
+void TestPrintCommandLine::wordsOnThePage()
+{
+    QFETCH(QByteArray, job);
+    QFETCH(QString, kept);
+    QFETCH(QByteArrayList, options);
+    QFETCH(QStringList, found);
+    QFETCH(QStringList, absent);
+
+    TestFolder folder;
+    const QString ini = folder.file(u"orlenby.ini"_s);
+    if (!kept.isEmpty()) {
+        CoverText text = CoverText::defaults();
+        text.title = kept.section(u'|', 0, 0);
+        text.artist = kept.section(u'|', 1);
+        QVERIFY(text.save(ini).ok);
+    }
+    const QByteArray before = folder.read(u"orlenby.ini"_s);
+    const PrintRun::Outcome outcome = print(jobWithPictures(folder, job) + options);
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    QVERIFY2(outcome.warnings.isEmpty(), qPrintable(outcome.warnings.join(u'\n')));
+    const QStringList words = pdfWords(folder.file(u"out.pdf"_s));
+    for (const QString &word : found)
+        QVERIFY2(words.contains(word), qPrintable(word + u" not in: "_s + words.join(u' ')));
+    for (const QString &word : absent)
+        QVERIFY2(!words.contains(word), qPrintable(word + u" in: "_s + words.join(u' ')));
+    QCOMPARE(folder.read(u"orlenby.ini"_s), before);
+}
+
+void TestPrintCommandLine::unknownFontFamily_data()
+{
+    QTest::addColumn<QByteArray>("job");
+    QTest::addColumn<QString>("keptFamily"); // kept for every block in orlenby.ini
+    QTest::addColumn<QByteArrayList>("options");
+    QTest::addColumn<QString>("warned"); // the family named; empty: no warning
+
+    QTest::newRow("from the option")
+        << QByteArray("front") << QString()
+        << QByteArrayList{"--title", "Blue", "--font", "Foo Sans"} << u"Foo Sans"_s;
+    // Said once, though the label's two blocks both ask for it.
+    QTest::newRow("once for two blocks")
+        << QByteArray("label") << QString()
+        << QByteArrayList{"--title", "Blue", "--artist", "Miles", "--font=Foo Sans"}
+        << u"Foo Sans"_s;
+    QTest::newRow("kept in the folder") << QByteArray("front") << u"Foo Serif"_s
+                                        << QByteArrayList{"--title", "Blue"} << u"Foo Serif"_s;
+    QTest::newRow("the option over the kept one")
+        << QByteArray("front") << u"Foo Serif"_s
+        << QByteArrayList{"--title", "Blue", "--font", "DejaVu Serif"} << QString();
+    // Families are matched as fontconfig matches them, in any letter case.
+    QTest::newRow("installed, in other letters")
+        << QByteArray("front") << QString()
+        << QByteArrayList{"--title", "Blue", "--font", "dejavu SERIF"} << QString();
+    // No words, nothing set in the family.
+    QTest::newRow("no words") << QByteArray("front") << QString()
+                              << QByteArrayList{"--font", "Foo Sans"} << QString();
+    QTest::newRow("calibration") << QByteArray("calibration") << QString()
+                                 << QByteArrayList{"--title", "Blue", "--font", "Foo Sans"}
+                                 << QString();
+}
+
+// A family that is not installed: one warning naming the family the words are set in
+// instead, and the job printed all the same.
+void TestPrintCommandLine::unknownFontFamily()
+{
+    QFETCH(QByteArray, job);
+    QFETCH(QString, keptFamily);
+    QFETCH(QByteArrayList, options);
+    QFETCH(QString, warned);
+
+    QVERIFY(QFontDatabase::hasFamily(u"DejaVu Serif"_s));
+    TestFolder folder;
+    if (!keptFamily.isEmpty()) {
+        CoverText text = CoverText::defaults();
+        for (QList<TextBlock> &blocks : text.parts)
+            for (TextBlock &block : blocks)
+                block.style.family = keptFamily;
+        QVERIFY(text.save(folder.file(u"orlenby.ini"_s)).ok);
+    }
+    const PrintRun::Outcome outcome = print(jobWithPictures(folder, job) + options);
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    QVERIFY(fileBytes(folder.file(u"out.pdf"_s)).startsWith("%PDF"));
+    if (warned.isEmpty()) {
+        QCOMPARE(outcome.warnings, QStringList());
+        return;
+    }
+    QCOMPARE(outcome.warnings.size(), 1);
+    const QRegularExpressionMatch said =
+        QRegularExpression(u"^no font family \"(.+)\" here: the words are set in (.+)\\.$"_s)
+            .match(outcome.warnings.first());
+    QVERIFY2(said.hasMatch(), qPrintable(outcome.warnings.first()));
+    QCOMPARE(said.captured(1), warned);
+    // The family named instead is one that is there.
+    QVERIFY2(QFontDatabase::hasFamily(said.captured(2)), qPrintable(said.captured(2)));
+}
+
+// Words that do not fit at their smallest size are said, one warning for the block, whatever
+// line breaks they hold; the job prints as for any other warning.
+void TestPrintCommandLine::wordsThatDoNotFit()
+{
+    TestFolder folder;
+    CoverText text = CoverText::defaults();
+    text.parts[0] = {text.parts[0].first()};
+    TextBlock &title = text.parts[0].first();
+    title.box = QRectF(0.4, 0.4, 0.1, 0.05);
+    title.style.points = title.style.minimumPoints = 40;
+    text.title = u"Far too long\na title for so small a box"_s;
+    QVERIFY(text.save(folder.file(u"orlenby.ini"_s)).ok);
+    const PrintRun::Outcome outcome = print(jobWithPictures(folder, "front"));
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    QCOMPARE(outcome.warnings.size(), 1);
+    QVERIFY2(outcome.warnings.first().contains(u"front cover title"_s),
+             qPrintable(outcome.warnings.first()));
+    QVERIFY(fileBytes(folder.file(u"out.pdf"_s)).startsWith("%PDF"));
 }
 
 QTEST_MAIN(TestPrintCommandLine)

@@ -2,8 +2,9 @@
 
 using namespace Qt::StringLiterals;
 
-ArgumentParser::ArgumentParser(const QList<QCommandLineOption> &options, bool stopAtCommand)
-    : mOptions(options), mStopAtCommand(stopAtCommand)
+ArgumentParser::ArgumentParser(const QList<QCommandLineOption> &options, bool stopAtCommand,
+                               const QStringList &mayBeEmpty)
+    : mOptions(options), mStopAtCommand(stopAtCommand), mMayBeEmpty(mayBeEmpty)
 {
     mParser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     if (stopAtCommand)
@@ -67,7 +68,8 @@ QString ArgumentParser::parse(const QByteArrayList &arguments)
         return mParser.errorText();
     }
     for (const QCommandLineOption &option : mOptions) {
-        if (option.valueName().isEmpty() || !mParser.isSet(option.names().first()))
+        if (option.valueName().isEmpty() || !mParser.isSet(option.names().first()) ||
+            mMayBeEmpty.contains(option.names().first()))
             continue;
         for (const QString &v : mParser.values(option.names().first()))
             if (v.isEmpty())

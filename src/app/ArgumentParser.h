@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // QCommandLineParser for arguments as the system gives them: bytes. Each byte travels through
 // the parser as one Latin-1 character and comes back unchanged, so a file name keeps its bytes
@@ -18,8 +19,10 @@ class ArgumentParser
 {
 public:
     // stopAtCommand: the first positional argument and everything after it are positional
-    // (a command and its own arguments).
-    ArgumentParser(const QList<QCommandLineOption> &options, bool stopAtCommand);
+    // (a command and its own arguments). mayBeEmpty: options whose value may be "" (words that
+    // clear something); every other option needs a value that is not empty.
+    ArgumentParser(const QList<QCommandLineOption> &options, bool stopAtCommand,
+                   const QStringList &mayBeEmpty = {});
 
     // Empty when the arguments are right, else what is wrong with them, in one line.
     [[nodiscard]] QString parse(const QByteArrayList &arguments);
@@ -39,4 +42,5 @@ private:
     QCommandLineParser mParser;
     QList<QCommandLineOption> mOptions;
     bool mStopAtCommand;
+    QStringList mMayBeEmpty;
 };

@@ -23,6 +23,9 @@ QString PrintCommandLine::usage(const QString &indent)
            QString(33, u' ') + u"[--fill stretch|fit|crop]\n"_s + indent + QString(33, u' ') +
            u"[--preset NAME] [--label-shape square|disc] [--hole MM|none]\n"_s + indent +
            QString(33, u' ') + u"[--bleed MM] [--cut-lines] [--fold-lines]\n"_s + indent +
+           QString(33, u' ') +
+           u"[--title TEXT] [--artist TEXT] [--spine TEXT] [--font FAMILY]\n"_s + indent +
+           QString(33, u' ') + u"[--no-text]\n"_s + indent +
            u"orlenby [--folder DIR] print alignment [--pdf FILE | --printer NAME] [--paper SIZE]\n"_s;
 }
 
@@ -57,10 +60,20 @@ QString PrintCommandLine::help()
            "  --bleed MM     0 to 2 mm of picture past the label's edges\n"
            "  --cut-lines    thin circles at the label's edge and hole, to cut along\n"
            "  --fold-lines   the tray card's spine fold lines on the back cover\n"
-           "                 Without these the settings kept in the program folder apply; they\n"
-           "                 change this job only. What runs off the printable area, and a\n"
-           "                 picture squeezed by stretching, is said on standard error as\n"
-           "                 \"warning:\"; the job still prints.\n"
+           "  --title TEXT, --artist TEXT\n"
+           "                 the album's title and artist, wherever the covers show them (the\n"
+           "                 front's and the label's blocks, the spines' words); \"\" leaves\n"
+           "                 one out\n"
+           "  --spine TEXT   the spines' words, instead of the artist and the title\n"
+           "  --font FAMILY  one font family for every block of words\n"
+           "  --no-text      only the pictures: no words at all; not with the four above\n"
+           "                 Without these the settings kept in the program folder apply (the\n"
+           "                 layout, the label, the fill, the words typed in the window); they\n"
+           "                 change this job only. What runs off the printable area, a picture\n"
+           "                 squeezed by stretching, words that do not fit at their smallest\n"
+           "                 size and a font family that is not installed (with the one used\n"
+           "                 instead) are said on standard error as \"warning:\", one line\n"
+           "                 each; the job still prints.\n"
            "  A value that starts with \"-\" is written --option=VALUE; a negative number\n"
            "  is a value as it stands (--bleed -1). Words are read in any letter case.\n"
            "  Every option is checked before any picture is read.\n"
@@ -73,21 +86,28 @@ QString PrintCommandLine::help()
 PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments)
 {
     Parsed parsed;
-    ArgumentParser parser(
-        {QCommandLineOption(u"layout"_s, {}, u"FILE"_s),
-         QCommandLineOption(u"front"_s, {}, u"PICTURE"_s),
-         QCommandLineOption(u"back"_s, {}, u"PICTURE"_s),
-         QCommandLineOption(u"label"_s, {}, u"PICTURE"_s),
-         QCommandLineOption(u"pdf"_s, {}, u"FILE"_s),
-         QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
-         QCommandLineOption(u"paper"_s, {}, u"SIZE"_s), QCommandLineOption(u"landscape"_s),
-         QCommandLineOption(u"fill"_s, {}, u"MODE"_s),
-         QCommandLineOption(u"preset"_s, {}, u"NAME"_s),
-         QCommandLineOption(u"label-shape"_s, {}, u"SHAPE"_s),
-         QCommandLineOption(u"hole"_s, {}, u"MM"_s), QCommandLineOption(u"bleed"_s, {}, u"MM"_s),
-         QCommandLineOption(u"cut-lines"_s), QCommandLineOption(u"fold-lines"_s),
-         QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
-        false);
+    ArgumentParser parser({QCommandLineOption(u"layout"_s, {}, u"FILE"_s),
+                           QCommandLineOption(u"front"_s, {}, u"PICTURE"_s),
+                           QCommandLineOption(u"back"_s, {}, u"PICTURE"_s),
+                           QCommandLineOption(u"label"_s, {}, u"PICTURE"_s),
+                           QCommandLineOption(u"pdf"_s, {}, u"FILE"_s),
+                           QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
+                           QCommandLineOption(u"paper"_s, {}, u"SIZE"_s),
+                           QCommandLineOption(u"landscape"_s),
+                           QCommandLineOption(u"fill"_s, {}, u"MODE"_s),
+                           QCommandLineOption(u"preset"_s, {}, u"NAME"_s),
+                           QCommandLineOption(u"label-shape"_s, {}, u"SHAPE"_s),
+                           QCommandLineOption(u"hole"_s, {}, u"MM"_s),
+                           QCommandLineOption(u"bleed"_s, {}, u"MM"_s),
+                           QCommandLineOption(u"cut-lines"_s),
+                           QCommandLineOption(u"fold-lines"_s),
+                           QCommandLineOption(u"title"_s, {}, u"TEXT"_s),
+                           QCommandLineOption(u"artist"_s, {}, u"TEXT"_s),
+                           QCommandLineOption(u"spine"_s, {}, u"TEXT"_s),
+                           QCommandLineOption(u"font"_s, {}, u"FAMILY"_s),
+                           QCommandLineOption(u"no-text"_s),
+                           QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
+                          false, {u"title"_s, u"artist"_s, u"spine"_s});
     if (const QString error = parser.parse(arguments); !error.isEmpty()) {
         parsed.error = error;
         return parsed;
@@ -138,6 +158,20 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
         return wrong(u"hole"_s, *r.labelOptions.hole, why);
     if (r.labelOptions.bleed && !LabelSettings::parseBleed(*r.labelOptions.bleed, &why))
         return wrong(u"bleed"_s, *r.labelOptions.bleed, why);
+    r.title = text(u"title"_s);
+    r.artist = text(u"artist"_s);
+    r.spine = text(u"spine"_s);
+    r.font = text(u"font"_s);
+    r.noText = parser.isSet(u"no-text"_s);
+    // Words asked for and none asked for at once: which one was meant is not for the program
+    // to guess.
+    if (r.noText)
+        for (const char *option : {"title", "artist", "spine", "font"})
+            if (parser.isSet(QLatin1StringView(option))) {
+                parsed.error = u"--no-text prints no words; it cannot go with --%1"_s.arg(
+                    QLatin1StringView(option));
+                return parsed;
+            }
 
     const QByteArrayList words = parser.positional();
     if (words.isEmpty()) {
@@ -166,9 +200,9 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
     // The sheet is always the same portrait page: what a job's layout or pictures would change
     // is a mistake, not something to ignore.
     if (r.job == Job::Alignment)
-        for (const char *option :
-             {"layout", "front", "back", "label", "landscape", "fill", "preset", "label-shape",
-              "hole", "bleed", "cut-lines", "fold-lines"})
+        for (const char *option : {"layout", "front", "back", "label", "landscape", "fill",
+                                   "preset", "label-shape", "hole", "bleed", "cut-lines",
+                                   "fold-lines", "title", "artist", "spine", "font", "no-text"})
             if (parser.isSet(QLatin1StringView(option))) {
                 parsed.error = u"the alignment sheet takes only --printer, --pdf and --paper, "
                                "not --%1"_s.arg(QLatin1StringView(option));

@@ -24,4 +24,8 @@ struct PrintRequest
     std::optional<PictureFill::Mode> fill; // how every picture fills its box; else the folder's
     JobLabelOptions
         labelOptions; // --label-shape, --hole, --bleed, --cut-lines, --fold-lines, --preset
+    // The words for this job over those kept in the folder: --title and --artist (an empty one
+    // clears it), --spine, --font for every block; --no-text prints none.
+    std::optional<QString> title, artist, spine, font;
+    bool noText = false;
 };

@@ -24,6 +24,7 @@
 #include "model/pictures/PictureLoader.h"
 #include "model/pictures/PictureResolution.h"
 #include "model/settings/ProgramFiles.h"
+#include "model/text/CoverText.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileReader.h"
 #include "platform/InputFile.h"
@@ -34,6 +35,9 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -353,6 +357,44 @@ PrintPlan::Job planJob(Job job)
     return PrintPlan::Job::CdLabel;
 }
 
+// The words this job prints: those kept in the folder, with the command line's over them.
+CoverText wordsFor(const PrintRequest &request, CoverText text)
+{
+    if (request.noText)
+        return {};
+    if (request.title)
+        text.title = request.title->left(CoverText::maximumLength);
+    if (request.artist)
+        text.artist = request.artist->left(CoverText::maximumLength);
+    if (request.spine)
+        text.spine = request.spine->left(CoverText::maximumLength);
+    if (request.font)
+        for (QList<TextBlock> &blocks : text.parts)
+            for (TextBlock &block : blocks)
+                block.style.family = *request.font;
+    return text;
+}
+
+// A family that is not installed is set in another one without a word from Qt: said once per
+// family, with the one the words come out in. Only blocks that print words count.
+QStringList fontWarnings(const CoverText &text, const QList<int> &parts)
+{
+    QStringList warnings, seen;
+    for (const int part : parts)
+        for (const TextBlock &block : text.parts[std::size_t(part)]) {
+            const QString &family = block.style.family;
+            if (text.words(block).trimmed().isEmpty() || family.isEmpty() ||
+                seen.contains(family, Qt::CaseInsensitive))
+                continue;
+            seen << family;
+            if (QFontDatabase::hasFamily(family))
+                continue;
+            warnings << u"no font family \"%1\" here: the words are set in %2."_s.arg(
+                family, QFontInfo(QFont(family)).family());
+        }
+    return warnings;
+}
+
 // What the plan is made of for this run, gathered in one place: the layout with the job's
 // label options and preset, the paper the page lies on, how the pictures fill their boxes
 // (the document's, as the window prints, unless --fill says otherwise) and, for a printer, the
@@ -366,7 +408,7 @@ PrintPlan::Request planRequest(const PrintRequest &request, Document &document,
     document.place(options.fields, options.remainders);
     plan.fields = document.printFields();
     plan.label = options.label;
-    plan.text = document.coverText();
+    plan.text = wordsFor(request, document.coverText());
     plan.paper = frame;
     plan.pictures.fill = document.fill();
     if (request.fill)
@@ -522,6 +564,8 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     // What runs off the printable area, and a stretch that bends a picture.
     warnings += plan.offPrintableWords();
     warnings += plan.squeezeWords(u"print it with --fill fit or --fill crop."_s);
+    if (request.job != Job::Calibration)
+        warnings += fontWarnings(planned.text, PrintPlan::panes(planned.job));
     warnings += plan.unfitted;
 
     for (const PictureItem &item : pictures)
