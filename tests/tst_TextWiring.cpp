@@ -12,11 +12,14 @@
 #include "widgets/PreviewEngine.h"
 #include "widgets/TextDialog.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -111,6 +114,7 @@ private Q_SLOTS:
     void viewWaitsForTypingToPause();
     void keysInTheDialog();
     void colourFromTheColourDialog();
+    void keyboardOrderAndAccessKeys();
 };
 
 void TestTextWiring::dialogOpensAtItsPart_data()
@@ -385,6 +389,55 @@ void TestTextWiring::colourFromTheColourDialog()
     button->click(); // cancelled: stays
     QCOMPARE(d.text().parts[0][1].style.colour, QColor(Qt::darkRed));
     QCOMPARE(colours.shown, 2);
+}
+
+// Tab reads down each column (album, blocks, the block's settings, then the buttons), skipping
+// what does not apply to the block; no two captions share an access key.
+void TestTextWiring::keyboardOrderAndAccessKeys()
+{
+    TestFolder folder(false);
+    TextDialog d(CoverText::defaults(), 0, noPictures(), LabelSettings(), nullptr);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCOMPARE(QApplication::focusWidget(), d.findChild<QWidget *>(u"txtTitle"_s));
+    QWidget *start = d.findChild<QWidget *>(u"cboPart"_s);
+    start->setFocus(Qt::TabFocusReason);
+    QStringList names{start->objectName()};
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        // A spin box's and a font box's focus rests in its line edit.
+        while (now && now->objectName().isEmpty() && now->parentWidget())
+            now = now->parentWidget();
+        if (now == start)
+            break;
+        names << (now->objectName().isEmpty() ? u"?"_s : now->objectName());
+    }
+    // The title block: its words are the album's, it cannot be removed, it is not an arc or a
+    // spine.
+    QCOMPARE(
+        names.mid(0, 20),
+        (QStringList{u"cboPart"_s, u"txtTitle"_s,  u"txtArtist"_s, u"txtSpine"_s,  u"lstBlocks"_s,
+                     u"cmdAdd"_s,  u"cboFont"_s,   u"spnSize"_s,   u"chkFit"_s,    u"spnMinimum"_s,
+                     u"chkBold"_s, u"chkItalic"_s, u"cmdColour"_s, u"cboAlign"_s,  u"chkShown"_s,
+                     u"spnLeft"_s, u"spnTop"_s,    u"spnWidth"_s,  u"spnHeight"_s, u"buttons"_s}));
+
+    QMap<QChar, QString> keys;
+    const auto take = [&keys](const QString &caption) {
+        const qsizetype amp = caption.indexOf(u'&');
+        if (amp < 0 || amp + 1 >= caption.size())
+            return true;
+        const QChar key = caption.at(amp + 1).toLower();
+        if (keys.contains(key))
+            return false;
+        keys.insert(key, caption);
+        return true;
+    };
+    for (const QLabel *label : d.findChildren<QLabel *>())
+        QVERIFY2(take(label->text()), qPrintable(label->text()));
+    for (const QAbstractButton *button : d.findChildren<QAbstractButton *>())
+        QVERIFY2(take(button->text()), qPrintable(button->text()));
+    QVERIFY(keys.size() >= 18);
 }
 
 QTEST_MAIN(TestTextWiring)
