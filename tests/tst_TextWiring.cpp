@@ -337,6 +337,8 @@ void TestTextWiring::placeInMillimetres()
     QVERIFY(!label.findChild<QDoubleSpinBox *>(u"spnLeft"_s)->isEnabled());
     label.findChild<QCheckBox *>(u"chkCurved"_s)->setChecked(false);
     QVERIFY(label.findChild<QDoubleSpinBox *>(u"spnLeft"_s)->isEnabled());
+    QCOMPARE(label.findChild<QDoubleSpinBox *>(u"spnLeft"_s)->value(), 25.7); // 0.22 of 117 mm
+    QCOMPARE(label.text().parts[2][0].box, CoverText::defaults().parts[2][0].box);
 }
 
 // Typing does not draw at every key: the view follows once the keys pause, and then shows

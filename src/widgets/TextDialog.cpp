@@ -259,6 +259,13 @@ QSizeF TextDialog::box() const
     return {std::abs(b.width()), std::abs(b.height())};
 }
 
+const TextBlock *TextDialog::current() const
+{
+    const int row = mBlocks->currentRow();
+    const QList<TextBlock> &blocks = mText.parts[std::size_t(mPart)];
+    return row >= 0 && row < blocks.size() ? &blocks[row] : nullptr;
+}
+
 TextBlock *TextDialog::current()
 {
     const int row = mBlocks->currentRow();
@@ -341,17 +348,41 @@ void TextDialog::showBlock()
     mShown->setChecked(block.shown);
     mCurved->setChecked(block.curved);
     mTurned->setChecked(block.turned);
-    const QSizeF size = box();
-    const double values[4] = {block.box.x() * size.width(), block.box.y() * size.height(),
-                              block.box.width() * size.width(), block.box.height() * size.height()};
-    const double limits[4] = {size.width(), size.height(), size.width(), size.height()};
-    for (std::size_t i = 0; i < mPlace.size(); ++i) {
-        mPlace[i]->setRange(i < 2 ? 0.0 : 1.0, std::max(limits[i], 1.0));
-        mPlace[i]->setValue(values[i]);
-    }
     mLoading = false;
     showColour();
     updateEnabled();
+    showPlace();
+}
+
+bool TextDialog::placed() const
+{
+    const TextBlock *b = current();
+    // The place applies where the words stand straight in their share of the part.
+    const bool curvedOnDisc = b && b->isArc() && mPart == 2 && mLabel.isDisc() && b->curved;
+    return b && !b->isSpine() && !curvedOnDisc && !box().isEmpty();
+}
+
+void TextDialog::showPlace()
+{
+    const TextBlock *b = current();
+    const bool on = placed();
+    const QSizeF size = box();
+    const QRectF share = on ? b->box : QRectF();
+    const double values[4] = {share.x() * size.width(), share.y() * size.height(),
+                              share.width() * size.width(), share.height() * size.height()};
+    const double limits[4] = {size.width(), size.height(), size.width(), size.height()};
+    mLoading = true;
+    for (std::size_t i = 0; i < mPlace.size(); ++i) {
+        // A spine or an arc has its place from the part: the boxes show a dash then.
+        mPlace[i]->setSpecialValueText(on ? QString() : u"\u2014"_s);
+        if (on)
+            mPlace[i]->setRange(i < 2 ? 0.0 : 1.0, std::max(limits[i], 1.0));
+        else
+            mPlace[i]->setRange(-1.0, -1.0);
+        mPlace[i]->setValue(on ? values[i] : -1.0);
+        mPlace[i]->setEnabled(on);
+    }
+    mLoading = false;
 }
 
 void TextDialog::updateEnabled()
@@ -367,11 +398,6 @@ void TextDialog::updateEnabled()
     mMinimum->setEnabled(any && b->style.fit);
     mCurved->setEnabled(any && b->isArc());
     mTurned->setEnabled(any && b->isSpine());
-    // The place applies where the words stand straight in their share of the part.
-    const bool curvedOnDisc = any && b->isArc() && mPart == 2 && mLabel.isDisc() && b->curved;
-    const bool placed = any && !b->isSpine() && !curvedOnDisc && !box().isEmpty();
-    for (QDoubleSpinBox *p : mPlace)
-        p->setEnabled(placed);
 }
 
 void TextDialog::blockChanged()
@@ -422,6 +448,8 @@ void TextDialog::blockChanged()
         mBlocks->item(row)->setText(name);
     }
     updateEnabled();
+    if (placed() != mPlace[0]->isEnabled())
+        showPlace();
     scheduleRedraw();
 }
 

@@ -71,11 +71,15 @@ private:
     void chooseColour();
     void showColour();
     void updateEnabled();
+    // The block's place in mm, where it has one.
+    void showPlace();
+    [[nodiscard]] bool placed() const;
     void scheduleRedraw();
     // The picture of the part as filled, at the view's scale; kept until the part changes.
     [[nodiscard]] QImage background(double pixelsPerMm) const;
     [[nodiscard]] QSizeF box() const;
     [[nodiscard]] TextBlock *current();
+    [[nodiscard]] const TextBlock *current() const;
 
     CoverText mText;
     int mPart = 0;
