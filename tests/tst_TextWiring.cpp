@@ -107,6 +107,7 @@ private Q_SLOTS:
     void okKeepsTheWordsCancelChangesNothing();
     void failedWriteIsToldOnce();
     void paneShowsTheWords();
+    void labelPaneFollowsItsShapeAndSize();
     void previewPageCarriesTheWords();
     void wordsComeBackAfterARestart();
     void blocksAddedAndRemoved();
@@ -235,6 +236,29 @@ void TestTextWiring::paneShowsTheWords()
     // The title's share of the front cover: its top fifth.
     const QRect title(0, 0, frontAfter.width(), frontAfter.height() / 4);
     QVERIFY(differing(frontBefore, frontAfter, title) > 0);
+}
+
+// The label pane's words move with the label: curved on the disc, straight on the square, and
+// in proportion when the diameter is typed.
+void TestTextWiring::labelPaneFollowsItsShapeAndSize()
+{
+    Fixture fx;
+    Document &document = fx.window.document();
+    CoverText text = document.coverText();
+    text.title = u"Ballads"_s;
+    document.setCoverText(text);
+    PicturePane *label = fx.window.form().Image3;
+    const auto title = [label] { return label->words().items.first(); };
+    QCOMPARE(title().words.place, TextBlock::Place::Box);
+
+    LabelSettings disc = document.label();
+    disc.shape = LabelSettings::Shape::Disc;
+    document.setLabel(disc);
+    QCOMPARE(title().words.place, TextBlock::Place::ArcTop);
+    QCOMPARE(title().mm, QRectF(0, 0, 118, 118));
+
+    document.setText(LayoutRecord::Offset, u"100"_s);
+    QCOMPARE(title().mm, QRectF(0, 0, 100, 100));
 }
 
 // What the preview shows and prints carries the words as Text items.
