@@ -82,6 +82,7 @@ void TestCommandTable::controlsReachTheirCommand_data()
     row("", "mnuOptions_5", Command::LayoutPresets);
     row("", "mnuOptions_6", Command::LabelShape);
     row("", "mnuOptions_7", Command::FoldLines);
+    row("", "mnuOptions_8", Command::TextFront);
     row("", "mnuWebsites_0", Command::Website0);
     row("", "mnuWebsites_1", Command::Website1);
     row("", "mnuWebsites_2", Command::Website2);
@@ -149,7 +150,7 @@ void TestCommandTable::separatorsAndUnknownIndexesDoNothing_data()
     QTest::newRow("File 8") << u"mnuFile"_s << 8;
     QTest::newRow("File 10") << u"mnuFile"_s << 10;
     QTest::newRow("File -1") << u"mnuFile"_s << -1;
-    QTest::newRow("Options 8") << u"mnuOptions"_s << 8;
+    QTest::newRow("Options 9") << u"mnuOptions"_s << 9;
     QTest::newRow("Fill 3") << u"mnuFill"_s << 3;
     QTest::newRow("Fill 11") << u"mnuFill"_s << 11;
     QTest::newRow("Websites 4") << u"mnuWebsites"_s << 4;

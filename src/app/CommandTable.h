@@ -35,6 +35,11 @@ enum class Command {
     LayoutPresets,
     LabelShape,
     FoldLines,
+    // The Text dialog opened at a part: the front cover from the Options menu, any part from
+    // its pane's menu.
+    TextFront,
+    TextBack,
+    TextLabel,
     Website0,
     Website1,
     Website2,

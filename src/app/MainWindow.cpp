@@ -12,6 +12,7 @@
 #include "commands/LabelCommands.h"
 #include "commands/LayoutCommands.h"
 #include "commands/PrintCommands.h"
+#include "commands/TextCommands.h"
 #include "model/common/LenientNumber.h"
 #include "model/document/Document.h"
 #include "model/document/LabelSettings.h"
@@ -49,6 +50,9 @@ constexpr Command kFillCommands[PictureFill::paneCount][kFillModes] = {
     {Command::FillBackStretch, Command::FillBackFit, Command::FillBackCrop},
     {Command::FillLabelStretch, Command::FillLabelFit, Command::FillLabelCrop},
 };
+// The Text dialog by pane.
+constexpr Command kTextCommands[PictureFill::paneCount] = {Command::TextFront, Command::TextBack,
+                                                           Command::TextLabel};
 } // namespace
 
 MainWindow::MainWindow(const Platform &platform, QWidget *parent)
@@ -96,6 +100,7 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     }
     wireCommands();
     mFill->refresh();
+    mText->refresh();
     showFillChoices();
     // The label pane's own menu reaches its shape too (see paneMenu).
     auto *labelShape = new QAction(mUi->mnuOptions_6->text(), mUi->Image3);
@@ -149,6 +154,7 @@ void MainWindow::makeCommands()
                                    {mUi->Shape4}});
     mFill = std::make_unique<FillCommands>(*mDocument, mLayout->panes());
     mLabel = std::make_unique<LabelCommands>(context, *mDocument);
+    mText = std::make_unique<TextCommands>(context, *mDocument, mLayout->panes(), *mFill);
     mInfo = std::make_unique<InfoCommands>(
         context, InfoCommands::WebsiteEntries{mUi->mnuWebsites_0, mUi->mnuWebsites_1,
                                               mUi->mnuWebsites_2, mUi->mnuWebsites_3});
@@ -238,6 +244,11 @@ std::unique_ptr<QMenu> MainWindow::paneMenu(int pane)
         connect(choice, &QAction::triggered, this,
                 [this, c = kFillCommands[pane][m]] { request(c); });
     }
+    // The words on this pane's part.
+    menu->addSeparator();
+    QAction *text = menu->addAction(u"&Text..."_s);
+    text->setObjectName(u"paneMenu_Text"_s);
+    connect(text, &QAction::triggered, this, [this, c = kTextCommands[pane]] { request(c); });
     // Whatever else the pane offers, such as the label's shape.
     const QList<QAction *> own = mLayout->panes()[std::size_t(pane)]->actions();
     if (!own.isEmpty()) {
@@ -261,6 +272,12 @@ void MainWindow::showFillChoices()
             if (auto *entry =
                     findChild<QAction *>(QString(CommandTable::find(kFillCommands[pane][m])->menu)))
                 entry->setChecked(int(mFill->mode(pane)) == m);
+}
+
+void MainWindow::editText(int part)
+{
+    tellOnce(mText->editText(part),
+             u"The words show now, but the next start will not remember them."_s);
 }
 
 void MainWindow::menuClicked(QLatin1StringView menu, int index)
@@ -344,6 +361,9 @@ void MainWindow::run(Command command)
                  u"The fold lines were not changed."_s);
         showFoldLines();
         break;
+    case Command::TextFront: editText(0); break;
+    case Command::TextBack: editText(1); break;
+    case Command::TextLabel: editText(2); break;
     case Command::Website0: mInfo->openWebsite(0); break;
     case Command::Website1: mInfo->openWebsite(1); break;
     case Command::Website2: mInfo->openWebsite(2); break;
@@ -372,6 +392,7 @@ void MainWindow::load()
     mLayout->loadCurrentSettings();
     trace(u"loadCurrentSettings"_s);
     mFill->load();
+    mText->refresh();
     showFillChoices();
     showLabelShape();
     showFoldLines();

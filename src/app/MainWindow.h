@@ -24,6 +24,7 @@ class LayoutCommands;
 class PreviewEngine;
 class PrintCommands;
 class QMenu;
+class TextCommands;
 class SkinSurface;
 
 // The program's one working window: three picture panes, eleven layout fields with spin
@@ -61,6 +62,7 @@ public:
     // The context menu of a picture pane (0 front, 1 back, 2 label), as a right click shows it.
     [[nodiscard]] std::unique_ptr<QMenu> paneMenu(int pane);
     [[nodiscard]] LabelCommands &labelCommands() { return *mLabel; }
+    [[nodiscard]] TextCommands &textCommands() { return *mText; }
 
     // The one print preview engine, made by the load step.
     PreviewEngine *SWBPrintEngine = nullptr;
@@ -96,6 +98,7 @@ private:
     void chooseFill(int pane, PictureFill::Mode mode);
     // The fill entries of the menu bar checked as the choices stand.
     void showFillChoices();
+    void editText(int part);
 
     std::unique_ptr<Ui::frmMain> mUi;
     Platform mPlatform;
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<InfoCommands> mInfo;
     std::unique_ptr<FillCommands> mFill;
     std::unique_ptr<LabelCommands> mLabel;
+    std::unique_ptr<TextCommands> mText;
     std::function<void(const QString &)> mTrace;
     std::function<void(Command)> mRunner;
     bool mLoaded = false;

@@ -1,5 +1,8 @@
 #include "widgets/PicturePane.h"
 
+#include "model/page/PageGeometry.h"
+#include "model/page/PageRenderer.h"
+#include "model/pictures/PictureCache.h"
 #include "model/pictures/PictureOpener.h"
 #include "widgets/PixelFrame.h"
 
@@ -139,6 +142,34 @@ void PicturePane::setLook(Look look)
     update();
 }
 
+void PicturePane::setWords(const PageDescription &words, QSizeF boxMm)
+{
+    if (words == mWords && boxMm == mWordsBox)
+        return;
+    mWords = words;
+    mWordsBox = boxMm;
+    update();
+}
+
+void PicturePane::paintWords(QPainter &painter, const PageDescription &words, QSizeF boxMm,
+                             const QRectF &target)
+{
+    const QSizeF box(std::abs(boxMm.width()), std::abs(boxMm.height()));
+    if (words.items.isEmpty() || box.isEmpty() || target.isEmpty())
+        return;
+    // The renderer works in the device's millimetres; undo its scale so that the box's
+    // millimetres land on target.
+    const double perMm = PageGeometry::unitsPerMillimetre(*painter.device());
+    if (perMm <= 0)
+        return;
+    painter.save();
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / box.width() / perMm, target.height() / box.height() / perMm);
+    PictureCache cache(0);
+    PageRenderer(cache).paint(painter, words);
+    painter.restore();
+}
+
 void PicturePane::setFramed(bool framed)
 {
     mFramed = framed;
@@ -173,6 +204,7 @@ void PicturePane::paintEvent(QPaintEvent *)
             p.drawImage(rect(), mLook ? mLook(filled) : filled);
         }
     }
+    paintWords(p, mWords, mWordsBox, QRectF(rect()));
     if (mFramed)
         PixelFrame::draw(p, *this, palette().color(QPalette::WindowText));
     if (!mCopy.isNull() && warnsSoft())

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "model/document/PictureFill.h"
+#include "model/page/PageDescription.h"
 #include "model/pictures/PictureResolution.h"
 
 #include <QImage>
 #include <QSizeF>
 #include <QWidget>
 #include <functional>
+
+class QPainter;
 
 // A picture pane: shows its picture as it fills its printed box, drawn over the whole pane.
 // Stretched (the designed way) it covers the pane, proportions not kept; fitted or cropped, it
@@ -59,6 +62,15 @@ public:
     // What the pane paints.
     [[nodiscard]] QImage shownImage() const { return mLook ? mShown : mCopy; }
 
+    // The part's words as they will print: Text items in mm of a box of boxMm with its
+    // top-left corner at (0, 0), drawn over the picture with the box stretched to the pane as
+    // the picture is. An empty page draws none.
+    void setWords(const PageDescription &words, QSizeF boxMm);
+    [[nodiscard]] const PageDescription &words() const { return mWords; }
+    // Paints the items of a page in mm of a box of boxMm onto target, the box stretched to it.
+    static void paintWords(QPainter &painter, const PageDescription &words, QSizeF boxMm,
+                           const QRectF &target);
+
     [[nodiscard]] bool framed() const { return mFramed; }
     void setFramed(bool framed);
 
@@ -83,4 +95,6 @@ private:
     Look mLook;
     QImage mShown; // mCopy as mLook shows it
     bool mFramed = false;
+    PageDescription mWords;
+    QSizeF mWordsBox;
 };

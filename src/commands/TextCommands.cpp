@@ -1,0 +1,65 @@
+#include "commands/TextCommands.h"
+
+#include "commands/FillCommands.h"
+#include "model/document/Document.h"
+#include "model/document/PaneFiles.h"
+#include "model/page/TextItems.h"
+#include "platform/Platform.h"
+#include "widgets/PicturePane.h"
+#include "widgets/TextDialog.h"
+
+TextCommands::TextCommands(const CommandContext &context, Document &document,
+                           const LayoutCommands::Panes &panes, const FillCommands &fill)
+    : mContext(context), mDocument(document), mPanes(panes), mFill(fill),
+      mShow([](QDialog &dialog) { return dialog.exec() != 0; })
+{
+    // A part's words move with its box and, on the label, with its shape.
+    mFollow = QObject::connect(&mDocument, &Document::changed, &mDocument,
+                               [this](Document::Part part, int index) {
+                                   if (part == Document::Part::Text)
+                                       refresh(index);
+                                   else if (part == Document::Part::Field)
+                                       refresh();
+                                   else if (part == Document::Part::Label)
+                                       refresh(2);
+                               });
+}
+
+TextCommands::~TextCommands()
+{
+    QObject::disconnect(mFollow);
+}
+
+void TextCommands::refresh(int part)
+{
+    const CoverText &text = mDocument.coverText();
+    for (int p = 0; p < CoverText::partCount; ++p) {
+        PicturePane *pane = mPanes[std::size_t(p)];
+        if (!pane || (part >= 0 && part != p))
+            continue;
+        // Most covers carry no words: nothing to lay out then.
+        PageDescription words;
+        const QSizeF box = mFill.box(p);
+        if (text.hasWords(p))
+            TextItems::add(words, text, p, QRectF(QPointF(0, 0), box), mDocument.label());
+        pane->setWords(words, box);
+    }
+}
+
+CommandResult TextCommands::editText(int part)
+{
+    TextDialog::Views views;
+    for (int p = 0; p < CoverText::partCount; ++p)
+        views[std::size_t(p)] = {PaneFiles::workingCopy(p), mFill.mode(p), mFill.box(p),
+                                 mPanes[std::size_t(p)] ? mPanes[std::size_t(p)]->shownImage()
+                                                        : QImage()};
+    TextDialog dialog(mDocument.coverText(), part, views, mDocument.label(),
+                      mContext.platform.colours, &mContext.dialogParent);
+    if (!mShow(dialog))
+        return CommandResult::cancelled();
+    const CoverText before = mDocument.coverText();
+    if (dialog.text() == before)
+        return CommandResult::success();
+    mDocument.setCoverText(dialog.text());
+    return CommandResult::written(CoverText::filePath(), mDocument.saveText());
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "model/document/LabelSettings.h"
+#include "model/document/PictureFill.h"
+#include "model/text/CoverText.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QSizeF>
+#include <array>
+
+class ColourDialog;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QFontComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+// The words on the covers, one part at a time: the album's title, artist and spine words, the
+// part's blocks and the chosen block's settings, with a view of the part as it will print. The
+// dialog edits a value; the caller puts it into the document on OK.
+class TextDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // What the view shows of a part: its picture file, how it fills the box, the box in mm.
+    struct View
+    {
+        QString picture;
+        PictureFill::Mode fill = PictureFill::Mode::Stretch;
+        QSizeF box;
+        // What the pane shows, for when the file cannot be read (stretched to the box).
+        QImage shown;
+    };
+    using Views = std::array<View, CoverText::partCount>;
+
+    // The view's largest side in pixels.
+    static constexpr int viewSide = 320;
+    // Typing waits this long (ms) for the next key before the view is drawn again.
+    static constexpr int redrawDelay = 120;
+
+    TextDialog(const CoverText &text, int part, const Views &views, const LabelSettings &label,
+               ColourDialog *colours, QWidget *parent = nullptr);
+    ~TextDialog() override;
+
+    // The words as the controls hold them, every part's.
+    [[nodiscard]] CoverText text() const { return mText; }
+    [[nodiscard]] int part() const { return mPart; }
+    void setPart(int part);
+    // The block chosen in the list; -1 for none.
+    [[nodiscard]] int block() const;
+    void setBlock(int index);
+    // The view as last drawn, and drawing it now instead of after the delay.
+    [[nodiscard]] QImage view() const { return mView; }
+    void redraw();
+
+private:
+    void showAlbum();
+    void fillBlocks();
+    void showBlock();
+    void blockChanged();
+    void albumChanged();
+    void addBlock();
+    void removeBlock();
+    void chooseColour();
+    void showColour();
+    void updateEnabled();
+    // The block's place in mm, where it has one.
+    void showPlace();
+    [[nodiscard]] bool placed() const;
+    void scheduleRedraw();
+    // The picture of the part as filled, at the view's scale; kept until the part changes.
+    [[nodiscard]] QImage background(double pixelsPerMm) const;
+    [[nodiscard]] QSizeF box() const;
+    [[nodiscard]] TextBlock *current();
+    [[nodiscard]] const TextBlock *current() const;
+
+    CoverText mText;
+    int mPart = 0;
+    Views mViews;
+    LabelSettings mLabel;
+    ColourDialog *mColours;
+    bool mLoading = false;
+    QColor mColour;
+    QString mShownFamily; // the font the combo box showed for the block
+    QImage mBackground;
+    int mBackgroundPart = -1;
+    QImage mView;
+    QTimer *mRedraw;
+
+    QComboBox *mPartBox;
+    QLineEdit *mTitle;
+    QLineEdit *mArtist;
+    QLineEdit *mSpine;
+    QListWidget *mBlocks;
+    QPushButton *mAdd;
+    QPushButton *mRemove;
+    QPlainTextEdit *mWords;
+    QFontComboBox *mFont;
+    QDoubleSpinBox *mSize;
+    QCheckBox *mFit;
+    QDoubleSpinBox *mMinimum;
+    QCheckBox *mBold;
+    QCheckBox *mItalic;
+    QPushButton *mColourButton;
+    QComboBox *mAlign;
+    QCheckBox *mShown;
+    QCheckBox *mCurved;
+    QCheckBox *mTurned;
+    std::array<QDoubleSpinBox *, 4> mPlace; // left, top, width, height
+    QLabel *mViewLabel;
+};
