@@ -4,6 +4,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -26,8 +27,11 @@ public:
         // When it does not fit: how many lines were left out, and their first words.
         int linesLeftOut = 0;
         QString leftOut;
-        // mm: what the drawn words cover, in page millimetres.
+        // What the drawn lines' boxes cover (each line's advance by its ascent and descent), in
+        // page millimetres; for an arc, each glyph's advance by the line's ascent and descent.
         QRectF bounds;
+        // The lines drawn, top to bottom as read.
+        QStringList lines;
     };
 
     // Lays the words out without drawing them.
