@@ -7,6 +7,7 @@
 #include "model/page/TextItems.h"
 #include "model/pictures/PictureCache.h"
 
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrinter>
@@ -128,6 +129,8 @@ void tst_TextPdf::realText()
         QVERIFY2(flat.contains(QString(w).remove(u' ')),
                  qPrintable(u"%1 not in: %2"_s.arg(w, text)));
 
+    // Subsets: a CJK font of megabytes adds kilobytes.
+    QVERIFY2(QFileInfo(pdf).size() < 200'000, qPrintable(QString::number(QFileInfo(pdf).size())));
     const QStringList fonts = run(u"pdffonts"_s, {pdf}).split(u'\n', Qt::SkipEmptyParts);
     QVERIFY2(fonts.size() > 2, qPrintable(fonts.join(u'\n')));
     for (const QString &row : fonts.mid(2)) {

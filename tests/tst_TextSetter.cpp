@@ -416,6 +416,8 @@ void tst_TextSetter::arc_data()
     QTest::newRow("bottom centre")
         << Place::ArcBottom << Align::Centre << u"Harbour Quartet"_s << true;
     QTest::newRow("bottom left") << Place::ArcBottom << Align::Left << u"Harbour Quartet"_s << true;
+    QTest::newRow("bottom, typed lines")
+        << Place::ArcBottom << Align::Centre << u"Harbour\nQuartet"_s << true;
     QTest::newRow("top, long") << Place::ArcTop << Align::Centre << kLong.left(120) << true;
     QTest::newRow("bottom, Arabic")
         << Place::ArcBottom << Align::Centre << u"فرقة الميناء الرباعية"_s << true;
@@ -459,6 +461,18 @@ void tst_TextSetter::arc()
             QVERIFY(top ? d.origin.y() < centre.y() : d.origin.y() > centre.y());
         }
         QVERIFY(radius < outer && radius > inner);
+    }
+    // Several lines: concentric, the first outermost on the top, innermost on the bottom.
+    if (r.lines.size() > 1) {
+        QList<double> radii;
+        for (const Drawn &d : drawn) {
+            const double at = distance(d.origin, centre);
+            if (radii.isEmpty() || std::abs(radii.last() - at) > 0.01)
+                radii << at;
+        }
+        QCOMPARE(radii.size(), r.lines.size());
+        for (qsizetype i = 1; i < radii.size(); ++i)
+            QVERIFY(top ? radii[i] < radii[i - 1] : radii[i] > radii[i - 1]);
     }
     // Inside the ring: every glyph's box within the outer limit and outside the inner one.
     QVERIFY2(inside(r.bounds, disc.adjusted(3, 3, -3, -3), 0.01),

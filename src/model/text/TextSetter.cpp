@@ -25,9 +25,6 @@ constexpr int layoutDpi = 2540; // 100 units per mm
 constexpr double slack = 0.5;
 // Sizes are searched to this (points).
 constexpr double pointStep = 0.05;
-// An arc's words stay within this angle, centred on the top (or bottom) of the label: wide
-// enough for a long title, and clear of the other arc, which keeps to the other half.
-constexpr double arcSpanDegrees = 150.0;
 
 class LayoutDevice final : public QPaintDevice
 {
@@ -257,7 +254,7 @@ struct Ring
     QPointF centre;              // mm
     double outer = 0, inner = 0; // units, margins applied
     bool top = true;
-    double span = arcSpanDegrees * std::numbers::pi / 180.0;
+    double span = TextSetter::arcSpanDegrees * std::numbers::pi / 180.0;
 };
 
 Ring ringOf(const PageDescription::Item &item)
@@ -484,7 +481,7 @@ TextSetter::Result settle(const Lines &set, std::size_t kept, double points)
 
 TextSetter::Result run(QPainter *painter, const PageDescription::Item &item)
 {
-    if (item.words.text.trimmed().isEmpty() || item.mm.isEmpty())
+    if (item.words.text.trimmed().isEmpty() || item.mm.normalized().isEmpty())
         return {};
     const bool arc = item.words.place == TextBlock::Place::ArcTop ||
                      item.words.place == TextBlock::Place::ArcBottom;
