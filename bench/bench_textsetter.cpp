@@ -105,5 +105,8 @@ int main(int argc, char **argv)
     arc.words.style.points = 36;
     arc.words.name = u"label title"_s;
     report("curved label title", arc);
+
+    arc.words.text = kTitle.left(300);
+    report("300-character curved label title", arc);
     return 0;
 }
