@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "model/page/DiscLabel.h"
 #include "model/page/PageGeometry.h"
+#include "model/page/PdfTextMap.h"
 #include "model/page/PdfViewerPreferences.h"
 #include "model/page/PrintScaling.h"
 #include "model/pictures/PictureCache.h"
@@ -135,7 +136,8 @@ QString PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout, con
                                const std::function<QString(QPdfWriter &)> &paintPage, int dpi)
 {
     // The page is made in memory first: Qt cannot ask viewers to print at actual size, so the
-    // finished document gets that request added before it reaches the device.
+    // finished document gets that request added before it reaches the device, and its text
+    // maps are mended so that CJK words are found by a search.
     QBuffer made;
     if (!made.open(QIODevice::WriteOnly))
         return u"cannot make the PDF"_s;
@@ -150,7 +152,8 @@ QString PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout, con
             return problem;
     }
     QString error;
-    const QByteArray pdf = PdfViewerPreferences::withActualSize(made.data(), &error);
+    const QByteArray pdf =
+        PdfViewerPreferences::withActualSize(PdfTextMap::withIdeographs(made.data()), &error);
     if (pdf.isEmpty())
         return u"cannot finish the PDF: %1"_s.arg(error);
     if (device.write(pdf) != pdf.size())
