@@ -84,6 +84,7 @@ private Q_SLOTS:
     void realText_data();
     void realText();
     void wrappedWordsStayWhole();
+    void sameAtEveryResolution();
     void printerAlignmentMovesWords();
 
 private:
@@ -164,6 +165,30 @@ void tst_TextPdf::wrappedWordsStayWhole()
     QCOMPARE(texts, w.text.split(u' '));
     // Two words a line at most: not all on one line.
     QVERIFY(found.first().box.top() < found.last().box.top() - 5);
+}
+
+void tst_TextPdf::sameAtEveryResolution()
+{
+    // A 300 dpi and a 1200 dpi writer set the same lines in the same places.
+    const PageDescription page = coverPage(u"The Long Night Train and Other Songs of the Harbour"_s,
+                                           u"Harbour Quartet"_s, {});
+    TestFolder folder(false);
+    QList<QList<Word>> found;
+    for (const int dpi : {300, 1200}) {
+        const QString pdf = folder.file(u"dpi%1.pdf"_s.arg(dpi));
+        QCOMPARE(PageRenderer(mCache).writePdf(pdf, QPageSize(QPageSize::A4), page, dpi),
+                 QString());
+        found << words(pdf);
+    }
+    QCOMPARE(found[0].size(), found[1].size());
+    QVERIFY(found[0].size() > 10);
+    for (qsizetype i = 0; i < found[0].size(); ++i) {
+        QCOMPARE(found[0][i].text, found[1][i].text);
+        const QRectF a = found[0][i].box, b = found[1][i].box;
+        QVERIFY2(std::abs(a.left() - b.left()) < 0.3 && std::abs(a.top() - b.top()) < 0.3 &&
+                     std::abs(a.right() - b.right()) < 0.3,
+                 qPrintable(found[0][i].text));
+    }
 }
 
 void tst_TextPdf::printerAlignmentMovesWords()

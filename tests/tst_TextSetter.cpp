@@ -54,7 +54,7 @@ struct Drawn
     QPointF origin;
     double degrees = 0; // clockwise
     QString text;
-    QString family;
+    QFont font;
 };
 
 class Recorder final : public QPaintEngine
@@ -73,7 +73,7 @@ public:
     {
         drawn.append({mTransform.map(p),
                       qRadiansToDegrees(std::atan2(mTransform.m12(), mTransform.m11())),
-                      item.text(), QFontInfo(item.font()).family()});
+                      item.text(), item.font()});
     }
     Type type() const override { return User; }
 
@@ -186,7 +186,7 @@ private Q_SLOTS:
     void alignment_data();
     void alignment();
     void sameOnEveryDevice();
-    void sansSerifByDefault();
+    void fontFromStyle();
     void spine_data();
     void spine();
     void arc_data();
@@ -350,15 +350,39 @@ void tst_TextSetter::sameOnEveryDevice()
     for (double d : {coarse.left() - fine.left(), coarse.top() - fine.top(),
                      coarse.right() - fine.right(), coarse.bottom() - fine.bottom()})
         QVERIFY2(std::abs(d) < 0.5, qPrintable(QString::number(d)));
-    const QList<Drawn> a = record(item);
-    QVERIFY(!a.isEmpty());
 }
 
-void tst_TextSetter::sansSerifByDefault()
+void tst_TextSetter::fontFromStyle()
 {
-    const QList<Drawn> drawn = record(words(u"Blue"_s, QRectF(0, 0, 50, 20)));
+    Item item = words(u"Blue"_s, QRectF(0, 0, 50, 20));
+    QList<Drawn> drawn = record(item);
     QVERIFY(!drawn.isEmpty());
-    QCOMPARE(drawn.first().family, u"DejaVu Sans"_s);
+    // No family: the system's sans-serif, not the serif Qt picks for an empty name.
+    QCOMPARE(QFontInfo(drawn.first().font).family(), u"DejaVu Sans"_s);
+    QVERIFY(!QFontInfo(drawn.first().font).bold());
+
+    item.words.style.family = u"Liberation Serif"_s;
+    item.words.style.bold = true;
+    item.words.style.italic = true;
+    item.words.style.colour = Qt::red;
+    drawn = record(item);
+    QVERIFY(!drawn.isEmpty());
+    const QFontInfo info(drawn.first().font);
+    QCOMPARE(info.family(), u"Liberation Serif"_s);
+    QVERIFY(info.bold());
+    QVERIFY(info.italic());
+    QImage image(200, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(4, 4);
+        (void)TextSetter::paint(painter, item);
+    }
+    bool red = false;
+    for (int y = 0; y < image.height() && !red; ++y)
+        for (int x = 0; x < image.width() && !red; ++x)
+            red = image.pixel(x, y) == qRgb(255, 0, 0);
+    QVERIFY(red);
 }
 
 void tst_TextSetter::spine_data()
