@@ -334,7 +334,13 @@ Arc arcAt(const Ring &ring, const QStringList &paras, const QFont &font, QTextOp
         return a;
     // With k lines the innermost is about k pitches in from the edge: wrap to its length.
     const double pitch = std::max(1.0, a.set.lines.front().height);
-    for (int k = int(paras.size()); k < 200; ++k) {
+    // No line is longer than the outermost arc: fewer lines than that allows cannot take it.
+    double total = 0;
+    for (const Line &l : a.set.lines)
+        total += l.width;
+    const int fewest =
+        int(std::max<double>(paras.size(), std::floor(total / (ring.span * ring.outer))));
+    for (int k = fewest; k < 200; ++k) {
         const double innermost = ring.outer - pitch * k;
         if (innermost <= ring.inner)
             break;
