@@ -360,6 +360,11 @@ void tst_TextSetter::fontFromStyle()
     // No family: the system's sans-serif, not the serif Qt picks for an empty name.
     QCOMPARE(QFontInfo(drawn.first().font).family(), u"DejaVu Sans"_s);
     QVERIFY(!QFontInfo(drawn.first().font).bold());
+    // A family that is not installed: the same.
+    item.words.style.family = u"No Such Family At All"_s;
+    drawn = record(item);
+    QVERIFY(!drawn.isEmpty());
+    QCOMPARE(QFontInfo(drawn.first().font).family(), u"DejaVu Sans"_s);
 
     item.words.style.family = u"Liberation Serif"_s;
     item.words.style.bold = true;

@@ -60,14 +60,10 @@ const QPaintDevice &layoutDevice()
 
 QFont fontFor(const TextStyle &style, double points)
 {
-    QFont font;
-    if (style.family.isEmpty()) {
-        // Qt picks a serif font for an empty family; the covers want the system's sans-serif.
-        font.setFamily(u"sans-serif"_s);
-        font.setStyleHint(QFont::SansSerif);
-    } else {
-        font.setFamily(style.family);
-    }
+    // Qt picks a serif font for an empty family; the covers want the system's sans-serif, also
+    // in place of a family that is not installed.
+    QFont font(style.family.isEmpty() ? u"sans-serif"_s : style.family);
+    font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(points);
     font.setBold(style.bold);
     font.setItalic(style.italic);
