@@ -8,7 +8,8 @@ packages=(g++ cmake ninja-build pkg-config libgl-dev qt6-base-dev qt6-tools-dev 
 if [ "${1:-}" = test ]; then
   packages+=(xvfb xauth xdotool imagemagick cups printer-driver-cups-pdf libjpeg-turbo-progs
     mupdf-tools poppler-utils ghostscript desktop-file-utils appstream clang-format dpkg-dev file
-    libheif-examples clang libclang-rt-14-dev ccache)
+    libheif-examples clang libclang-rt-14-dev ccache
+    fonts-dejavu-core fonts-wqy-microhei)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -57,6 +57,10 @@ private Q_SLOTS:
         QTest::newRow("Kangxi radical of a CJK title")
             << "1 beginbfrange\n<0001> <0002> <2F00>\nendbfrange\n"_ba
             << "<0001> <4E00>\n<0002> <4E28>\n"_ba;
+        QTest::newRow("CJK radicals, the map's every form")
+            << "1 beginbfchar\n<0005> <2ED8>\nendbfchar\n"
+               "1 beginbfrange\n<0006> <0008> [<2F9E> <0041> <2ed8> ]\nendbfrange\n"_ba
+            << "<0005> <9752>\n<0006> <8ECA>\n<0007> <0041>\n<0008> <9752>\n"_ba;
         QTest::newRow("Hebrew presentation form") << "1 beginbfchar\n<0007> <FB2A>\nendbfchar\n"_ba
                                                   << "<0007> <05E905C1>\n"_ba;
         QTest::newRow("full-width Latin is meant")

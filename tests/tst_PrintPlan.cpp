@@ -51,6 +51,7 @@ QString kinds(const PageDescription &page)
         case Kind::Picture: out << u"picture"_s; break;
         case Kind::CutCircle: out << u"cut"_s; break;
         case Kind::FoldLine: out << u"fold"_s; break;
+        case Kind::Text: out << u"text"_s; break;
         }
     return out.join(u' ');
 }

@@ -136,7 +136,8 @@ QString PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout, con
                                const std::function<QString(QPdfWriter &)> &paintPage, int dpi)
 {
     // The page is made in memory first: Qt cannot ask viewers to print at actual size, so the
-    // finished document gets that request added before it reaches the device.
+    // finished document gets that request added before it reaches the device, and its text
+    // maps are mended so that CJK words are found by a search.
     QBuffer made;
     if (!made.open(QIODevice::WriteOnly))
         return u"cannot make the PDF"_s;

@@ -1,5 +1,7 @@
 #include "model/page/PdfFontNames.h"
 
+#include "model/page/PdfTextMap.h"
+
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -48,6 +50,11 @@ QString mendedText(const QString &text)
     const QList<uint> points = text.toUcs4();
     if (points.size() != 1 || !compatibilityForm(points.first()))
         return text;
+    // Radicals by Unicode's table of equivalents: most have no compatibility decomposition.
+    if (points.first() >= 0x2E80 && points.first() <= 0x2FDF) {
+        const char16_t ideograph = PdfTextMap::ideograph(char16_t(points.first()));
+        return ideograph == points.first() ? text : QString(QChar(ideograph));
+    }
     const QString normal = text.normalized(QString::NormalizationForm_KC);
     return normal.isEmpty() ? text : normal;
 }

@@ -7,8 +7,9 @@
 // - Each font's text map (its ToUnicode CMap) names, for a glyph that several characters share,
 //   the first of them in the font: an Arabic letter's joined form as a presentation form
 //   (U+FE8E for the final alef), a CJK ideograph as the Kangxi radical that looks the same
-//   (U+2F00 for 一 in some fonts). Such a character is mapped to its compatibility equivalent
-//   (NFKC), the character a user types and searches for.
+//   (U+2ED8 for 青 in some fonts). Such a character is mapped to the character a user types and
+//   searches for: a radical to its ideograph (PdfTextMap), a presentation form to its
+//   compatibility equivalent (NFKC).
 // - The subset fonts' names carry the subset tag only in their descriptor; the font
 //   dictionaries get it too, so that viewers (and pdffonts) see the fonts as subsets.
 // The changed objects are appended as an incremental update; the original bytes stay. A file

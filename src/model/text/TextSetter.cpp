@@ -1,42 +1,552 @@
 #include "model/text/TextSetter.h"
 
 #include <QFont>
+#include <QGlyphRun>
+#include <QPaintDevice>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
+#include <QTransform>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
-// First version: straight words in a box at the style's size. The fitting, arcs and spines
-// come next.
+namespace {
+
+// Words are laid out in hundredths of a millimetre, on a device of its own, whatever device
+// they are drawn on: the screen, the preview's printer, a printer and a PDF writer all get the
+// same lines at the same size. With hinting off and design metrics, advances scale exactly.
+constexpr double unitsPerMm = 100.0;
+constexpr int layoutDpi = 2540; // 100 units per mm
+// Room for rounding when comparing laid out sizes with the space they have (units).
+constexpr double slack = 0.5;
+// Sizes are searched to this (points).
+constexpr double pointStep = 0.05;
+
+class LayoutDevice final : public QPaintDevice
+{
+public:
+    QPaintEngine *paintEngine() const override { return nullptr; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight: return 1000000;
+        case PdmWidthMM:
+        case PdmHeightMM: return 1000000 / int(unitsPerMm);
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY: return layoutDpi;
+        case PdmDepth: return 32;
+        case PdmNumColors: return INT_MAX;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return QPaintDevice::metric(metric);
+        }
+    }
+};
+
+const QPaintDevice &layoutDevice()
+{
+    static const LayoutDevice device;
+    return device;
+}
+
+QFont fontFor(const TextStyle &style, double points)
+{
+    // Qt picks a serif font for an empty family; the covers want the system's sans-serif, also
+    // in place of a family that is not installed.
+    QFont font(style.family.isEmpty() ? u"sans-serif"_s : style.family);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(true);
+    return QFont(font, &layoutDevice());
+}
+
+struct Line
+{
+    QTextLayout *layout = nullptr;
+    int index = 0;
+    double width = 0, ascent = 0, descent = 0, height = 0;
+    [[nodiscard]] QTextLine line() const { return layout->lineAt(index); }
+};
+
+// The block's paragraphs as lines at one size, top to bottom.
+struct Lines
+{
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    std::vector<Line> lines;
+    double widest = 0;
+    double height = 0;
+};
+
+QStringList paragraphs(const QString &text)
+{
+    QString t = text;
+    t.replace(u"\r\n"_s, u"\n"_s);
+    t.replace(QChar::LineSeparator, u'\n');
+    t.replace(QChar::ParagraphSeparator, u'\n');
+    t.replace(u'\t', u' ');
+    QStringList list = t.split(u'\n');
+    while (list.size() > 1 && list.last().trimmed().isEmpty())
+        list.removeLast();
+    while (list.size() > 1 && list.first().trimmed().isEmpty())
+        list.removeFirst();
+    return list;
+}
+
+Qt::Alignment alignment(TextStyle::Align align)
+{
+    // Absolute: Left and Right are the page's sides for every script, an Arabic line set Left
+    // starts at the left edge like a Latin one.
+    switch (align) {
+    case TextStyle::Align::Left: return Qt::AlignLeft | Qt::AlignAbsolute;
+    case TextStyle::Align::Right: return Qt::AlignRight | Qt::AlignAbsolute;
+    case TextStyle::Align::Centre: break;
+    }
+    return Qt::AlignHCenter;
+}
+
+// Lays the paragraphs out at width (units) with wrap; NoWrap keeps each paragraph one line.
+Lines layOut(const QStringList &paras, const QFont &font, double width, QTextOption::WrapMode wrap,
+             Qt::Alignment align)
+{
+    Lines result;
+    QTextOption option;
+    option.setWrapMode(wrap);
+    option.setAlignment(wrap == QTextOption::NoWrap ? Qt::AlignLeft | Qt::AlignAbsolute : align);
+    option.setUseDesignMetrics(true);
+    option.setTextDirection(Qt::LayoutDirectionAuto);
+    double y = 0;
+    for (const QString &para : paras) {
+        auto layout = std::make_unique<QTextLayout>(para, font, &layoutDevice());
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(wrap == QTextOption::NoWrap ? 1.0e7 : width);
+            line.setPosition(QPointF(0, y));
+            Line l{layout.get(),  line.lineNumber(), line.naturalTextWidth(),
+                   line.ascent(), line.descent(),    line.height()};
+            y += l.height;
+            result.widest = std::max(result.widest, l.width);
+            result.lines.push_back(l);
+        }
+        layout->endLayout();
+        result.layouts.push_back(std::move(layout));
+    }
+    result.height = y;
+    return result;
+}
+
+// The first words of what is left out, as the message quotes them.
+QString firstWords(const Lines &set, std::size_t from)
+{
+    QString rest;
+    for (std::size_t i = from; i < set.lines.size(); ++i) {
+        const QTextLine line = set.lines[i].line();
+        rest += set.lines[i].layout->text().mid(line.textStart(), line.textLength()).trimmed();
+        rest += u' ';
+    }
+    const QStringList words = rest.simplified().split(u' ', Qt::SkipEmptyParts);
+    constexpr int shown = 3;
+    QString quoted = words.mid(0, shown).join(u' ');
+    if (quoted.size() > 40)
+        quoted = quoted.left(40).trimmed();
+    if (words.size() > shown || quoted.size() < words.mid(0, shown).join(u' ').size())
+        quoted += u" …"_s;
+    return quoted;
+}
+
+// The largest size between the style's minimum and its size for which fitsAt holds; the
+// minimum when none does. Without fit, the style's size.
+template <typename Test> double searchSize(const TextStyle &style, Test fitsAt)
+{
+    const double most =
+        std::clamp(style.points, TextStyle::smallestPoints, TextStyle::largestPoints);
+    if (!style.fit)
+        return most;
+    const double least = std::clamp(style.minimumPoints, TextStyle::smallestPoints, most);
+    if (fitsAt(most))
+        return most;
+    if (!fitsAt(least))
+        return least;
+    double lo = least, hi = most;
+    while (hi - lo > pointStep) {
+        const double mid = (lo + hi) / 2;
+        (fitsAt(mid) ? lo : hi) = mid;
+    }
+    return lo;
+}
+
+// Straight words in a frame width by height (units): the lines kept, moved down so that the
+// block is centred in the frame, and the rest counted as left out.
+struct Straight
+{
+    Lines set;
+    std::size_t kept = 0;
+    double top = 0; // the first line's top in the frame
+    double points = 0;
+};
+
+Straight setStraight(const PageDescription::Item &item, double width, double height)
+{
+    const TextStyle &style = item.words.style;
+    const QStringList paras = paragraphs(item.words.text);
+    const Qt::Alignment align = alignment(style.align);
+    Straight s;
+    s.points = searchSize(style, [&](double points) {
+        const Lines l = layOut(paras, fontFor(style, points), width, QTextOption::WordWrap, align);
+        return l.widest <= width + slack && l.height <= height + slack;
+    });
+    const QFont font = fontFor(style, s.points);
+    s.set = layOut(paras, font, width, QTextOption::WordWrap, align);
+    if (s.set.widest > width + slack) // a word wider than the box: broken anywhere, at last
+        s.set = layOut(paras, font, width, QTextOption::WrapAtWordBoundaryOrAnywhere, align);
+    double used = 0;
+    while (s.kept < s.set.lines.size() && used + s.set.lines[s.kept].height <= height + slack)
+        used += s.set.lines[s.kept++].height;
+    s.top = std::max(0.0, (height - used) / 2);
+    return s;
+}
+
+// Where the straight frame lies on the page: a box as it is, a spine strip turned so that the
+// words run along it, top to bottom (or bottom to top when turned).
+QTransform straightFrame(const PageDescription::Item &item, double *width, double *height)
+{
+    const QRectF box = item.mm.normalized();
+    QTransform t;
+    if (item.words.place == TextBlock::Place::SpineLeft ||
+        item.words.place == TextBlock::Place::SpineRight) {
+        *width = box.height() * unitsPerMm;
+        *height = box.width() * unitsPerMm;
+        if (item.words.turned) {
+            t.translate(box.left(), box.bottom());
+            t.rotate(-90);
+        } else {
+            t.translate(box.right(), box.top());
+            t.rotate(90);
+        }
+    } else {
+        *width = box.width() * unitsPerMm;
+        *height = box.height() * unitsPerMm;
+        t.translate(box.left(), box.top());
+    }
+    t.scale(1 / unitsPerMm, 1 / unitsPerMm);
+    return t;
+}
+
+// The ring arc words may use, and where each line of an arc goes.
+struct Ring
+{
+    QPointF centre;              // mm
+    double outer = 0, inner = 0; // units, margins applied
+    bool top = true;
+    double span = TextSetter::arcSpanDegrees * std::numbers::pi / 180.0;
+};
+
+Ring ringOf(const PageDescription::Item &item)
+{
+    Ring r;
+    const QRectF disc = item.mm.normalized();
+    r.centre = disc.center();
+    r.outer = (std::min(disc.width(), disc.height()) / 2 - TextSetter::ringMargin) * unitsPerMm;
+    const double hole =
+        item.hole.isNull() ? 0.0 : std::min(item.hole.width(), item.hole.height()) / 2;
+    r.inner = (std::abs(hole) + TextSetter::ringMargin) * unitsPerMm;
+    r.top = item.words.place == TextBlock::Place::ArcTop;
+    return r;
+}
+
+// Lines of an arc and their baseline radii (units), visual order top to bottom.
+struct Arc
+{
+    Lines set;
+    std::vector<double> radius; // per line kept
+    std::size_t kept = 0;
+    double points = 0;
+};
+
+// The baseline radii of count lines, or an empty list when they do not fit the ring. The top
+// arc starts at the outer edge and goes inward; the bottom arc's last line is at the outer
+// edge, so that both read top to bottom when the label is turned to them.
+std::vector<double> radii(const Ring &ring, const Lines &set, std::size_t count)
+{
+    // A glyph's box turned to the tangent reaches past its centre's radius at its corners:
+    // keep corners of glyphs up to the line's height wide inside the edge.
+    const auto within = [](double edge, const Line &l) {
+        const double half = (l.ascent + l.descent) / 2;
+        return std::sqrt(std::max(0.0, edge * edge - half * half));
+    };
+    std::vector<double> r(count);
+    if (ring.top) {
+        double edge = ring.outer;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Line &l = set.lines[i];
+            r[i] = within(edge, l) - l.ascent;
+            edge = r[i] - l.descent - (l.height - l.ascent - l.descent);
+            if (r[i] - l.descent < ring.inner - slack)
+                return {};
+        }
+    } else {
+        double edge = ring.outer;
+        for (std::size_t i = count; i-- > 0;) {
+            const Line &l = set.lines[i];
+            r[i] = within(edge, l) - l.descent;
+            edge = r[i] - l.ascent - (l.height - l.ascent - l.descent);
+            if (r[i] - l.ascent < ring.inner - slack)
+                return {};
+        }
+    }
+    return r;
+}
+
+bool linesFit(const Ring &ring, const Lines &set, const std::vector<double> &r, std::size_t count)
+{
+    if (r.size() != count)
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (set.lines[i].width > ring.span * r[i] + slack)
+            return false;
+    return true;
+}
+
+// The lines of an arc at one size: the paragraphs as typed when they fit, else wrapped at word
+// boundaries (WrapAnywhere: anywhere) to the arc length of the innermost line that takes them.
+Arc arcAt(const Ring &ring, const QStringList &paras, const QFont &font, QTextOption::WrapMode wrap)
+{
+    Arc a;
+    a.set = layOut(paras, font, 0, QTextOption::NoWrap, {});
+    a.radius = radii(ring, a.set, a.set.lines.size());
+    if (linesFit(ring, a.set, a.radius, a.set.lines.size()) || a.set.lines.empty())
+        return a;
+    // With k lines the innermost is about k pitches in from the edge: wrap to its length.
+    const double pitch = std::max(1.0, a.set.lines.front().height);
+    // No line is longer than the outermost arc: fewer lines than that allows cannot take it.
+    double total = 0;
+    for (const Line &l : a.set.lines)
+        total += l.width;
+    const int fewest =
+        int(std::max<double>(paras.size(), std::floor(total / (ring.span * ring.outer))));
+    for (int k = fewest; k < 200; ++k) {
+        const double innermost = ring.outer - pitch * k;
+        if (innermost <= ring.inner)
+            break;
+        Arc w;
+        w.set = layOut(paras, font, ring.span * innermost, wrap, Qt::AlignLeft | Qt::AlignAbsolute);
+        if (int(w.set.lines.size()) > k)
+            continue;
+        w.radius = radii(ring, w.set, w.set.lines.size());
+        if (linesFit(ring, w.set, w.radius, w.set.lines.size()))
+            return w;
+    }
+    a.radius.clear();
+    return a;
+}
+
+Arc setArc(const PageDescription::Item &item, const Ring &ring)
+{
+    const TextStyle &style = item.words.style;
+    const QStringList paras = paragraphs(item.words.text);
+    Arc a;
+    a.points = searchSize(style, [&](double points) {
+        return !arcAt(ring, paras, fontFor(style, points), QTextOption::WordWrap).radius.empty();
+    });
+    const QFont font = fontFor(style, a.points);
+    Arc fitted = arcAt(ring, paras, font, QTextOption::WordWrap);
+    if (fitted.radius.empty())
+        fitted = arcAt(ring, paras, font, QTextOption::WrapAtWordBoundaryOrAnywhere);
+    fitted.points = a.points;
+    if (!fitted.radius.empty()) {
+        fitted.kept = fitted.set.lines.size();
+        return fitted;
+    }
+    // Still too much at the smallest size: as many lines as the ring takes, at the arc length
+    // of the innermost, the rest left out.
+    const double pitch = fitted.set.lines.empty() ? 1.0 : fitted.set.lines.front().height;
+    std::size_t slots = 0;
+    while (ring.outer - pitch * double(slots + 1) >= ring.inner - slack && slots < 1000)
+        ++slots;
+    const double innermost = std::max(1.0, ring.outer - pitch * double(slots));
+    fitted.set =
+        layOut(paras, font, ring.span * innermost, QTextOption::WrapAtWordBoundaryOrAnywhere,
+               Qt::AlignLeft | Qt::AlignAbsolute);
+    for (std::size_t k = std::min(slots, fitted.set.lines.size()); k > 0; --k) {
+        std::vector<double> r = radii(ring, fitted.set, k);
+        if (linesFit(ring, fitted.set, r, k)) {
+            fitted.radius = std::move(r);
+            fitted.kept = k;
+            break;
+        }
+    }
+    if (fitted.kept == 0)
+        fitted.radius.clear();
+    return fitted;
+}
+
+// Where a glyph's origin goes and how it turns, for a glyph whose centre is at distance along
+// the arc from the span's left end, on a baseline of radius (units).
+struct GlyphPlace
+{
+    QPointF at;     // mm
+    double degrees; // clockwise on the page
+};
+
+GlyphPlace placeOnArc(const Ring &ring, double along, double radius)
+{
+    const double phi = along / radius;
+    // Angles counter-clockwise from the right, as in mathematics; the page's y runs down.
+    const double angle = ring.top ? std::numbers::pi / 2 + ring.span / 2 - phi
+                                  : 3 * std::numbers::pi / 2 - ring.span / 2 + phi;
+    const double rMm = radius / unitsPerMm;
+    GlyphPlace g;
+    g.at = ring.centre + QPointF(rMm * std::cos(angle), -rMm * std::sin(angle));
+    g.degrees = (ring.top ? 90.0 - angle * 180.0 / std::numbers::pi
+                          : 270.0 - angle * 180.0 / std::numbers::pi);
+    return g;
+}
+
+double lineStart(const TextStyle &style, double length, double width)
+{
+    switch (style.align) {
+    case TextStyle::Align::Left: return 0;
+    case TextStyle::Align::Right: return length - width;
+    case TextStyle::Align::Centre: break;
+    }
+    return (length - width) / 2;
+}
+
+// Each glyph of the arc's kept lines, with its place; draws them when painter is given.
+QRectF drawArc(QPainter *painter, const PageDescription::Item &item, const Ring &ring,
+               const Arc &arc)
+{
+    QRectF bounds;
+    for (std::size_t i = 0; i < arc.kept; ++i) {
+        const Line &l = arc.set.lines[i];
+        const QTextLine line = l.line();
+        const double r = arc.radius[i];
+        const double start = lineStart(item.words.style, ring.span * r, l.width);
+        const double lineLeft = line.naturalTextRect().left();
+        for (const QGlyphRun &run : line.glyphRuns()) {
+            const QRawFont font = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            const QList<QPointF> advances = font.advancesForGlyphIndexes(glyphs);
+            for (qsizetype g = 0; g < glyphs.size(); ++g) {
+                const double advance = advances.value(g).x();
+                const double along = start + positions[g].x() - lineLeft + advance / 2;
+                const GlyphPlace place = placeOnArc(ring, along, r);
+                QTransform t;
+                t.translate(place.at.x(), place.at.y());
+                t.rotate(place.degrees);
+                t.scale(1 / unitsPerMm, 1 / unitsPerMm);
+                const QRectF box(-advance / 2, -l.ascent, advance, l.ascent + l.descent);
+                bounds |= t.mapRect(box);
+                if (!painter)
+                    continue;
+                QGlyphRun one;
+                one.setRawFont(font);
+                one.setGlyphIndexes({glyphs[g]});
+                one.setPositions({QPointF(-advance / 2, 0)});
+                painter->save();
+                painter->setTransform(t, true);
+                painter->drawGlyphRun(QPointF(0, 0), one);
+                painter->restore();
+            }
+        }
+    }
+    return bounds;
+}
+
+TextSetter::Result settle(const Lines &set, std::size_t kept, double points)
+{
+    TextSetter::Result r;
+    r.points = points;
+    r.linesLeftOut = int(set.lines.size() - kept);
+    r.fits = r.linesLeftOut == 0;
+    if (!r.fits)
+        r.leftOut = firstWords(set, kept);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const QTextLine line = set.lines[i].line();
+        r.lines << set.lines[i].layout->text().mid(line.textStart(), line.textLength()).trimmed();
+    }
+    return r;
+}
+
+TextSetter::Result run(QPainter *painter, const PageDescription::Item &item)
+{
+    if (item.words.text.trimmed().isEmpty() || item.mm.normalized().isEmpty())
+        return {};
+    const bool arc = item.words.place == TextBlock::Place::ArcTop ||
+                     item.words.place == TextBlock::Place::ArcBottom;
+    if (arc) {
+        const Ring ring = ringOf(item);
+        if (ring.outer <= ring.inner) {
+            TextSetter::Result r;
+            r.points = item.words.style.minimumPoints;
+            r.fits = false;
+            r.linesLeftOut = int(paragraphs(item.words.text).size());
+            r.leftOut =
+                firstWords(layOut(paragraphs(item.words.text), fontFor(item.words.style, r.points),
+                                  0, QTextOption::NoWrap, {}),
+                           0);
+            return r;
+        }
+        const Arc a = setArc(item, ring);
+        TextSetter::Result r = settle(a.set, a.kept, a.points);
+        if (painter) {
+            painter->save();
+            painter->setPen(item.words.style.colour);
+        }
+        r.bounds = drawArc(painter, item, ring, a);
+        if (painter)
+            painter->restore();
+        return r;
+    }
+
+    double width = 0, height = 0;
+    const QTransform frame = straightFrame(item, &width, &height);
+    const Straight s = setStraight(item, width, height);
+    TextSetter::Result r = settle(s.set, s.kept, s.points);
+    const double shift = s.kept > 0 ? s.top - s.set.lines.front().line().y() : 0;
+    for (std::size_t i = 0; i < s.kept; ++i)
+        r.bounds |= frame.mapRect(s.set.lines[i].line().naturalTextRect().translated(0, shift));
+    if (painter && s.kept > 0) {
+        painter->save();
+        painter->setTransform(frame, true);
+        painter->setPen(item.words.style.colour);
+        for (std::size_t i = 0; i < s.kept; ++i)
+            s.set.lines[i].line().draw(painter, QPointF(0, shift));
+        painter->restore();
+    }
+    return r;
+}
+
+} // namespace
+
 TextSetter::Result TextSetter::set(const PageDescription::Item &item)
 {
-    Result r;
-    r.points = item.words.style.points;
-    r.bounds = item.mm.normalized();
-    return r;
+    return run(nullptr, item);
 }
 
 TextSetter::Result TextSetter::paint(QPainter &painter, const PageDescription::Item &item)
 {
-    const Result r = set(item);
-    painter.save();
-    QFont font(item.words.style.family);
-    font.setPointSizeF(item.words.style.points);
-    painter.setFont(font);
-    painter.setPen(item.words.style.colour);
-    const QRectF box = item.mm.normalized();
-    const double s = pointMm * 72.0 / 96.0;
-    painter.translate(box.topLeft());
-    painter.scale(s, s);
-    painter.drawText(QRectF(0, 0, box.width() / s, box.height() / s),
-                     Qt::AlignCenter | Qt::TextWordWrap, item.words.text);
-    painter.restore();
-    return r;
+    return run(&painter, item);
 }
 
 QString TextSetter::unfitWords(const PageDescription::Item &item, const Result &result)
 {
-    return u"The %1 does not fit at %2 pt: %3 lines left out."_s.arg(item.words.name)
-        .arg(result.points)
-        .arg(result.linesLeftOut);
+    const QString size = QString::number(std::round(result.points * 10) / 10);
+    const QString lines =
+        result.linesLeftOut == 1 ? u"1 line"_s : u"%1 lines"_s.arg(result.linesLeftOut);
+    return u"The %1 does not fit at %2 pt: %3 left out (“%4”)."_s.arg(item.words.name, size, lines,
+                                                                      result.leftOut);
 }

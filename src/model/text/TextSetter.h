@@ -4,6 +4,7 @@
 
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -11,11 +12,23 @@ class QPainter;
 // size between the style's minimum and its size that fits, wrapped at word boundaries, along
 // an arc or a spine where the block says. What does not fit even at the minimum is left out
 // whole lines at a time, never cut through, and said by the result.
+//
+// The lines are laid out in a unit of the setter's own (a hundredth of a millimetre), unhinted
+// with design metrics, so the pane, the preview, a printer and a PDF get the same lines at the
+// same size. Left and Right are the page's sides in every script: a Hebrew line set Left
+// starts at the box's left edge. A box's or spine's block is centred across it; a spine reads
+// top to bottom, or bottom to top when turned. Arc lines go inward from the outer edge (the
+// bottom arc's last line is outermost, so both read top to bottom), each glyph turned to the
+// tangent at its centre; Centre centres a line on the label's top (or bottom) point, Left and
+// Right start or end it at the ends of an arc of arcSpanDegrees, which keeps the top and the
+// bottom words each in their own half.
 class TextSetter
 {
 public:
     // Arc text keeps this far from the label's outer edge and from its hole (mm).
     static constexpr double ringMargin = 3.0;
+    // The angle an arc's words may take, centred on the label's top or bottom (degrees).
+    static constexpr double arcSpanDegrees = 150.0;
     // A typographic point in mm.
     static constexpr double pointMm = 25.4 / 72.0;
 
@@ -26,8 +39,11 @@ public:
         // When it does not fit: how many lines were left out, and their first words.
         int linesLeftOut = 0;
         QString leftOut;
-        // mm: what the drawn words cover, in page millimetres.
+        // What the drawn lines' boxes cover (each line's advance by its ascent and descent), in
+        // page millimetres; for an arc, each glyph's advance by the line's ascent and descent.
         QRectF bounds;
+        // The lines drawn, top to bottom as read.
+        QStringList lines;
     };
 
     // Lays the words out without drawing them.
