@@ -41,6 +41,11 @@ TrackSource::Result CueReader::read(const QByteArray &bytes, const QString &fold
 {
     QString text = TextDecoding::decode(bytes);
     text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
+    static const QRegularExpression trackLine(u"^\\s*TRACK\\s"_s,
+                                              QRegularExpression::CaseInsensitiveOption |
+                                                  QRegularExpression::MultilineOption);
+    if (!trackLine.match(text).hasMatch())
+        return TrackSource::failure(u"no tracks in it"_s);
     if (const QString bad = badTime(text); !bad.isEmpty())
         return TrackSource::failure(bad);
     QString why;

@@ -54,14 +54,15 @@ private:
     size_t mSize = 0;
 };
 
-// libcue's last words, "3: syntax error", as "line 3: syntax error".
+// libcue's last words, "3: syntax error", without the line number: libcue keeps counting
+// lines from the sheets it read before.
 QString reasonFrom(const QString &printed)
 {
     const QStringList lines = printed.split(u'\n', Qt::SkipEmptyParts);
-    static const QRegularExpression numbered(u"^(\\d+): (.+)$"_s);
+    static const QRegularExpression numbered(u"^\\d+: (.+)$"_s);
     for (auto line = lines.rbegin(); line != lines.rend(); ++line)
         if (const QRegularExpressionMatch m = numbered.match(*line); m.hasMatch())
-            return u"not a cue sheet (line %1: %2)"_s.arg(m.captured(1), m.captured(2));
+            return u"not a cue sheet (%1)"_s.arg(m.captured(1).left(200));
     return u"not a cue sheet"_s;
 }
 

@@ -2,7 +2,6 @@
 
 #include "model/tracks/AudioTags.h"
 
-#include <QCollator>
 #include <QDir>
 #include <QRegularExpression>
 #include <algorithm>
@@ -31,6 +30,44 @@ struct Read
 QFileInfoList entries(const QString &folder, QDir::Filters filters)
 {
     return QDir(folder).entryInfoList(filters | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// File names as people number them: "9 y" before "10 y".
+bool naturalLess(const QString &a, const QString &b)
+{
+    qsizetype i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype iEnd = i, jEnd = j;
+            while (iEnd < a.size() && a[iEnd].isDigit())
+                ++iEnd;
+            while (jEnd < b.size() && b[jEnd].isDigit())
+                ++jEnd;
+            // Without leading zeros, the longer run of digits is the larger number.
+            QStringView x = QStringView(a).sliced(i, iEnd - i);
+            QStringView y = QStringView(b).sliced(j, jEnd - j);
+            while (x.size() > 1 && x.front() == u'0')
+                x = x.sliced(1);
+            while (y.size() > 1 && y.front() == u'0')
+                y = y.sliced(1);
+            if (x.size() != y.size())
+                return x.size() < y.size();
+            if (const int c = x.compare(y); c != 0)
+                return c < 0;
+            i = iEnd;
+            j = jEnd;
+            continue;
+        }
+        if (const int c = QStringView(a).sliced(i, 1).compare(QStringView(b).sliced(j, 1),
+                                                              Qt::CaseInsensitive);
+            c != 0)
+            return c < 0;
+        ++i;
+        ++j;
+    }
+    if ((a.size() - i) != (b.size() - j))
+        return a.size() - i < b.size() - j;
+    return a < b;
 }
 
 } // namespace
@@ -92,16 +129,14 @@ TrackSource::Result FolderReader::read(const QString &folder)
         return result;
     }
 
-    QCollator collator;
-    collator.setNumericMode(true);
-    std::stable_sort(read.begin(), read.end(), [&](const Read &a, const Read &b) {
+    std::stable_sort(read.begin(), read.end(), [](const Read &a, const Read &b) {
         const int aTrack = a.tagTrack > 0 ? a.tagTrack : INT_MAX;
         const int bTrack = b.tagTrack > 0 ? b.tagTrack : INT_MAX;
         if (a.track.disc != b.track.disc)
             return a.track.disc < b.track.disc;
         if (aTrack != bTrack)
             return aTrack < bTrack;
-        return collator.compare(a.name, b.name) < 0;
+        return naturalLess(a.name, b.name);
     });
     QList<Track> tracks;
     QStringList albums, albumArtists, artists;
