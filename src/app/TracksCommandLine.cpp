@@ -98,8 +98,9 @@ QString TracksCommandLine::text(const TrackList &list)
             out += u'\n';
         }
     }
-    out += u"Total: %1 (%2 tracks)"_s.arg(TrackTime::format(list.totalLength()))
-               .arg(list.trackCount());
+    out += u"Total: %1 (%2 %3)"_s.arg(TrackTime::format(list.totalLength()))
+               .arg(list.trackCount())
+               .arg(list.trackCount() == 1 ? u"track"_s : u"tracks"_s);
     if (const int unknown = list.unknownLengths(); unknown > 0)
         out += u", %1 without a length"_s.arg(unknown);
     out += u'\n';
