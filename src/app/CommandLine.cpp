@@ -83,7 +83,7 @@ QString CommandLine::usage()
            "  --version      show the program's version\n"
            "\n"_s +
            PrintCommandLine::help() + u'\n' + AlignCommandLine::help() +
-           PrintCommandLine::presetsHelp() + TracksCommandLine::help();
+           PrintCommandLine::presetsHelp() + u'\n' + TracksCommandLine::help();
 }
 
 QString CommandLine::useFolder(const QByteArray &folder)
