@@ -97,6 +97,8 @@ class TestTrackSource : public QObject
 private Q_SLOTS:
     void folder();
     void folderWithoutAudio();
+    void albumArtistAndDisc_data();
+    void albumArtistAndDisc();
     void cue_data();
     void cue();
     void playlist_data();
@@ -178,6 +180,65 @@ void TestTrackSource::folderWithoutAudio()
     QCOMPARE(result.problem->reason, u"none of its 2 audio files could be read"_s);
     QCOMPARE(result.skipped.size(), 2);
     QVERIFY(result.list.isEmpty());
+}
+
+void TestTrackSource::albumArtistAndDisc_data()
+{
+    // Each format keeps the album artist and the disc number under its own names.
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QStringList>("arguments"); // IN: the made audio, OUT: the file
+
+    QTest::newRow("MP3, ID3v2 TPE2 and TPOS")
+        << u"a.mp3"_s << u"lame"_s
+        << QStringList{u"--silent"_s, u"--ta"_s,     u"Solo"_s, u"--tv"_s, u"TPE2=Whole Band"_s,
+                       u"--tv"_s,     u"TPOS=2/3"_s, u"IN"_s,   u"OUT"_s};
+    QTest::newRow("FLAC") << u"a.flac"_s << u"flac"_s
+                          << QStringList{u"-s"_s,
+                                         u"-T"_s,
+                                         u"ARTIST=Solo"_s,
+                                         u"-T"_s,
+                                         u"ALBUMARTIST=Whole Band"_s,
+                                         u"-T"_s,
+                                         u"DISCNUMBER=2/3"_s,
+                                         u"-o"_s,
+                                         u"OUT"_s,
+                                         u"IN"_s};
+    QTest::newRow("Ogg Vorbis")
+        << u"a.ogg"_s << u"oggenc"_s
+        << QStringList{u"-Q"_s, u"-a"_s,           u"Solo"_s, u"-c"_s,  u"ALBUMARTIST=Whole Band"_s,
+                       u"-c"_s, u"DISCNUMBER=2"_s, u"-o"_s,   u"OUT"_s, u"IN"_s};
+    QTest::newRow("Opus") << u"a.opus"_s << u"opusenc"_s << QStringList{u"--quiet"_s,
+                                                                        u"--artist"_s,
+                                                                        u"Solo"_s,
+                                                                        u"--comment"_s,
+                                                                        u"ALBUMARTIST=Whole Band"_s,
+                                                                        u"--comment"_s,
+                                                                        u"DISCNUMBER=2/3"_s,
+                                                                        u"IN"_s,
+                                                                        u"OUT"_s};
+}
+
+void TestTrackSource::albumArtistAndDisc()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, tool);
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    const QString wav = dir.filePath(u"made.wav"_s);
+    QDir().mkpath(dir.filePath(u"album"_s));
+    arguments.replaceInStrings(u"IN"_s, wav);
+    arguments.replaceInStrings(u"OUT"_s, dir.filePath(u"album/"_s + file));
+    QStringList failures{tone(wav, 1), run(tool, arguments)};
+    failures.removeAll(QString());
+    if (!failures.isEmpty())
+        QSKIP(qPrintable(failures.first()));
+    const TrackSource::Result result = TrackSource::read(dir.filePath(u"album"_s));
+    QVERIFY(!result.problem);
+    QCOMPARE(result.list.artist, u"Whole Band"_s);
+    QCOMPARE(result.list.discs.size(), 1);
+    QCOMPARE(result.list.discs[0].number, 2);
+    QCOMPARE(describe(result.list), u"2/1 a|Solo"_s);
 }
 
 void TestTrackSource::cue_data()
