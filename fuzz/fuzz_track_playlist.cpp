@@ -11,9 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const PlaylistReader::Format format =
         data[0] & 1 ? PlaylistReader::Format::Pls : PlaylistReader::Format::M3u;
-    const TrackSource::Result result =
-        PlaylistReader::read(fuzzinput::bytes(data + 1, size - 1), format,
-                             fuzzinput::folder().path());
+    const TrackSource::Result result = PlaylistReader::read(fuzzinput::bytes(data + 1, size - 1),
+                                                            format, fuzzinput::folder().path());
     (void)result.list.totalLength();
     return 0;
 }
