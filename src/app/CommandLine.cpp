@@ -3,6 +3,7 @@
 #include "app/AlignCommandLine.h"
 #include "app/ArgumentParser.h"
 #include "app/PrintCommandLine.h"
+#include "app/TracksCommandLine.h"
 #include "model/settings/ProgramFiles.h"
 #include "platform/DisplayText.h"
 #include "platform/NativePath.h"
@@ -55,6 +56,8 @@ CommandLine CommandLine::parse(const QByteArrayList &arguments)
         cl.action = Action::Print;
     else if (rest.first() == "align")
         cl.action = Action::Align;
+    else if (rest.first() == "tracks")
+        cl.action = Action::Tracks;
     else {
         cl.action = Action::Error;
         cl.error = u"unknown argument: "_s + ArgumentParser::display(rest.first());
@@ -69,6 +72,7 @@ QString CommandLine::usage()
     return u"Usage:\n"
            "  orlenby [--folder DIR]\n"_s +
            PrintCommandLine::usage(u"  "_s) + AlignCommandLine::usage(u"  "_s) +
+           TracksCommandLine::usage(u"  "_s) +
            u"  orlenby [--folder DIR] presets\n"
            "  orlenby --help | --version\n"
            "\n"
@@ -79,7 +83,7 @@ QString CommandLine::usage()
            "  --version      show the program's version\n"
            "\n"_s +
            PrintCommandLine::help() + u'\n' + AlignCommandLine::help() +
-           PrintCommandLine::presetsHelp();
+           PrintCommandLine::presetsHelp() + u'\n' + TracksCommandLine::help();
 }
 
 QString CommandLine::useFolder(const QByteArray &folder)

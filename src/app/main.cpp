@@ -2,6 +2,7 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/PrintCommandLine.h"
+#include "app/TracksCommandLine.h"
 #include "model/common/VersionText.h"
 #include "platform/DisplayText.h"
 #include "platform/InstanceLock.h"
@@ -45,6 +46,15 @@ int main(int argc, char *argv[])
         QGuiApplication app(argc, argv);
         QGuiApplication::setApplicationName(QStringLiteral("orlenby"));
         return AlignCommandLine::run(cl.folder, parsed);
+    }
+    case CommandLine::Action::Tracks: {
+        const TracksCommandLine::Parsed parsed = TracksCommandLine::parse(cl.commandArgs);
+        if (parsed.help || !parsed.error.isEmpty())
+            return TracksCommandLine::answerUsage(parsed);
+        PrintCommandLine::prepareProcess();
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("orlenby"));
+        return TracksCommandLine::run(cl.folder, parsed);
     }
     case CommandLine::Action::Run: break;
     }

@@ -11,6 +11,7 @@ struct Problem
     enum class Kind {
         PictureUnreadable, // subject: the picture's file; reason: the decoder's words, if any
         DeviceFailed,      // subject: the printer or file; reason: what went wrong
+        TracksUnreadable,  // subject: a track list's source; reason: why nothing was read
     };
 
     Kind kind = Kind::DeviceFailed;

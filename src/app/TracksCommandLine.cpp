@@ -1,0 +1,173 @@
+#include "app/TracksCommandLine.h"
+
+#include "app/ArgumentParser.h"
+#include "app/CommandLine.h"
+
+#include "model/tracks/TrackTime.h"
+#include "platform/DisplayText.h"
+#include "platform/NativePath.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+QString TracksCommandLine::usage(const QString &indent)
+{
+    return indent + u"orlenby [--folder DIR] tracks SOURCE [--json]\n"_s;
+}
+
+QString TracksCommandLine::help()
+{
+    return u"Track lists (\"tracks\"): shows the album and the tracks a source holds.\n"
+           "  SOURCE         a folder of audio files (MP3, FLAC, Ogg Vorbis, Opus, M4A, WAV;\n"
+           "                 with disc folders such as \"CD1\" or \"Disc 2\" one level down),\n"
+           "                 a cue sheet (.cue), a playlist (.m3u, .m3u8, .pls), a text file\n"
+           "                 (.txt) of one title a line with an optional length (m:ss or\n"
+           "                 h:mm:ss) at its end, or a disc's table of contents in sectors,\n"
+           "                 toc:FIRST LAST LEADOUT OFFSET... (blanks or \"+\" between them)\n"
+           "  --json         prints the list as JSON:\n"
+           "                 {\"source\", \"title\", \"artist\", \"length\", \"discs\": "
+           "[{\"number\",\n"
+           "                 \"tracks\": [{\"number\", \"title\", \"artist\", \"length\", "
+           "\"file\"}]}],\n"
+           "                 \"skipped\": [\"file: why\"]}, and for a TOC \"discId\" "
+           "(MusicBrainz)\n"
+           "                 and \"toc\"; lengths in milliseconds, null when unknown; a track's\n"
+           "                 artist and file are \"\" when the source names none\n"
+           "  Prints the album's title and artist, each track as \"1. Title  5:12\" (with\n"
+           "  \" \u2014 Artist\" where it is not the album's artist), a heading for each disc "
+           "when\n"
+           "  there are several, and the total. Each file left out is named on a warning line\n"
+           "  of standard error. Exit status: 0 done; 1 nothing could be read, named with the\n"
+           "  source and the reason on one line of standard error; 2 wrong usage.\n"_s;
+}
+
+TracksCommandLine::Parsed TracksCommandLine::parse(const QByteArrayList &arguments)
+{
+    Parsed parsed;
+    ArgumentParser parser(
+        {QCommandLineOption(u"json"_s), QCommandLineOption(QStringList{u"h"_s, u"help"_s})}, false);
+    if (const QString error = parser.parse(arguments); !error.isEmpty()) {
+        parsed.error = error;
+        return parsed;
+    }
+    if (parser.isSet(u"help"_s)) {
+        parsed.help = true;
+        return parsed;
+    }
+    const QByteArrayList words = parser.positional();
+    if (words.isEmpty()) {
+        parsed.error = u"which source? name a folder, a .cue, .m3u, .m3u8, .pls or .txt file, "
+                       "or toc:..."_s;
+        return parsed;
+    }
+    if (words.size() > 1) {
+        parsed.error = u"unknown argument: "_s + ArgumentParser::display(words.at(1));
+        return parsed;
+    }
+    parsed.source = words.first();
+    parsed.json = parser.isSet(u"json"_s);
+    return parsed;
+}
+
+int TracksCommandLine::answerUsage(const Parsed &parsed)
+{
+    return CommandLine::answerUsage(parsed.help, parsed.error, usage(u"  "_s), help());
+}
+
+QString TracksCommandLine::text(const TrackList &list)
+{
+    QString out;
+    if (!list.title.isEmpty())
+        out += u"Album: "_s + list.title + u'\n';
+    if (!list.artist.isEmpty())
+        out += u"Artist: "_s + list.artist + u'\n';
+    for (const TrackList::Disc &disc : list.discs) {
+        if (list.discs.size() > 1)
+            out += u"Disc %1\n"_s.arg(disc.number);
+        for (const Track &track : disc.tracks) {
+            out += u"%1. %2"_s.arg(track.number).arg(track.title);
+            if (const QString artist = list.artistShown(track); !artist.isEmpty())
+                out += u" \u2014 "_s + artist;
+            if (track.length)
+                out += u"  "_s + TrackTime::format(*track.length);
+            out += u'\n';
+        }
+    }
+    out += u"Total: %1 (%2 %3)"_s.arg(TrackTime::format(list.totalLength()))
+               .arg(list.trackCount())
+               .arg(list.trackCount() == 1 ? u"track"_s : u"tracks"_s);
+    if (const int unknown = list.unknownLengths(); unknown > 0)
+        out += u", %1 without a length"_s.arg(unknown);
+    out += u'\n';
+    if (!list.discId.isEmpty())
+        out += u"MusicBrainz disc ID: %1\nTOC: %2\n"_s.arg(list.discId, list.musicBrainzToc);
+    return out;
+}
+
+QByteArray TracksCommandLine::json(const QString &source, const TrackSource::Result &result)
+{
+    const TrackList &list = result.list;
+    const auto length = [](const std::optional<qint64> &ms) {
+        return ms ? QJsonValue(double(*ms)) : QJsonValue(QJsonValue::Null);
+    };
+    QJsonArray discs;
+    for (const TrackList::Disc &disc : list.discs) {
+        QJsonArray tracks;
+        for (const Track &track : disc.tracks)
+            tracks.append(QJsonObject{{u"number"_s, track.number},
+                                      {u"title"_s, track.title},
+                                      {u"artist"_s, track.artist},
+                                      {u"length"_s, length(track.length)},
+                                      {u"file"_s, track.file}});
+        discs.append(QJsonObject{{u"number"_s, disc.number}, {u"tracks"_s, tracks}});
+    }
+    QJsonObject object{
+        {u"source"_s, source},
+        {u"title"_s, list.title},
+        {u"artist"_s, list.artist},
+        {u"length"_s, length(list.unknownLengths() == 0 ? std::optional<qint64>(list.totalLength())
+                                                        : std::nullopt)},
+        {u"discs"_s, discs},
+        {u"skipped"_s, QJsonArray::fromStringList(result.skipped)}};
+    if (!list.discId.isEmpty()) {
+        object.insert(u"discId"_s, list.discId);
+        object.insert(u"toc"_s, list.musicBrainzToc);
+    }
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+int TracksCommandLine::run(const QByteArray &folder, const Parsed &parsed)
+{
+    if (const QString problem = CommandLine::useFolder(folder); !problem.isEmpty()) {
+        std::fprintf(stderr, "orlenby: %s\n", qPrintable(DisplayText::of(problem)));
+        return 1;
+    }
+    // A file name whose bytes are not text in the locale is read through a descriptor; the
+    // name the user typed still decides the kind and is the one shown.
+    const QString shown = NativePath::display(parsed.source);
+    QString path = QFile::decodeName(parsed.source);
+    if (!parsed.source.startsWith("toc:") && !NativePath::roundTrips(parsed.source))
+        (void)NativePath::qtPath(parsed.source, path);
+    const TrackSource::Result result = TrackSource::read(path, shown);
+    for (const QString &skipped : result.skipped)
+        std::fprintf(stderr, "orlenby: warning: left out %s\n",
+                     qPrintable(DisplayText::of(skipped)));
+    if (result.problem) {
+        std::fprintf(stderr, "orlenby: %s: %s\n",
+                     qPrintable(DisplayText::of(result.problem->subject)),
+                     qPrintable(DisplayText::of(result.problem->reason)));
+        return 1;
+    }
+    if (parsed.json) {
+        const QByteArray out = json(shown, result);
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    } else {
+        std::fputs(qPrintable(DisplayText::lines(text(result.list))), stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+
+#include "model/tracks/TrackSource.h"
+
+// "orlenby tracks SOURCE [--json]": what a track-list source holds, as text or JSON. Exit
+// status 0 with the list on standard output (and a warning line on standard error for each
+// file left out), 1 with one line naming the source and why nothing was read, 2 wrong usage.
+class TracksCommandLine
+{
+public:
+    struct Parsed
+    {
+        QByteArray source;
+        bool json = false;
+        bool help = false;
+        QString error; // wrong usage: why
+    };
+
+    // The arguments after "tracks", as bytes.
+    [[nodiscard]] static Parsed parse(const QByteArrayList &arguments);
+    // For --help or wrong usage: writes the text and returns the exit status (0 or 2).
+    [[nodiscard]] static int answerUsage(const Parsed &parsed);
+    // Reads the source and writes what it found. folder: --folder as given.
+    [[nodiscard]] static int run(const QByteArray &folder, const Parsed &parsed);
+
+    // The listing as the command prints it.
+    [[nodiscard]] static QString text(const TrackList &list);
+    [[nodiscard]] static QByteArray json(const QString &source, const TrackSource::Result &result);
+
+    [[nodiscard]] static QString usage(const QString &indent = {});
+    [[nodiscard]] static QString help();
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "model/tracks/TrackSource.h"
+
+#include <QByteArray>
+
+// A cue sheet: the album's TITLE and PERFORMER, each track's, and lengths from the INDEX 01
+// times (75 frames a second). A track that ends its file (the last one, or each one in a sheet
+// with a file per track) takes its length from that file when it is in the sheet's folder.
+class CueReader
+{
+public:
+    // folder: where the files the sheet names are looked for.
+    [[nodiscard]] static TrackSource::Result read(const QByteArray &bytes, const QString &folder);
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "model/tracks/TrackSource.h"
+
+// A folder of audio files: the files in it, and those of its disc folders one level down
+// ("CD1", "Disc 2", "disk_3"; other folders are left alone, as their files are rarely part of
+// the album). Tracks are ordered by disc (the tag's, else the disc folder's, else 1), then by
+// track number (tracks without one after those with one), then by file name. A file without
+// tags is named by its file name; a file that cannot be read is named in skipped and left out.
+class FolderReader
+{
+public:
+    [[nodiscard]] static TrackSource::Result read(const QString &folder);
+    // The disc number a folder's name gives, or 0.
+    [[nodiscard]] static int discOfFolder(const QString &name);
+};
