@@ -90,8 +90,8 @@ void TestTracksCommandLine::parse_data()
         << false;
     QTest::newRow("two sources") << QStringList{u"a.cue"_s, u"b.cue"_s}
                                  << u"unknown argument: b.cue"_s << false;
-    QTest::newRow("an option of another command") << QStringList{u"a.cue"_s, u"--musicbrainz"_s}
-                                                  << u"unknown option: --musicbrainz"_s << false;
+    QTest::newRow("an option of another command")
+        << QStringList{u"a.cue"_s, u"--pdf"_s} << u"unknown option: --pdf"_s << false;
 }
 
 void TestTracksCommandLine::parse()

@@ -3,7 +3,9 @@
 #include "app/ArgumentParser.h"
 #include "app/CommandLine.h"
 
+#include "model/tracks/MusicBrainz.h"
 #include "model/tracks/TrackTime.h"
+#include "platform/AtomicFile.h"
 #include "platform/DisplayText.h"
 #include "platform/NativePath.h"
 
@@ -17,7 +19,9 @@ using namespace Qt::StringLiterals;
 
 QString TracksCommandLine::usage(const QString &indent)
 {
-    return indent + u"orlenby [--folder DIR] tracks SOURCE [--json]\n"_s;
+    return indent + u"orlenby [--folder DIR] tracks SOURCE [--json]\n"_s + indent +
+           u"orlenby [--folder DIR] tracks toc:... --musicbrainz [--musicbrainz-server URL]\n"_s +
+           indent + u"        [--coverart-server URL] [--cover FILE] [--json]\n"_s;
 }
 
 QString TracksCommandLine::help()
@@ -38,6 +42,14 @@ QString TracksCommandLine::help()
            "(MusicBrainz)\n"
            "                 and \"toc\"; lengths in milliseconds, null when unknown; a track's\n"
            "                 artist and file are \"\" when the source names none\n"
+           "  --musicbrainz  looks the TOC's disc up in MusicBrainz (by its disc ID, else by\n"
+           "                 the TOC) and lists the first release found, naming it; the other\n"
+           "                 releases' IDs go to standard error; --json names it as\n"
+           "                 \"musicBrainzRelease\". Only this option uses the\n"
+           "                 network; at most one request a second, 10 s to answer\n"
+           "  --musicbrainz-server URL  the MusicBrainz server (https://musicbrainz.org)\n"
+           "  --coverart-server URL     the Cover Art Archive (https://coverartarchive.org)\n"
+           "  --cover FILE   also saves the release's front cover, as received, to FILE\n"
            "  Prints the album's title and artist, each track as \"1. Title  5:12\" (with\n"
            "  \" \u2014 Artist\" where it is not the album's artist), a heading for each disc "
            "when\n"
@@ -49,8 +61,12 @@ QString TracksCommandLine::help()
 TracksCommandLine::Parsed TracksCommandLine::parse(const QByteArrayList &arguments)
 {
     Parsed parsed;
-    ArgumentParser parser(
-        {QCommandLineOption(u"json"_s), QCommandLineOption(QStringList{u"h"_s, u"help"_s})}, false);
+    ArgumentParser parser({QCommandLineOption(u"json"_s), QCommandLineOption(u"musicbrainz"_s),
+                           QCommandLineOption(u"musicbrainz-server"_s, {}, u"URL"_s),
+                           QCommandLineOption(u"coverart-server"_s, {}, u"URL"_s),
+                           QCommandLineOption(u"cover"_s, {}, u"FILE"_s),
+                           QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
+                          false);
     if (const QString error = parser.parse(arguments); !error.isEmpty()) {
         parsed.error = error;
         return parsed;
@@ -71,6 +87,31 @@ TracksCommandLine::Parsed TracksCommandLine::parse(const QByteArrayList &argumen
     }
     parsed.source = words.first();
     parsed.json = parser.isSet(u"json"_s);
+    parsed.musicBrainz = parser.isSet(u"musicbrainz"_s);
+    for (const QString &option : {u"musicbrainz-server"_s, u"coverart-server"_s, u"cover"_s}) {
+        if (parser.isSet(option) && !parsed.musicBrainz) {
+            parsed.error = u"--%1 needs --musicbrainz"_s.arg(option);
+            return parsed;
+        }
+    }
+    for (const QString &option : {u"musicbrainz-server"_s, u"coverart-server"_s}) {
+        if (!parser.isSet(option))
+            continue;
+        const QString address = QString::fromUtf8(parser.value(option));
+        if (!MusicBrainz::isServerUrl(QUrl(address, QUrl::StrictMode))) {
+            parsed.error = u"--%1: not an http or https address: %2"_s.arg(
+                option, ArgumentParser::display(parser.value(option)));
+            return parsed;
+        }
+        (option == u"musicbrainz-server"_s ? parsed.musicBrainzServer : parsed.coverArtServer) =
+            address;
+    }
+    parsed.cover = parser.value(u"cover"_s);
+    if (parsed.musicBrainz && !parsed.source.startsWith("toc:")) {
+        parsed.error = u"a MusicBrainz look-up needs a disc's table of contents: "
+                       "toc:FIRST LAST LEADOUT OFFSET..."_s;
+        return parsed;
+    }
     return parsed;
 }
 
@@ -109,7 +150,8 @@ QString TracksCommandLine::text(const TrackList &list)
     return out;
 }
 
-QByteArray TracksCommandLine::json(const QString &source, const TrackSource::Result &result)
+QByteArray TracksCommandLine::json(const QString &source, const TrackSource::Result &result,
+                                   const QString &releaseId)
 {
     const TrackList &list = result.list;
     const auto length = [](const std::optional<qint64> &ms) {
@@ -138,7 +180,70 @@ QByteArray TracksCommandLine::json(const QString &source, const TrackSource::Res
         object.insert(u"discId"_s, list.discId);
         object.insert(u"toc"_s, list.musicBrainzToc);
     }
+    if (!releaseId.isEmpty())
+        object.insert(u"musicBrainzRelease"_s, releaseId);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+int TracksCommandLine::lookUp(const QString &shown, const Parsed &parsed,
+                              const TrackSource::Result &offline)
+{
+    const auto fail = [](const QString &subject, const QString &reason) {
+        std::fprintf(stderr, "orlenby: %s: %s\n", qPrintable(DisplayText::of(subject)),
+                     qPrintable(DisplayText::of(reason)));
+        return 1;
+    };
+    MusicBrainz::Settings settings;
+    if (!parsed.musicBrainzServer.isEmpty())
+        settings.server = QUrl(parsed.musicBrainzServer);
+    if (!parsed.coverArtServer.isEmpty())
+        settings.coverArtServer = QUrl(parsed.coverArtServer);
+    const MusicBrainz::Answer answer =
+        MusicBrainz::lookUpNow(settings, offline.list.discId, offline.list.musicBrainzToc);
+    if (answer.problem)
+        return fail(answer.problem->subject, answer.problem->reason);
+    if (answer.releases.isEmpty())
+        return fail(shown, u"MusicBrainz knows no release of this disc"_s);
+    const MusicBrainz::Release &release = answer.releases.first();
+    if (answer.releases.size() > 1) {
+        QStringList others;
+        for (qsizetype i = 1; i < answer.releases.size(); ++i)
+            others << answer.releases.at(i).id;
+        std::fprintf(stderr, "orlenby: note: other releases of this disc: %s\n",
+                     qPrintable(DisplayText::of(others.join(u", "_s))));
+    }
+    TrackSource::Result result;
+    result.list = TrackList::fromTracks(release.tracks);
+    result.list.title = release.title;
+    result.list.artist = release.artist;
+    result.list.discId = offline.list.discId;
+    result.list.musicBrainzToc = offline.list.musicBrainzToc;
+    if (parsed.json) {
+        const QByteArray out = json(shown, result, release.id);
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    } else {
+        QString out = text(result.list) + u"MusicBrainz release: "_s + release.id;
+        QStringList when{release.date, release.country};
+        when.removeAll(QString());
+        if (!when.isEmpty())
+            out += u" ("_s + when.join(u", "_s) + u')';
+        std::fputs(qPrintable(DisplayText::lines(out + u'\n')), stdout);
+    }
+    std::fflush(stdout);
+    if (parsed.cover.isEmpty())
+        return 0;
+    const MusicBrainz::Cover cover = MusicBrainz::frontCoverNow(settings, release.id);
+    if (cover.problem)
+        return fail(cover.problem->subject, cover.problem->reason);
+    AtomicFile file(parsed.cover);
+    FileResult written = file.open();
+    if (written.ok && file.device()->write(cover.bytes) != cover.bytes.size())
+        written = FileResult::failure(file.device()->errorString());
+    if (written.ok)
+        written = file.commit();
+    if (!written.ok)
+        return fail(NativePath::display(parsed.cover), written.error);
+    return 0;
 }
 
 int TracksCommandLine::run(const QByteArray &folder, const Parsed &parsed)
@@ -163,6 +268,8 @@ int TracksCommandLine::run(const QByteArray &folder, const Parsed &parsed)
                      qPrintable(DisplayText::of(result.problem->reason)));
         return 1;
     }
+    if (parsed.musicBrainz)
+        return lookUp(shown, parsed, result);
     if (parsed.json) {
         const QByteArray out = json(shown, result);
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);

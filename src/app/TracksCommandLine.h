@@ -6,9 +6,10 @@
 
 #include "model/tracks/TrackSource.h"
 
-// "orlenby tracks SOURCE [--json]": what a track-list source holds, as text or JSON. Exit
-// status 0 with the list on standard output (and a warning line on standard error for each
-// file left out), 1 with one line naming the source and why nothing was read, 2 wrong usage.
+// "orlenby tracks SOURCE [--json] [--musicbrainz ...]": what a track-list source holds, as text
+// or JSON, or for a TOC what MusicBrainz knows of the disc. Exit status 0 with the list on
+// standard output (and a warning line on standard error for each file left out), 1 with one
+// line naming the source and why nothing was read, 2 wrong usage.
 class TracksCommandLine
 {
 public:
@@ -17,7 +18,10 @@ public:
         QByteArray source;
         bool json = false;
         bool help = false;
-        QString error; // wrong usage: why
+        bool musicBrainz = false; // look the disc up; nothing else touches the network
+        QString musicBrainzServer, coverArtServer; // checked http or https addresses, or empty
+        QByteArray cover;                          // --cover FILE: where the front cover goes
+        QString error;                             // wrong usage: why
     };
 
     // The arguments after "tracks", as bytes.
@@ -29,8 +33,15 @@ public:
 
     // The listing as the command prints it.
     [[nodiscard]] static QString text(const TrackList &list);
-    [[nodiscard]] static QByteArray json(const QString &source, const TrackSource::Result &result);
+    // releaseId: the MusicBrainz release the list came from, if any.
+    [[nodiscard]] static QByteArray json(const QString &source, const TrackSource::Result &result,
+                                         const QString &releaseId = {});
 
     [[nodiscard]] static QString usage(const QString &indent = {});
     [[nodiscard]] static QString help();
+
+private:
+    // --musicbrainz: the first release MusicBrainz knows of the TOC read offline.
+    [[nodiscard]] static int lookUp(const QString &shown, const Parsed &parsed,
+                                    const TrackSource::Result &offline);
 };
