@@ -17,6 +17,11 @@ inline constexpr Site coverArt[4] = {
     {"&Album Art Exchange", "https://www.albumartexchange.com/"},
 };
 
+// The web services the tracks' look-up asks (only when told to): MusicBrainz and the Cover
+// Art Archive's pictures.
+inline constexpr const char *musicBrainzServer = "https://musicbrainz.org";
+inline constexpr const char *coverArtServer = "https://coverartarchive.org";
+
 // The About window's "Web Site" and "E-Mail" buttons.
 inline constexpr const char *makerAddress = "https://orlenby.example.org/";
 inline constexpr const char *supportMail = "support@orlenby.example.org";

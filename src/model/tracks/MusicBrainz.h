@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/common/WebSites.h"
 #include "model/tracks/Track.h"
 #include "platform/Problem.h"
 
@@ -24,8 +25,8 @@ class MusicBrainz
 public:
     struct Settings
     {
-        QUrl server{QStringLiteral("https://musicbrainz.org")};
-        QUrl coverArtServer{QStringLiteral("https://coverartarchive.org")};
+        QUrl server{QString::fromLatin1(WebSites::musicBrainzServer)};
+        QUrl coverArtServer{QString::fromLatin1(WebSites::coverArtServer)};
         int timeoutMs = 10000;
     };
 
