@@ -273,6 +273,8 @@ void TestMusicBrainz::cover_data()
     const QByteArray jpeg = QByteArray("\xFF\xD8\xFF\xE0", 4) + QByteArray(5000, '\x7F') + '\0';
     QTest::newRow("picture") << false << QByteArray("image/jpeg") << jpeg << QString();
     QTest::newRow("after a redirect") << true << QByteArray("image/jpeg") << jpeg << QString();
+    QTest::newRow("too large") << false << QByteArray("image/jpeg") << jpeg + QByteArray(20000, 'x')
+                               << u"The Cover Art Archive's answer is larger than 20000 bytes"_s;
     QTest::newRow("not a picture")
         << false << QByteArray("text/html") << QByteArray("<html>no</html>")
         << u"the Cover Art Archive's answer is not a JPEG, PNG, GIF or WebP picture"_s;
@@ -290,7 +292,9 @@ void TestMusicBrainz::cover()
             return Server::Response{307, {}, "text/plain", "/files/front-1200.jpg"};
         return Server::Response{200, body, type};
     });
-    const MusicBrainz::Cover cover = MusicBrainz::frontCoverNow(at(server), id);
+    MusicBrainz::Settings settings = at(server);
+    settings.maxCoverBytes = 20000;
+    const MusicBrainz::Cover cover = MusicBrainz::frontCoverNow(settings, id);
     QCOMPARE(server.requests.first().target, "/release/" + id.toLatin1() + "/front");
     QCOMPARE(server.requests.size(), redirect ? 2 : 1);
     if (reason.isEmpty()) {

@@ -1,7 +1,7 @@
 #include "model/tracks/MusicBrainz.h"
 
-#include "model/common/WebSites.h"
 #include "BuildInfo.h"
+#include "model/common/WebSites.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -93,14 +93,16 @@ void get(QNetworkAccessManager &network, const QUrl &url, const QString &service
             [reply, state, service, timeoutMs, maxBytes, done] {
                 reply->deleteLater();
                 Fetched fetched;
-                if (!state->tooLarge)
+                if (!state->tooLarge) {
                     state->body += reply->readAll();
+                    state->tooLarge = state->body.size() > maxBytes;
+                }
                 fetched.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
                 if (state->timedOut) {
                     fetched.failure = service + u" did not answer within "_s + seconds(timeoutMs);
                 } else if (state->tooLarge) {
                     fetched.failure =
-                        service + u"'s answer is larger than %1 MB"_s.arg(maxBytes >> 20);
+                        service + u"'s answer is larger than %1 bytes"_s.arg(maxBytes);
                 } else if (fetched.status == 0 && reply->error() != QNetworkReply::NoError) {
                     fetched.failure = service + u" could not be reached: "_s + reply->errorString();
                 }
@@ -263,7 +265,7 @@ void MusicBrainz::lookUp(QNetworkAccessManager &network, const Settings &setting
     // The fuzzy search by TOC, for a disc ID nobody has submitted yet.
     auto byToc = [&network, settings, discId, toc, service, done] {
         const QUrl url = tocUrl(settings.server, toc);
-        get(network, url, service, settings.timeoutMs, maxCoverBytes,
+        get(network, url, service, settings.timeoutMs, maxAnswerBytes,
             [url, discId, service, done](const Fetched &fetched) {
                 Answer answer;
                 if (fetched.failure)
@@ -278,7 +280,7 @@ void MusicBrainz::lookUp(QNetworkAccessManager &network, const Settings &setting
             });
     };
     const QUrl url = discIdUrl(settings.server, discId);
-    get(network, url, service, settings.timeoutMs, maxCoverBytes,
+    get(network, url, service, settings.timeoutMs, maxAnswerBytes,
         [url, discId, toc, service, done, byToc](const Fetched &fetched) {
             Answer answer;
             if (fetched.failure) {
@@ -304,7 +306,7 @@ void MusicBrainz::frontCover(QNetworkAccessManager &network, const Settings &set
 {
     const QUrl url = frontCoverUrl(settings.coverArtServer, releaseId);
     const QString service = u"The Cover Art Archive"_s;
-    get(network, url, service, settings.timeoutMs, maxCoverBytes,
+    get(network, url, service, settings.timeoutMs, settings.maxCoverBytes,
         [url, service, done](const Fetched &fetched) {
             Cover cover;
             if (fetched.failure)

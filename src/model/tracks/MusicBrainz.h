@@ -28,6 +28,8 @@ public:
         QUrl server{QString::fromLatin1(WebSites::musicBrainzServer)};
         QUrl coverArtServer{QString::fromLatin1(WebSites::coverArtServer)};
         int timeoutMs = 10000;
+        // Cover pictures larger than this are refused: no front cover comes near 30 MB.
+        qint64 maxCoverBytes = qint64(30) << 20;
     };
 
     struct Release
@@ -53,8 +55,8 @@ public:
         std::optional<Problem> problem;
     };
 
-    // Cover pictures larger than this are refused: no front cover comes near it.
-    static constexpr qint64 maxCoverBytes = 30 << 20;
+    // Nor does any answer of MusicBrainz's come near this.
+    static constexpr qint64 maxAnswerBytes = qint64(30) << 20;
     // MusicBrainz asks for no more than one request a second from each client.
     static constexpr qint64 requestGapMs = 1000;
 
