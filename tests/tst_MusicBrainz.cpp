@@ -136,6 +136,8 @@ private Q_SLOTS:
     void cover_data();
     void cover();
     void commandLine();
+    void commandLineFailures_data();
+    void commandLineFailures();
 };
 
 void TestMusicBrainz::initTestCase()
@@ -339,6 +341,67 @@ void TestMusicBrainz::commandLine()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), png);
     QCOMPARE(server.requests.size(), 2);
+}
+
+void TestMusicBrainz::commandLineFailures_data()
+{
+    QTest::addColumn<int>("lookUpStatus");
+    QTest::addColumn<QByteArray>("lookUp");
+    QTest::addColumn<int>("coverStatus");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exit");
+    QTest::addColumn<QString>("out"); // a part of standard output
+    QTest::addColumn<QString>("err"); // all of standard error, the server's address as "URL"
+
+    const QString discIdPath = u"/ws/2/discid/az9JLhYBH_X9joNJsZiFF.sbzwo-?inc=recordings+"
+                               "artist-credits&fmt=json"_s;
+    QTest::newRow("MusicBrainz busy")
+        << 503 << QByteArray("{}") << 200 << QStringList() << 1 << QString()
+        << u"orlenby: URL"_s + discIdPath + u": MusicBrainz answered with HTTP status 503\n"_s;
+    QTest::newRow("no release anywhere")
+        << 200 << QByteArray(R"({"releases": []})") << 200 << QStringList() << 1 << QString()
+        << u"orlenby: toc:1 2 22650 150 4650: MusicBrainz knows no release of this disc\n"_s;
+    // The tracks are out before the cover is asked for.
+    QTest::newRow("no cover") << 200 << recorded(u"toc.json"_s) << 404
+                              << QStringList{u"--cover"_s, u"front.jpg"_s} << 1
+                              << u"Album: Found by Its TOC\n"_s
+                              << u"orlenby: URL/release/0c7d5f1e-1111-4a2b-8c3d-000000000003/"
+                                 "front: the Cover Art Archive has no front cover for it\n"_s;
+    QTest::newRow("json") << 200 << recorded(u"toc.json"_s) << 200 << QStringList{u"--json"_s} << 0
+                          << u"\"musicBrainzRelease\": \"0c7d5f1e-1111-4a2b-8c3d-000000000003\""_s
+                          << QString();
+}
+
+void TestMusicBrainz::commandLineFailures()
+{
+    QFETCH(int, lookUpStatus);
+    QFETCH(QByteArray, lookUp);
+    QFETCH(int, coverStatus);
+    QFETCH(QStringList, options);
+    QFETCH(int, exit);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    Server server([&](const Server::Request &request) {
+        if (request.target.startsWith("/release/"))
+            return Server::Response(coverStatus, "{}");
+        return Server::Response(lookUpStatus, lookUp);
+    });
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(QDir(qEnvironmentVariable("ORLENBY_PROGRAM_DIR")).filePath(u"orlenby"_s),
+                  QStringList{u"--folder"_s, dir.path(), u"tracks"_s, u"toc:1 2 22650 150 4650"_s,
+                              u"--musicbrainz"_s, u"--musicbrainz-server"_s, server.url(),
+                              u"--coverart-server"_s, server.url()} +
+                      options);
+    QSignalSpy finished(&process, &QProcess::finished);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(QString::fromUtf8(process.readAllStandardError()),
+             QString(err).replace(u"URL"_s, server.url()));
+    QCOMPARE(process.exitCode(), exit);
+    QVERIFY(QString::fromUtf8(process.readAllStandardOutput()).contains(out));
+    QVERIFY(!QFile::exists(dir.filePath(u"front.jpg"_s)));
 }
 
 QTEST_GUILESS_MAIN(TestMusicBrainz)

@@ -93,7 +93,7 @@ void get(QNetworkAccessManager &network, const QUrl &url, const QString &service
             [reply, state, service, timeoutMs, maxBytes, done] {
                 reply->deleteLater();
                 Fetched fetched;
-                if (!state->tooLarge) {
+                if (!state->tooLarge && reply->isOpen()) {
                     state->body += reply->readAll();
                     state->tooLarge = state->body.size() > maxBytes;
                 }
