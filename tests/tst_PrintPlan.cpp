@@ -52,6 +52,7 @@ QString kinds(const PageDescription &page)
         case Kind::CutCircle: out << u"cut"_s; break;
         case Kind::FoldLine: out << u"fold"_s; break;
         case Kind::Text: out << u"text"_s; break;
+        case Kind::TrackList: out << u"tracks"_s; break;
         }
     return out.join(u' ');
 }
