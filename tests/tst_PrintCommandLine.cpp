@@ -1254,24 +1254,30 @@ void TestPrintCommandLine::tracksFromASource_data()
     QTest::addColumn<QString>("said"); // the message's start ({folder}: the test folder)
     QTest::addColumn<QStringList>("found");
     QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<QString>("warned"); // the one warning's start; empty: none
 
     const QStringList none;
     QTest::newRow("text file") << QByteArray("list.txt") << QByteArrayList{} << 0 << QString()
                                << QStringList{u"1."_s,      u"Morning"_s, u"3:05"_s,  u"2."_s,
                                               u"Evening"_s, u"12:40"_s,   u"Total"_s, u"15:45"_s}
-                               << none;
+                               << none << QString();
     QTest::newRow("the cue sheet's album words")
         << QByteArray("album.cue") << QByteArrayList{} << 0 << QString()
-        << QStringList{u"Cued"_s, u"Cuers"_s, u"Opening"_s, u"0:02"_s} << none;
+        << QStringList{u"Cued"_s, u"Cuers"_s, u"Opening"_s, u"0:02"_s} << none << QString();
     QTest::newRow("--title over the source's")
         << QByteArray("album.cue") << QByteArrayList{"--title", "Mine"} << 0 << QString()
-        << QStringList{u"Mine"_s, u"Cuers"_s, u"Opening"_s} << QStringList{u"Cued"_s};
+        << QStringList{u"Mine"_s, u"Cuers"_s, u"Opening"_s} << QStringList{u"Cued"_s} << QString();
     QTest::newRow("missing file") << QByteArray("none.txt") << QByteArrayList{} << 1
-                                  << u"{folder}/none.txt: "_s << none << none;
+                                  << u"{folder}/none.txt: "_s << none << none << QString();
     QTest::newRow("unknown kind") << QByteArray("list.doc") << QByteArrayList{} << 1
-                                  << u"{folder}/list.doc: unknown source"_s << none << none;
-    QTest::newRow("not with --no-text") << QByteArray("list.txt") << QByteArrayList{"--no-text"}
-                                        << 2 << u"--no-text prints no words"_s << none << none;
+                                  << u"{folder}/list.doc: unknown source"_s << none << none
+                                  << QString();
+    QTest::newRow("not with --no-text")
+        << QByteArray("list.txt") << QByteArrayList{"--no-text"} << 2
+        << u"--no-text prints no words"_s << none << none << QString();
+    QTest::newRow("a playlist's entry left out")
+        << QByteArray("list.m3u") << QByteArrayList{} << 0 << QString()
+        << QStringList{u"Morning"_s, u"3:05"_s} << none << u"left out gone.mp3: "_s;
 }
 
 // --tracks prints the source's list on the back cover and its album words wherever the covers
@@ -1285,9 +1291,11 @@ void TestPrintCommandLine::tracksFromASource()
     QFETCH(QString, said);
     QFETCH(QStringList, found);
     QFETCH(QStringList, absent);
+    QFETCH(QString, warned);
 
     TestFolder folder;
     folder.write(u"list.txt"_s, "Morning Song 3:05\nEvening Tide\t12:40\n");
+    folder.write(u"list.m3u"_s, "#EXTM3U\n#EXTINF:185,Band - Morning\nthere.mp3\ngone.mp3\n");
     folder.write(u"list.doc"_s, "Morning Song 3:05\n");
     folder.write(u"album.cue"_s,
                  "TITLE \"Cued\"\nPERFORMER \"Cuers\"\nFILE \"a.wav\" WAVE\n"
@@ -1303,7 +1311,10 @@ void TestPrintCommandLine::tracksFromASource()
         QVERIFY(!outcome.message.contains(u'\n'));
         return;
     }
-    QVERIFY2(outcome.warnings.isEmpty(), qPrintable(outcome.warnings.join(u'\n')));
+    QVERIFY2(warned.isEmpty()
+                 ? outcome.warnings.isEmpty()
+                 : outcome.warnings.size() == 1 && outcome.warnings.first().startsWith(warned),
+             qPrintable(outcome.warnings.join(u'\n')));
     const QStringList words = pdfWords(folder.file(u"out.pdf"_s));
     for (const QString &word : found)
         QVERIFY2(words.contains(word), qPrintable(word + u" not in: "_s + words.join(u' ')));
