@@ -4,7 +4,9 @@
 // without fitting (QPainter::drawText into the box, wrapped). Prints milliseconds and ratios;
 // the goal is under 20 ms for each. Asserts nothing. (Glyphs over 64 pixels are drawn as
 // outlines by Qt, which makes the plain drawing of a large label title the slower one.)
+#include "model/page/TextItems.h"
 #include "model/text/TextSetter.h"
+#include "model/text/TrackListSetter.h"
 
 #include <QElapsedTimer>
 #include <QFont>
@@ -82,6 +84,49 @@ void report(const char *name, const PageDescription::Item &item)
                 painted / plain, painted < 20 ? "met" : "missed");
 }
 
+// A 40-track list on a tray card's back: set (fit and columns included) and painted, against
+// drawing its lines once at the size found, one a row, without fitting.
+void reportTracks()
+{
+    QList<Track> tracks;
+    for (int i = 0; i < 40; ++i)
+        tracks.append({0,
+                       u"A song of the harbour at night, number %1"_s.arg(i + 1),
+                       {},
+                       120'000 + 5'000 * i,
+                       1,
+                       {}});
+    PageDescription description;
+    TextItems::addTracks(description, TrackList::fromTracks(tracks), CoverText::defaults(),
+                         QRectF(0, 0, 150, 118));
+    const PageDescription::Item &item = description.items.first();
+    QImage image = page();
+    const TrackListSetter::Result result = TrackListSetter::set(item);
+    const double plain = timed([&] {
+        QPainter painter(&image);
+        painter.scale(kPxPerMm, kPxPerMm);
+        QFont font(u"sans-serif"_s);
+        font.setPointSizeF(result.points * 25.4 / image.logicalDpiY());
+        painter.setFont(font);
+        const double row = item.mm.height() / result.lines.size() * result.columns;
+        for (qsizetype i = 0; i < result.lines.size(); ++i)
+            painter.drawText(QPointF(item.mm.left(), item.mm.top() + row * double(i % 20 + 1)),
+                             result.lines[i]);
+    });
+    const double set = timed([&] { (void)TrackListSetter::set(item); });
+    const double painted = timed([&] {
+        QPainter painter(&image);
+        painter.scale(kPxPerMm, kPxPerMm);
+        (void)TrackListSetter::paint(painter, item);
+    });
+    std::printf("40-track list: set at %.1f pt in %d columns, %s\n", result.points, result.columns,
+                result.fits ? "fits" : "does not fit");
+    std::printf("  drawn once without fit  %7.2f ms\n", plain);
+    std::printf("  set with fit            %7.2f ms  (%.2f x)  goal < 20 ms: %s\n", set,
+                set / plain, set < 20 ? "met" : "missed");
+    std::printf("  set and painted         %7.2f ms  (%.2f x)\n", painted, painted / plain);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -108,5 +153,6 @@ int main(int argc, char **argv)
 
     arc.words.text = kTitle.left(300);
     report("300-character curved label title", arc);
+    reportTracks();
     return 0;
 }

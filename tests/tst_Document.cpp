@@ -159,6 +159,8 @@ void TestDocument::changeSignals_data()
     QTest::newRow("the same label") << u"same label"_s << QStringList{};
     QTest::newRow("fill") << u"fill"_s << QStringList{u"Fill 2"_s};
     QTest::newRow("the same fill") << u"same fill"_s << QStringList{};
+    QTest::newRow("tracks") << u"tracks"_s << QStringList{u"Tracks -1"_s};
+    QTest::newRow("the same tracks") << u"same tracks"_s << QStringList{};
     QTest::newRow("a preset") << u"preset"_s
                               << QStringList{u"Field 0"_s, u"Field 1"_s, u"Field 10"_s,
                                              u"Label -1"_s};
@@ -190,6 +192,15 @@ void TestDocument::changeSignals()
         doc.setLabel(label);
     } else if (step == "fill"_L1 || step == "same fill"_L1) {
         doc.setFillMode(2, step == "fill"_L1 ? Mode::Crop : Mode::Stretch);
+    } else if (step == "tracks"_L1 || step == "same tracks"_L1) {
+        TrackList list;
+        if (step == "tracks"_L1)
+            list.discs.append({1, {Track{1, u"One"_s, {}, 60'000, 1, {}}}});
+        doc.setTracks(list);
+        // Loading orlenby.ini, which never holds them, keeps them.
+        const TestFolder folder(false);
+        doc.load();
+        QCOMPARE(doc.tracks(), list);
     } else if (step == "preset"_L1) {
         // A label sheet: the label's three fields and its shape, nothing of the covers.
         PaperFrame frame = PaperFrame::wholeSheet(QPageSize(QPageSize::A4), QPageLayout::Portrait);

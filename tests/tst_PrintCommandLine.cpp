@@ -59,6 +59,8 @@ private Q_SLOTS:
     void unknownFontFamily_data();
     void unknownFontFamily();
     void wordsThatDoNotFit();
+    void tracksFromASource_data();
+    void tracksFromASource();
 };
 
 namespace {
@@ -1242,6 +1244,82 @@ void TestPrintCommandLine::wordsThatDoNotFit()
     QVERIFY2(outcome.warnings.first().contains(u"front cover title"_s),
              qPrintable(outcome.warnings.first()));
     QVERIFY(fileBytes(folder.file(u"out.pdf"_s)).startsWith("%PDF"));
+}
+
+void TestPrintCommandLine::tracksFromASource_data()
+{
+    QTest::addColumn<QByteArray>("source"); // a file of the test folder, or "toc:..."
+    QTest::addColumn<QByteArrayList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said"); // the message's start ({folder}: the test folder)
+    QTest::addColumn<QStringList>("found");
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<QString>("warned"); // the one warning's start; empty: none
+
+    const QStringList none;
+    QTest::newRow("text file") << QByteArray("list.txt") << QByteArrayList{} << 0 << QString()
+                               << QStringList{u"1."_s,      u"Morning"_s, u"3:05"_s,  u"2."_s,
+                                              u"Evening"_s, u"12:40"_s,   u"Total"_s, u"15:45"_s}
+                               << none << QString();
+    QTest::newRow("the cue sheet's album words")
+        << QByteArray("album.cue") << QByteArrayList{} << 0 << QString()
+        << QStringList{u"Cued"_s, u"Cuers"_s, u"Opening"_s, u"0:02"_s} << none << QString();
+    QTest::newRow("--title over the source's")
+        << QByteArray("album.cue") << QByteArrayList{"--title", "Mine"} << 0 << QString()
+        << QStringList{u"Mine"_s, u"Cuers"_s, u"Opening"_s} << QStringList{u"Cued"_s} << QString();
+    QTest::newRow("missing file") << QByteArray("none.txt") << QByteArrayList{} << 1
+                                  << u"{folder}/none.txt: "_s << none << none << QString();
+    QTest::newRow("unknown kind") << QByteArray("list.doc") << QByteArrayList{} << 1
+                                  << u"{folder}/list.doc: unknown source"_s << none << none
+                                  << QString();
+    QTest::newRow("not with --no-text")
+        << QByteArray("list.txt") << QByteArrayList{"--no-text"} << 2
+        << u"--no-text prints no words"_s << none << none << QString();
+    QTest::newRow("a playlist's entry left out")
+        << QByteArray("list.m3u") << QByteArrayList{} << 0 << QString()
+        << QStringList{u"Morning"_s, u"3:05"_s} << none << u"left out gone.mp3: "_s;
+}
+
+// --tracks prints the source's list on the back cover and its album words wherever the covers
+// show them, unless the options give their own; a source that does not read fails the run on
+// one line naming it.
+void TestPrintCommandLine::tracksFromASource()
+{
+    QFETCH(QByteArray, source);
+    QFETCH(QByteArrayList, options);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    QFETCH(QStringList, found);
+    QFETCH(QStringList, absent);
+    QFETCH(QString, warned);
+
+    TestFolder folder;
+    folder.write(u"list.txt"_s, "Morning Song 3:05\nEvening Tide\t12:40\n");
+    folder.write(u"list.m3u"_s, "#EXTM3U\n#EXTINF:185,Band - Morning\nthere.mp3\ngone.mp3\n");
+    folder.write(u"list.doc"_s, "Morning Song 3:05\n");
+    folder.write(u"album.cue"_s,
+                 "TITLE \"Cued\"\nPERFORMER \"Cuers\"\nFILE \"a.wav\" WAVE\n"
+                 "  TRACK 01 AUDIO\n    TITLE \"Opening\"\n    INDEX 01 00:00:00\n"
+                 "  TRACK 02 AUDIO\n    TITLE \"Closing\"\n    INDEX 01 00:02:00\n");
+    const PrintRun::Outcome outcome = print(
+        jobWithPictures(folder, "both") + options +
+        QByteArrayList{"--tracks", QFile::encodeName(folder.file(QString::fromUtf8(source)))});
+    QCOMPARE(outcome.status, status);
+    if (status != 0) {
+        QVERIFY2(outcome.message.startsWith(QString(said).replace(u"{folder}"_s, folder.path())),
+                 qPrintable(outcome.message));
+        QVERIFY(!outcome.message.contains(u'\n'));
+        return;
+    }
+    QVERIFY2(warned.isEmpty()
+                 ? outcome.warnings.isEmpty()
+                 : outcome.warnings.size() == 1 && outcome.warnings.first().startsWith(warned),
+             qPrintable(outcome.warnings.join(u'\n')));
+    const QStringList words = pdfWords(folder.file(u"out.pdf"_s));
+    for (const QString &word : found)
+        QVERIFY2(words.contains(word), qPrintable(word + u" not in: "_s + words.join(u' ')));
+    for (const QString &word : absent)
+        QVERIFY2(!words.contains(word), qPrintable(word + u" in: "_s + words.join(u' ')));
 }
 
 QTEST_MAIN(TestPrintCommandLine)

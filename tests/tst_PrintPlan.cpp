@@ -52,6 +52,7 @@ QString kinds(const PageDescription &page)
         case Kind::CutCircle: out << u"cut"_s; break;
         case Kind::FoldLine: out << u"fold"_s; break;
         case Kind::Text: out << u"text"_s; break;
+        case Kind::TrackList: out << u"tracks"_s; break;
         }
     return out.join(u' ');
 }
@@ -74,6 +75,8 @@ private Q_SLOTS:
     void windowAndCommandLineAgree_data();
     void windowAndCommandLineAgree();
     void unreadablePictureIsAValue();
+    void tracksOnTheBack_data();
+    void tracksOnTheBack();
 };
 
 void TestPrintPlan::jobs_data()
@@ -367,6 +370,48 @@ void TestPrintPlan::unreadablePictureIsAValue()
     QCOMPARE(renderer.writePdf(printed, a4, page, PageRenderer::MissingPicture::LeaveEmpty),
              std::nullopt);
     QVERIFY(printed.data().startsWith("%PDF"));
+}
+
+void TestPrintPlan::tracksOnTheBack_data()
+{
+    QTest::addColumn<int>("job");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("items");
+    QTest::addColumn<bool>("unfitted");
+
+    QTest::newRow("front") << int(Job::Front) << 12 << u"box picture"_s << false;
+    QTest::newRow("back") << int(Job::Back) << 12 << u"box picture tracks"_s << false;
+    QTest::newRow("both") << int(Job::FrontAndBack) << 12 << u"box box picture picture tracks"_s
+                          << false;
+    QTest::newRow("label") << int(Job::CdLabel) << 12 << u"picture"_s << false;
+    QTest::newRow("back, no tracks") << int(Job::Back) << 0 << u"box picture"_s << false;
+    QTest::newRow("back, too many") << int(Job::Back) << 600 << u"box picture tracks"_s << true;
+}
+
+// The list goes on the back cover of the jobs that print it; what does not fit is said.
+void TestPrintPlan::tracksOnTheBack()
+{
+    QFETCH(int, job);
+    QFETCH(int, count);
+    QFETCH(QString, items);
+    QFETCH(bool, unfitted);
+
+    PrintPlan::Request request;
+    request.job = Job(job);
+    request.fields = PrintFields::fromLines(layout());
+    request.paper = PaperFrame::wholeSheet(QPageSize(QPageSize::A4), QPageLayout::Portrait);
+    QList<Track> tracks;
+    for (int i = 0; i < count; ++i)
+        tracks.append({0, u"Song %1"_s.arg(i + 1), {}, 200'000, 1, {}});
+    request.tracks = TrackList::fromTracks(tracks);
+    const PrintPlan plan = PrintPlan::make(request);
+    QVERIFY(plan.ok());
+    QCOMPARE(kinds(plan.page), items);
+    QCOMPARE(plan.unfitted.size(), unfitted ? 1 : 0);
+    if (unfitted)
+        QVERIFY2(
+            plan.unfitted.first().startsWith(u"The back cover track list does not fit at 5 pt: "_s),
+            qPrintable(plan.unfitted.first()));
 }
 
 QTEST_MAIN(TestPrintPlan)

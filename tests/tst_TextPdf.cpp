@@ -6,6 +6,8 @@
 #include "model/page/PageRenderer.h"
 #include "model/page/TextItems.h"
 #include "model/pictures/PictureCache.h"
+#include "model/text/TrackListSetter.h"
+#include "model/tracks/TrackTime.h"
 
 #include <QFileInfo>
 #include <QPageSize>
@@ -86,6 +88,7 @@ private Q_SLOTS:
     void wrappedWordsStayWhole();
     void sameAtEveryResolution();
     void printerAlignmentMovesWords();
+    void trackListInsideTheBack();
 
 private:
     PictureCache mCache;
@@ -234,6 +237,38 @@ void tst_TextPdf::printerAlignmentMovesWords()
                             .arg(moved.y())
                             .arg(boxMoved.x())
                             .arg(boxMoved.y())));
+}
+
+// Every title and length of the back's list is text in the PDF, in the list's order, and lies
+// between the spines inside the back cover.
+void tst_TextPdf::trackListInsideTheBack()
+{
+    const QStringList names{u"Alder"_s, u"Birch"_s,  u"Cedar"_s, u"Damson"_s, u"Elm"_s,
+                            u"Fir"_s,   u"Ginkgo"_s, u"Hazel"_s, u"Ilex"_s,   u"Juniper"_s};
+    QList<Track> tracks;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        tracks.append({0, names[i], {}, 61'000 + 30'000 * i, 1, {}});
+    const TrackList list = TrackList::fromTracks(tracks);
+    PageDescription page;
+    page.fullPage = true;
+    TextItems::addTracks(page, list, CoverText::defaults(), kBack);
+    TestFolder folder(false);
+    const QString pdf = folder.file(u"tracks.pdf"_s);
+    QCOMPARE(PageRenderer(mCache).writePdf(pdf, QPageSize(QPageSize::A4), page), QString());
+
+    QStringList expected;
+    for (const Track &t : list.discs.first().tracks)
+        expected << names[t.number - 1] << TrackTime::format(*t.length);
+    expected << TrackTime::format(list.totalLength());
+    const QRectF area = TrackListSetter::area(kBack);
+    const QRectF inPoints(area.topLeft() * 72 / 25.4, area.size() * 72 / 25.4);
+    QStringList seen;
+    for (const Word &word : words(pdf)) {
+        QVERIFY2(inPoints.adjusted(-0.5, -0.5, 0.5, 0.5).contains(word.box), qPrintable(word.text));
+        if (expected.contains(word.text))
+            seen << word.text;
+    }
+    QCOMPARE(seen, expected);
 }
 
 QTEST_MAIN(tst_TextPdf)

@@ -25,7 +25,7 @@ QString PrintCommandLine::usage(const QString &indent)
            QString(33, u' ') + u"[--bleed MM] [--cut-lines] [--fold-lines]\n"_s + indent +
            QString(33, u' ') +
            u"[--title TEXT] [--artist TEXT] [--spine TEXT] [--font FAMILY]\n"_s + indent +
-           QString(33, u' ') + u"[--no-text]\n"_s + indent +
+           QString(33, u' ') + u"[--no-text] [--tracks SOURCE]\n"_s + indent +
            u"orlenby [--folder DIR] print alignment [--pdf FILE | --printer NAME] [--paper SIZE]\n"_s;
 }
 
@@ -67,6 +67,13 @@ QString PrintCommandLine::help()
            "  --spine TEXT   the spines' words, instead of the artist and the title\n"
            "  --font FAMILY  one font family for every block of words\n"
            "  --no-text      only the pictures: no words at all; not with the four above\n"
+           "                 nor with --tracks\n"
+           "  --tracks SOURCE\n"
+           "                 the track list on the back cover, between the spines, read from\n"
+           "                 what \"orlenby tracks\" reads (a folder, a cue sheet, a playlist,\n"
+           "                 a text file, toc:...); its album title and artist are the covers'\n"
+           "                 unless --title or --artist is given. A source that cannot be read\n"
+           "                 fails the run; each file left out is a warning\n"
            "                 Without these the settings kept in the program folder apply (the\n"
            "                 layout, the label, the fill, the words typed in the window); they\n"
            "                 change this job only. What runs off the printable area, a picture\n"
@@ -106,6 +113,7 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
                            QCommandLineOption(u"spine"_s, {}, u"TEXT"_s),
                            QCommandLineOption(u"font"_s, {}, u"FAMILY"_s),
                            QCommandLineOption(u"no-text"_s),
+                           QCommandLineOption(u"tracks"_s, {}, u"SOURCE"_s),
                            QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
                           false, {u"title"_s, u"artist"_s, u"spine"_s});
     if (const QString error = parser.parse(arguments); !error.isEmpty()) {
@@ -163,10 +171,11 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
     r.spine = text(u"spine"_s);
     r.font = text(u"font"_s);
     r.noText = parser.isSet(u"no-text"_s);
+    r.tracks = parser.value(u"tracks"_s);
     // Words asked for and none asked for at once: which one was meant is not for the program
     // to guess.
     if (r.noText)
-        for (const char *option : {"title", "artist", "spine", "font"})
+        for (const char *option : {"title", "artist", "spine", "font", "tracks"})
             if (parser.isSet(QLatin1StringView(option))) {
                 parsed.error = u"--no-text prints no words; it cannot go with --%1"_s.arg(
                     QLatin1StringView(option));
@@ -200,9 +209,10 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
     // The sheet is always the same portrait page: what a job's layout or pictures would change
     // is a mistake, not something to ignore.
     if (r.job == Job::Alignment)
-        for (const char *option : {"layout", "front", "back", "label", "landscape", "fill",
-                                   "preset", "label-shape", "hole", "bleed", "cut-lines",
-                                   "fold-lines", "title", "artist", "spine", "font", "no-text"})
+        for (const char *option :
+             {"layout", "front", "back", "label", "landscape", "fill", "preset", "label-shape",
+              "hole", "bleed", "cut-lines", "fold-lines", "title", "artist", "spine", "font",
+              "no-text", "tracks"})
             if (parser.isSet(QLatin1StringView(option))) {
                 parsed.error = u"the alignment sheet takes only --printer, --pdf and --paper, "
                                "not --%1"_s.arg(QLatin1StringView(option));

@@ -28,4 +28,8 @@ struct PrintRequest
     // clears it), --spine, --font for every block; --no-text prints none.
     std::optional<QString> title, artist, spine, font;
     bool noText = false;
+    // --tracks: where the back cover's track list is read from (a folder, a cue sheet, a
+    // playlist, a text file, "toc:..."); its album title and artist stand in for --title and
+    // --artist when those are not given. Empty: no list.
+    QByteArray tracks;
 };

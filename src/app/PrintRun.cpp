@@ -25,6 +25,7 @@
 #include "model/pictures/PictureResolution.h"
 #include "model/settings/ProgramFiles.h"
 #include "model/text/CoverText.h"
+#include "model/tracks/TrackSource.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileReader.h"
 #include "platform/InputFile.h"
@@ -357,6 +358,19 @@ PrintPlan::Job planJob(Job job)
     return PrintPlan::Job::CdLabel;
 }
 
+using TracksRead = TrackSource::Result;
+
+// The track list of --tracks, read as "orlenby tracks" reads it: a name whose bytes are not
+// text in the locale through a descriptor, named as typed.
+TracksRead readTracks(const QByteArray &source)
+{
+    const QString shown = NativePath::display(source);
+    QString path = QFile::decodeName(source);
+    if (!source.startsWith("toc:") && !NativePath::roundTrips(source))
+        (void)NativePath::qtPath(source, path);
+    return TrackSource::read(path, shown);
+}
+
 // The words this job prints: those kept in the folder, with the command line's over them.
 CoverText wordsFor(const PrintRequest &request, CoverText text)
 {
@@ -409,6 +423,7 @@ PrintPlan::Request planRequest(const PrintRequest &request, Document &document,
     plan.fields = document.printFields();
     plan.label = options.label;
     plan.text = wordsFor(request, document.coverText());
+    plan.tracks = document.tracks();
     plan.paper = frame;
     plan.pictures.fill = document.fill();
     if (request.fill)
@@ -503,6 +518,22 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     Document document;
     document.load();
     document.setTexts(PrintFields::fromLines(layout.lines).texts);
+    QStringList tracksLeftOut;
+    if (!request.tracks.isEmpty()) {
+        const TracksRead read = readTracks(request.tracks);
+        if (read.problem)
+            return failure(read.problem->subject + u": "_s + read.problem->reason);
+        for (const QString &skipped : read.skipped)
+            tracksLeftOut << u"left out "_s + skipped;
+        // The source's album words for this run only, unless the command line gave its own.
+        CoverText words = document.coverText();
+        if (!request.title && !read.list.title.isEmpty())
+            words.title = read.list.title.left(CoverText::maximumLength);
+        if (!request.artist && !read.list.artist.isEmpty())
+            words.artist = read.list.artist.left(CoverText::maximumLength);
+        document.setCoverText(words);
+        document.setTracks(read.list);
+    }
     const JobLabelOptions::Result options = request.labelOptions.apply(
         document.texts(), document.label(), frame,
         request.labelOptions.preset ? LayoutPresets::all() : QList<LayoutPreset>());
@@ -550,7 +581,7 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     }
     const PrintPlan plan = PrintPlan::make(planned);
     // Said before the page is made; the job still prints.
-    QStringList warnings;
+    QStringList warnings = tracksLeftOut;
     if (options.preset) {
         // A preset for items the job does not print changes nothing it prints.
         const bool label = request.job == Job::Label || request.job == Job::Calibration;

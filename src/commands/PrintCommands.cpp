@@ -117,6 +117,7 @@ PrintPlan::Request PrintCommands::request(PrintPlan::Job job)
         request.pictures = PrintJobs::Pictures::workingCopies(mDocument.fill());
     request.label = mDocument.label();
     request.text = mDocument.coverText();
+    request.tracks = mDocument.tracks();
     request.paper = PaperFrame::of(printer);
     // Paper chosen in Printer Setup that the printer does not hold: said before printing.
     if (printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty()) {

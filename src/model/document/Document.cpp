@@ -31,6 +31,7 @@ void Document::load()
     loaded.label = LabelSettings::inForce();
     loaded.fill = PictureFill::inForce();
     loaded.text = CoverText::inForce();
+    loaded.tracks = mContent.tracks;
     setContent(loaded);
 }
 
@@ -42,6 +43,15 @@ void Document::setContent(const Content &content)
     for (int pane = 0; pane < PictureFill::paneCount; ++pane)
         setFillMode(pane, content.fill.mode(pane));
     setCoverText(content.text);
+    setTracks(content.tracks);
+}
+
+void Document::setTracks(const TrackList &tracks)
+{
+    if (mContent.tracks == tracks)
+        return;
+    mContent.tracks = tracks;
+    Q_EMIT changed(Part::Tracks, -1);
 }
 
 const QString &Document::text(LayoutRecord::Line line) const

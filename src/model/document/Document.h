@@ -5,6 +5,7 @@
 #include "model/document/Length.h"
 #include "model/document/PictureFill.h"
 #include "model/text/CoverText.h"
+#include "model/tracks/TrackList.h"
 #include "platform/FileResult.h"
 
 #include <QObject>
@@ -30,10 +31,11 @@ class Document : public QObject
 
 public:
     enum class Part {
-        Field, // index: the LayoutRecord::Line that changed
-        Label, // the label's shape, hole, bleed, cut lines or fold lines; index -1
-        Fill,  // index: the pane (0 front, 1 back, 2 label)
-        Text,  // the words: index the part whose blocks changed, -1 for the album's words
+        Field,  // index: the LayoutRecord::Line that changed
+        Label,  // the label's shape, hole, bleed, cut lines or fold lines; index -1
+        Fill,   // index: the pane (0 front, 1 back, 2 label)
+        Text,   // the words: index the part whose blocks changed, -1 for the album's words
+        Tracks, // the track list; index -1
     };
     Q_ENUM(Part)
 
@@ -54,6 +56,9 @@ public:
         LabelSettings label;
         PictureFill fill;
         CoverText text = CoverText::defaults();
+        // Not kept in orlenby.ini: a long list would overrun its 64 KB; a project file will
+        // keep it. Loading orlenby.ini leaves it as it is.
+        TrackList tracks;
         friend bool operator==(const Content &, const Content &) = default;
     };
 
@@ -95,6 +100,10 @@ public:
     // The album's title, artist, spine words and every part's blocks; tells changed(Text, -1)
     // when the album's words changed, else changed(Text, part) for each part that did.
     void setCoverText(const CoverText &text);
+
+    [[nodiscard]] const TrackList &tracks() const { return mContent.tracks; }
+    // Tells changed(Tracks, -1) when the list is another.
+    void setTracks(const TrackList &tracks);
 
     // The fields as the print jobs take them: texts plus the fraction of each.
     [[nodiscard]] PrintFields printFields() const;

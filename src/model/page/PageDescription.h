@@ -2,6 +2,7 @@
 
 #include "model/page/PageOrientation.h"
 #include "model/text/CoverText.h"
+#include "model/tracks/TrackList.h"
 
 #include <QList>
 #include <QRectF>
@@ -16,8 +17,9 @@ struct PageDescription
     {
         // CutCircle and FoldLine are thin guides for scissors and folds: a circle inscribed in
         // mm, and a dashed line from mm's top-left corner to its bottom-right. Text is one
-        // block of words (see Words).
-        enum class Kind { Box, Picture, CutCircle, FoldLine, Text };
+        // block of words (see Words). TrackList is the album's track list set in the box mm,
+        // in words' style and colour.
+        enum class Kind { Box, Picture, CutCircle, FoldLine, Text, TrackList };
         Kind kind = Kind::Box;
         // As drawn: a box from its first corner (x, y) to its second (right, bottom), a picture
         // from its top-left corner with its width and height. A negative size is kept; the
@@ -45,6 +47,7 @@ struct PageDescription
             friend bool operator==(const Words &, const Words &) = default;
         };
         Words words;
+        ::TrackList tracks; // TrackList only
         // A picture the drawing calls can draw: neither clipped nor cropped.
         [[nodiscard]] bool plainPicture() const
         {
@@ -65,6 +68,8 @@ struct PageDescription
     void addPicture(const QString &path, double x, double y, double width, double height);
     // A block of words set in mm (see Item::Words); hole only for an arc.
     void addText(const Item::Words &words, const QRectF &mm, const QRectF &hole = {});
+    // A track list set in the box mm.
+    void addTracks(const Item::Words &words, const QRectF &mm, const TrackList &tracks);
 
     friend bool operator==(const PageDescription &, const PageDescription &) = default;
 };

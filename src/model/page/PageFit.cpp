@@ -95,7 +95,8 @@ QList<PageFit::Extent> PageFit::extents(const PageDescription &page,
         case Kind::Picture: name = pictureNames.value(picture++); break;
         case Kind::FoldLine: name = u"back cover"_s; break;
         case Kind::CutCircle: name = u"label"_s; break;
-        case Kind::Text: name = names[std::clamp(item.words.part, 0, 2)]; break;
+        case Kind::Text:
+        case Kind::TrackList: name = names[std::clamp(item.words.part, 0, 2)]; break;
         }
         add(name, printedExtent(item));
     }

@@ -8,6 +8,7 @@
 #include "model/page/PrintScaling.h"
 #include "model/pictures/PictureCache.h"
 #include "model/text/TextSetter.h"
+#include "model/text/TrackListSetter.h"
 #include "platform/AtomicFile.h"
 #include "platform/Logging.h"
 
@@ -83,6 +84,9 @@ QStringList PageRenderer::paint(QPainter &painter, const PageDescription &page,
             break;
         }
         case PageDescription::Item::Kind::Text: (void)TextSetter::paint(painter, item); break;
+        case PageDescription::Item::Kind::TrackList:
+            (void)TrackListSetter::paint(painter, item);
+            break;
         }
     }
     painter.restore();

@@ -111,7 +111,7 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
 
 PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pictures &pictures,
                                   PageOrientation orientation, const LabelSettings &label,
-                                  const CoverText &text)
+                                  const CoverText &text, const TrackList &tracks)
 {
     Result result;
     PageDescription &page = result.page;
@@ -164,6 +164,8 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
         if (!front)
             DiscLabel::addFoldLines(page, box, label);
         TextItems::add(page, text, front ? 0 : 1, box, label);
+        if (!front)
+            TextItems::addTracks(page, tracks, text, box);
         break;
     }
     case Job::FrontAndBack: {
@@ -188,6 +190,7 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
         DiscLabel::addFoldLines(page, back, label);
         TextItems::add(page, text, 0, front, label);
         TextItems::add(page, text, 1, back, label);
+        TextItems::addTracks(page, tracks, text, back);
         break;
     }
     case Job::CdLabel: {

@@ -65,8 +65,9 @@ public:
     // settings give exactly the page above.
     [[nodiscard]] static Result page(Job job, const PrintFields &fields, const Pictures &pictures,
                                      PageOrientation orientation, const LabelSettings &label);
-    // The same with the words of text over the pictures of the parts the job prints.
+    // The same with the words of text over the pictures of the parts the job prints, and the
+    // track list on the back cover when the job prints it.
     [[nodiscard]] static Result page(Job job, const PrintFields &fields, const Pictures &pictures,
                                      PageOrientation orientation, const LabelSettings &label,
-                                     const CoverText &text);
+                                     const CoverText &text, const TrackList &tracks = {});
 };

@@ -3,6 +3,7 @@
 #include "model/page/CalibrationPage.h"
 #include "model/page/PageOrientation.h"
 #include "model/text/TextSetter.h"
+#include "model/text/TrackListSetter.h"
 
 #include <QLocale>
 
@@ -54,7 +55,7 @@ PrintPlan PrintPlan::make(const Request &request)
         PrintJobs::Result made =
             PrintJobs::page(*job, fields, request.pictures,
                             PageOrientations::fromPageLayout(request.paper.orientation),
-                            request.label, request.text);
+                            request.label, request.text, request.tracks);
         plan.refused = made.error;
         if (!plan.ok())
             return plan;
@@ -66,6 +67,9 @@ PrintPlan PrintPlan::make(const Request &request)
                 plan.pictures << item.path;
             if (item.kind == PageDescription::Item::Kind::Text)
                 if (const TextSetter::Result set = TextSetter::set(item); !set.fits)
+                    plan.unfitted << TextSetter::unfitWords(item, set);
+            if (item.kind == PageDescription::Item::Kind::TrackList)
+                if (const TrackListSetter::Result set = TrackListSetter::set(item); !set.fits)
                     plan.unfitted << TextSetter::unfitWords(item, set);
         }
     } else {

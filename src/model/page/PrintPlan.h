@@ -38,6 +38,7 @@ public:
         LabelSettings label;
         // The words over the pictures; none by default.
         CoverText text = CoverText();
+        TrackList tracks; // set on the back cover
         // The job's paper, orientation and printable area; the page lies as it says.
         PaperFrame paper;
         // The paper the printer holds, when the job goes to a printer that can say, and the

@@ -1,6 +1,7 @@
 #include "model/page/TextItems.h"
 
 #include "model/page/DiscLabel.h"
+#include "model/text/TrackListSetter.h"
 
 using namespace Qt::StringLiterals;
 
@@ -51,4 +52,21 @@ void TextItems::add(PageDescription &page, const CoverText &text, int part, cons
             page.addText(words, share);
         }
     }
+}
+
+void TextItems::addTracks(PageDescription &page, const TrackList &tracks, const CoverText &text,
+                          const QRectF &backBox)
+{
+    const QRectF area = TrackListSetter::area(backBox);
+    if (tracks.isEmpty() || area.isEmpty())
+        return;
+    PageDescription::Item::Words words;
+    if (const QList<TextBlock> &back = text.parts[1]; !back.isEmpty()) {
+        words.style.family = back.front().style.family;
+        words.style.colour = back.front().style.colour;
+    }
+    words.style.align = TextStyle::Align::Left;
+    words.part = 1;
+    words.name = CoverText::partName(1) + u" track list"_s;
+    page.addTracks(words, area, tracks);
 }

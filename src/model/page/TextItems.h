@@ -3,6 +3,7 @@
 #include "model/document/LabelSettings.h"
 #include "model/page/PageDescription.h"
 #include "model/text/CoverText.h"
+#include "model/tracks/TrackList.h"
 
 #include <QRectF>
 
@@ -26,4 +27,8 @@ public:
     // label's square for the label; its sign is ignored, words are never mirrored).
     static void add(PageDescription &page, const CoverText &text, int part, const QRectF &box,
                     const LabelSettings &label);
+    // The track list on a back cover box, between its spines; nothing for an empty list. It is
+    // set in the family and colour of the back's first block.
+    static void addTracks(PageDescription &page, const TrackList &tracks, const CoverText &text,
+                          const QRectF &backBox);
 };
