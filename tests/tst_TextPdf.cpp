@@ -256,19 +256,25 @@ void tst_TextPdf::trackListInsideTheBack()
     const QString pdf = folder.file(u"tracks.pdf"_s);
     QCOMPARE(PageRenderer(mCache).writePdf(pdf, QPageSize(QPageSize::A4), page), QString());
 
-    QStringList expected;
-    for (const Track &t : list.discs.first().tracks)
-        expected << names[t.number - 1] << TrackTime::format(*t.length);
-    expected << TrackTime::format(list.totalLength());
+    // A reader takes the titles and the right-aligned lengths as two columns: each in order.
+    QStringList titles, lengths;
+    for (const Track &t : list.discs.first().tracks) {
+        titles << names[t.number - 1];
+        lengths << TrackTime::format(*t.length);
+    }
+    lengths << TrackTime::format(list.totalLength());
     const QRectF area = TrackListSetter::area(kBack);
     const QRectF inPoints(area.topLeft() * 72 / 25.4, area.size() * 72 / 25.4);
-    QStringList seen;
+    QStringList seenTitles, seenLengths;
     for (const Word &word : words(pdf)) {
         QVERIFY2(inPoints.adjusted(-0.5, -0.5, 0.5, 0.5).contains(word.box), qPrintable(word.text));
-        if (expected.contains(word.text))
-            seen << word.text;
+        if (titles.contains(word.text))
+            seenTitles << word.text;
+        if (lengths.contains(word.text))
+            seenLengths << word.text;
     }
-    QCOMPARE(seen, expected);
+    QCOMPARE(seenTitles, titles);
+    QCOMPARE(seenLengths, lengths);
 }
 
 QTEST_MAIN(tst_TextPdf)
