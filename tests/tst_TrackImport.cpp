@@ -111,9 +111,9 @@ void editCell(QTableWidget &table, int row, int c, const QString &text)
 {
     table.setCurrentCell(row, c);
     table.editItem(table.item(row, c));
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    auto *editor = qobject_cast<QLineEdit *>(table.indexWidget(table.model()->index(row, c)));
     QVERIFY(editor);
-    editor->selectAll();
+    editor->clear();
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
 }
@@ -221,6 +221,7 @@ struct Fixture
     {
         tracks.setShow([answer](QDialog &dialog) {
             auto &d = static_cast<TrackImportDialog &>(dialog);
+            d.show();
             return answer(d);
         });
     }
@@ -273,7 +274,7 @@ void TestTrackImport::folderFillsTheTableAndOkTheDocument()
             QVERIFY(child<QListWidget>(d, u"lstSkipped"_s)->isHidden());
             editCell(*table, 2, Column::TitleColumn, u"Sea"_s);
             auto *title = child<QLineEdit>(d, u"txtAlbumTitle"_s);
-            title->selectAll();
+            title->clear();
             QTest::keyClicks(title, u"Own Title"_s);
         }();
         return !QTest::currentTestFailed();
@@ -288,6 +289,7 @@ void TestTrackImport::folderFillsTheTableAndOkTheDocument()
     QCOMPARE(f.fx.document.coverText().title, u"Own Title"_s);
     QCOMPARE(f.fx.document.coverText().artist, u"Band"_s);
     QVERIFY(f.folder.read(u"orlenby.ini"_s).contains("Own Title"));
+    QVERIFY(f.folder.read(u"tracks.json"_s).contains("\"Sea\""));
 
     // Reopened, the dialog shows what the document holds.
     QStringList shown;
@@ -331,7 +333,6 @@ void TestTrackImport::lengthsCheckedAsTyped()
     f.fx.document.setTracks(typedList({u"One"_s, u"Two"_s}));
     QString status;
     f.answerWith([&](TrackImportDialog &d) {
-        d.show();
         auto *table = child<QTableWidget>(d, u"tblTracks"_s);
         editCell(*table, 1, Column::LengthColumn, typed);
         [&] { QCOMPARE(table->item(1, Column::LengthColumn)->text(), shown); }();
@@ -417,6 +418,7 @@ void TestTrackImport::stoppingALongRead()
     for (int i = 2; i <= 400; ++i)
         QVERIFY(QFile::copy(many + u"/01.wav"_s, many + u"/%1.wav"_s.arg(i, 2, 10, QChar(u'0'))));
     TrackImportDialog dialog(typedList({u"Kept"_s}), {}, {}, f.platform, f.fx.fileDialog, {});
+    dialog.show();
     dialog.readSource(many);
     QVERIFY(dialog.busy());
     QVERIFY(!child<QPushButton>(dialog, u"cmdOK"_s)->isEnabled());
@@ -548,6 +550,7 @@ void TestTrackImport::lookUpFailureIsOneLine()
     TrackList list = TrackSource::read(u"toc:1 2 22650 150 4650"_s).list;
     QVERIFY(!list.discId.isEmpty());
     TrackImportDialog dialog(list, {}, {}, f.platform, f.fx.fileDialog, server.settings());
+    dialog.show();
     auto *lookUp = child<QPushButton>(dialog, u"cmdLookUp"_s);
     QTest::mouseClick(lookUp, Qt::LeftButton);
     QVERIFY(dialog.busy());
@@ -588,7 +591,7 @@ void TestTrackImport::backPaneShowsTheList()
 }
 
 // Options > Import Track List... (after Text...) opens the dialog, and OK's list reaches the
-// window's document and its back pane.
+// window's document and its back pane; a tracks.json that cannot be written is told once.
 void TestTrackImport::optionsMenuOpensTheDialog()
 {
     TestFolder folder;
@@ -617,6 +620,16 @@ void TestTrackImport::optionsMenuOpensTheDialog()
         onBack = onBack || item.kind == PageDescription::Item::Kind::TrackList;
     QVERIFY(onBack);
     QVERIFY(fake.messages.shown.isEmpty());
+
+    // A folder where the file should be: the write fails, and is told the first time only.
+    QVERIFY(QFile::remove(folder.file(u"tracks.json"_s)));
+    QVERIFY(QDir(folder.path()).mkdir(u"tracks.json"_s));
+    entry->trigger();
+    entry->trigger();
+    QCOMPARE(titles(window.document().tracks()),
+             (QStringList{u"Track 1"_s, u"Track 2"_s, u"Track 3"_s}));
+    QCOMPARE(fake.messages.shown.size(), 1);
+    QVERIFY(fake.messages.shown.first().text.contains(u"tracks.json"_s));
 }
 
 QTEST_MAIN(TestTrackImport)

@@ -3,6 +3,7 @@
 #include "commands/LayoutCommands.h"
 #include "model/document/Document.h"
 #include "model/text/CoverText.h"
+#include "model/tracks/TrackListJson.h"
 #include "platform/Logging.h"
 #include "widgets/TrackImportDialog.h"
 
@@ -42,7 +43,10 @@ TrackCommands::Imported TrackCommands::importTracks()
         return {CommandResult::cancelled(), CommandResult::cancelled()};
     const TrackList list = dialog.list();
     Imported imported{CommandResult::success(), CommandResult::success()};
-    mDocument.setTracks(list);
+    if (list != mDocument.tracks()) {
+        mDocument.setTracks(list);
+        imported.saved = CommandResult::written(TrackListJson::filePath(), mDocument.saveTracks());
+    }
     // The album's title and artist are the covers' words: the front, the label and the spines
     // show what was typed here.
     CoverText text = mDocument.coverText();
@@ -50,7 +54,10 @@ TrackCommands::Imported TrackCommands::importTracks()
     text.artist = list.artist;
     if (text != mDocument.coverText()) {
         mDocument.setCoverText(text);
-        imported.saved = CommandResult::written(CoverText::filePath(), mDocument.saveText());
+        const CommandResult saved =
+            CommandResult::written(CoverText::filePath(), mDocument.saveText());
+        if (imported.saved.done())
+            imported.saved = saved;
     }
     if (const QByteArray cover = dialog.frontCover(); !cover.isEmpty())
         imported.cover = openCover(cover);

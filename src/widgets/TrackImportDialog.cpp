@@ -25,8 +25,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 #include <set>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -518,7 +520,7 @@ void TrackImportDialog::lookUp()
                                 mReleaseList->clear();
                                 for (const MusicBrainz::Release &r : mReleases)
                                     mReleaseList->addTopLevelItem(new QTreeWidgetItem(
-                                        {r.title, r.artist, r.date, r.country}));
+                                        QStringList{r.title, r.artist, r.date, r.country}));
                                 mReleaseList->setCurrentItem(mReleaseList->topLevelItem(0));
                                 mReleaseList->show();
                                 mUseRelease->show();
@@ -579,6 +581,7 @@ void TrackImportDialog::cancelWork()
     case Work::Reading:
         // The thread ends on its own; what it read is dropped.
         mCancel->store(true);
+        mProgressTimer->stop();
         say(u"Reading stopped: the list was kept."_s);
         break;
     case Work::LookingUp:

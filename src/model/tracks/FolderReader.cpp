@@ -80,6 +80,11 @@ int FolderReader::discOfFolder(const QString &name)
     return match.hasMatch() ? match.captured(1).toInt() : 0;
 }
 
+TrackSource::Result FolderReader::read(const QString &folder)
+{
+    return read(folder, Watch());
+}
+
 TrackSource::Result FolderReader::read(const QString &folder, const Watch &watch)
 {
     QList<Found> found;

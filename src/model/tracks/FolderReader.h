@@ -22,7 +22,8 @@ public:
         const std::atomic_bool *cancel = nullptr;
     };
 
-    [[nodiscard]] static TrackSource::Result read(const QString &folder, const Watch &watch = {});
+    [[nodiscard]] static TrackSource::Result read(const QString &folder);
+    [[nodiscard]] static TrackSource::Result read(const QString &folder, const Watch &watch);
     // The disc number a folder's name gives, or 0.
     [[nodiscard]] static int discOfFolder(const QString &name);
 };
