@@ -116,6 +116,8 @@ void editCell(QTableWidget &table, int row, int c, const QString &text)
     editor->clear();
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    // The view commits what Enter leaves in the editor once the event loop comes round.
+    QCoreApplication::processEvents();
 }
 
 // Waits for the dialog's read, look-up or cover to end.
