@@ -168,11 +168,12 @@ TrackImportDialog::TrackImportDialog(const TrackList &list, const QString &title
     mArtistEdit = new QLineEdit;
     mArtistEdit->setObjectName(u"txtAlbumArtist"_s);
     artistLabel->setBuddy(mArtistEdit);
-    auto *albumGrid = new QGridLayout;
-    albumGrid->addWidget(titleLabel, 0, 0);
-    albumGrid->addWidget(mTitleEdit, 0, 1);
-    albumGrid->addWidget(artistLabel, 1, 0);
-    albumGrid->addWidget(mArtistEdit, 1, 1);
+    // One grid, so that the source's and the album's captions line up.
+    sourceGrid->addLayout(statusRow, 2, 1, 1, 4);
+    sourceGrid->addWidget(titleLabel, 3, 0);
+    sourceGrid->addWidget(mTitleEdit, 3, 1, 1, 4);
+    sourceGrid->addWidget(artistLabel, 4, 0);
+    sourceGrid->addWidget(mArtistEdit, 4, 1, 1, 4);
 
     // The tracks.
     auto *tracksLabel = new QLabel(u"Trac&ks:"_s);
@@ -234,8 +235,6 @@ TrackImportDialog::TrackImportDialog(const TrackList &list, const QString &title
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(sourceGrid);
-    layout->addLayout(statusRow);
-    layout->addLayout(albumGrid);
     layout->addLayout(rowButtons);
     layout->addWidget(mTable, 1);
     layout->addWidget(mSkippedLabel);
