@@ -199,7 +199,8 @@ void TestCdReader::problems_data()
         << u"album.cue"_s
         << u"the disc image's data album.bin is missing (it must be named like the cue sheet)"_s;
     QTest::newRow("a toc whose audio file is missing")
-        << u"lost.toc"_s << u"libcdio cannot read this disc image"_s;
+        << u"lost.toc"_s
+        << u"not a cdrdao .toc that libcdio reads, or a file it names is missing"_s;
     QTest::newRow("data only") << u"data.toc"_s << u"not an audio CD: it holds data tracks only"_s;
     QTest::newRow("unreadable") << u"locked.toc"_s << u"cannot be opened: permission denied"_s;
 }

@@ -87,8 +87,11 @@ driver_id_t imageDriver(const QString &path, QString &why)
         }
         return DRIVER_BINCUE;
     }
-    why = u"not a disc image: libcdio reads a cue sheet with its .bin, a cdrdao .toc or a "
-          "Nero .nrg"_s;
+    // libcdio checks that a .toc's audio files are there before it calls it one.
+    why = QFileInfo(path).suffix().compare(u"toc"_s, Qt::CaseInsensitive) == 0
+              ? u"not a cdrdao .toc that libcdio reads, or a file it names is missing"_s
+              : u"not a disc image: libcdio reads a cue sheet with its .bin, a cdrdao .toc or "
+                "a Nero .nrg"_s;
     return DRIVER_UNKNOWN;
 }
 
@@ -194,10 +197,16 @@ TrackSource::Result CdReader::read(const QString &device)
 
     QString path = device;
     if (path.isEmpty()) {
-        const CdioText name{cdio_get_default_device(nullptr)};
-        if (!name)
+        // libcdio may find no drive when the drive holds no disc: the usual names then stand
+        // in, and the drive's own status says what is wrong.
+        driver_id_t hardware = DRIVER_DEVICE;
+        if (const CdioText name{cdio_get_default_device_driver(&hardware)})
+            path = QFile::decodeName(name.get());
+        for (const QString &usual : {u"/dev/cdrom"_s, u"/dev/sr0"_s})
+            if (path.isEmpty() && QFileInfo::exists(usual))
+                path = usual;
+        if (path.isEmpty())
             return TrackSource::failure(u"no CD drive here"_s);
-        path = QFile::decodeName(name.get());
     }
     const QFileInfo info(path);
     if (!info.exists())
