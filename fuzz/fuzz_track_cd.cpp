@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -24,14 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString folder = fuzzinput::folder().path();
     static const bool silence = [&folder] {
         const QByteArray bin(2352 * 75 * 4, '\0');
-        writeFile(folder + u"/disc.bin", bin);
-        writeFile(folder + u"/image.bin", bin);
+        writeFile(folder + u"/disc.bin"_s, bin);
+        writeFile(folder + u"/image.bin"_s, bin);
         return true;
     }();
     (void)silence;
     if (size == 0)
         return 0;
-    const QString image = folder + (data[0] & 1 ? u"/image.cue" : u"/image.toc");
+    const QString image = folder + (data[0] & 1 ? u"/image.cue"_s : u"/image.toc"_s);
     writeFile(image, fuzzinput::bytes(data + 1, size - 1));
     const TrackSource::Result result = CdReader::read(image);
     (void)result.list.totalLength();
