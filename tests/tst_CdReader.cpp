@@ -59,7 +59,7 @@ class TestCdReader : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void images_data();
     void images();
     void problems_data();

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <unistd.h>
 #ifdef __linux__
 #include <linux/cdrom.h>
@@ -68,6 +69,32 @@ QString driveStatus(int fd)
 #endif
     return {};
 }
+
+// libcdio looks for the files a .toc names in the current folder, not the image's: the image's
+// folder is the current one while it is read, and the one before is restored after.
+class ImageFolder
+{
+public:
+    explicit ImageFolder(const QString &folder)
+        : mSaved(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        mMoved = mSaved >= 0 && ::chdir(QFile::encodeName(folder).constData()) == 0;
+    }
+    ~ImageFolder()
+    {
+        if (mMoved) {
+            [[maybe_unused]] const int restored = ::fchdir(mSaved);
+        }
+        if (mSaved >= 0)
+            ::close(mSaved);
+    }
+    ImageFolder(const ImageFolder &) = delete;
+    ImageFolder &operator=(const ImageFolder &) = delete;
+
+private:
+    int mSaved;
+    bool mMoved = false;
+};
 
 // The driver for an image file, or why libcdio cannot read it as one. A cue sheet's data is
 // the .bin named like it, whatever its FILE line says: libcdio opens that one.
@@ -234,14 +261,17 @@ TrackSource::Result CdReader::read(const QString &device)
     if (!status.isEmpty())
         return TrackSource::failure(status);
 
+    std::optional<ImageFolder> folder;
     driver_id_t driver = DRIVER_DEVICE;
     if (image) {
+        path = info.absoluteFilePath();
+        folder.emplace(info.absolutePath());
         if (info.size() == 0)
             return TrackSource::failure(u"an empty file, not a disc image"_s);
         QString why;
         QString opened = path;
         // A .bin names its cue sheet.
-        if (const CdioText cue{cdio_is_binfile(name.constData())})
+        if (const CdioText cue{cdio_is_binfile(QFile::encodeName(path).constData())})
             opened = QFile::decodeName(cue.get());
         driver = imageDriver(opened, why);
         if (driver == DRIVER_UNKNOWN)
