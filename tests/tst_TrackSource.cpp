@@ -546,14 +546,15 @@ void TestTrackSource::sources_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("a disc drive, not yet")
+    // Only "cd" as the whole source is the drive: a path ending in it is a file like any other.
+    QTest::newRow("a file named cd")
         << u"cd"_s
-        << u"unknown source: not a folder, a .cue, .m3u, .m3u8, .pls or .txt file, or "
-           "toc:FIRST LAST LEADOUT OFFSET..."_s;
+        << u"unknown source: not a folder, a .cue, .m3u, .m3u8, .pls or .txt file, "
+           "toc:FIRST LAST LEADOUT OFFSET..., cd or cd:DEVICE"_s;
     QTest::newRow("another kind of file")
         << u"music.flac"_s
-        << u"unknown source: not a folder, a .cue, .m3u, .m3u8, .pls or .txt file, or "
-           "toc:FIRST LAST LEADOUT OFFSET..."_s;
+        << u"unknown source: not a folder, a .cue, .m3u, .m3u8, .pls or .txt file, "
+           "toc:FIRST LAST LEADOUT OFFSET..., cd or cd:DEVICE"_s;
     QTest::newRow("missing") << u"gone.cue"_s << u"No such file or directory"_s;
     QTest::newRow("too large") << u"big.txt"_s << u"larger than 1024 KiB: not a track list"_s;
     QTest::newRow("a folder named like a list") << u"dir.m3u"_s << u"no audio files in it"_s;
