@@ -173,6 +173,8 @@ void TestTrackListJson::tooMany_data()
     QTest::newRow("the most over many discs") << TrackList::maxTracks << 10 << true;
     QTest::newRow("one more over many discs") << TrackList::maxTracks + 1 << 10 << false;
     QTest::newRow("far more") << 100000 << 1000 << false;
+    // Empty discs numbered by their place would pass the highest disc number.
+    QTest::newRow("more discs than numbers") << 0 << 0 << false;
 }
 
 void TestTrackListJson::tooMany()
@@ -181,10 +183,16 @@ void TestTrackListJson::tooMany()
     QFETCH(int, perDisc);
     QFETCH(bool, loads);
     const TestFolder folder(false);
-    folder.write(u"tracks.json"_s, manyTracks(tracks, perDisc));
+    if (perDisc == 0)
+        folder.write(u"tracks.json"_s,
+                     "{\"discs\":[" + QByteArrayList(TrackList::maxTracks + 1, "{}").join(',') +
+                         "]}");
+    else
+        folder.write(u"tracks.json"_s, manyTracks(tracks, perDisc));
     Document doc;
     doc.load();
     QCOMPARE(doc.tracks().trackCount(), loads ? tracks : 0);
+    QCOMPARE(doc.tracks().discs.isEmpty(), !loads);
     if (loads) {
         QCOMPARE(doc.tracks().discs.size(), (tracks + perDisc - 1) / perDisc);
         QCOMPARE(doc.tracks().discs.last().number, int(doc.tracks().discs.size()));
@@ -210,6 +218,13 @@ void TestTrackListJson::longTexts()
     QCOMPARE(doc.tracks().trackCount(), 1);
     QCOMPARE(doc.tracks().discs[0].tracks[0].title.size(), TrackListJson::maxTextLength);
     QCOMPARE(doc.tracks().discs[0].tracks[0].artist.size(), TrackListJson::maxTextLength);
+
+    // A character of two UTF-16 units at the cut is left out whole, not halved.
+    const QString note = QString(TrackListJson::maxTextLength - 1, u'x') + u"\U0001F3B5"_s;
+    folder.write(u"tracks.json"_s,
+                 QJsonDocument(QJsonObject{{u"title"_s, note}}).toJson(QJsonDocument::Compact));
+    doc.load();
+    QCOMPARE(doc.tracks().title, note.left(TrackListJson::maxTextLength - 1));
 
     // A file past the size a list can take is not read at all, however valid.
     const QByteArray padded =
