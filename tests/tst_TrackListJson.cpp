@@ -270,7 +270,7 @@ void TestTrackListJson::notAFile()
 void TestTrackListJson::roundTrip()
 {
     // What the program writes it reads back as it was: unknown lengths, several discs,
-    // a disc ID with its TOC.
+    // a disc ID and a TOC.
     TrackList list;
     list.title = u"Alb \"quoted\"\\ \u6771"_s;
     list.artist = u"Band"_s;
@@ -280,10 +280,14 @@ void TestTrackListJson::roundTrip()
                    {Track{1, u"One"_s, u"Guest"_s, 61'000, 1, u"/m/one.flac"_s},
                     Track{2, u"Two\nlines"_s, {}, std::nullopt, 1, {}}}},
                   {3, {Track{1, u"Three"_s, {}, 0, 3, {}}}}};
-    const std::optional<TrackList> back =
-        TrackListJson::fromJson(QJsonDocument::fromJson(TrackListJson::toBytes(list)).object());
-    QVERIFY(back);
-    QCOMPARE(*back, list);
+    TrackList tocAlone = list;
+    tocAlone.discId.clear(); // as a hand-edited file may leave it
+    for (const TrackList &written : {list, tocAlone}) {
+        const std::optional<TrackList> back = TrackListJson::fromJson(
+            QJsonDocument::fromJson(TrackListJson::toBytes(written)).object());
+        QVERIFY(back);
+        QCOMPARE(*back, written);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestTrackListJson)

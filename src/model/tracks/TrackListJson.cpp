@@ -85,10 +85,11 @@ QJsonObject TrackListJson::toJson(const TrackList &list)
                                                      ? std::optional<qint64>(list.totalLength())
                                                      : std::nullopt)},
                        {u"discs"_s, discs}};
-    if (!list.discId.isEmpty()) {
+    // Each on its own: a kept list edited by hand may have one without the other.
+    if (!list.discId.isEmpty())
         object.insert(u"discId"_s, list.discId);
+    if (!list.musicBrainzToc.isEmpty())
         object.insert(u"toc"_s, list.musicBrainzToc);
-    }
     return object;
 }
 
