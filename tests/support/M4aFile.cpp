@@ -93,13 +93,10 @@ QByteArray M4aFile::bytes() const
             if (!value.isEmpty())
                 ilst += item(type, 1, value.toUtf8());
         };
-        addText("\xa9nam", title);
-        addText("\xa9"
-                "ART",
-                artist);
-        addText("\xa9"
-                "alb",
-                album);
+        const QByteArray c("\xa9"); // ©, apart: "\xa9ART" would read as one escape
+        addText(c + "nam", title);
+        addText(c + "ART", artist);
+        addText(c + "alb", album);
         addText("aART", albumArtist);
         if (track > 0)
             ilst +=
