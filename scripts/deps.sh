@@ -9,7 +9,7 @@ if [ "${1:-}" = test ]; then
   packages+=(xvfb xauth xdotool imagemagick cups printer-driver-cups-pdf libjpeg-turbo-progs
     mupdf-tools poppler-utils ghostscript desktop-file-utils appstream clang-format dpkg-dev file
     libheif-examples clang libclang-rt-14-dev ccache sox flac lame vorbis-tools opus-tools
-    id3v2 fonts-dejavu-core fonts-wqy-microhei)
+    id3v2 fonts-dejavu-core fonts-wqy-microhei shared-mime-info xdg-utils libfile-mimeinfo-perl)
 fi
 missing=()
 for p in "${packages[@]}"; do
