@@ -32,4 +32,7 @@ struct PrintRequest
     // playlist, a text file, "toc:..."); its album title and artist stand in for --title and
     // --artist when those are not given. Empty: no list.
     QByteArray tracks;
+    // --project: a project file's document and pictures instead of the folder's; the options
+    // above still go over them.
+    QByteArray project;
 };
