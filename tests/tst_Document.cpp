@@ -197,8 +197,12 @@ void TestDocument::changeSignals()
         if (step == "tracks"_L1)
             list.discs.append({1, {Track{1, u"One"_s, {}, 60'000, 1, {}}}});
         doc.setTracks(list);
-        // Loading orlenby.ini, which never holds them, keeps them.
+        // Kept in tracks.json, and read back from it by the next load.
         const TestFolder folder(false);
+        QVERIFY(doc.saveTracks().ok);
+        Document next;
+        next.load();
+        QCOMPARE(next.tracks(), list);
         doc.load();
         QCOMPARE(doc.tracks(), list);
     } else if (step == "preset"_L1) {

@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 
 #include "model/tracks/MusicBrainz.h"
+#include "model/tracks/TrackListJson.h"
 #include "model/tracks/TrackTime.h"
 #include "platform/AtomicFile.h"
 #include "platform/DisplayText.h"
@@ -153,33 +154,9 @@ QString TracksCommandLine::text(const TrackList &list)
 QByteArray TracksCommandLine::json(const QString &source, const TrackSource::Result &result,
                                    const QString &releaseId)
 {
-    const TrackList &list = result.list;
-    const auto length = [](const std::optional<qint64> &ms) {
-        return ms ? QJsonValue(double(*ms)) : QJsonValue(QJsonValue::Null);
-    };
-    QJsonArray discs;
-    for (const TrackList::Disc &disc : list.discs) {
-        QJsonArray tracks;
-        for (const Track &track : disc.tracks)
-            tracks.append(QJsonObject{{u"number"_s, track.number},
-                                      {u"title"_s, track.title},
-                                      {u"artist"_s, track.artist},
-                                      {u"length"_s, length(track.length)},
-                                      {u"file"_s, track.file}});
-        discs.append(QJsonObject{{u"number"_s, disc.number}, {u"tracks"_s, tracks}});
-    }
-    QJsonObject object{
-        {u"source"_s, source},
-        {u"title"_s, list.title},
-        {u"artist"_s, list.artist},
-        {u"length"_s, length(list.unknownLengths() == 0 ? std::optional<qint64>(list.totalLength())
-                                                        : std::nullopt)},
-        {u"discs"_s, discs},
-        {u"skipped"_s, QJsonArray::fromStringList(result.skipped)}};
-    if (!list.discId.isEmpty()) {
-        object.insert(u"discId"_s, list.discId);
-        object.insert(u"toc"_s, list.musicBrainzToc);
-    }
+    QJsonObject object = TrackListJson::toJson(result.list);
+    object.insert(u"source"_s, source);
+    object.insert(u"skipped"_s, QJsonArray::fromStringList(result.skipped));
     if (!releaseId.isEmpty())
         object.insert(u"musicBrainzRelease"_s, releaseId);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);

@@ -6,6 +6,8 @@
 #include "model/document/LayoutFile.h"
 #include "model/document/LayoutPresets.h"
 #include "model/page/PrintFields.h"
+#include "model/tracks/TrackListJson.h"
+#include "platform/AtomicFile.h"
 
 Document::Document(QObject *parent) : QObject(parent)
 {
@@ -31,7 +33,7 @@ void Document::load()
     loaded.label = LabelSettings::inForce();
     loaded.fill = PictureFill::inForce();
     loaded.text = CoverText::inForce();
-    loaded.tracks = mContent.tracks;
+    loaded.tracks = TrackListJson::load(TrackListJson::filePath());
     setContent(loaded);
 }
 
@@ -202,4 +204,9 @@ FileResult Document::saveFill() const
 FileResult Document::saveText() const
 {
     return mContent.text.save(CoverText::filePath());
+}
+
+FileResult Document::saveTracks() const
+{
+    return AtomicFile::write(TrackListJson::filePath(), TrackListJson::toBytes(mContent.tracks));
 }

@@ -56,8 +56,7 @@ public:
         LabelSettings label;
         PictureFill fill;
         CoverText text = CoverText::defaults();
-        // Not kept in orlenby.ini: a long list would overrun its 64 KB; a project file will
-        // keep it. Loading orlenby.ini leaves it as it is.
+        // Kept in tracks.json, not orlenby.ini: a long list would overrun its 64 KB.
         TrackList tracks;
         friend bool operator==(const Content &, const Content &) = default;
     };
@@ -67,7 +66,8 @@ public:
     explicit Document(QObject *parent = nullptr);
 
     // Everything from the program folder's files: currentconfig.ini (defaults where it says
-    // nothing), the preset fractions still matching its texts, the label and fill of orlenby.ini.
+    // nothing), the preset fractions still matching its texts, the label, fill and words of
+    // orlenby.ini, the track list of tracks.json.
     void load();
     [[nodiscard]] const Content &content() const { return mContent; }
     void setContent(const Content &content);
@@ -118,6 +118,7 @@ public:
     [[nodiscard]] FileResult saveLabel() const;
     [[nodiscard]] FileResult saveFill() const;
     [[nodiscard]] FileResult saveText() const;
+    [[nodiscard]] FileResult saveTracks() const;
 
 Q_SIGNALS:
     void changed(Document::Part part, int index);

@@ -19,7 +19,7 @@ struct Named
     QLatin1StringView what;
 };
 
-constexpr std::array<Named, 13> kFiles = {{
+constexpr std::array<Named, 14> kFiles = {{
     {ProgramFiles::File::CurrentConfig, "currentconfig.ini"_L1, "the layout in force"_L1},
     {ProgramFiles::File::DefaultConfig, "default.cfg"_L1, "the default layout"_L1},
     {ProgramFiles::File::ProgramSettings, "orlenby.ini"_L1, "the program's settings"_L1},
@@ -27,6 +27,7 @@ constexpr std::array<Named, 13> kFiles = {{
     {ProgramFiles::File::Colour, "col.ini"_L1, "the background colour"_L1},
     {ProgramFiles::File::Presets, "presets.ini"_L1, "the user's presets"_L1},
     {ProgramFiles::File::Alignment, "alignment.ini"_L1, "the printers' alignments"_L1},
+    {ProgramFiles::File::Tracks, "tracks.json"_L1, "the track list"_L1},
     {ProgramFiles::File::Readme, "readme.txt"_L1, "the program's notes"_L1},
     {ProgramFiles::File::Help, "orlenby.qch"_L1, "the program's help"_L1},
     {ProgramFiles::File::Settings, "settings.ini"_L1, "the remembered settings"_L1},

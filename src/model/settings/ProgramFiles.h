@@ -19,6 +19,7 @@ public:
         Colour,
         Presets,
         Alignment,
+        Tracks, // tracks.json: the track list
         Readme,
         Help,
         // Earlier versions' files, which orlenby.ini replaces: read once to make it, never
