@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +27,7 @@ struct Run
     double ms = 0;
     double peakMB = 0;
     bool ok = false;
+    double cpuMs = 0; // user and system time: what the run costs whatever else the machine does
 };
 
 // One child, its standard output to output (a file), its wall time and peak resident memory.
@@ -35,6 +37,7 @@ Run measure(const QByteArrayList &argv, const QByteArray &output)
     for (const QByteArray &a : argv)
         args.push_back(const_cast<char *>(a.constData()));
     args.push_back(nullptr);
+    std::fflush(stdout); // a child that reopens standard output would write it again
     QElapsedTimer t;
     t.start();
     const pid_t pid = fork();
@@ -47,8 +50,11 @@ Run measure(const QByteArrayList &argv, const QByteArray &output)
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
+    const auto ms = [](const timeval &tv) {
+        return double(tv.tv_sec) * 1e3 + double(tv.tv_usec) / 1e3;
+    };
     return {double(t.nsecsElapsed()) / 1e6, double(usage.ru_maxrss) / 1024,
-            WIFEXITED(status) && WEXITSTATUS(status) == 0};
+            WIFEXITED(status) && WEXITSTATUS(status) == 0, ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
 double median(QList<double> v)
@@ -125,24 +131,29 @@ int main(int argc, char **argv)
                 "%d%s\n",
                 width, height, double(QFileInfo(photo).size()) / (1 << 20), rounds,
                 ok ? "" : " (a project could not be saved)");
-    QList<double> djpegMs;
+    QList<double> djpegMs, djpegCpu;
     for (int i = 0; i < rounds; ++i) {
         const Run d = measure({"djpeg", "-scale", "1/8", jpeg}, ppm);
         ok = ok && d.ok;
         djpegMs << d.ms;
+        djpegCpu << d.cpuMs;
     }
     const char *names[] = {"linked", "packed"};
     for (qsizetype k = 0; k < projects.size(); ++k) {
-        QList<double> ms, peak;
+        QList<double> ms, cpu, peak;
         for (int i = 0; i < rounds; ++i) {
             const Run t = measure({exe, "thumbnail", projects.at(k), png, "256"}, {});
             ok = ok && t.ok;
             ms << t.ms;
+            cpu << t.cpuMs;
             peak << t.peakMB;
         }
-        std::printf("  %s: %6.0f ms  peak %6.1f MB  ratio to the 0.3 s target %.3f (target < 1)\n",
-                    names[k], median(ms), median(peak), median(ms) / targetMs);
+        std::printf("  %s: %6.0f ms wall, %6.0f ms CPU, peak %6.1f MB; ratio to the 0.3 s target "
+                    "%.3f wall, %.3f CPU (target < 1)\n",
+                    names[k], median(ms), median(cpu), median(peak), median(ms) / targetMs,
+                    median(cpu) / targetMs);
     }
-    std::printf("  djpeg -scale 1/8: %6.0f ms (the decode alone)\n", median(djpegMs));
+    std::printf("  djpeg -scale 1/8: %6.0f ms wall, %6.0f ms CPU (the decode alone)\n",
+                median(djpegMs), median(djpegCpu));
     return ok ? 0 : 1;
 }

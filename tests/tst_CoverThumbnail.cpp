@@ -185,14 +185,16 @@ void TestCoverThumbnail::words()
     QVERIFY(darkPixels(titled) > 100);
 }
 
-// A pane left at its default shows the program's own picture.
+// A pane left at its default shows the program's own picture, compiled in: it is read like a
+// file (the front's is blank, white on white).
 void TestCoverThumbnail::builtinPicture()
 {
     QString error;
     const QImage image =
         thumbnail(front(u"120"_s, u"120"_s), PaneFiles::builtinPicture(0), 64, &error);
     QVERIFY2(!image.isNull(), qPrintable(error));
-    QVERIFY(darkPixels(image) > 0);
+    QCOMPARE(image.size(), QSize(64, 64));
+    QCOMPARE(darkPixels(image), 0);
 }
 
 void TestCoverThumbnail::failures_data()

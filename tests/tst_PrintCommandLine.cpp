@@ -1386,11 +1386,13 @@ void TestPrintCommandLine::projectArguments_data()
         u"thumbnail needs PROJECT OUT.png SIZE; OUT.png is missing"_s);
     row("no size", "thumbnail", u"p.orlenby out.png"_s,
         u"thumbnail needs PROJECT OUT.png SIZE; SIZE is missing"_s);
-    for (const char *size : {"0", "2049", "-5", "12px", "1e3", "256.5"})
+    for (const char *size : {"0", "2049", "12px", "1e3", "256.5"})
         row(qPrintable(u"size "_s + QLatin1StringView(size)), "thumbnail",
             u"p.orlenby out.png "_s + QLatin1StringView(size),
             u"SIZE %1: the size is a whole number of pixels from 1 to 2048"_s.arg(
                 QLatin1StringView(size)));
+    // As everywhere, a word that starts with "-" where no value is expected is an option.
+    row("size -5", "thumbnail", u"p.orlenby out.png -5"_s, u"unknown option: -5"_s);
     row("one more", "thumbnail", u"p.orlenby out.png 64 extra"_s,
         u"thumbnail takes PROJECT OUT.png SIZE, no more: extra"_s);
     row("an option", "thumbnail", u"p.orlenby out.png 64 --pack"_s, u"unknown option: --pack"_s);
@@ -1561,9 +1563,13 @@ void TestPrintCommandLine::projectSaveProblems_data()
     QTest::newRow("over its own picture")
         << u"{dir}/front1.jpg --front {dir}/front1.jpg"_s
         << u"project file {dir}/front1.jpg: is the front cover picture of this job"_s;
-    QTest::newRow("over the program's layout")
+    QTest::newRow("over the layout it reads")
         << u"{dir}/currentconfig.ini"_s
-        << u"project file {dir}/currentconfig.ini: is the program's own currentconfig.ini"_s;
+        << u"project file {dir}/currentconfig.ini: is the layout file currentconfig.ini of this "
+           "job"_s;
+    QTest::newRow("over the program's settings")
+        << u"{dir}/orlenby.ini --layout {dir}/layout.cfg"_s
+        << u"project file {dir}/orlenby.ini: is the program's own orlenby.ini"_s;
     QTest::newRow("a folder") << u"{dir}"_s << u"project file {dir}: is a folder"_s;
     QTest::newRow("in no folder")
         << u"{dir}/no/p.orlenby"_s
