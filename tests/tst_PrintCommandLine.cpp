@@ -70,6 +70,7 @@ private Q_SLOTS:
     void projectPrintsTheSameElsewhere();
     void projectSaveProblems_data();
     void projectSaveProblems();
+    void thumbnailOfAProject();
 };
 
 namespace {
@@ -1605,4 +1606,38 @@ void TestPrintCommandLine::projectSaveProblems()
     QVERIFY(!outcome.message.contains(u'\n'));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), before);
     QCOMPARE(folder.read(u"front1.jpg"_s), picture);
+}
+
+// The thumbnail command writes the PNG whole, of the size asked, and never over the project.
+void TestPrintCommandLine::thumbnailOfAProject()
+{
+    TestFolder folder;
+    QVERIFY(sample(300, 200).save(folder.file(u"front.png"_s)));
+    const QString project = folder.file(u"album.orlenby"_s);
+    const ProjectCommandLine::Parsed save =
+        ProjectCommandLine::parse({"save", QFile::encodeName(project), "--pack", "--front",
+                                   QFile::encodeName(folder.file(u"front.png"_s))});
+    QVERIFY(PrintRun::saveProject(save.request, save.file, save.pack).status == 0);
+    const QByteArray saved = fileBytes(project);
+
+    const QString png = folder.file(u"thumb.png"_s);
+    ThumbnailCommandLine::Parsed parsed =
+        ThumbnailCommandLine::parse({QFile::encodeName(project), QFile::encodeName(png), "96"});
+    QVERIFY(parsed.error.isEmpty());
+    QCOMPARE(ThumbnailCommandLine::run(parsed), 0);
+    const QImage thumb(png);
+    QCOMPARE(std::max(thumb.width(), thumb.height()), 96);
+
+    parsed.output = QFile::encodeName(project);
+    QCOMPARE(ThumbnailCommandLine::run(parsed), 1);
+    QCOMPARE(fileBytes(project), saved);
+
+    parsed.project = QFile::encodeName(folder.file(u"none.orlenby"_s));
+    parsed.output = QFile::encodeName(folder.file(u"none.png"_s));
+    QString error;
+    QVERIFY(ThumbnailCommandLine::png(parsed, error).isEmpty());
+    QVERIFY2(error.startsWith(u"project "_s + folder.file(u"none.orlenby"_s) + u": "_s),
+             qPrintable(error));
+    QCOMPARE(ThumbnailCommandLine::run(parsed), 1);
+    QVERIFY(!folder.exists(u"none.png"_s));
 }
