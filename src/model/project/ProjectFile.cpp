@@ -33,6 +33,7 @@ constexpr std::array<QLatin1StringView, 3> kPanes{"front"_L1, "back"_L1, "label"
 constexpr char kMimeEntry[] = "mimetype";
 constexpr char kJsonEntry[] = "project.json";
 constexpr QLatin1StringView kFormat{"orlenby-project"};
+constexpr QByteArrayView kZipStart{"PK\x03\x04", 4};
 // Past this an entry is checked for its packing ratio: small ones cannot make a bomb.
 constexpr qint64 kRatioFloor = qint64(1) << 20;
 // A project is its JSON and three pictures; what a later version adds besides fits well below.
@@ -40,6 +41,13 @@ constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 // More notes than this say only how many more there were.
 constexpr int kMaxNotes = 20;
 constexpr int kMaxPathLength = 4096;
+
+// What a project that does not open leaves: the document every folder starts with.
+Document::Content defaultContent()
+{
+    QStringList ignored;
+    return ProjectJson::fromJson({}, ignored);
+}
 
 QString paneName(int pane)
 {
@@ -54,6 +62,7 @@ QString zipReason(const zip_error_t *error)
     case ZIP_ER_INCONS: return u"it is damaged: its zip directory does not match its entries"_s;
     case ZIP_ER_CRC: return u"it is damaged: an entry's checksum is wrong"_s;
     case ZIP_ER_EOF: return u"it is damaged: it ends too soon"_s;
+    case ZIP_ER_EXISTS: return u"it holds two entries of one name"_s;
     case ZIP_ER_MULTIDISK: return u"it is one part of a zip file split in several"_s;
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD: return u"it is encrypted"_s;
@@ -525,6 +534,7 @@ ProjectFile::Opened ArchiveReader::read()
     ProjectFile::Opened opened;
     const auto refuse = [&](const QString &why) {
         opened.problem = Problem{Problem::Kind::ProjectUnreadable, mSubject, why};
+        opened.project.content = defaultContent();
         return opened;
     };
     if (const auto why = checkEntries())
@@ -560,7 +570,7 @@ ProjectFile::Opened ArchiveReader::read()
         if (!readPicture(pane, named.value(kPanes[std::size_t(pane)]), opened)) {
             ProjectFile::Opened failed;
             failed.problem = opened.problem;
-            failed.project.content = ProjectJson::fromJson({}, valueNotes);
+            failed.project.content = defaultContent();
             return failed;
         }
     notes += valueNotes;
@@ -574,8 +584,10 @@ ProjectFile::Opened ArchiveReader::read()
     return opened;
 }
 
+// zipStart: whether the bytes begin as a zip file's first entry does, so that one without its
+// directory at the end is called cut short rather than no zip file.
 ProjectFile::Opened openSource(zip_source_t *source, const QString &subject, const QString &folder,
-                               const QString &unpackDir)
+                               const QString &unpackDir, bool zipStart)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -583,10 +595,13 @@ ProjectFile::Opened openSource(zip_source_t *source, const QString &subject, con
     if (!archive) {
         zip_source_free(source);
         ProjectFile::Opened failed;
-        failed.problem = Problem{Problem::Kind::ProjectUnreadable, subject, zipReason(&error)};
+        const bool cut = zipStart && zip_error_code_zip(&error) == ZIP_ER_NOZIP;
+        failed.problem = Problem{Problem::Kind::ProjectUnreadable, subject,
+                                 cut ? u"it is cut short or damaged: the end of its zip "
+                                       u"directory is missing"_s
+                                     : zipReason(&error)};
         zip_error_fini(&error);
-        QStringList ignored;
-        failed.project.content = ProjectJson::fromJson({}, ignored);
+        failed.project.content = defaultContent();
         return failed;
     }
     zip_error_fini(&error);
@@ -602,8 +617,7 @@ ProjectFile::Opened failedOpen(const QString &subject, const QString &why)
 {
     ProjectFile::Opened failed;
     failed.problem = Problem{Problem::Kind::ProjectUnreadable, subject, why};
-    QStringList ignored;
-    failed.project.content = ProjectJson::fromJson({}, ignored);
+    failed.project.content = defaultContent();
     qCWarning(lcFiles).noquote() << "project" << DisplayText::of(subject)
                                  << "does not open:" << why;
     return failed;
@@ -729,6 +743,9 @@ ProjectFile::Opened ProjectFile::open(const QString &path, const QString &unpack
         ::close(fd);
         return failedOpen(path, u"it is larger than a project can be"_s);
     }
+    char start[4] = {};
+    const bool zipStart = ::pread(fd, start, sizeof start, 0) == sizeof start &&
+                          QByteArrayView(start, sizeof start) == kZipStart;
     FILE *file = ::fdopen(fd, "rb");
     if (!file) {
         const int why = errno;
@@ -745,7 +762,7 @@ ProjectFile::Opened ProjectFile::open(const QString &path, const QString &unpack
         return failedOpen(path, why);
     }
     zip_error_fini(&error);
-    return openSource(source, path, QFileInfo(path).absolutePath(), unpackDir);
+    return openSource(source, path, QFileInfo(path).absolutePath(), unpackDir, zipStart);
 }
 
 ProjectFile::Opened ProjectFile::read(const QByteArray &bytes, const QString &folder,
@@ -761,5 +778,6 @@ ProjectFile::Opened ProjectFile::read(const QByteArray &bytes, const QString &fo
         return failedOpen(subject, why);
     }
     zip_error_fini(&error);
-    return openSource(source, subject, QDir(folder).absolutePath(), unpackDir);
+    return openSource(source, subject, QDir(folder).absolutePath(), unpackDir,
+                      bytes.startsWith(kZipStart));
 }
