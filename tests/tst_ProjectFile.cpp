@@ -5,6 +5,8 @@
 #include "model/project/ProjectFile.h"
 #include "model/project/ProjectJson.h"
 
+#include "FileFaults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -408,6 +410,26 @@ private Q_SLOTS:
         QVERIFY(!ProjectFile::save(p, file, ProjectFile::Mode::Packed).ok);
         QCOMPARE(readFile(file), before);
         QVERIFY(!ProjectFile::save(p, path(u"no folder/p.orlenby"_s), ProjectFile::Mode::Linked));
+    }
+
+    // A disk that fills half-way through the pictures: the old project stays, nothing is left.
+    void fullDisk()
+    {
+        const QString disk = path(u"disk"_s);
+        QVERIFY(QDir().mkpath(disk));
+        FileFaults::SmallDisk small(disk, 400);
+        if (!small.error().isEmpty())
+            QSKIP(qPrintable(small.error()));
+        const QString file = disk + u"/p.orlenby"_s;
+        QVERIFY(ProjectFile::save({everything(), {}}, file, ProjectFile::Mode::Linked));
+        writeFile(path(u"big.jpg"_s), pictureBytes(10, 300'000));
+        QVERIFY(small.fill(100'000));
+        const QByteArray before = FileFaults::snapshot(disk);
+        const FileResult r = ProjectFile::save({defaults(), {path(u"big.jpg"_s), {}, {}}}, file,
+                                               ProjectFile::Mode::Packed);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(u"space"_s), qPrintable(r.error));
+        QCOMPARE(FileFaults::snapshot(disk), before);
     }
 
     void damaged_data()
