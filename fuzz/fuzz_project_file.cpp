@@ -13,14 +13,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString folder = fuzzinput::folder().path();
     const QString unpack = QDir(folder).filePath(QStringLiteral("unpacked"));
     const ProjectFile::Opened opened = ProjectFile::read(bytes, folder, unpack);
-    // What opened saves again and opens the same.
+    // What opened saves and opens again; saved once more, it opens the same. (The first
+    // save may drop what JSON text cannot hold, such as a lone surrogate.)
     if (opened.ok()) {
         const QString again = QDir(folder).filePath(QStringLiteral("again.orlenby"));
-        if (ProjectFile::save(opened.project, again, ProjectFile::Mode::Linked)) {
-            const ProjectFile::Opened reopened = ProjectFile::open(again, unpack);
-            if (!reopened.ok() || !(reopened.project.content == opened.project.content))
+        const auto cycle = [&](const Project &project) -> std::optional<Project> {
+            if (!ProjectFile::save(project, again, ProjectFile::Mode::Linked))
+                return std::nullopt;
+            ProjectFile::Opened reopened = ProjectFile::open(again, unpack);
+            if (!reopened.ok())
                 __builtin_trap();
-        }
+            return reopened.project;
+        };
+        if (const std::optional<Project> first = cycle(opened.project))
+            if (const std::optional<Project> second = cycle(*first))
+                if (!(second->content == first->content))
+                    __builtin_trap();
     }
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "model/project/ProjectFile.h"
 #include "model/project/ProjectJson.h"
 
+#include "FileFaults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -122,6 +124,9 @@ quint32 crc32(const QByteArray &data)
 
 struct Entry
 {
+    Entry(QByteArray n, QByteArray d, bool packed = false, std::optional<quint32> declared = {})
+        : name(std::move(n)), data(std::move(d)), deflate(packed), declaredSize(declared)
+    {}
     QByteArray name;
     QByteArray data;
     bool deflate = false;
@@ -190,6 +195,11 @@ QByteArray makeZip(const QList<Entry> &entries)
     put32(out, start);
     put16(out, 0);
     return out;
+}
+
+QString why(const ProjectFile::Opened &opened)
+{
+    return opened.problem ? opened.problem->reason : QString();
 }
 
 QByteArray projectJson(const QJsonObject &document = {}, const QJsonObject &pictures = {},
@@ -288,7 +298,7 @@ private Q_SLOTS:
         QCOMPARE(bytes.mid(38, 29), QByteArray("application/x-orlenby-project"));
 
         const ProjectFile::Opened opened = ProjectFile::open(file, path(u"unpacked"_s));
-        QVERIFY2(opened.ok(), qPrintable(opened.problem->reason));
+        QVERIFY2(opened.ok(), qPrintable(why(opened)));
         QCOMPARE(opened.notes, QStringList());
         QCOMPARE(opened.missing, QStringList());
         QCOMPARE(opened.mode, mode);
@@ -312,12 +322,13 @@ private Q_SLOTS:
         writeFile(album + u"/covers/front.jpg"_s, pictureBytes(3, 100));
         writeFile(album + u"/back.jpg"_s, pictureBytes(4, 100));
         Project p{defaults(), {album + u"/covers/front.jpg"_s, album + u"/back.jpg"_s, {}}};
+        QVERIFY(QDir().mkpath(album + u"/project"_s));
         QVERIFY(ProjectFile::save(p, album + u"/project/a.orlenby"_s, ProjectFile::Mode::Linked));
 
         QVERIFY(QDir().rename(album, path(u"moved"_s)));
         ProjectFile::Opened opened =
             ProjectFile::open(path(u"moved/project/a.orlenby"_s), path(u"unpacked"_s));
-        QVERIFY(opened.ok());
+        QVERIFY2(opened.ok(), qPrintable(why(opened)));
         QCOMPARE(opened.project.pictures[0], path(u"moved/covers/front.jpg"_s));
         QCOMPARE(opened.project.pictures[1], path(u"moved/back.jpg"_s));
         QCOMPARE(opened.missing, QStringList());
@@ -329,7 +340,7 @@ private Q_SLOTS:
         QVERIFY(
             QFile::rename(album + u"/project/a.orlenby"_s, path(u"elsewhere/deeper/a.orlenby"_s)));
         opened = ProjectFile::open(path(u"elsewhere/deeper/a.orlenby"_s), path(u"unpacked"_s));
-        QVERIFY(opened.ok());
+        QVERIFY2(opened.ok(), qPrintable(why(opened)));
         QCOMPARE(opened.project.pictures[0], album + u"/covers/front.jpg"_s);
         QCOMPARE(opened.missing, QStringList());
         QCOMPARE(opened.notes.size(), 2);
@@ -349,7 +360,7 @@ private Q_SLOTS:
 
         const ProjectFile::Opened opened =
             ProjectFile::open(path(u"b/p.orlenby"_s), path(u"pictures here"_s));
-        QVERIFY(opened.ok());
+        QVERIFY2(opened.ok(), qPrintable(why(opened)));
         QVERIFY(opened.project.content == p.content);
         QCOMPARE(readFile(opened.project.pictures[0]), front);
         QCOMPARE(readFile(opened.project.pictures[2]), label);
@@ -367,7 +378,7 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(path(u"sub/back.jpg"_s)));
 
         const ProjectFile::Opened opened = ProjectFile::open(path(u"p.orlenby"_s), {});
-        QVERIFY(opened.ok());
+        QVERIFY2(opened.ok(), qPrintable(why(opened)));
         QCOMPARE(opened.missing, QStringList{u"sub/back.jpg"_s});
         QCOMPARE(opened.project.pictures[0], path(u"front.jpg"_s));
         QVERIFY(opened.project.pictures[1].isEmpty());
@@ -377,7 +388,7 @@ private Q_SLOTS:
         const QJsonObject pictures{{u"back"_s, QJsonObject{{u"entry"_s, u"pictures/back.jpg"_s}}}};
         const ProjectFile::Opened packed =
             ProjectFile::read(project(projectJson({}, pictures)), mDir->path(), path(u"u"_s));
-        QVERIFY(packed.ok());
+        QVERIFY2(packed.ok(), qPrintable(why(packed)));
         QCOMPARE(packed.missing, QStringList{u"pictures/back.jpg"_s});
     }
 
@@ -401,6 +412,26 @@ private Q_SLOTS:
         QVERIFY(!ProjectFile::save(p, path(u"no folder/p.orlenby"_s), ProjectFile::Mode::Linked));
     }
 
+    // A disk that fills half-way through the pictures: the old project stays, nothing is left.
+    void fullDisk()
+    {
+        const QString disk = path(u"disk"_s);
+        QVERIFY(QDir().mkpath(disk));
+        FileFaults::SmallDisk small(disk, 400);
+        if (!small.error().isEmpty())
+            QSKIP(qPrintable(small.error()));
+        const QString file = disk + u"/p.orlenby"_s;
+        QVERIFY(ProjectFile::save({everything(), {}}, file, ProjectFile::Mode::Linked));
+        writeFile(path(u"big.jpg"_s), pictureBytes(10, 300'000));
+        QVERIFY(small.fill(100'000));
+        const QByteArray before = FileFaults::snapshot(disk);
+        const FileResult r = ProjectFile::save({defaults(), {path(u"big.jpg"_s), {}, {}}}, file,
+                                               ProjectFile::Mode::Packed);
+        QVERIFY(!r.ok);
+        QVERIFY2(r.error.contains(u"space"_s), qPrintable(r.error));
+        QCOMPARE(FileFaults::snapshot(disk), before);
+    }
+
     void damaged_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -413,7 +444,7 @@ private Q_SLOTS:
         QTest::newRow("not a zip") << QByteArray("front=fit\nback=crop\n") << u"zip"_s;
         for (const qsizetype at :
              {qsizetype(4), qsizetype(37), good.size() / 2, good.size() - 30, good.size() - 1})
-            QTest::addRow("cut short at %d", int(at)) << good.left(at) << u""_s;
+            QTest::addRow("cut short at %d", int(at)) << good.left(at) << u"cut short"_s;
         QByteArray flipped = good;
         flipped[flipped.indexOf(pictureBytes(9, 5000)) + 100] ^= 1;
         QTest::newRow("picture damaged") << flipped << u"checksum"_s;
@@ -512,7 +543,7 @@ private Q_SLOTS:
         const ProjectFile::Opened opened = ProjectFile::read(
             project(json, {{"extra/thumbnail.png", "png"}, {"pictures/front.webp", "w"}}),
             mDir->path(), path(u"u"_s));
-        QVERIFY2(opened.ok(), qPrintable(opened.problem ? opened.problem->reason : QString()));
+        QVERIFY2(opened.ok(), qPrintable(why(opened)));
         QVERIFY(opened.project.content == everything());
         QCOMPARE(opened.notes.size(), 1);
         QVERIFY(opened.notes[0].contains(u"newer"_s));
@@ -582,7 +613,7 @@ private Q_SLOTS:
         QVERIFY(!object.isEmpty());
         const ProjectFile::Opened opened =
             ProjectFile::read(project(projectJson(object)), mDir->path(), path(u"u"_s));
-        QVERIFY(opened.ok());
+        QVERIFY2(opened.ok(), qPrintable(why(opened)));
         QVERIFY(opened.project.content == expected);
         QCOMPARE(opened.notes.size(), 1);
         QVERIFY2(opened.notes[0].contains(what, Qt::CaseInsensitive), qPrintable(opened.notes[0]));

@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
@@ -33,6 +34,7 @@ constexpr std::array<QLatin1StringView, 3> kPanes{"front"_L1, "back"_L1, "label"
 constexpr char kMimeEntry[] = "mimetype";
 constexpr char kJsonEntry[] = "project.json";
 constexpr QLatin1StringView kFormat{"orlenby-project"};
+constexpr QByteArrayView kZipStart{"PK\x03\x04", 4};
 // Past this an entry is checked for its packing ratio: small ones cannot make a bomb.
 constexpr qint64 kRatioFloor = qint64(1) << 20;
 // A project is its JSON and three pictures; what a later version adds besides fits well below.
@@ -40,6 +42,13 @@ constexpr qint64 kMaxFileBytes = qint64(1) << 30;
 // More notes than this say only how many more there were.
 constexpr int kMaxNotes = 20;
 constexpr int kMaxPathLength = 4096;
+
+// What a project that does not open leaves: the document every folder starts with.
+Document::Content defaultContent()
+{
+    QStringList ignored;
+    return ProjectJson::fromJson({}, ignored);
+}
 
 QString paneName(int pane)
 {
@@ -54,6 +63,7 @@ QString zipReason(const zip_error_t *error)
     case ZIP_ER_INCONS: return u"it is damaged: its zip directory does not match its entries"_s;
     case ZIP_ER_CRC: return u"it is damaged: an entry's checksum is wrong"_s;
     case ZIP_ER_EOF: return u"it is damaged: it ends too soon"_s;
+    case ZIP_ER_EXISTS: return u"it holds two entries of one name"_s;
     case ZIP_ER_MULTIDISK: return u"it is one part of a zip file split in several"_s;
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD: return u"it is encrypted"_s;
@@ -113,20 +123,41 @@ QString safeSuffix(const QString &name)
 
 // --- writing -----------------------------------------------------------------------------
 
+// libzip copies an entry in 8 KB pieces; the file layer gets them a megabyte at a time, and
+// the pictures are read as much at once, so that packing costs no more calls than a copy.
+constexpr qint64 kChunk = qint64(1) << 20;
+
 // The archive's bytes go to the AtomicFile's device as libzip writes them; libzip's own
 // temporary file next to the target is never made. The archive starts empty: nothing to read.
 struct Sink
 {
     AtomicFile *file = nullptr;
     zip_error_t error{};
+    std::vector<char> pending; // what goes at pendingAt, not written yet; its room is kept
+    qint64 pendingAt = 0;
+    qint64 pos = 0; // where libzip writes next
     qint64 end = 0;
     QString why; // the file layer's reason, when a write or the commit failed
+
+    bool flush()
+    {
+        QIODevice *device = file->device();
+        if (!pending.empty() &&
+            (!device->seek(pendingAt) ||
+             device->write(pending.data(), qint64(pending.size())) != qint64(pending.size()))) {
+            why = device->errorString();
+            zip_error_set(&error, ZIP_ER_WRITE, 0);
+            return false;
+        }
+        pending.clear();
+        pendingAt = pos;
+        return true;
+    }
 };
 
 zip_int64_t sinkCallback(void *userdata, void *data, zip_uint64_t length, zip_source_cmd_t command)
 {
     Sink &sink = *static_cast<Sink *>(userdata);
-    QIODevice *device = sink.file->device();
     switch (command) {
     case ZIP_SOURCE_SUPPORTS:
         return zip_source_make_command_bitmap(
@@ -156,30 +187,36 @@ zip_int64_t sinkCallback(void *userdata, void *data, zip_uint64_t length, zip_so
         return sizeof(zip_stat_t);
     }
     case ZIP_SOURCE_ERROR: return zip_error_to_data(&sink.error, data, length);
-    case ZIP_SOURCE_BEGIN_WRITE: sink.end = 0; return device->seek(0) ? 0 : -1;
-    case ZIP_SOURCE_WRITE: {
-        const qint64 n = device->write(static_cast<const char *>(data), qint64(length));
-        if (n != qint64(length)) {
-            sink.why = device->errorString();
-            zip_error_set(&sink.error, ZIP_ER_WRITE, 0);
+    case ZIP_SOURCE_BEGIN_WRITE:
+        sink.pending.clear();
+        sink.pending.reserve(std::size_t(kChunk) * 2);
+        sink.pendingAt = sink.pos = sink.end = 0;
+        return 0;
+    case ZIP_SOURCE_WRITE:
+        // A write elsewhere than after what is pending (a header written again) goes alone.
+        if (sink.pos != sink.pendingAt + qint64(sink.pending.size()) && !sink.flush())
             return -1;
-        }
-        sink.end = std::max(sink.end, device->pos());
-        return n;
-    }
+        if (sink.pending.empty())
+            sink.pendingAt = sink.pos;
+        sink.pending.insert(sink.pending.end(), static_cast<const char *>(data),
+                            static_cast<const char *>(data) + length);
+        sink.pos += qint64(length);
+        sink.end = std::max(sink.end, sink.pos);
+        if (qint64(sink.pending.size()) >= kChunk && !sink.flush())
+            return -1;
+        return zip_int64_t(length);
     case ZIP_SOURCE_SEEK_WRITE: {
         const zip_int64_t to = zip_source_seek_compute_offset(
-            zip_uint64_t(device->pos()), zip_uint64_t(sink.end), data, length, &sink.error);
+            zip_uint64_t(sink.pos), zip_uint64_t(sink.end), data, length, &sink.error);
         if (to < 0)
             return -1;
-        if (!device->seek(to)) {
-            zip_error_set(&sink.error, ZIP_ER_SEEK, 0);
-            return -1;
-        }
+        sink.pos = to;
         return 0;
     }
-    case ZIP_SOURCE_TELL_WRITE: return device->pos();
+    case ZIP_SOURCE_TELL_WRITE: return sink.pos;
     case ZIP_SOURCE_COMMIT_WRITE:
+        if (!sink.flush())
+            return -1;
         if (const FileResult done = sink.file->commit(); !done.ok) {
             sink.why = done.error;
             zip_error_set(&sink.error, ZIP_ER_WRITE, 0);
@@ -193,44 +230,110 @@ zip_int64_t sinkCallback(void *userdata, void *data, zip_uint64_t length, zip_so
     return -1;
 }
 
-// A picture opened for packing: only a regular file, and its size as it is now.
-struct OpenPicture
+// A picture to be packed: a regular file, opened before the archive is begun, read a megabyte
+// at a time and no further than the size it had then. Owned by its libzip source once that is
+// made.
+struct PictureSource
 {
-    FILE *file = nullptr;
+    int fd = -1;
     qint64 size = 0;
-    ~OpenPicture()
+    time_t mtime = 0;
+    qint64 done = 0; // bytes handed to libzip
+    std::vector<char> buffer;
+    std::size_t at = 0, held = 0;
+    zip_error_t error{};
+
+    PictureSource() { zip_error_init(&error); }
+    ~PictureSource()
     {
-        if (file)
-            std::fclose(file);
+        if (fd >= 0)
+            ::close(fd);
+        zip_error_fini(&error);
+    }
+    PictureSource(const PictureSource &) = delete;
+    PictureSource &operator=(const PictureSource &) = delete;
+
+    zip_int64_t read(char *to, zip_uint64_t length)
+    {
+        if (at == held) {
+            const qint64 want = std::min<qint64>(kChunk, size - done);
+            if (want == 0)
+                return 0;
+            buffer.resize(std::size_t(kChunk));
+            ssize_t n;
+            do
+                n = ::pread(fd, buffer.data(), std::size_t(want), off_t(done));
+            while (n < 0 && errno == EINTR);
+            if (n <= 0) {
+                // The picture became shorter while it was packed: not the picture it was.
+                zip_error_set(&error, ZIP_ER_READ, n < 0 ? errno : EIO);
+                return -1;
+            }
+            at = 0;
+            held = std::size_t(n);
+        }
+        const std::size_t n = std::min<std::size_t>(held - at, std::size_t(length));
+        std::memcpy(to, buffer.data() + at, n);
+        at += n;
+        done += qint64(n);
+        return zip_int64_t(n);
     }
 };
 
-FileResult openPicture(const QString &path, OpenPicture &out)
+zip_int64_t pictureCallback(void *userdata, void *data, zip_uint64_t length,
+                            zip_source_cmd_t command)
 {
+    auto *picture = static_cast<PictureSource *>(userdata);
+    switch (command) {
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              ZIP_SOURCE_SUPPORTS, -1);
+    case ZIP_SOURCE_OPEN:
+        picture->done = 0;
+        picture->at = picture->held = 0;
+        return 0;
+    case ZIP_SOURCE_READ: return picture->read(static_cast<char *>(data), length);
+    case ZIP_SOURCE_CLOSE: return 0;
+    case ZIP_SOURCE_STAT: {
+        auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &picture->error);
+        if (!st)
+            return -1;
+        zip_stat_init(st);
+        st->size = zip_uint64_t(picture->size);
+        st->mtime = picture->mtime;
+        st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+        return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&picture->error, data, length);
+    case ZIP_SOURCE_FREE: delete picture; return 0;
+    default: break;
+    }
+    zip_error_set(&picture->error, ZIP_ER_OPNOTSUPP, 0);
+    return -1;
+}
+
+FileResult openPicture(const QString &path, std::unique_ptr<PictureSource> &out)
+{
+    auto picture = std::make_unique<PictureSource>();
     // O_NONBLOCK: a FIFO put where a picture was must not hold the save up.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    picture->fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (picture->fd < 0)
         return FileResult::failure(FileReader::describeError(errno));
     struct stat st
     {
     };
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const bool folder = S_ISDIR(st.st_mode);
-        ::close(fd);
-        return FileResult::failure(folder ? u"is a folder"_s : u"is not a regular file"_s);
-    }
-    if (st.st_size > ProjectFile::maxPictureBytes) {
-        ::close(fd);
+    if (::fstat(picture->fd, &st) != 0)
+        return FileResult::failure(FileReader::describeError(errno));
+    if (!S_ISREG(st.st_mode))
+        return FileResult::failure(S_ISDIR(st.st_mode) ? u"is a folder"_s
+                                                       : u"is not a regular file"_s);
+    if (st.st_size > ProjectFile::maxPictureBytes)
         return FileResult::failure(
             u"is larger than the %1 MB a project keeps"_s.arg(ProjectFile::maxPictureBytes >> 20));
-    }
-    out.file = ::fdopen(fd, "rb");
-    if (!out.file) {
-        const int error = errno;
-        ::close(fd);
-        return FileResult::failure(FileReader::describeError(error));
-    }
-    out.size = st.st_size;
+    picture->size = st.st_size;
+    picture->mtime = st.st_mtime;
+    out = std::move(picture);
     return FileResult::success();
 }
 
@@ -279,7 +382,7 @@ bool readEntry(zip_t *archive, zip_uint64_t index, qint64 cap, const Chunk &chun
         why = zipReason(zip_get_error(archive));
         return false;
     }
-    std::vector<char> buffer(std::size_t(256) << 10);
+    std::vector<char> buffer(static_cast<std::size_t>(kChunk));
     zip_uint64_t total = 0;
     bool ok = true;
     for (;;) {
@@ -525,6 +628,7 @@ ProjectFile::Opened ArchiveReader::read()
     ProjectFile::Opened opened;
     const auto refuse = [&](const QString &why) {
         opened.problem = Problem{Problem::Kind::ProjectUnreadable, mSubject, why};
+        opened.project.content = defaultContent();
         return opened;
     };
     if (const auto why = checkEntries())
@@ -560,7 +664,7 @@ ProjectFile::Opened ArchiveReader::read()
         if (!readPicture(pane, named.value(kPanes[std::size_t(pane)]), opened)) {
             ProjectFile::Opened failed;
             failed.problem = opened.problem;
-            failed.project.content = ProjectJson::fromJson({}, valueNotes);
+            failed.project.content = defaultContent();
             return failed;
         }
     notes += valueNotes;
@@ -574,8 +678,10 @@ ProjectFile::Opened ArchiveReader::read()
     return opened;
 }
 
+// zipStart: whether the bytes begin as a zip file's first entry does, so that one without its
+// directory at the end is called cut short rather than no zip file.
 ProjectFile::Opened openSource(zip_source_t *source, const QString &subject, const QString &folder,
-                               const QString &unpackDir)
+                               const QString &unpackDir, bool zipStart)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -583,10 +689,13 @@ ProjectFile::Opened openSource(zip_source_t *source, const QString &subject, con
     if (!archive) {
         zip_source_free(source);
         ProjectFile::Opened failed;
-        failed.problem = Problem{Problem::Kind::ProjectUnreadable, subject, zipReason(&error)};
+        const bool cut = zipStart && zip_error_code_zip(&error) == ZIP_ER_NOZIP;
+        failed.problem = Problem{Problem::Kind::ProjectUnreadable, subject,
+                                 cut ? u"it is cut short or damaged: the end of its zip "
+                                       u"directory is missing"_s
+                                     : zipReason(&error)};
         zip_error_fini(&error);
-        QStringList ignored;
-        failed.project.content = ProjectJson::fromJson({}, ignored);
+        failed.project.content = defaultContent();
         return failed;
     }
     zip_error_fini(&error);
@@ -602,8 +711,7 @@ ProjectFile::Opened failedOpen(const QString &subject, const QString &why)
 {
     ProjectFile::Opened failed;
     failed.problem = Problem{Problem::Kind::ProjectUnreadable, subject, why};
-    QStringList ignored;
-    failed.project.content = ProjectJson::fromJson({}, ignored);
+    failed.project.content = defaultContent();
     qCWarning(lcFiles).noquote() << "project" << DisplayText::of(subject)
                                  << "does not open:" << why;
     return failed;
@@ -615,7 +723,7 @@ FileResult ProjectFile::save(const Project &project, const QString &path, Mode m
 {
     const QString folder = QFileInfo(path).absolutePath();
     QJsonObject pictures;
-    std::array<OpenPicture, 3> packed;
+    std::array<std::unique_ptr<PictureSource>, 3> packed;
     std::array<QByteArray, 3> entries;
     for (int pane = 0; pane < int(kPanes.size()); ++pane) {
         const QString &picture = project.pictures[std::size_t(pane)];
@@ -688,13 +796,12 @@ FileResult ProjectFile::save(const Project &project, const QString &path, Mode m
                  add(kJsonEntry, zip_source_buffer(archive, json.constData(), json.size(), 0),
                      ZIP_CM_DEFLATE);
     for (std::size_t pane = 0; added && pane < packed.size(); ++pane) {
-        if (!packed[pane].file)
+        if (!packed[pane])
             continue;
         // The picture's own bytes, stored: no decoding, no packing, the file as it is.
-        zip_source_t *source = zip_source_filep(archive, packed[pane].file, 0,
-                                                packed[pane].size > 0 ? packed[pane].size : -1);
+        zip_source_t *source = zip_source_function(archive, pictureCallback, packed[pane].get());
         if (source)
-            packed[pane].file = nullptr; // libzip closes it now
+            (void)packed[pane].release(); // the source frees it now
         added = add(entries[pane].constData(), source, ZIP_CM_STORE);
     }
     if (!added) {
@@ -729,6 +836,9 @@ ProjectFile::Opened ProjectFile::open(const QString &path, const QString &unpack
         ::close(fd);
         return failedOpen(path, u"it is larger than a project can be"_s);
     }
+    char start[4] = {};
+    const bool zipStart = ::pread(fd, start, sizeof start, 0) == sizeof start &&
+                          QByteArrayView(start, sizeof start) == kZipStart;
     FILE *file = ::fdopen(fd, "rb");
     if (!file) {
         const int why = errno;
@@ -745,7 +855,7 @@ ProjectFile::Opened ProjectFile::open(const QString &path, const QString &unpack
         return failedOpen(path, why);
     }
     zip_error_fini(&error);
-    return openSource(source, path, QFileInfo(path).absolutePath(), unpackDir);
+    return openSource(source, path, QFileInfo(path).absolutePath(), unpackDir, zipStart);
 }
 
 ProjectFile::Opened ProjectFile::read(const QByteArray &bytes, const QString &folder,
@@ -761,5 +871,6 @@ ProjectFile::Opened ProjectFile::read(const QByteArray &bytes, const QString &fo
         return failedOpen(subject, why);
     }
     zip_error_fini(&error);
-    return openSource(source, subject, QDir(folder).absolutePath(), unpackDir);
+    return openSource(source, subject, QDir(folder).absolutePath(), unpackDir,
+                      bytes.startsWith(kZipStart));
 }

@@ -53,8 +53,8 @@ public:
     {
         Project project;
         Mode mode = Mode::Linked;
-        // The pictures not found where the file says, as it names them; their panes keep
-        // their default pictures and the rest opens.
+        // The pictures not found where the file says, as it names them (show them through
+        // DisplayText); their panes keep their default pictures and the rest opens.
         QStringList missing;
         // What opened otherwise than it was saved: a newer version's file, values that did
         // not read and kept their defaults, a picture found at its former absolute place.

@@ -3,6 +3,7 @@
 #include "model/common/LenientNumber.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LayoutFile.h"
+#include "model/tracks/TrackListJson.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -324,62 +325,6 @@ CoverText textFromJson(const QJsonObject &in, Reader &reader)
     return t;
 }
 
-// The track list in the form `orlenby tracks --json` prints.
-// Until the program's own track list JSON lands here, this keeps the same form.
-QJsonObject tracksToJson(const TrackList &list)
-{
-    QJsonArray discs;
-    for (const TrackList::Disc &disc : list.discs) {
-        QJsonArray tracks;
-        for (const Track &t : disc.tracks)
-            tracks.append(QJsonObject{
-                {u"number"_s, t.number},
-                {u"title"_s, t.title},
-                {u"artist"_s, t.artist},
-                {u"length"_s, t.length ? QJsonValue(double(*t.length)) : QJsonValue::Null},
-                {u"file"_s, t.file}});
-        discs.append(QJsonObject{{u"number"_s, disc.number}, {u"tracks"_s, tracks}});
-    }
-    QJsonObject out{{u"title"_s, list.title}, {u"artist"_s, list.artist}, {u"discs"_s, discs}};
-    if (!list.discId.isEmpty()) {
-        out.insert(u"discId"_s, list.discId);
-        out.insert(u"toc"_s, list.musicBrainzToc);
-    }
-    return out;
-}
-
-std::optional<TrackList> tracksFromJson(const QJsonObject &in, QString *why)
-{
-    TrackList list;
-    list.title = in.value("title"_L1).toString();
-    list.artist = in.value("artist"_L1).toString();
-    list.discId = in.value("discId"_L1).toString();
-    list.musicBrainzToc = in.value("toc"_L1).toString();
-    int count = 0;
-    for (const QJsonValue &d : in.value("discs"_L1).toArray()) {
-        TrackList::Disc disc;
-        disc.number = d.toObject().value("number"_L1).toInt(1);
-        for (const QJsonValue &v : d.toObject().value("tracks"_L1).toArray()) {
-            if (++count > TrackList::maxTracks) {
-                *why = u"too many tracks"_s;
-                return std::nullopt;
-            }
-            const QJsonObject o = v.toObject();
-            Track t;
-            t.disc = disc.number;
-            t.number = o.value("number"_L1).toInt();
-            t.title = o.value("title"_L1).toString();
-            t.artist = o.value("artist"_L1).toString();
-            t.file = o.value("file"_L1).toString();
-            if (o.value("length"_L1).isDouble())
-                t.length = qint64(o.value("length"_L1).toDouble());
-            disc.tracks << t;
-        }
-        list.discs << disc;
-    }
-    return list;
-}
-
 } // namespace
 
 QString ProjectJson::lengthText(Length length)
@@ -439,7 +384,7 @@ QJsonObject ProjectJson::toJson(const Document::Content &content)
             {u"label"_s, labelToJson(content.label)},
             {u"fill"_s, fillToJson(content.fill)},
             {u"text"_s, textToJson(content.text)},
-            {u"tracks"_s, tracksToJson(content.tracks)}};
+            {u"tracks"_s, TrackListJson::toJson(content.tracks)}};
 }
 
 Document::Content ProjectJson::fromJson(const QJsonObject &object, QStringList &notes)
@@ -453,7 +398,7 @@ Document::Content ProjectJson::fromJson(const QJsonObject &object, QStringList &
     const QJsonValue tracks = object.value("tracks"_L1);
     if (tracks.isObject()) {
         QString why;
-        if (const std::optional<TrackList> list = tracksFromJson(tracks.toObject(), &why))
+        if (const std::optional<TrackList> list = TrackListJson::fromJson(tracks.toObject(), &why))
             content.tracks = *list;
         else
             notes << u"The track list does not read (%1); the project has none"_s.arg(why);
