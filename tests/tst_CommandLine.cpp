@@ -58,6 +58,13 @@ void TestCommandLine::parse_data()
     QTest::newRow("folder then print")
         << QStringList{u"--folder"_s, u"/p"_s, u"print"_s, u"label"_s} << A::Print << u"/p"_s
         << QStringList{u"label"_s};
+    QTest::newRow("project") << QStringList{u"--folder"_s, u"/p"_s,        u"project"_s,
+                                            u"save"_s,     u"a.orlenby"_s, u"--pack"_s}
+                             << A::Project << u"/p"_s
+                             << QStringList{u"save"_s, u"a.orlenby"_s, u"--pack"_s};
+    QTest::newRow("thumbnail") << QStringList{u"thumbnail"_s, u"a.orlenby"_s, u"a.png"_s, u"128"_s}
+                               << A::Thumbnail << QString()
+                               << QStringList{u"a.orlenby"_s, u"a.png"_s, u"128"_s};
     QTest::newRow("presets") << QStringList{u"--folder"_s, u"/p"_s, u"presets"_s} << A::Presets
                              << u"/p"_s << QStringList{};
     QTest::newRow("presets with a word after it")
@@ -105,14 +112,15 @@ void TestCommandLine::parse()
 void TestCommandLine::usageNamesEveryOption()
 {
     const QString usage = CommandLine::usage();
-    for (const char *option : {"--folder DIR", "--help", "--version", "print"})
+    for (const char *option : {"--folder DIR", "--help", "--version", "print", "project save FILE",
+                               "--pack", "thumbnail PROJECT OUT.png SIZE"})
         QVERIFY2(usage.contains(QLatin1StringView(option)), option);
     // The print command's options, each in its usage line and explained in the help below it.
     const qsizetype help = usage.indexOf("Printing (\"print\")"_L1);
     QVERIFY(help > 0);
-    for (const char *option :
-         {"--title TEXT", "--artist TEXT", "--spine TEXT", "--font FAMILY", "--no-text",
-          "--tracks SOURCE", "--musicbrainz-server URL", "--coverart-server URL"}) {
+    for (const char *option : {"--title TEXT", "--artist TEXT", "--spine TEXT", "--font FAMILY",
+                               "--no-text", "--tracks SOURCE", "--musicbrainz-server URL",
+                               "--coverart-server URL", "--project FILE"}) {
         QVERIFY2(usage.left(help).contains(QLatin1StringView(option)), option);
         QVERIFY2(usage.indexOf(QLatin1StringView(option), help) > 0, option);
     }

@@ -1,10 +1,13 @@
 // "orlenby print": reading the arguments into a request, and what a run comes to: printed, or
 // one line that names the file, the item and the reason, with any PDF that was there untouched.
 #include "FileFaults.h"
+#include "ImageDifference.h"
 #include "PdfMarks.h"
 #include "TestFolder.h"
 #include "app/PrintCommandLine.h"
 #include "app/PrintRun.h"
+#include "app/ProjectCommandLine.h"
+#include "app/ThumbnailCommandLine.h"
 #include "model/text/CoverText.h"
 #include "platform/InstanceLock.h"
 
@@ -65,6 +68,13 @@ private Q_SLOTS:
     void tracksFromASource();
     void tracksFromMusicBrainz_data();
     void tracksFromMusicBrainz();
+    void projectArguments_data();
+    void projectArguments();
+    void projectPrintsTheSameElsewhere_data();
+    void projectPrintsTheSameElsewhere();
+    void projectSaveProblems_data();
+    void projectSaveProblems();
+    void thumbnailOfAProject();
 };
 
 namespace {
@@ -242,6 +252,17 @@ QByteArrayList jobWithPictures(const TestFolder &folder, const QByteArray &job)
             "crop",
             "--pdf",
             QFile::encodeName(folder.file(u"out.pdf"_s))};
+}
+
+// The PDF's page as pdftoppm draws it, at a resolution that shows every item.
+QImage rendered(const QString &pdf)
+{
+    const QString prefix = pdf + u"-page"_s;
+    QProcess p;
+    p.start(u"pdftoppm"_s, {u"-r"_s, u"50"_s, u"-png"_s, u"-singlefile"_s, pdf, prefix});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return {};
+    return QImage(prefix + u".png"_s);
 }
 
 } // namespace
@@ -1426,3 +1447,299 @@ void TestPrintCommandLine::tracksFromMusicBrainz()
 
 QTEST_MAIN(TestPrintCommandLine)
 #include "tst_PrintCommandLine.moc"
+
+void TestPrintCommandLine::projectArguments_data()
+{
+    QTest::addColumn<QString>("command"); // project, thumbnail or print
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("error"); // the whole line of wrong usage; empty: it reads
+
+    const auto row = [](const char *tag, const char *command, const QString &arguments,
+                        const QString &error = {}) {
+        QTest::newRow(tag) << QString::fromLatin1(command) << arguments << error;
+    };
+    row("save", "project", u"save x.orlenby"_s);
+    row("save with print's options", "project",
+        u"save x.orlenby --pack --front f.jpg --title T --fill crop --label-shape disc --hole none "
+        "--preset a4-117-upper --paper Letter --landscape --project old.orlenby"_s);
+    row("options first", "project", u"--pack --tracks t.cue save x.orlenby"_s);
+    row("nothing to do", "project", u""_s, u"project: what to do? save FILE"_s);
+    row("no such action", "project", u"open x.orlenby"_s, u"project open: no such action (save)"_s);
+    row("no file", "project", u"save --pack"_s,
+        u"project save: which file? name the project file to write"_s);
+    row("two files", "project", u"save a.orlenby b.orlenby"_s,
+        u"project save writes one file: b.orlenby"_s);
+    // Where a page goes is print's business, not the project's.
+    row("a PDF", "project", u"save x.orlenby --pdf x.pdf"_s, u"unknown option: --pdf"_s);
+    row("a printer", "project", u"save x.orlenby --printer P"_s, u"unknown option: --printer"_s);
+    row("a fill that is none", "project", u"save x.orlenby --fill zoom"_s,
+        u"--fill zoom: the fill is stretch, fit or crop"_s);
+    row("a hole out of range", "project", u"save x.orlenby --hole 70"_s,
+        u"--hole 70: the hole is a diameter from 5 to 60 mm, or none"_s);
+    row("no text with a title", "project", u"save x.orlenby --no-text --title T"_s,
+        u"--no-text prints no words; it cannot go with --title"_s);
+    row("pack without save", "project", u"--pack"_s, u"project: what to do? save FILE"_s);
+
+    row("thumbnail", "thumbnail", u"p.orlenby out.png 256"_s);
+    row("smallest", "thumbnail", u"p.orlenby out.png 1"_s);
+    row("largest", "thumbnail", u"p.orlenby out.png 2048"_s);
+    row("no arguments", "thumbnail", u""_s,
+        u"thumbnail needs PROJECT OUT.png SIZE; PROJECT is missing"_s);
+    row("no output", "thumbnail", u"p.orlenby"_s,
+        u"thumbnail needs PROJECT OUT.png SIZE; OUT.png is missing"_s);
+    row("no size", "thumbnail", u"p.orlenby out.png"_s,
+        u"thumbnail needs PROJECT OUT.png SIZE; SIZE is missing"_s);
+    for (const char *size : {"0", "2049", "12px", "1e3", "256.5"})
+        row(qPrintable(u"size "_s + QLatin1StringView(size)), "thumbnail",
+            u"p.orlenby out.png "_s + QLatin1StringView(size),
+            u"SIZE %1: the size is a whole number of pixels from 1 to 2048"_s.arg(
+                QLatin1StringView(size)));
+    // As everywhere, a word that starts with "-" where no value is expected is an option.
+    row("size -5", "thumbnail", u"p.orlenby out.png -5"_s, u"unknown option: -5"_s);
+    row("one more", "thumbnail", u"p.orlenby out.png 64 extra"_s,
+        u"thumbnail takes PROJECT OUT.png SIZE, no more: extra"_s);
+    row("an option", "thumbnail", u"p.orlenby out.png 64 --pack"_s, u"unknown option: --pack"_s);
+
+    row("print a project", "print", u"front --project p.orlenby --title Over"_s);
+    row("project without its file", "print", u"front --project"_s, u"--project needs a value"_s);
+    row("alignment from a project", "print", u"alignment --project p.orlenby"_s,
+        u"the alignment sheet takes only --printer, --pdf and --paper, not --project"_s);
+}
+
+// The new commands follow print's rules: one line that names what is wrong and what may be.
+void TestPrintCommandLine::projectArguments()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, arguments);
+    QFETCH(QString, error);
+
+    const QByteArrayList list = words(arguments);
+    QString said;
+    if (command == u"project"_s) {
+        const ProjectCommandLine::Parsed parsed = ProjectCommandLine::parse(list);
+        said = parsed.error;
+        if (error.isEmpty() && arguments.startsWith(u"save x"_s))
+            QCOMPARE(parsed.file, QByteArray("x.orlenby"));
+        if (error.isEmpty())
+            QCOMPARE(parsed.pack, arguments.contains(u"--pack"_s));
+    } else if (command == u"thumbnail"_s) {
+        const ThumbnailCommandLine::Parsed parsed = ThumbnailCommandLine::parse(list);
+        said = parsed.error;
+        if (error.isEmpty()) {
+            QCOMPARE(parsed.project, QByteArray("p.orlenby"));
+            QCOMPARE(parsed.output, QByteArray("out.png"));
+            QCOMPARE(QByteArray::number(parsed.size), list.at(2));
+        }
+    } else {
+        const PrintCommandLine::Parsed parsed = PrintCommandLine::parse(list);
+        said = parsed.error;
+        if (error.isEmpty())
+            QCOMPARE(parsed.request.project, QByteArray("p.orlenby"));
+    }
+    QCOMPARE(said, error);
+}
+
+void TestPrintCommandLine::projectPrintsTheSameElsewhere_data()
+{
+    QTest::addColumn<bool>("pack");
+    QTest::addColumn<QByteArray>("job");
+    for (const char *job : {"both", "label"}) {
+        QTest::newRow(qPrintable(u"linked, moved with its pictures, "_s + QLatin1StringView(job)))
+            << false << QByteArray(job);
+        QTest::newRow(qPrintable(u"packed, moved alone, "_s + QLatin1StringView(job)))
+            << true << QByteArray(job);
+    }
+}
+
+// A project saved from a folder with print's options prints, moved to another machine's
+// folder, the page that folder printed; options given with it still go over it.
+void TestPrintCommandLine::projectPrintsTheSameElsewhere()
+{
+    QFETCH(bool, pack);
+    QFETCH(QByteArray, job);
+
+    QTemporaryDir there;
+    QTemporaryDir here;
+    QVERIFY(here.isValid() && there.isValid());
+    const QString project = here.filePath(u"album.orlenby"_s);
+    QImage image;
+    {
+        TestFolder folder;
+        // The folder's own words and layout, which the project takes along.
+        CoverText text = CoverText::defaults();
+        text.artist = u"Kept"_s;
+        QVERIFY(text.save(folder.file(u"orlenby.ini"_s)).ok);
+        folder.write(u"currentconfig.ini"_s, layoutFile(kLayout));
+        QVERIFY(QFile::copy(folder.file(u"front1.jpg"_s), here.filePath(u"front.jpg"_s)));
+        QVERIFY(sample(120, 90).save(here.filePath(u"back.png"_s)));
+        QVERIFY(QFile::copy(folder.file(u"label1.gif"_s), here.filePath(u"label.gif"_s)));
+        const QByteArrayList options = {
+            "--front",       QFile::encodeName(here.filePath(u"front.jpg"_s)),
+            "--back",        QFile::encodeName(here.filePath(u"back.png"_s)),
+            "--label",       QFile::encodeName(here.filePath(u"label.gif"_s)),
+            "--title",       "Moved",
+            "--fill",        "crop",
+            "--label-shape", "disc",
+            "--bleed",       "1"};
+        const QString pdf = folder.file(u"here.pdf"_s);
+        const PrintRun::Outcome printed =
+            print(QByteArrayList{job, "--pdf", QFile::encodeName(pdf)} + options);
+        QVERIFY2(printed.status == 0, qPrintable(printed.message));
+        image = rendered(pdf);
+        QVERIFY(!image.isNull());
+
+        QByteArrayList save = QByteArrayList{"save", QFile::encodeName(project)} + options;
+        if (pack)
+            save << "--pack";
+        const ProjectCommandLine::Parsed parsed = ProjectCommandLine::parse(save);
+        QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
+        const PrintRun::Outcome saved =
+            PrintRun::saveProject(parsed.request, parsed.file, parsed.pack);
+        QVERIFY2(saved.status == 0, qPrintable(saved.message));
+        QVERIFY(saved.warnings.isEmpty());
+    }
+    // Linked, the pictures go along; packed, the project goes alone and the pictures are gone.
+    const QStringList files =
+        pack ? QStringList{u"album.orlenby"_s}
+             : QStringList{u"album.orlenby"_s, u"front.jpg"_s, u"back.png"_s, u"label.gif"_s};
+    for (const QString &name : files)
+        QVERIFY(QFile::rename(here.filePath(name), there.filePath(name)));
+    QVERIFY(here.remove());
+
+    // Another folder, whose own layout and words differ.
+    TestFolder elsewhere;
+    QList<QByteArray> otherLayout = kLayout;
+    otherLayout[7] = "100";
+    elsewhere.write(u"currentconfig.ini"_s, layoutFile(otherLayout));
+    CoverText other = CoverText::defaults();
+    other.title = u"Other"_s;
+    QVERIFY(other.save(elsewhere.file(u"orlenby.ini"_s)).ok);
+    const QByteArray moved = QFile::encodeName(there.filePath(u"album.orlenby"_s));
+    const QString pdf = elsewhere.file(u"there.pdf"_s);
+    const PrintRun::Outcome printed =
+        print({job, "--project", moved, "--pdf", QFile::encodeName(pdf)});
+    QVERIFY2(printed.status == 0, qPrintable(printed.message));
+    QVERIFY2(printed.warnings.isEmpty(), qPrintable(printed.warnings.join(u'\n')));
+    const QImage again = rendered(pdf);
+    QCOMPARE(again.size(), image.size());
+    QVERIFY2(maxDifference(again, image) <= 2,
+             qPrintable(QString::number(maxDifference(again, image))));
+
+    // The command line's words still win over the project's (curved label words are read
+    // letter by letter, so the straight ones of the covers are checked).
+    const PrintRun::Outcome over =
+        print({job, "--project", moved, "--title", "Over", "--pdf", QFile::encodeName(pdf)});
+    QVERIFY2(over.status == 0, qPrintable(over.message));
+    if (job == "both") {
+        const QStringList found = pdfWords(pdf);
+        QVERIFY2(found.contains(u"Over"_s) && found.contains(u"Kept"_s) &&
+                     !found.contains(u"Moved"_s) && !found.contains(u"Other"_s),
+                 qPrintable(found.join(u' ')));
+    }
+
+    // A linked picture that did not come along is said, not swapped for the default one.
+    if (pack)
+        return;
+    const QString left = job == "both" ? u"front.jpg"_s : u"label.gif"_s;
+    QVERIFY(QFile::remove(there.filePath(left)));
+    const QByteArray old = fileBytes(pdf);
+    const PrintRun::Outcome lost =
+        print({job, "--project", moved, "--pdf", QFile::encodeName(pdf)});
+    QCOMPARE(lost.status, 1);
+    QVERIFY2(lost.message.contains(left + u", is not found"_s), qPrintable(lost.message));
+    QCOMPARE(fileBytes(pdf), old);
+}
+
+void TestPrintCommandLine::projectSaveProblems_data()
+{
+    QTest::addColumn<QString>("arguments"); // after "save"; {dir} the test's folder
+    QTest::addColumn<QString>("message");   // how the one line starts
+
+    QTest::newRow("picture missing")
+        << u"{dir}/p.orlenby --front {dir}/none.jpg"_s
+        << u"front cover picture {dir}/none.jpg: No such file or directory"_s;
+    QTest::newRow("picture not a picture")
+        << u"{dir}/p.orlenby --back {dir}/layout.cfg"_s
+        << u"back cover picture {dir}/layout.cfg: not a picture"_s;
+    QTest::newRow("picture a folder")
+        << u"{dir}/p.orlenby --label {dir}"_s << u"CD label picture {dir}: is a folder"_s;
+    QTest::newRow("over its own picture")
+        << u"{dir}/front1.jpg --front {dir}/front1.jpg"_s
+        << u"project file {dir}/front1.jpg: is the front cover picture of this job"_s;
+    QTest::newRow("over the layout it reads")
+        << u"{dir}/currentconfig.ini"_s
+        << u"project file {dir}/currentconfig.ini: is the layout file currentconfig.ini of this "
+           "job"_s;
+    QTest::newRow("over the program's settings")
+        << u"{dir}/orlenby.ini --layout {dir}/layout.cfg"_s
+        << u"project file {dir}/orlenby.ini: is the program's own orlenby.ini"_s;
+    QTest::newRow("a folder") << u"{dir}"_s << u"project file {dir}: is a folder"_s;
+    QTest::newRow("in no folder")
+        << u"{dir}/no/p.orlenby"_s
+        << u"project file {dir}/no/p.orlenby: No such file or directory"_s;
+    QTest::newRow("project not there")
+        << u"{dir}/p.orlenby --project {dir}/none.orlenby"_s << u"project {dir}/none.orlenby: "_s;
+    QTest::newRow("project not a project")
+        << u"{dir}/p.orlenby --project {dir}/layout.cfg"_s << u"project {dir}/layout.cfg: "_s;
+    QTest::newRow("preset not for the paper")
+        << u"{dir}/p.orlenby --preset no-such-preset"_s << u"no such preset: no-such-preset"_s;
+}
+
+// A save that cannot be done says why on one line and writes nothing.
+void TestPrintCommandLine::projectSaveProblems()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, message);
+
+    TestFolder folder;
+    folder.write(u"layout.cfg"_s, layoutFile(kLayout));
+    folder.write(u"currentconfig.ini"_s, layoutFile(kLayout));
+    arguments.replace(u"{dir}"_s, folder.path());
+    message.replace(u"{dir}"_s, folder.path());
+    const QByteArray picture = folder.read(u"front1.jpg"_s);
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    const ProjectCommandLine::Parsed parsed =
+        ProjectCommandLine::parse(words(u"save "_s + arguments));
+    QVERIFY2(parsed.error.isEmpty(), qPrintable(parsed.error));
+    const PrintRun::Outcome outcome =
+        PrintRun::saveProject(parsed.request, parsed.file, parsed.pack);
+    QCOMPARE(outcome.status, 1);
+    QVERIFY2(outcome.message.startsWith(message), qPrintable(outcome.message));
+    QVERIFY(!outcome.message.contains(u'\n'));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), before);
+    QCOMPARE(folder.read(u"front1.jpg"_s), picture);
+}
+
+// The thumbnail command writes the PNG whole, of the size asked, and never over the project.
+void TestPrintCommandLine::thumbnailOfAProject()
+{
+    TestFolder folder;
+    QVERIFY(sample(300, 200).save(folder.file(u"front.png"_s)));
+    const QString project = folder.file(u"album.orlenby"_s);
+    const ProjectCommandLine::Parsed save =
+        ProjectCommandLine::parse({"save", QFile::encodeName(project), "--pack", "--front",
+                                   QFile::encodeName(folder.file(u"front.png"_s))});
+    QVERIFY(PrintRun::saveProject(save.request, save.file, save.pack).status == 0);
+    const QByteArray saved = fileBytes(project);
+
+    const QString png = folder.file(u"thumb.png"_s);
+    ThumbnailCommandLine::Parsed parsed =
+        ThumbnailCommandLine::parse({QFile::encodeName(project), QFile::encodeName(png), "96"});
+    QVERIFY(parsed.error.isEmpty());
+    QCOMPARE(ThumbnailCommandLine::run(parsed), 0);
+    const QImage thumb(png);
+    QCOMPARE(std::max(thumb.width(), thumb.height()), 96);
+
+    parsed.output = QFile::encodeName(project);
+    QCOMPARE(ThumbnailCommandLine::run(parsed), 1);
+    QCOMPARE(fileBytes(project), saved);
+
+    parsed.project = QFile::encodeName(folder.file(u"none.orlenby"_s));
+    parsed.output = QFile::encodeName(folder.file(u"none.png"_s));
+    QString error;
+    QVERIFY(ThumbnailCommandLine::png(parsed, error).isEmpty());
+    QVERIFY2(error.startsWith(u"project "_s + folder.file(u"none.orlenby"_s) + u": "_s),
+             qPrintable(error));
+    QCOMPARE(ThumbnailCommandLine::run(parsed), 1);
+    QVERIFY(!folder.exists(u"none.png"_s));
+}

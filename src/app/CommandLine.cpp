@@ -3,6 +3,8 @@
 #include "app/AlignCommandLine.h"
 #include "app/ArgumentParser.h"
 #include "app/PrintCommandLine.h"
+#include "app/ProjectCommandLine.h"
+#include "app/ThumbnailCommandLine.h"
 #include "app/TracksCommandLine.h"
 #include "model/settings/ProgramFiles.h"
 #include "platform/DisplayText.h"
@@ -58,6 +60,10 @@ CommandLine CommandLine::parse(const QByteArrayList &arguments)
         cl.action = Action::Align;
     else if (rest.first() == "tracks")
         cl.action = Action::Tracks;
+    else if (rest.first() == "project")
+        cl.action = Action::Project;
+    else if (rest.first() == "thumbnail")
+        cl.action = Action::Thumbnail;
     else {
         cl.action = Action::Error;
         cl.error = u"unknown argument: "_s + ArgumentParser::display(rest.first());
@@ -72,7 +78,8 @@ QString CommandLine::usage()
     return u"Usage:\n"
            "  orlenby [--folder DIR]\n"_s +
            PrintCommandLine::usage(u"  "_s) + AlignCommandLine::usage(u"  "_s) +
-           TracksCommandLine::usage(u"  "_s) +
+           TracksCommandLine::usage(u"  "_s) + ProjectCommandLine::usage(u"  "_s) +
+           ThumbnailCommandLine::usage(u"  "_s) +
            u"  orlenby [--folder DIR] presets\n"
            "  orlenby --help | --version\n"
            "\n"
@@ -83,7 +90,8 @@ QString CommandLine::usage()
            "  --version      show the program's version\n"
            "\n"_s +
            PrintCommandLine::help() + u'\n' + AlignCommandLine::help() +
-           PrintCommandLine::presetsHelp() + u'\n' + TracksCommandLine::help();
+           PrintCommandLine::presetsHelp() + u'\n' + TracksCommandLine::help() + u'\n' +
+           ProjectCommandLine::help() + u'\n' + ThumbnailCommandLine::help();
 }
 
 QString CommandLine::useFolder(const QByteArray &folder)

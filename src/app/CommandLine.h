@@ -8,11 +8,22 @@
 // Arguments are bytes, as the system gives them, so that file names keep theirs.
 struct CommandLine
 {
-    enum class Action { Run, Help, Version, Print, Align, Presets, Tracks, Error };
+    enum class Action {
+        Run,
+        Help,
+        Version,
+        Print,
+        Align,
+        Presets,
+        Tracks,
+        Project,
+        Thumbnail,
+        Error
+    };
 
     Action action = Action::Run;
     QByteArray folder;          // --folder DIR
-    QByteArrayList commandArgs; // what follows "print", "align" or "tracks"
+    QByteArrayList commandArgs; // what follows the command's name
     QString error;              // why the line is wrong, for Action::Error
 
     [[nodiscard]] static QByteArrayList arguments(int argc, const char *const *argv); // no argv[0]

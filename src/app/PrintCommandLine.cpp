@@ -25,9 +25,9 @@ QString PrintCommandLine::usage(const QString &indent)
            QString(33, u' ') + u"[--bleed MM] [--cut-lines] [--fold-lines]\n"_s + indent +
            QString(33, u' ') +
            u"[--title TEXT] [--artist TEXT] [--spine TEXT] [--font FAMILY]\n"_s + indent +
-           QString(33, u' ') + u"[--no-text] [--tracks SOURCE [--musicbrainz\n"_s + indent +
-           QString(33, u' ') + u" [--musicbrainz-server URL] [--coverart-server URL]]]\n"_s +
-           indent +
+           QString(33, u' ') + u"[--no-text] [--project FILE] [--tracks SOURCE [--musicbrainz\n"_s +
+           indent + QString(33, u' ') +
+           u" [--musicbrainz-server URL] [--coverart-server URL]]]\n"_s + indent +
            u"orlenby [--folder DIR] print alignment [--pdf FILE | --printer NAME] [--paper SIZE]\n"_s;
 }
 
@@ -85,6 +85,11 @@ QString PrintCommandLine::help()
            "  --musicbrainz-server URL, --coverart-server URL\n"
            "                 the servers to ask instead of musicbrainz.org and its Cover Art\n"
            "                 Archive\n"
+           "  --project FILE the document and pictures of a project file (\"orlenby project\n"
+           "                 save\") instead of the folder's layout, settings, words and\n"
+           "                 working copies; the options above still go over it. A pane the\n"
+           "                 project leaves at its default prints the program's own picture;\n"
+           "                 a picture the project names and is not found fails the run\n"
            "                 Without these the settings kept in the program folder apply (the\n"
            "                 layout, the label, the fill, the words typed in the window); they\n"
            "                 change this job only. What runs off the printable area, a picture\n"
@@ -101,49 +106,43 @@ QString PrintCommandLine::help()
            "  it may be.\n"_s;
 }
 
-PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments)
+QList<QCommandLineOption> PrintCommandLine::documentOptions()
 {
-    Parsed parsed;
-    ArgumentParser parser(
-        MusicBrainzLookUp::options() +
-            QList<QCommandLineOption>{QCommandLineOption(u"layout"_s, {}, u"FILE"_s),
-                                      QCommandLineOption(u"front"_s, {}, u"PICTURE"_s),
-                                      QCommandLineOption(u"back"_s, {}, u"PICTURE"_s),
-                                      QCommandLineOption(u"label"_s, {}, u"PICTURE"_s),
-                                      QCommandLineOption(u"pdf"_s, {}, u"FILE"_s),
-                                      QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
-                                      QCommandLineOption(u"paper"_s, {}, u"SIZE"_s),
-                                      QCommandLineOption(u"landscape"_s),
-                                      QCommandLineOption(u"fill"_s, {}, u"MODE"_s),
-                                      QCommandLineOption(u"preset"_s, {}, u"NAME"_s),
-                                      QCommandLineOption(u"label-shape"_s, {}, u"SHAPE"_s),
-                                      QCommandLineOption(u"hole"_s, {}, u"MM"_s),
-                                      QCommandLineOption(u"bleed"_s, {}, u"MM"_s),
-                                      QCommandLineOption(u"cut-lines"_s),
-                                      QCommandLineOption(u"fold-lines"_s),
-                                      QCommandLineOption(u"title"_s, {}, u"TEXT"_s),
-                                      QCommandLineOption(u"artist"_s, {}, u"TEXT"_s),
-                                      QCommandLineOption(u"spine"_s, {}, u"TEXT"_s),
-                                      QCommandLineOption(u"font"_s, {}, u"FAMILY"_s),
-                                      QCommandLineOption(u"no-text"_s),
-                                      QCommandLineOption(u"tracks"_s, {}, u"SOURCE"_s),
-                                      QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
-        false, {u"title"_s, u"artist"_s, u"spine"_s});
-    if (const QString error = parser.parse(arguments); !error.isEmpty()) {
-        parsed.error = error;
-        return parsed;
-    }
-    if (parser.isSet(u"help"_s)) {
-        parsed.help = true;
-        return parsed;
-    }
-    PrintRequest &r = parsed.request;
+    return MusicBrainzLookUp::options() +
+           QList<QCommandLineOption>{QCommandLineOption(u"layout"_s, {}, u"FILE"_s),
+                                     QCommandLineOption(u"front"_s, {}, u"PICTURE"_s),
+                                     QCommandLineOption(u"back"_s, {}, u"PICTURE"_s),
+                                     QCommandLineOption(u"label"_s, {}, u"PICTURE"_s),
+                                     QCommandLineOption(u"project"_s, {}, u"FILE"_s),
+                                     QCommandLineOption(u"paper"_s, {}, u"SIZE"_s),
+                                     QCommandLineOption(u"landscape"_s),
+                                     QCommandLineOption(u"fill"_s, {}, u"MODE"_s),
+                                     QCommandLineOption(u"preset"_s, {}, u"NAME"_s),
+                                     QCommandLineOption(u"label-shape"_s, {}, u"SHAPE"_s),
+                                     QCommandLineOption(u"hole"_s, {}, u"MM"_s),
+                                     QCommandLineOption(u"bleed"_s, {}, u"MM"_s),
+                                     QCommandLineOption(u"cut-lines"_s),
+                                     QCommandLineOption(u"fold-lines"_s),
+                                     QCommandLineOption(u"title"_s, {}, u"TEXT"_s),
+                                     QCommandLineOption(u"artist"_s, {}, u"TEXT"_s),
+                                     QCommandLineOption(u"spine"_s, {}, u"TEXT"_s),
+                                     QCommandLineOption(u"font"_s, {}, u"FAMILY"_s),
+                                     QCommandLineOption(u"no-text"_s),
+                                     QCommandLineOption(u"tracks"_s, {}, u"SOURCE"_s)};
+}
+
+QStringList PrintCommandLine::mayBeEmpty()
+{
+    return {u"title"_s, u"artist"_s, u"spine"_s};
+}
+
+QString PrintCommandLine::readDocumentOptions(const ArgumentParser &parser, PrintRequest &r)
+{
     r.layout = parser.value(u"layout"_s);
     r.front = parser.value(u"front"_s);
     r.back = parser.value(u"back"_s);
     r.label = parser.value(u"label"_s);
-    r.pdf = parser.value(u"pdf"_s);
-    r.printer = ArgumentParser::display(parser.value(u"printer"_s));
+    r.project = parser.value(u"project"_s);
     r.paper = ArgumentParser::display(parser.value(u"paper"_s));
     r.orientation = parser.isSet(u"landscape"_s) ? QPageLayout::Landscape : QPageLayout::Portrait;
     const auto text = [&parser](const QString &name) -> std::optional<QString> {
@@ -153,10 +152,8 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
     };
     // Every value is read here, before the run looks at any file: a wrong one is wrong usage,
     // named with its option, what was given and what it may be.
-    const auto wrong = [&parsed](const QString &option, const QString &value,
-                                 const QString &allowed) {
-        parsed.error = u"--%1 %2: %3"_s.arg(option, value, allowed);
-        return parsed;
+    const auto wrong = [](const QString &option, const QString &value, const QString &allowed) {
+        return u"--%1 %2: %3"_s.arg(option, value, allowed);
     };
     if (const std::optional<QString> fill = text(u"fill"_s)) {
         r.fill = PictureFill::parseMode(*fill);
@@ -186,23 +183,44 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
     r.noText = parser.isSet(u"no-text"_s);
     r.tracks = parser.value(u"tracks"_s);
     // The look-up replaces a list read from a disc: without one it has nothing to look up.
-    if (parser.isSet(u"musicbrainz"_s) && r.tracks.isEmpty()) {
-        parsed.error = u"--musicbrainz needs --tracks with a disc: toc:..., cd or cd:DEVICE"_s;
-        return parsed;
-    }
-    if (const QString error = r.musicBrainz.read(parser, r.tracks); !error.isEmpty()) {
-        parsed.error = error;
-        return parsed;
-    }
+    if (parser.isSet(u"musicbrainz"_s) && r.tracks.isEmpty())
+        return u"--musicbrainz needs --tracks with a disc: toc:..., cd or cd:DEVICE"_s;
+    if (const QString error = r.musicBrainz.read(parser, r.tracks); !error.isEmpty())
+        return error;
     // Words asked for and none asked for at once: which one was meant is not for the program
     // to guess.
     if (r.noText)
         for (const char *option : {"title", "artist", "spine", "font", "tracks"})
-            if (parser.isSet(QLatin1StringView(option))) {
-                parsed.error = u"--no-text prints no words; it cannot go with --%1"_s.arg(
+            if (parser.isSet(QLatin1StringView(option)))
+                return u"--no-text prints no words; it cannot go with --%1"_s.arg(
                     QLatin1StringView(option));
-                return parsed;
-            }
+    return {};
+}
+
+PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments)
+{
+    Parsed parsed;
+    ArgumentParser parser(
+        documentOptions() +
+            QList<QCommandLineOption>{QCommandLineOption(u"pdf"_s, {}, u"FILE"_s),
+                                      QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
+                                      QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
+        false, mayBeEmpty());
+    if (const QString error = parser.parse(arguments); !error.isEmpty()) {
+        parsed.error = error;
+        return parsed;
+    }
+    if (parser.isSet(u"help"_s)) {
+        parsed.help = true;
+        return parsed;
+    }
+    PrintRequest &r = parsed.request;
+    r.pdf = parser.value(u"pdf"_s);
+    r.printer = ArgumentParser::display(parser.value(u"printer"_s));
+    if (const QString error = readDocumentOptions(parser, r); !error.isEmpty()) {
+        parsed.error = error;
+        return parsed;
+    }
 
     const QByteArrayList words = parser.positional();
     if (words.isEmpty()) {
@@ -231,12 +249,14 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
     // The sheet is always the same portrait page: what a job's layout or pictures would change
     // is a mistake, not something to ignore.
     if (r.job == Job::Alignment)
-        for (const char *option :
-             {"layout",         "front",      "back",        "label",       "landscape",
-              "fill",           "preset",     "label-shape", "hole",        "bleed",
-              "cut-lines",      "fold-lines", "title",       "artist",      "spine",
-              "font",           "no-text",    "tracks",      "musicbrainz", "musicbrainz-server",
-              "coverart-server"})
+        for (const char *option : {"layout",         "front",       "back",
+                                   "label",          "landscape",   "fill",
+                                   "preset",         "label-shape", "hole",
+                                   "bleed",          "cut-lines",   "fold-lines",
+                                   "title",          "artist",      "spine",
+                                   "font",           "no-text",     "tracks",
+                                   "project",        "musicbrainz", "musicbrainz-server",
+                                   "coverart-server"})
             if (parser.isSet(QLatin1StringView(option))) {
                 parsed.error = u"the alignment sheet takes only --printer, --pdf and --paper, "
                                "not --%1"_s.arg(QLatin1StringView(option));

@@ -36,4 +36,7 @@ struct PrintRequest
     // --musicbrainz: the list, title and artist of the first release MusicBrainz knows of the
     // --tracks disc, instead of the disc's own.
     MusicBrainzLookUp musicBrainz;
+    // --project: a project file's document and pictures instead of the folder's; the options
+    // above still go over them.
+    QByteArray project;
 };

@@ -23,6 +23,7 @@
 #include "model/pictures/PictureCache.h"
 #include "model/pictures/PictureLoader.h"
 #include "model/pictures/PictureResolution.h"
+#include "model/project/ProjectFile.h"
 #include "model/settings/ProgramFiles.h"
 #include "model/text/CoverText.h"
 #include "model/tracks/TrackSource.h"
@@ -36,6 +37,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -43,6 +45,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <climits>
@@ -108,13 +111,13 @@ Input inputOf(const QString &what, const QByteArray &native)
     return input;
 }
 
-// Every file the program keeps, refused as a PDF whatever the job reads.
-void addProgramFiles(std::list<Input> &inputs)
+// Every file the program keeps, refused as an output (kind: "PDF") whatever the job reads.
+void addProgramFiles(std::list<Input> &inputs, const QString &kind)
 {
     for (const ProgramFiles::Entry &file : ProgramFiles::all()) {
         Input input = inputOf(file.what, QFile::encodeName(file.path));
-        input.refusal =
-            u"is the program's own %1 (%2); a PDF never replaces it"_s.arg(file.name, file.what);
+        input.refusal = u"is the program's own %1 (%2); a %3 never replaces it"_s.arg(
+            file.name, file.what, kind);
         inputs.push_back(std::move(input));
     }
 }
@@ -130,6 +133,9 @@ struct Layout
 Layout layoutFrom(const PrintRequest &request, std::list<Input> &inputs)
 {
     Layout layout;
+    // A project brings its own layout.
+    if (request.layout.isEmpty() && !request.project.isEmpty())
+        return layout;
     if (request.layout.isEmpty()) {
         // The layout the window starts with: currentconfig.ini, defaults where it says nothing.
         inputs.push_back(inputOf(u"the layout file currentconfig.ini"_s,
@@ -171,6 +177,64 @@ Layout layoutFrom(const PrintRequest &request, std::list<Input> &inputs)
     for (int i = 0; i < LayoutRecord::size; ++i)
         layout.lines << LocalText::decode(parsed.record[i]);
     return layout;
+}
+
+// ---- a project file ----------------------------------------------------------------------
+
+// A project opened for the run; a packed one's pictures, and the panes' own pictures where it
+// names none, are copied into a folder of the run's that goes with it.
+struct OpenedProject
+{
+    QString display; // the file's name in messages
+    std::unique_ptr<QTemporaryDir> folder;
+    ProjectFile::Opened opened;
+    [[nodiscard]] bool open() const { return folder != nullptr; }
+};
+
+QString openProject(const QByteArray &native, std::list<Input> &inputs, OpenedProject &project)
+{
+    project.display = NativePath::display(native);
+    QString path;
+    if (const FileResult named = NativePath::qtPath(native, path); !named.ok)
+        return u"project %1: %2"_s.arg(project.display, named.error);
+    // Checked before it is opened: a FIFO would block the run.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return u"project %1: %2"_s.arg(project.display, info.isDir() ? u"is a folder"_s
+                                                                     : u"is not a regular file"_s);
+    project.folder = std::make_unique<QTemporaryDir>();
+    if (!project.folder->isValid())
+        return u"project %1: no temporary folder for its pictures: %2"_s.arg(
+            project.display, project.folder->errorString());
+    project.opened = ProjectFile::open(path, project.folder->path());
+    if (project.opened.problem)
+        return u"project %1: %2"_s.arg(project.display, project.opened.problem->reason);
+    inputs.push_back(inputOf(u"the project file"_s, native));
+    return {};
+}
+
+// What opened otherwise than it was saved, said as warnings.
+QStringList projectNotes(const OpenedProject &project)
+{
+    QStringList notes;
+    if (project.open())
+        for (const QString &note : project.opened.notes)
+            notes << u"project %1: %2"_s.arg(project.display, note);
+    return notes;
+}
+
+// The file a pane prints from a project: the one it names, else the program's own picture for
+// the pane, copied beside the unpacked ones so that it is read like any file.
+QString projectPicture(const OpenedProject &project, int pane)
+{
+    const QString &named = project.opened.project.pictures[std::size_t(pane)];
+    if (!named.isEmpty())
+        return named;
+    const QString copy = project.folder->filePath(
+        u"default-"_s + QFileInfo(PaneFiles::builtinPicture(pane)).fileName());
+    if (!QFileInfo::exists(copy))
+        (void)QFile::copy(PaneFiles::builtinPicture(pane), copy);
+    return copy;
 }
 
 // ---- the pictures ------------------------------------------------------------------------
@@ -278,13 +342,14 @@ QString makePrinter(const PrintRequest &request, std::optional<QPageSize> &paper
 // of the run's own inputs or a file the program keeps, never over a file its owner has
 // write-protected, never through a link the kernel would not let open() follow. The name is
 // followed as the write will follow it, so another name for the same file is caught too.
-QString checkPdfTarget(const QByteArray &native, std::list<Input> inputs)
+// kind: what the output is, "PDF" or "project".
+QString checkTarget(const QString &kind, const QByteArray &native, std::list<Input> inputs)
 {
     const QString name = NativePath::display(native);
     AtomicFile::Target target;
     if (const FileResult resolved = AtomicFile::resolve(native, target); !resolved.ok)
-        return u"PDF file %1: %2"_s.arg(name, resolved.error);
-    addProgramFiles(inputs);
+        return u"%1 file %2: %3"_s.arg(kind, name, resolved.error);
+    addProgramFiles(inputs, kind);
     for (const Input &input : inputs) {
         const bool same = target.exists ? input.exists && input.device == target.device &&
                                               input.inode == target.inode
@@ -292,18 +357,18 @@ QString checkPdfTarget(const QByteArray &native, std::list<Input> inputs)
         if (!same)
             continue;
         if (!input.refusal.isEmpty())
-            return u"PDF file %1: %2"_s.arg(name, input.refusal);
+            return u"%1 file %2: %3"_s.arg(kind, name, input.refusal);
         if (target.exists)
-            return u"PDF file %1: is %2 of this job; it would be overwritten"_s.arg(name,
-                                                                                    input.what);
-        return u"PDF file %1: is %2 of this job"_s.arg(name, input.what);
+            return u"%1 file %2: is %3 of this job; it would be overwritten"_s.arg(kind, name,
+                                                                                   input.what);
+        return u"%1 file %2: is %3 of this job"_s.arg(kind, name, input.what);
     }
     return {};
 }
 
 // Whether the PDF's folder is there to write in, so that a run that could never write its
 // page says so before any picture is read.
-QString checkPdfFolder(const QByteArray &native)
+QString checkFolder(const QString &kind, const QByteArray &native)
 {
     const qsizetype slash = native.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : native.left(qMax(slash, 1));
@@ -319,7 +384,8 @@ QString checkPdfFolder(const QByteArray &native)
         error = errno;
     if (error == 0)
         return {};
-    return u"PDF file %1: %2"_s.arg(NativePath::display(native), FileReader::describeError(error));
+    return u"%1 file %2: %3"_s.arg(kind, NativePath::display(native),
+                                   FileReader::describeError(error));
 }
 
 QString calibrationProblem(const PrintFields &fields)
@@ -409,32 +475,77 @@ QStringList fontWarnings(const CoverText &text, const QList<int> &parts)
     return warnings;
 }
 
-// What the plan is made of for this run, gathered in one place: the layout with the job's
-// label options and preset, the paper the page lies on, how the pictures fill their boxes
-// (the document's, as the window prints, unless --fill says otherwise) and, for a printer, the
-// paper it holds and its alignment. The pictures' files are added once they are open.
-PrintPlan::Request planRequest(const PrintRequest &request, Document &document,
-                               const JobLabelOptions::Result &options, const PaperFrame &frame,
-                               const QPrinter *printer)
+// What the plan is made of for this run, gathered in one place: the document as built for the
+// run (fields, label, words, fill), the paper the page lies on and, for a printer, the paper it
+// holds and its alignment. The pictures' files are added once they are open.
+PrintPlan::Request planRequest(const PrintRequest &request, const Document &document,
+                               const PaperFrame &frame, const QPrinter *printer)
 {
     PrintPlan::Request plan;
     plan.job = planJob(request.job);
-    document.place(options.fields, options.remainders);
     plan.fields = document.printFields();
-    plan.label = options.label;
-    plan.text = wordsFor(request, document.coverText());
+    plan.label = document.label();
+    plan.text = document.coverText();
     plan.tracks = document.tracks();
     plan.paper = frame;
     plan.pictures.fill = document.fill();
-    if (request.fill)
-        for (int pane = 0; pane < PictureFill::paneCount; ++pane)
-            plan.pictures.fill.setMode(pane, *request.fill);
     if (printer && request.pdf.isEmpty()) {
         plan.loaded = QPrinterInfo::printerInfo(printer->printerName()).defaultPageSize();
         plan.printerName = printer->printerName();
         plan.alignment = AlignmentStore().forDevice(*printer);
     }
     return plan;
+}
+
+// The document a run prints: the folder's, as the window would print it (or the project's), with
+// the request's layout file, track list, preset and label options, words and fill laid over it, for
+// this run only. layout: as layoutFrom read it; frame: the paper a preset is laid out for. Empty,
+// or why not.
+QString buildDocument(const PrintRequest &request, const Layout &layout,
+                      const OpenedProject &project, const PaperFrame &frame, Document &document,
+                      std::optional<LayoutPreset> &preset, QStringList &warnings)
+{
+    if (project.open())
+        document.setContent(project.opened.project.content);
+    else
+        document.load();
+    if (!layout.lines.isEmpty())
+        document.setTexts(PrintFields::fromLines(layout.lines).texts);
+    if (!request.tracks.isEmpty()) {
+        TracksRead read = readTracks(request.tracks);
+        if (read.problem)
+            return read.problem->subject + u": "_s + read.problem->reason;
+        if (request.musicBrainz.wanted) {
+            MusicBrainzLookUp::Found found =
+                request.musicBrainz.find(NativePath::display(request.tracks), read);
+            if (found.problem)
+                return found.problem->subject + u": "_s + found.problem->reason;
+            read = std::move(found.result);
+        }
+        for (const QString &skipped : read.skipped)
+            warnings << u"left out "_s + skipped;
+        // The source's album words for this run only, unless the command line gave its own.
+        CoverText words = document.coverText();
+        if (!request.title && !read.list.title.isEmpty())
+            words.title = read.list.title.left(CoverText::maximumLength);
+        if (!request.artist && !read.list.artist.isEmpty())
+            words.artist = read.list.artist.left(CoverText::maximumLength);
+        document.setCoverText(words);
+        document.setTracks(read.list);
+    }
+    const JobLabelOptions::Result options = request.labelOptions.apply(
+        document.texts(), document.label(), frame,
+        request.labelOptions.preset ? LayoutPresets::all() : QList<LayoutPreset>());
+    if (!options.ok())
+        return options.error;
+    preset = options.preset;
+    document.place(options.fields, options.remainders);
+    document.setLabel(options.label);
+    document.setCoverText(wordsFor(request, document.coverText()));
+    if (request.fill)
+        for (int pane = 0; pane < PictureFill::paneCount; ++pane)
+            document.setFillMode(pane, *request.fill);
+    return {};
 }
 
 // A problem of printing in the command line's words: a picture that passed its check and
@@ -467,9 +578,9 @@ PrintRun::Outcome alignmentSheet(const PrintRequest &request)
             return failure(u"printing on %1: %2"_s.arg(printer->printerName(), problem));
         return {};
     }
-    if (const QString problem = checkPdfTarget(request.pdf, {}); !problem.isEmpty())
+    if (const QString problem = checkTarget(u"PDF"_s, request.pdf, {}); !problem.isEmpty())
         return failure(problem);
-    if (const QString problem = checkPdfFolder(request.pdf); !problem.isEmpty())
+    if (const QString problem = checkFolder(u"PDF"_s, request.pdf); !problem.isEmpty())
         return failure(problem);
     const QPageSize size =
         printer ? printer->pageLayout().pageSize() : paper.value_or(QPageSize(QPageSize::A4));
@@ -499,6 +610,11 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         return alignmentSheet(request);
     std::list<Input> inputs;
 
+    OpenedProject project;
+    if (!request.project.isEmpty())
+        if (const QString problem = openProject(request.project, inputs, project);
+            !problem.isEmpty())
+            return failure(problem);
     const Layout layout = layoutFrom(request, inputs);
     if (!layout.error.isEmpty())
         return failure(layout.error);
@@ -514,39 +630,14 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         printer
             ? PaperFrame::of(*printer)
             : PaperFrame::wholeSheet(paper.value_or(QPageSize(QPageSize::A4)), request.orientation);
-    // What the window would print: the folder's document, with the layout file's texts.
     Document document;
-    document.load();
-    document.setTexts(PrintFields::fromLines(layout.lines).texts);
+    std::optional<LayoutPreset> preset;
     QStringList tracksLeftOut;
-    if (!request.tracks.isEmpty()) {
-        TracksRead read = readTracks(request.tracks);
-        if (read.problem)
-            return failure(read.problem->subject + u": "_s + read.problem->reason);
-        if (request.musicBrainz.wanted) {
-            MusicBrainzLookUp::Found found =
-                request.musicBrainz.find(NativePath::display(request.tracks), read);
-            if (found.problem)
-                return failure(found.problem->subject + u": "_s + found.problem->reason);
-            read = std::move(found.result);
-        }
-        for (const QString &skipped : read.skipped)
-            tracksLeftOut << u"left out "_s + skipped;
-        // The source's album words for this run only, unless the command line gave its own.
-        CoverText words = document.coverText();
-        if (!request.title && !read.list.title.isEmpty())
-            words.title = read.list.title.left(CoverText::maximumLength);
-        if (!request.artist && !read.list.artist.isEmpty())
-            words.artist = read.list.artist.left(CoverText::maximumLength);
-        document.setCoverText(words);
-        document.setTracks(read.list);
-    }
-    const JobLabelOptions::Result options = request.labelOptions.apply(
-        document.texts(), document.label(), frame,
-        request.labelOptions.preset ? LayoutPresets::all() : QList<LayoutPreset>());
-    if (!options.ok())
-        return failure(options.error);
-    PrintPlan::Request planned = planRequest(request, document, options, frame, printer.get());
+    if (const QString problem =
+            buildDocument(request, layout, project, frame, document, preset, tracksLeftOut);
+        !problem.isEmpty())
+        return failure(problem);
+    PrintPlan::Request planned = planRequest(request, document, frame, printer.get());
     if (request.job == Job::Calibration)
         if (const QString problem = calibrationProblem(planned.fields); !problem.isEmpty())
             return failure(problem);
@@ -564,9 +655,19 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     static const QString flags[] = {u"--front"_s, u"--back"_s, u"--label"_s};
     const QByteArray *given[] = {&request.front, &request.back, &request.label};
     std::list<PictureItem> pictures;
-    for (const int pane : PrintPlan::panes(planned.job))
+    for (const int pane : PrintPlan::panes(planned.job)) {
+        QByteArray file = *given[pane];
+        if (file.isEmpty() && project.open()) {
+            // A picture the project names and that is not there is not swapped for another.
+            if (project.opened.project.pictures[std::size_t(pane)].isEmpty() &&
+                !project.opened.missing.isEmpty())
+                return failure(u"project %1: the %2 it names, %3, is not found"_s.arg(
+                    project.display, whats[pane], project.opened.missing.first()));
+            file = QFile::encodeName(projectPicture(project, pane));
+        }
         pictures.push_back(
-            {pane, whats[pane], flags[pane], *given[pane], PaneFiles::workingCopy(pane), {}, {}});
+            {pane, whats[pane], flags[pane], file, PaneFiles::workingCopy(pane), {}, {}});
+    }
 
     // Where the page goes is settled before any picture is looked at: a run that cannot write
     // its PDF says that, not what a picture lacks. The pictures are known by name here.
@@ -575,9 +676,9 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
             inputs.push_back(
                 inputOf(u"the "_s + item.what,
                         item.given.isEmpty() ? QFile::encodeName(item.workingCopy) : item.given));
-        if (const QString problem = checkPdfTarget(request.pdf, inputs); !problem.isEmpty())
+        if (const QString problem = checkTarget(u"PDF"_s, request.pdf, inputs); !problem.isEmpty())
             return failure(problem);
-        if (const QString problem = checkPdfFolder(request.pdf); !problem.isEmpty())
+        if (const QString problem = checkFolder(u"PDF"_s, request.pdf); !problem.isEmpty())
             return failure(problem);
     }
 
@@ -588,14 +689,14 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     }
     const PrintPlan plan = PrintPlan::make(planned);
     // Said before the page is made; the job still prints.
-    QStringList warnings = tracksLeftOut;
-    if (options.preset) {
+    QStringList warnings = projectNotes(project) + tracksLeftOut;
+    if (preset) {
         // A preset for items the job does not print changes nothing it prints.
         const bool label = request.job == Job::Label || request.job == Job::Calibration;
         const bool front = request.job == Job::Front || request.job == Job::Both;
         const bool back = request.job == Job::Back || request.job == Job::Both;
-        if (const QString unused = LayoutPresets::unusedBy(
-                *options.preset, *request.labelOptions.preset, label, front, back);
+        if (const QString unused =
+                LayoutPresets::unusedBy(*preset, *request.labelOptions.preset, label, front, back);
             !unused.isEmpty())
             warnings << unused;
     }
@@ -659,5 +760,79 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         return failure(said(*problem, pictures, where));
     if (const FileResult written = out.commit(); !written.ok)
         return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
+    return {0, {}, warnings};
+}
+
+PrintRun::Outcome PrintRun::saveProject(const PrintRequest &request, const QByteArray &file,
+                                        bool pack)
+{
+    std::list<Input> inputs;
+    OpenedProject project;
+    if (!request.project.isEmpty())
+        if (const QString problem = openProject(request.project, inputs, project);
+            !problem.isEmpty())
+            return failure(problem);
+    const Layout layout = layoutFrom(request, inputs);
+    if (!layout.error.isEmpty())
+        return failure(layout.error);
+    // A preset is laid out for the paper named, as a PDF of it would be.
+    const PaperFrame frame = PaperFrame::wholeSheet(
+        paperNamed(request.paper).value_or(QPageSize(QPageSize::A4)), request.orientation);
+    Document document;
+    std::optional<LayoutPreset> preset;
+    QStringList warnings;
+    if (const QString problem =
+            buildDocument(request, layout, project, frame, document, preset, warnings);
+        !problem.isEmpty())
+        return failure(problem);
+    warnings = projectNotes(project) + warnings;
+
+    Project saved;
+    saved.content = document.content();
+    static const QString whats[] = {u"front cover picture"_s, u"back cover picture"_s,
+                                    u"CD label picture"_s};
+    const QByteArray *given[] = {&request.front, &request.back, &request.label};
+    std::list<InputFile> opened;
+    for (int pane = 0; pane < PaneFiles::count; ++pane) {
+        QString &picture = saved.pictures[std::size_t(pane)];
+        if (given[pane]->isEmpty()) {
+            if (!project.open())
+                continue;
+            picture = project.opened.project.pictures[std::size_t(pane)];
+            // A packed project's pictures live only as long as this run.
+            if (!pack && !picture.isEmpty() && project.opened.mode == ProjectFile::Mode::Packed)
+                return failure(
+                    u"project %1 carries its pictures; save it with --pack"_s.arg(project.display));
+            continue;
+        }
+        // A picture given is checked as print checks it; the project names the file itself,
+        // so a pipe, which is read once, will not do.
+        const QString shown = NativePath::display(*given[pane]);
+        InputFile &input = opened.emplace_back(*given[pane]);
+        if (const FileResult result = input.open(pipePictureCap); !result.ok)
+            return failure(u"%1 %2: %3"_s.arg(whats[pane], shown, result.error));
+        if (input.isPipe())
+            return failure(u"%1 %2: is a pipe; a project names a file"_s.arg(whats[pane], shown));
+        if (const QString why = PictureLoader::check(input.path(), PictureBudget::commandLine());
+            !why.isEmpty())
+            return failure(u"%1 %2: %3"_s.arg(whats[pane], shown, why));
+        inputs.push_back({u"the "_s + whats[pane], true, input.device(), input.inode(), {}});
+        QString path;
+        (void)NativePath::qtPath(*given[pane], path);
+        picture = QFileInfo(path).absoluteFilePath();
+    }
+
+    if (const QString problem = checkTarget(u"project"_s, file, inputs); !problem.isEmpty())
+        return failure(problem);
+    if (const QString problem = checkFolder(u"project"_s, file); !problem.isEmpty())
+        return failure(problem);
+    const QString shown = NativePath::display(file);
+    QString path;
+    if (const FileResult named = NativePath::qtPath(file, path); !named.ok)
+        return failure(u"project file %1: %2"_s.arg(shown, named.error));
+    if (const FileResult written = ProjectFile::save(
+            saved, path, pack ? ProjectFile::Mode::Packed : ProjectFile::Mode::Linked);
+        !written.ok)
+        return failure(u"project file %1: %2"_s.arg(shown, written.error));
     return {0, {}, warnings};
 }

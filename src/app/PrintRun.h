@@ -29,6 +29,14 @@ public:
     // Needs a running application object (no display).
     [[nodiscard]] static Outcome carryOut(const PrintRequest &request);
 
+    // "orlenby project save": the document the request would print (the folder's, or its
+    // project's, with the options over it) written as a project file, with the pictures the
+    // request names (--front, --back, --label), else its project's; a pane with neither keeps
+    // its default picture. pack: the pictures' bytes go into the file. Needs a running
+    // application object.
+    [[nodiscard]] static Outcome saveProject(const PrintRequest &request, const QByteArray &file,
+                                             bool pack);
+
     // The paper size by its name or key, in any letter case ("A4", "letter", "US Letter").
     [[nodiscard]] static std::optional<QPageSize> paperNamed(const QString &name);
 };

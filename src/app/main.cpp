@@ -2,6 +2,8 @@
 #include "app/Application.h"
 #include "app/CommandLine.h"
 #include "app/PrintCommandLine.h"
+#include "app/ProjectCommandLine.h"
+#include "app/ThumbnailCommandLine.h"
 #include "app/TracksCommandLine.h"
 #include "model/common/VersionText.h"
 #include "platform/DisplayText.h"
@@ -55,6 +57,24 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("orlenby"));
         return TracksCommandLine::run(cl.folder, parsed);
+    }
+    case CommandLine::Action::Project: {
+        const ProjectCommandLine::Parsed parsed = ProjectCommandLine::parse(cl.commandArgs);
+        if (parsed.help || !parsed.error.isEmpty())
+            return ProjectCommandLine::answerUsage(parsed);
+        PrintCommandLine::prepareProcess();
+        QGuiApplication app(argc, argv);
+        QGuiApplication::setApplicationName(QStringLiteral("orlenby"));
+        return ProjectCommandLine::run(cl.folder, parsed);
+    }
+    case CommandLine::Action::Thumbnail: {
+        const ThumbnailCommandLine::Parsed parsed = ThumbnailCommandLine::parse(cl.commandArgs);
+        if (parsed.help || !parsed.error.isEmpty())
+            return ThumbnailCommandLine::answerUsage(parsed);
+        PrintCommandLine::prepareProcess();
+        QGuiApplication app(argc, argv);
+        QGuiApplication::setApplicationName(QStringLiteral("orlenby"));
+        return ThumbnailCommandLine::run(parsed);
     }
     case CommandLine::Action::Run: break;
     }

@@ -12,6 +12,7 @@ struct Problem
         PictureUnreadable, // subject: the picture's file; reason: the decoder's words, if any
         DeviceFailed,      // subject: the printer or file; reason: what went wrong
         TracksUnreadable,  // subject: a track list's source; reason: why nothing was read
+        ProjectUnreadable, // subject: the project file; reason: what is wrong with it
     };
 
     Kind kind = Kind::DeviceFailed;

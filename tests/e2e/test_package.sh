@@ -25,6 +25,12 @@ if dpkg-deb -c "$deb" | awk '{print $6}' | grep -vE '^\./(usr(/.*)?)?$'; then
   echo "files outside /usr" >&2
   exit 1
 fi
+# The project files' type, icon and thumbnailer come with it; dpkg's triggers update the
+# desktop's MIME database and icon cache from these folders.
+for f in usr/share/mime/packages/com.quorvane.orlenby.xml usr/share/thumbnailers/orlenby.thumbnailer \
+  usr/share/icons/hicolor/scalable/mimetypes/application-x-orlenby-project.svg; do
+  dpkg-deb -c "$deb" | awk '{print $6}' | grep -qx "\./$f" || { echo "not in the package: $f" >&2; exit 1; }
+done
 # apt can satisfy every dependency on this system.
 apt-get install -s -qq "$deb" >"$scratch/apt.log" 2>&1 || { cat "$scratch/apt.log" >&2; exit 1; }
 

@@ -185,6 +185,43 @@ QString CoverText::blockName(int part, int index) const
     return u"text %1"_s.arg(own);
 }
 
+QLatin1StringView CoverText::name(TextBlock::Words words)
+{
+    return kWords[std::size_t(words)];
+}
+
+QLatin1StringView CoverText::name(TextBlock::Place place)
+{
+    return kPlaces[std::size_t(place)];
+}
+
+QLatin1StringView CoverText::name(TextStyle::Align align)
+{
+    return kAligns[std::size_t(align)];
+}
+
+std::optional<TextBlock::Words> CoverText::wordsNamed(const QString &name)
+{
+    return named<TextBlock::Words>(kWords, name);
+}
+
+std::optional<TextBlock::Place> CoverText::placeNamed(const QString &name)
+{
+    return named<TextBlock::Place>(kPlaces, name);
+}
+
+std::optional<TextStyle::Align> CoverText::alignNamed(const QString &name)
+{
+    return named<TextStyle::Align>(kAligns, name);
+}
+
+bool CoverText::isBox(const QRectF &box)
+{
+    const auto within = [](double v) { return std::isfinite(v) && v >= -1.0 && v <= 2.0; };
+    return within(box.x()) && within(box.y()) && within(box.width()) && within(box.height()) &&
+           box.width() > 0 && box.height() > 0;
+}
+
 QString CoverText::escape(const QString &text)
 {
     QString out;
@@ -286,7 +323,8 @@ CoverText CoverText::fromIni(const IniFile &file)
                     std::array<std::optional<double>, 4> r;
                     for (qsizetype i = 0; i < 4 && i < n.size(); ++i)
                         r[std::size_t(i)] = readNumber(n[i], -1.0, 2.0);
-                    ok = n.size() == 4 && r[0] && r[1] && r[2] && r[3] && *r[2] > 0 && *r[3] > 0;
+                    ok = n.size() == 4 && r[0] && r[1] && r[2] && r[3] &&
+                         isBox(QRectF(*r[0], *r[1], *r[2], *r[3]));
                     if (ok)
                         b.box = QRectF(*r[0], *r[1], *r[2], *r[3]);
                 } else if (k == "family"_L1) {

@@ -110,6 +110,17 @@ struct CoverText
     [[nodiscard]] static CoverText fromIni(const IniFile &file);
     void store(IniFile &file) const;
 
+    // The names the settings and project files give each choice, and back: none for a name
+    // that is not one (case and blanks aside).
+    [[nodiscard]] static QLatin1StringView name(TextBlock::Words words);
+    [[nodiscard]] static QLatin1StringView name(TextBlock::Place place);
+    [[nodiscard]] static QLatin1StringView name(TextStyle::Align align);
+    [[nodiscard]] static std::optional<TextBlock::Words> wordsNamed(const QString &name);
+    [[nodiscard]] static std::optional<TextBlock::Place> placeNamed(const QString &name);
+    [[nodiscard]] static std::optional<TextStyle::Align> alignNamed(const QString &name);
+    // Whether a stored block box is kept: each figure from -1 to 2, a width and height above 0.
+    [[nodiscard]] static bool isBox(const QRectF &box);
+
     // A text as one INI value and back: line breaks and backslashes escaped.
     [[nodiscard]] static QString escape(const QString &text);
     [[nodiscard]] static QString unescape(const QString &value);

@@ -1,0 +1,159 @@
+// "orlenby thumbnail PROJECT OUT.png 256", as a file manager calls it, for a project whose
+// front cover is a 24-megapixel JPEG, linked and packed: wall time and peak memory of the
+// whole process (median of five) against the 0.3 s a thumbnailer may take, and "djpeg -scale
+// 1/8" decoding the same photo as the floor of any reduced decode. Prints; asserts nothing.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QList>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run
+{
+    double ms = 0;
+    double peakMB = 0;
+    bool ok = false;
+    double cpuMs = 0; // user and system time: what the run costs whatever else the machine does
+};
+
+// One child, its standard output to output (a file), its wall time and peak resident memory.
+Run measure(const QByteArrayList &argv, const QByteArray &output)
+{
+    std::vector<char *> args;
+    for (const QByteArray &a : argv)
+        args.push_back(const_cast<char *>(a.constData()));
+    args.push_back(nullptr);
+    std::fflush(stdout); // a child that reopens standard output would write it again
+    QElapsedTimer t;
+    t.start();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!output.isEmpty() && !std::freopen(output.constData(), "wb", stdout))
+            _exit(126);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    const auto ms = [](const timeval &tv) {
+        return double(tv.tv_sec) * 1e3 + double(tv.tv_usec) / 1e3;
+    };
+    return {double(t.nsecsElapsed()) / 1e6, double(usage.ru_maxrss) / 1024,
+            WIFEXITED(status) && WEXITSTATUS(status) == 0, ms(usage.ru_utime) + ms(usage.ru_stime)};
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+// A photo-sized JPEG with some detail, fed to cjpeg a row at a time so nothing holds it whole.
+bool makePhoto(const QString &path, int width, int height)
+{
+    QProcess cjpeg;
+    cjpeg.start(u"cjpeg"_s, {u"-quality"_s, u"85"_s, u"-outfile"_s, path});
+    if (!cjpeg.waitForStarted())
+        return false;
+    cjpeg.write(QByteArrayLiteral("P6\n") + QByteArray::number(width) + ' ' +
+                QByteArray::number(height) + "\n255\n");
+    QByteArray row(qsizetype(width) * 3, '\0');
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            row[x * 3] = char((x * 255 / width + (y & 31)) & 0xff);
+            row[x * 3 + 1] = char((y * 255 / height + ((x ^ y) & 15)) & 0xff);
+            row[x * 3 + 2] = char((x + y) / 64 & 0xff);
+        }
+        cjpeg.write(row);
+        while (cjpeg.bytesToWrite() > (8 << 20))
+            cjpeg.waitForBytesWritten(60000);
+    }
+    cjpeg.closeWriteChannel();
+    return cjpeg.waitForFinished(600000) && cjpeg.exitCode() == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString orlenby = QDir(QCoreApplication::applicationDirPath()).filePath(u"orlenby"_s);
+    if (!QFileInfo(orlenby).isExecutable() ||
+        QStandardPaths::findExecutable(u"djpeg"_s).isEmpty() ||
+        QStandardPaths::findExecutable(u"cjpeg"_s).isEmpty()) {
+        std::printf("needs orlenby beside this program, cjpeg and djpeg (libjpeg-turbo-progs)\n");
+        return 1;
+    }
+    QTemporaryDir dir;
+    const int width = 6000, height = 4000;
+    const QString photo = dir.filePath(u"photo.jpg"_s);
+    if (!makePhoto(photo, width, height)) {
+        std::printf("could not make the photo\n");
+        return 1;
+    }
+    const QByteArray folder = dir.filePath(u"folder"_s).toLocal8Bit();
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    const QByteArray exe = orlenby.toLocal8Bit();
+    const QByteArray jpeg = photo.toLocal8Bit();
+    const QByteArray png = dir.filePath(u"thumb.png"_s).toLocal8Bit();
+    const QByteArray ppm = dir.filePath(u"scaled.ppm"_s).toLocal8Bit();
+    bool ok = true;
+    QList<QByteArray> projects;
+    for (const char *kind : {"linked", "packed"}) {
+        const QByteArray project =
+            dir.filePath(QLatin1StringView(kind) + u".orlenby"_s).toLocal8Bit();
+        QByteArrayList save = {exe,     "--folder", folder, "project", "save",
+                               project, "--front",  jpeg,   "--title", "Thumbnail bench"};
+        if (kind == QByteArrayView("packed"))
+            save << "--pack";
+        ok = measure(save, {}).ok && ok;
+        projects << project;
+    }
+
+    constexpr int rounds = 5;
+    constexpr double targetMs = 300;
+    std::printf("thumbnail 256 px of a project whose front is a %dx%d JPEG (%.1f MB), median of "
+                "%d%s\n",
+                width, height, double(QFileInfo(photo).size()) / (1 << 20), rounds,
+                ok ? "" : " (a project could not be saved)");
+    QList<double> djpegMs, djpegCpu;
+    for (int i = 0; i < rounds; ++i) {
+        const Run d = measure({"djpeg", "-scale", "1/8", jpeg}, ppm);
+        ok = ok && d.ok;
+        djpegMs << d.ms;
+        djpegCpu << d.cpuMs;
+    }
+    const char *names[] = {"linked", "packed"};
+    for (qsizetype k = 0; k < projects.size(); ++k) {
+        QList<double> ms, cpu, peak;
+        for (int i = 0; i < rounds; ++i) {
+            const Run t = measure({exe, "thumbnail", projects.at(k), png, "256"}, {});
+            ok = ok && t.ok;
+            ms << t.ms;
+            cpu << t.cpuMs;
+            peak << t.peakMB;
+        }
+        std::printf("  %s: %6.0f ms wall, %6.0f ms CPU, peak %6.1f MB; ratio to the 0.3 s target "
+                    "%.3f wall, %.3f CPU (target < 1)\n",
+                    names[k], median(ms), median(cpu), median(peak), median(ms) / targetMs,
+                    median(cpu) / targetMs);
+    }
+    std::printf("  djpeg -scale 1/8: %6.0f ms wall, %6.0f ms CPU (the decode alone)\n",
+                median(djpegMs), median(djpegCpu));
+    return ok ? 0 : 1;
+}

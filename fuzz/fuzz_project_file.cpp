@@ -1,0 +1,34 @@
+// Project files come from anywhere: a mail, a download, a stick. Whatever their bytes, opening
+// one refuses or opens it, never crashes, never writes outside the folder it unpacks into.
+#include "FuzzInput.h"
+
+#include "model/project/ProjectFile.h"
+
+#include <QDir>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    fuzzinput::ensureApplication();
+    const QByteArray bytes = fuzzinput::bytes(data, size);
+    const QString folder = fuzzinput::folder().path();
+    const QString unpack = QDir(folder).filePath(QStringLiteral("unpacked"));
+    const ProjectFile::Opened opened = ProjectFile::read(bytes, folder, unpack);
+    // What opened saves and opens again; saved once more, it opens the same. (The first
+    // save may drop what JSON text cannot hold, such as a lone surrogate.)
+    if (opened.ok()) {
+        const QString again = QDir(folder).filePath(QStringLiteral("again.orlenby"));
+        const auto cycle = [&](const Project &project) -> std::optional<Project> {
+            if (!ProjectFile::save(project, again, ProjectFile::Mode::Linked))
+                return std::nullopt;
+            ProjectFile::Opened reopened = ProjectFile::open(again, unpack);
+            if (!reopened.ok())
+                __builtin_trap();
+            return reopened.project;
+        };
+        if (const std::optional<Project> first = cycle(opened.project))
+            if (const std::optional<Project> second = cycle(*first))
+                if (!(second->content == first->content))
+                    __builtin_trap();
+    }
+    return 0;
+}

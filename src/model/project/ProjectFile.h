@@ -1,0 +1,73 @@
+#pragma once
+
+#include "model/document/Document.h"
+#include "platform/FileResult.h"
+#include "platform/Problem.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+// One album's cover as one file: the document and the three panes' pictures.
+struct Project
+{
+    Document::Content content;
+    // Absolute paths, in the panes' order (front cover, back cover, label); empty: the pane's
+    // default picture.
+    std::array<QString, 3> pictures;
+
+    friend bool operator==(const Project &, const Project &) = default;
+};
+
+// The project file (.orlenby; docs/project-format.md): a zip container whose first entry is
+// an uncompressed "mimetype", then project.json. A linked project names each picture by its
+// path relative to the project's folder (the absolute path kept as a hint); a packed one
+// carries each picture's own bytes, copied as they are and never decoded.
+//
+// Reading trusts nothing in the file: a damaged or hostile file (not a zip, cut short, bombs,
+// names that climb out of a folder, sizes that lie) is refused with the reason, and no name in
+// it is ever used as a path.
+class ProjectFile
+{
+public:
+    enum class Mode { Linked, Packed };
+
+    static constexpr QLatin1StringView mimeType{"application/x-orlenby-project"};
+    static constexpr QLatin1StringView suffix{"orlenby"};
+    static constexpr int version = 1;
+    // What the reader takes at most: project.json, one picture, and entries of any kind.
+    static constexpr qint64 maxJsonBytes = qint64(8) << 20;
+    static constexpr qint64 maxPictureBytes = qint64(200) << 20;
+    static constexpr int maxEntries = 64;
+    // An entry larger than a megabyte that unpacks to more than this many times its packed
+    // size is taken for a zip bomb.
+    static constexpr qint64 maxRatio = 200;
+
+    // Written whole or not at all, through the file layer. A packed project needs each picture
+    // to be a readable regular file; a linked one names them whether they exist or not.
+    [[nodiscard]] static FileResult save(const Project &project, const QString &path, Mode mode);
+
+    struct Opened
+    {
+        Project project;
+        Mode mode = Mode::Linked;
+        // The pictures not found where the file says, as it names them (show them through
+        // DisplayText); their panes keep their default pictures and the rest opens.
+        QStringList missing;
+        // What opened otherwise than it was saved: a newer version's file, values that did
+        // not read and kept their defaults, a picture found at its former absolute place.
+        QStringList notes;
+        // Set when the file did not open at all; project is then the defaults.
+        std::optional<Problem> problem;
+
+        [[nodiscard]] bool ok() const { return !problem; }
+    };
+    // A packed project's pictures are copied into unpackDir (made when missing), which the
+    // caller owns: front.EXT, back.EXT, label.EXT.
+    [[nodiscard]] static Opened open(const QString &path, const QString &unpackDir);
+    // The same from bytes held in memory, as if they were a file in folder.
+    [[nodiscard]] static Opened read(const QByteArray &bytes, const QString &folder,
+                                     const QString &unpackDir);
+};

@@ -1,0 +1,409 @@
+#include "model/project/ProjectJson.h"
+
+#include "model/common/LenientNumber.h"
+#include "model/document/FinePositions.h"
+#include "model/document/LayoutFile.h"
+#include "model/tracks/TrackListJson.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr std::array<QLatin1StringView, CoverText::partCount> kParts{"front"_L1, "back"_L1,
+                                                                     "label"_L1};
+constexpr qint64 kNmPerMm = 1000000;
+
+// Collects what did not read, each with where it stands in the document.
+class Reader
+{
+public:
+    explicit Reader(QStringList &notes) : mNotes(notes) {}
+
+    void bad(const QString &where, const QString &why)
+    {
+        mNotes << u"%1 does not read (%2); the default is kept"_s.arg(where, why);
+    }
+
+    // A member that must be an object; absent gives an empty one.
+    QJsonObject object(const QJsonObject &in, QLatin1StringView key, const QString &where)
+    {
+        const QJsonValue v = in.value(key);
+        if (v.isUndefined())
+            return {};
+        if (!v.isObject()) {
+            bad(where, u"not an object"_s);
+            return {};
+        }
+        return v.toObject();
+    }
+
+    void text(const QJsonObject &in, QLatin1StringView key, const QString &where, QString &out,
+              qsizetype longest)
+    {
+        const QJsonValue v = in.value(key);
+        if (v.isUndefined())
+            return;
+        if (!v.isString())
+            return bad(where, u"not text"_s);
+        out = v.toString().left(longest);
+    }
+
+    void flag(const QJsonObject &in, QLatin1StringView key, const QString &where, bool &out)
+    {
+        const QJsonValue v = in.value(key);
+        if (v.isUndefined())
+            return;
+        if (!v.isBool())
+            return bad(where, u"neither true nor false"_s);
+        out = v.toBool();
+    }
+
+    void number(const QJsonObject &in, QLatin1StringView key, const QString &where, double low,
+                double high, double &out)
+    {
+        const QJsonValue v = in.value(key);
+        if (v.isUndefined())
+            return;
+        const double n = v.toDouble(std::nan(""));
+        if (!v.isDouble() || !std::isfinite(n) || n < low || n > high)
+            return bad(where, u"not a number from %1 to %2"_s.arg(low).arg(high));
+        out = n;
+    }
+
+    // A name out of a list of names: parse gives none for a name that is not one.
+    template <typename T, typename Parse>
+    void named(const QJsonObject &in, QLatin1StringView key, const QString &where, T &out,
+               Parse parse)
+    {
+        const QJsonValue v = in.value(key);
+        if (v.isUndefined())
+            return;
+        const std::optional<T> value = v.isString() ? parse(v.toString()) : std::nullopt;
+        if (!value)
+            return bad(where, u"not a name it takes"_s);
+        out = *value;
+    }
+
+private:
+    QStringList &mNotes;
+};
+
+QJsonObject positionsToJson(const Document::Content &content)
+{
+    QJsonObject out;
+    for (const LayoutField &f : LayoutFields::all()) {
+        const Document::Position &p = content.positions[std::size_t(f.line)];
+        out.insert(QString(f.widget),
+                   QJsonObject{{u"text"_s, p.text},
+                               {u"mm"_s, p.exact ? QJsonValue(ProjectJson::lengthText(*p.exact))
+                                                 : QJsonValue(QJsonValue::Null)}});
+    }
+    return out;
+}
+
+// A field's text as the document reads it, with the exact length kept where it is the text's
+// whole millimetres plus less than one: what a preset placed. A length that no longer goes
+// with the text is left behind, as orlenby.ini's fine positions are.
+Document::Position position(const QString &text, const std::optional<Length> &exact,
+                            const QString &where, Reader &reader)
+{
+    const LenientNumber n = LenientNumber::convert(text);
+    if (!n.ok())
+        return {text, std::nullopt};
+    const Length whole = Length::millimetres(n.value);
+    if (!exact)
+        return {text, whole};
+    const Length rest = *exact - whole;
+    if (std::abs(rest.toMm()) >= FinePositions::largestRemainder) {
+        reader.bad(where, u"its millimetres are not those of its text"_s);
+        return {text, whole};
+    }
+    return {text, *exact};
+}
+
+void positionsFromJson(const QJsonObject &in, Document::Content &content, Reader &reader)
+{
+    for (const LayoutField &f : LayoutFields::all()) {
+        const QString where = LayoutFields::messageName(f);
+        QString text = f.defaultText;
+        std::optional<Length> exact;
+        const QJsonValue v = in.value(f.widget);
+        if (v.isObject()) {
+            const QJsonObject o = v.toObject();
+            const QJsonValue t = o.value("text"_L1);
+            const QString s = t.toString();
+            // As a layout file's line: text of one line, of a length a layout file reads.
+            if (t.isString() && s.size() <= LayoutFile::maxLineLength && !s.contains(u'\n') &&
+                !s.contains(u'\r') && !s.contains(QChar(0)))
+                text = s;
+            else if (!t.isUndefined())
+                reader.bad(where, u"not the text of a field"_s);
+            const QJsonValue mm = o.value("mm"_L1);
+            if (mm.isString())
+                exact = ProjectJson::readLength(mm.toString());
+            if (!mm.isUndefined() && !mm.isNull() && !exact)
+                reader.bad(where, u"its millimetres are not a number"_s);
+        } else if (!v.isUndefined()) {
+            reader.bad(where, u"not an object"_s);
+        }
+        content.positions[std::size_t(f.line)] = position(text, exact, where, reader);
+    }
+}
+
+QJsonObject labelToJson(const LabelSettings &label)
+{
+    return {{u"shape"_s, LabelSettings::shapeName(label.shape)},
+            {u"hole"_s, label.hole ? QJsonValue(*label.hole) : QJsonValue(QJsonValue::Null)},
+            {u"bleed"_s, label.bleed},
+            {u"cutLines"_s, label.cutLines},
+            {u"foldLines"_s, label.foldLines}};
+}
+
+LabelSettings labelFromJson(const QJsonObject &in, Reader &reader)
+{
+    LabelSettings s;
+    reader.named(in, "shape"_L1, u"The label's shape"_s, s.shape,
+                 [](const QString &t) { return LabelSettings::parseShape(t); });
+    const QJsonValue hole = in.value("hole"_L1);
+    if (hole.isNull()) {
+        s.hole.reset();
+    } else if (!hole.isUndefined()) {
+        double mm = LabelSettings::defaultHole;
+        reader.number(in, "hole"_L1, u"The label's hole"_s, LabelSettings::minimumHole,
+                      LabelSettings::maximumHole, mm);
+        s.hole = mm;
+    }
+    reader.number(in, "bleed"_L1, u"The label's bleed"_s, 0.0, LabelSettings::maximumBleed,
+                  s.bleed);
+    reader.flag(in, "cutLines"_L1, u"The label's cut lines"_s, s.cutLines);
+    reader.flag(in, "foldLines"_L1, u"The back cover's fold lines"_s, s.foldLines);
+    return s;
+}
+
+QJsonObject fillToJson(const PictureFill &fill)
+{
+    QJsonObject out;
+    for (int pane = 0; pane < PictureFill::paneCount; ++pane)
+        out.insert(kParts[std::size_t(pane)], PictureFill::modeName(fill.mode(pane)));
+    return out;
+}
+
+PictureFill fillFromJson(const QJsonObject &in, Reader &reader)
+{
+    PictureFill fill;
+    for (int pane = 0; pane < PictureFill::paneCount; ++pane) {
+        PictureFill::Mode mode = PictureFill::Mode::Stretch;
+        reader.named(in, kParts[std::size_t(pane)],
+                     u"The %1's fill"_s.arg(CoverText::partName(pane)), mode,
+                     [](const QString &t) { return PictureFill::parseMode(t); });
+        fill.setMode(pane, mode);
+    }
+    return fill;
+}
+
+// A colour as "#RRGGBB", or "#AARRGGBB" when it lets the picture through.
+QString colourText(const QColor &colour)
+{
+    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+}
+
+QJsonObject blockToJson(const TextBlock &b)
+{
+    const TextStyle &s = b.style;
+    return {{u"words"_s, CoverText::name(b.words)},
+            {u"text"_s, b.text},
+            {u"place"_s, CoverText::name(b.place)},
+            {u"box"_s, QJsonArray{b.box.x(), b.box.y(), b.box.width(), b.box.height()}},
+            {u"family"_s, s.family},
+            {u"size"_s, s.points},
+            {u"minimum"_s, s.minimumPoints},
+            {u"fit"_s, s.fit},
+            {u"bold"_s, s.bold},
+            {u"italic"_s, s.italic},
+            {u"colour"_s, colourText(s.colour)},
+            {u"align"_s, CoverText::name(s.align)},
+            {u"shown"_s, b.shown},
+            {u"curved"_s, b.curved},
+            {u"turned"_s, b.turned}};
+}
+
+// The rules of CoverText::fromIni: each value that does not read keeps the block's default.
+TextBlock blockFromJson(const QJsonObject &in, const QString &where, Reader &reader)
+{
+    TextBlock b;
+    TextStyle &s = b.style;
+    const auto at = [&](const char *what) {
+        return u"%1: %2"_s.arg(where, QLatin1StringView(what));
+    };
+    reader.named(in, "words"_L1, at("words"), b.words, &CoverText::wordsNamed);
+    reader.text(in, "text"_L1, at("text"), b.text, CoverText::maximumLength);
+    reader.named(in, "place"_L1, at("place"), b.place, &CoverText::placeNamed);
+    const QJsonValue box = in.value("box"_L1);
+    if (!box.isUndefined()) {
+        const QJsonArray a = box.toArray();
+        const QRectF r(a.at(0).toDouble(std::nan("")), a.at(1).toDouble(std::nan("")),
+                       a.at(2).toDouble(std::nan("")), a.at(3).toDouble(std::nan("")));
+        if (box.isArray() && a.size() == 4 && CoverText::isBox(r))
+            b.box = r;
+        else
+            reader.bad(at("box"), u"not four shares of the part's box"_s);
+    }
+    reader.text(in, "family"_L1, at("font"), s.family, 200);
+    s.family = s.family.trimmed();
+    reader.number(in, "size"_L1, at("size"), TextStyle::smallestPoints, TextStyle::largestPoints,
+                  s.points);
+    reader.number(in, "minimum"_L1, at("smallest size"), TextStyle::smallestPoints,
+                  TextStyle::largestPoints, s.minimumPoints);
+    reader.flag(in, "fit"_L1, at("fit"), s.fit);
+    reader.flag(in, "bold"_L1, at("bold"), s.bold);
+    reader.flag(in, "italic"_L1, at("italic"), s.italic);
+    const QJsonValue colour = in.value("colour"_L1);
+    if (!colour.isUndefined()) {
+        const QColor c = QColor::fromString(colour.toString().trimmed());
+        // Eight bits a channel, as the file keeps it: "#rrrrggggbbbb" would not save again
+        // as it read.
+        if (colour.isString() && c.isValid())
+            s.colour = QColor::fromRgba(c.rgba());
+        else
+            reader.bad(at("colour"), u"not a colour"_s);
+    }
+    reader.named(in, "align"_L1, at("alignment"), s.align, &CoverText::alignNamed);
+    reader.flag(in, "shown"_L1, at("shown"), b.shown);
+    reader.flag(in, "curved"_L1, at("curved"), b.curved);
+    reader.flag(in, "turned"_L1, at("turned"), b.turned);
+    s.minimumPoints = std::min(s.minimumPoints, s.points);
+    return b;
+}
+
+QJsonObject textToJson(const CoverText &text)
+{
+    QJsonObject parts;
+    for (int part = 0; part < CoverText::partCount; ++part) {
+        QJsonArray blocks;
+        for (const TextBlock &b : text.parts[std::size_t(part)])
+            blocks.append(blockToJson(b));
+        parts.insert(kParts[std::size_t(part)], blocks);
+    }
+    return {{u"title"_s, text.title},
+            {u"artist"_s, text.artist},
+            {u"spine"_s, text.spine},
+            {u"blocks"_s, parts}};
+}
+
+CoverText textFromJson(const QJsonObject &in, Reader &reader)
+{
+    CoverText t = CoverText::defaults();
+    reader.text(in, "title"_L1, u"The album's title"_s, t.title, CoverText::maximumLength);
+    reader.text(in, "artist"_L1, u"The album's artist"_s, t.artist, CoverText::maximumLength);
+    reader.text(in, "spine"_L1, u"The spine's words"_s, t.spine, CoverText::maximumLength);
+    const QJsonObject parts = reader.object(in, "blocks"_L1, u"The words' blocks"_s);
+    for (int part = 0; part < CoverText::partCount; ++part) {
+        const QString name = CoverText::partName(part);
+        const QJsonValue v = parts.value(kParts[std::size_t(part)]);
+        // A part the file does not name keeps the blocks every folder starts with.
+        if (v.isUndefined())
+            continue;
+        if (!v.isArray()) {
+            reader.bad(u"The %1's words"_s.arg(name), u"not a list"_s);
+            continue;
+        }
+        QList<TextBlock> blocks;
+        for (const QJsonValue &block : v.toArray()) {
+            const QString where = u"The %1's block %2"_s.arg(name).arg(blocks.size() + 1);
+            if (!block.isObject()) {
+                reader.bad(where, u"not an object"_s);
+                continue;
+            }
+            blocks << blockFromJson(block.toObject(), where, reader);
+        }
+        t.parts[std::size_t(part)] = blocks;
+    }
+    return t;
+}
+
+} // namespace
+
+QString ProjectJson::lengthText(Length length)
+{
+    const qint64 nm = length.toNanometres();
+    // The magnitude in two parts, so that even the most negative length has one.
+    const quint64 magnitude = nm < 0 ? quint64(0) - quint64(nm) : quint64(nm);
+    QString text = (nm < 0 ? u"-"_s : QString()) + QString::number(magnitude / kNmPerMm);
+    if (const quint64 rest = magnitude % kNmPerMm) {
+        QString digits = u"%1"_s.arg(rest, 6, 10, QChar(u'0'));
+        while (digits.endsWith(u'0'))
+            digits.chop(1);
+        text += u'.' + digits;
+    }
+    return text;
+}
+
+std::optional<Length> ProjectJson::readLength(const QString &text)
+{
+    qsizetype i = 0;
+    const bool negative = text.startsWith(u'-');
+    if (negative)
+        ++i;
+    qint64 whole = 0;
+    int wholeDigits = 0;
+    // Twelve digits: a million kilometres, far past any page, and no overflow in nanometres.
+    for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
+        if (++wholeDigits > 12)
+            return std::nullopt;
+        whole = whole * 10 + (text[i].unicode() - u'0');
+    }
+    if (wholeDigits == 0)
+        return std::nullopt;
+    qint64 fraction = 0;
+    if (i < text.size() && text[i] == u'.') {
+        ++i;
+        int digits = 0;
+        for (; i < text.size() && text[i].isDigit() && text[i].unicode() < 128; ++i) {
+            if (++digits > 6)
+                return std::nullopt;
+            fraction = fraction * 10 + (text[i].unicode() - u'0');
+        }
+        if (digits == 0)
+            return std::nullopt;
+        for (; digits < 6; ++digits)
+            fraction *= 10;
+    }
+    if (i != text.size())
+        return std::nullopt;
+    const qint64 nm = whole * kNmPerMm + fraction;
+    return Length::nanometres(negative ? -nm : nm);
+}
+
+QJsonObject ProjectJson::toJson(const Document::Content &content)
+{
+    return {{u"positions"_s, positionsToJson(content)},
+            {u"label"_s, labelToJson(content.label)},
+            {u"fill"_s, fillToJson(content.fill)},
+            {u"text"_s, textToJson(content.text)},
+            {u"tracks"_s, TrackListJson::toJson(content.tracks)}};
+}
+
+Document::Content ProjectJson::fromJson(const QJsonObject &object, QStringList &notes)
+{
+    Reader reader(notes);
+    Document::Content content;
+    positionsFromJson(reader.object(object, "positions"_L1, u"The positions"_s), content, reader);
+    content.label = labelFromJson(reader.object(object, "label"_L1, u"The label"_s), reader);
+    content.fill = fillFromJson(reader.object(object, "fill"_L1, u"The fill"_s), reader);
+    content.text = textFromJson(reader.object(object, "text"_L1, u"The words"_s), reader);
+    const QJsonValue tracks = object.value("tracks"_L1);
+    if (tracks.isObject()) {
+        QString why;
+        if (const std::optional<TrackList> list = TrackListJson::fromJson(tracks.toObject(), &why))
+            content.tracks = *list;
+        else
+            notes << u"The track list does not read (%1); the project has none"_s.arg(why);
+    } else if (!tracks.isUndefined() && !tracks.isNull()) {
+        notes << u"The track list does not read (not an object); the project has none"_s;
+    }
+    return content;
+}
