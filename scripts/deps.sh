@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the program needs to build and run; with "test", also what the
-# tests need. Uses sudo when not run as root. Does nothing that is already done.
+# tests and benchmarks need. Uses sudo when not run as root. Does nothing that is already done.
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgl-dev qt6-base-dev qt6-tools-dev qt6-tools-dev-tools
   qt6-image-formats-plugins qt6-qpa-plugins libqt6svg6 fonts-liberation libjpeg62-turbo-dev
-  libpng-dev libtiff-dev libheif-dev libtag1-dev libcue-dev libdiscid-dev libzip-dev)
+  libpng-dev libtiff-dev libheif-dev libtag1-dev libcue-dev libdiscid-dev
+  libcdio-dev libzip-dev)
 if [ "${1:-}" = test ]; then
   packages+=(xvfb xauth xdotool imagemagick cups printer-driver-cups-pdf libjpeg-turbo-progs
     mupdf-tools poppler-utils ghostscript desktop-file-utils appstream clang-format dpkg-dev file
     libheif-examples clang libclang-rt-14-dev ccache sox flac lame vorbis-tools opus-tools
-    id3v2 fonts-dejavu-core fonts-wqy-microhei)
+    id3v2 fonts-dejavu-core fonts-wqy-microhei python3-mutagen)
 fi
 missing=()
 for p in "${packages[@]}"; do

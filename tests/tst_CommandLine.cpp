@@ -110,8 +110,9 @@ void TestCommandLine::usageNamesEveryOption()
     // The print command's options, each in its usage line and explained in the help below it.
     const qsizetype help = usage.indexOf("Printing (\"print\")"_L1);
     QVERIFY(help > 0);
-    for (const char *option : {"--title TEXT", "--artist TEXT", "--spine TEXT", "--font FAMILY",
-                               "--no-text", "--tracks SOURCE"}) {
+    for (const char *option :
+         {"--title TEXT", "--artist TEXT", "--spine TEXT", "--font FAMILY", "--no-text",
+          "--tracks SOURCE", "--musicbrainz-server URL", "--coverart-server URL"}) {
         QVERIFY2(usage.left(help).contains(QLatin1StringView(option)), option);
         QVERIFY2(usage.indexOf(QLatin1StringView(option), help) > 0, option);
     }

@@ -3,6 +3,7 @@
 // their file keeps, and the dialog that offers them.
 #include "model/document/LayoutPresets.h"
 #include "model/page/JobLabelOptions.h"
+#include "model/page/PrintJobs.h"
 #include "widgets/PresetsDialog.h"
 
 #include "TestFolder.h"
@@ -50,8 +51,8 @@ double millimetres(Unit unit, double value)
 // the label's square on the paper (x0, y0; the second label's y0 plus the sheet's pitch), the
 // label's radius and its hole's radius, in the template's own unit. From the public template
 // files of gLabels (avery-iso, avery-us, zweckform-iso, herma-iso, databecker-iso, hama-iso,
-// geha-iso, pearl-iso, misc-iso, misc-us, worldlabel-us); the 118 mm rows are the earlier
-// built-in entries kept for their names.
+// geha-iso, pearl-iso, misc-iso, misc-us, worldlabel-us, rayfilm, meritline-us, online); the
+// 118 mm rows are the earlier built-in entries kept for their names.
 struct MakersFigures
 {
     const char *id;
@@ -107,6 +108,12 @@ const MakersFigures kMakersFigures[] = {
     {"yourdesign-vm6353-1", Mm, 3, 3, 58.7, 8.9},
     {"yourdesign-vm6353-2", Mm, 3, 176, 58.7, 8.9},
     {"yourdesign-vm6353-3", Mm, 89, 89, 58.7, 8.9},
+    {"rayfilm-scd1-1", Mm, 17, 21.5, 39, 9},
+    {"rayfilm-scd1-2", Mm, 17 + 98, 21.5, 39, 9},
+    {"rayfilm-scd1-3", Mm, 17, 21.5 + 88, 39, 9},
+    {"rayfilm-scd1-4", Mm, 17 + 98, 21.5 + 88, 39, 9},
+    {"rayfilm-scd1-5", Mm, 17, 21.5 + 2 * 88, 39, 9},
+    {"rayfilm-scd1-6", Mm, 17 + 98, 21.5 + 2 * 88, 39, 9},
     {"avery-5931-upper", In, 1.9375, 0.6875, 2.3125, 0.8125},
     {"avery-5931-lower", In, 1.9375, 0.6875 + 5, 2.3125, 0.8125},
     {"avery-5824-upper", Pt, 144, 36, 166.5, 58.5},
@@ -127,6 +134,19 @@ const MakersFigures kMakersFigures[] = {
     {"worldlabel-wl5075-lower", In, 1.9375, 0.6875 + 5, 2.3125, 0.8125},
     {"worldlabel-wl1200-upper", Pt, 144, 36, 166.5, 58.5},
     {"worldlabel-wl1200-lower", Pt, 144, 36 + 396, 166.5, 58.5},
+    {"onlinelabels-ol5600-1", In, 1, 0.75, 1.5, 0.3345},
+    {"onlinelabels-ol5600-2", In, 1 + 3.5, 0.75, 1.5, 0.3345},
+    {"onlinelabels-ol5600-3", In, 1, 0.75 + 3.25, 1.5, 0.3345},
+    {"onlinelabels-ol5600-4", In, 1 + 3.5, 0.75 + 3.25, 1.5, 0.3345},
+    {"onlinelabels-ol5600-5", In, 1, 0.75 + 2 * 3.25, 1.5, 0.3345},
+    {"onlinelabels-ol5600-6", In, 1 + 3.5, 0.75 + 2 * 3.25, 1.5, 0.3345},
+    {"meritline-176-020-001-1", Pt, 48.4, 47.6, 110.5, 57.5},
+    {"meritline-176-020-001-2", Pt, 48.4 + 299.5, 47.6, 110.5, 57.5},
+    {"meritline-176-020-001-3", Pt, 197.3, 289.5, 110.5, 57.5},
+    {"meritline-176-020-001-4", Pt, 48.4, 47.6 + 481.5, 110.5, 57.5},
+    {"meritline-176-020-001-5", Pt, 48.4 + 299.5, 47.6 + 481.5, 110.5, 57.5},
+    {"onlinelabels-ol9985-1", In, 0.525, 0.62, 2.3203, 0.2955},
+    {"onlinelabels-ol9985-2", In, 3.3344, 5.7394, 2.3203, 0.2955},
     {"a4-118-upper", Mm, 105 - 59, 79.9 - 59, 59, 20.5},
     {"a4-118-lower", Mm, 105 - 59, 218.33 - 59, 59, 20.5},
     {"letter-118-upper", Mm, 4.25 * 25.4 - 59, 3 * 25.4 - 59, 59, 20.5},
@@ -164,6 +184,8 @@ private Q_SLOTS:
     void everyPresetLandsWhereItsSheetSays_data();
     void everyPresetLandsWhereItsSheetSays();
     void labelSheetSetsTheDiscAndItsHole();
+    void smallDiscsPrintAtTheirSize_data();
+    void smallDiscsPrintAtTheirSize();
     void whatDoesNotFit_data();
     void whatDoesNotFit();
     void onlyThePresetsOwnFieldsChange();
@@ -325,6 +347,9 @@ void TestLayoutPresets::findingBySheetCode_data()
     QTest::newRow("another maker's sheet") << u"herma 5115"_s << u"avery-l6015-upper"_s << false;
     QTest::newRow("case") << u"jewel tray"_s << u"jewel-tray"_s << true;
     QTest::newRow("an earlier id") << u"a4-117-full"_s << u"avery-l7676-lower"_s << true;
+    QTest::newRow("mini disc by its size")
+        << u"mini 80 mm"_s << u"meritline-176-020-001-3"_s << true;
+    QTest::newRow("not a mini disc") << u"mini"_s << u"avery-l6015-upper"_s << false;
     QTest::newRow("empty filter") << u"  "_s << u"dvd-wrap"_s << true;
 }
 
@@ -438,6 +463,59 @@ void TestLayoutPresets::labelSheetSetsTheDiscAndItsHole()
     QVERIFY(
         LayoutPresets::apply(*tray, paper(QPageSize::A4), LayoutFields::defaults(), LabelSettings())
             .label.foldLines);
+}
+
+void TestLayoutPresets::smallDiscsPrintAtTheirSize_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<double>("diameter"); // the label's circle on the page, mm
+    QTest::addColumn<double>("hole");
+    QTest::newRow("80 mm disc on A4") << u"rayfilm-scd1-6"_s << 78.0 << 18.0;
+    QTest::newRow("80 mm disc, a 3 in label on Letter")
+        << u"onlinelabels-ol5600-3"_s << 76.2 << 16.99;
+    QTest::newRow("80 mm disc with a wide hole") << u"meritline-176-020-001-3"_s << 77.96 << 40.57;
+    QTest::newRow("full face, 15 mm hole") << u"onlinelabels-ol9985-2"_s << 117.87 << 15.01;
+}
+
+// Applied for a printer with uneven margins and printed, a small disc or a small hole comes out
+// at the sheet's size and centred on the sheet's label: the whole-millimetre diameter field and
+// the disc settings carry it through.
+void TestLayoutPresets::smallDiscsPrintAtTheirSize()
+{
+    QFETCH(QString, id);
+    QFETCH(double, diameter);
+    QFETCH(double, hole);
+    const std::optional<LayoutPreset> found = LayoutPresets::find(LayoutPresets::builtIn(), id);
+    QVERIFY2(found, qPrintable(id));
+    const LayoutPreset &p = *found;
+    const bool letter = p.paper && p.paper->width() > 215;
+    const PaperFrame frame = paper(letter ? QPageSize::Letter : QPageSize::A4, false, kUneven);
+    const PresetApplication a =
+        LayoutPresets::apply(p, frame, LayoutFields::defaults(), LabelSettings());
+    QVERIFY2(a.fits(), qPrintable(a.problems.join(u"; "_s)));
+
+    PrintFields fields{a.fields};
+    for (std::size_t i = 0; i < fields.fine.size(); ++i)
+        fields.fine[i] = a.remainders[i].value_or(0.0);
+    const PrintJobs::Pictures pictures{u"front"_s, u"back"_s, u"label"_s};
+    const PrintJobs::Result printed = PrintJobs::page(PrintJobs::Job::CdLabel, fields, pictures,
+                                                      PageOrientation::Portrait, a.label);
+    QVERIFY(printed.ok());
+    const auto label = std::find_if(
+        printed.page.items.cbegin(), printed.page.items.cend(),
+        [&](const PageDescription::Item &item) { return item.path == pictures.label; });
+    QVERIFY(label != printed.page.items.cend());
+
+    const auto near = [](double x, double y) { return std::abs(x - y) <= 0.01; };
+    QVERIFY2(near(label->clip.width(), diameter) && near(label->clip.height(), diameter),
+             qPrintable(u"the label's circle is %1 mm across"_s.arg(label->clip.width())));
+    QVERIFY2(near(label->hole.width(), hole) && near(label->hole.height(), hole),
+             qPrintable(u"the hole is %1 mm across"_s.arg(label->hole.width())));
+    const QPointF centre =
+        label->clip.center() + QPointF(frame.printable.left(), frame.printable.top());
+    QVERIFY2(QLineF(centre, p.label->center()).length() <= 0.01,
+             qPrintable(u"centre (%1, %2) on the paper"_s.arg(centre.x()).arg(centre.y())));
+    QCOMPARE(label->hole.center(), label->clip.center());
 }
 
 void TestLayoutPresets::whatDoesNotFit_data()

@@ -212,7 +212,7 @@ void TestMainWindowForm::menus()
                      "Settings|-|&Print Setup|-|&Exit"_s);
     QCOMPARE(got[1], u"&Options: &Reset All|&Skin|&Remove Skin|&Background Colour|Printer "
                      "&Alignment...|Layout &Presets...|&Label Shape...|Back Cover F&old "
-                     "Lines|-|Picture &Fill|&Text..."_s);
+                     "Lines|-|Picture &Fill|&Text...|&Import Track List..."_s);
     QVERIFY(got[2].startsWith(u"&Websites: "_s));
     QCOMPARE(got[3], u"&Help: &Index|&About|&Whats New"_s);
     auto *index = window.findChild<QAction *>(u"mnuHelp_0"_s);

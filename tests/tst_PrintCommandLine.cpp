@@ -13,6 +13,8 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtEndian>
 #include <QtTest>
 
@@ -61,6 +63,8 @@ private Q_SLOTS:
     void wordsThatDoNotFit();
     void tracksFromASource_data();
     void tracksFromASource();
+    void tracksFromMusicBrainz_data();
+    void tracksFromMusicBrainz();
 };
 
 namespace {
@@ -294,6 +298,19 @@ void TestPrintCommandLine::parse_data()
     bad("shape round", words(u"label --label-shape round"_s));
     good("paper in any case", words(u"front --paper letter --pdf x.pdf"_s), Job::Front, "x.pdf",
          u"letter"_s);
+    // A look-up replaces the list read from a disc: a TOC or a CD, and only with --tracks.
+    good("tracks of a CD looked up", words(u"back --tracks cd --musicbrainz"_s), Job::Back);
+    good("tracks of a TOC looked up elsewhere",
+         words(u"both --musicbrainz --tracks toc:1+1+300+150 --musicbrainz-server "
+               "http://127.0.0.1:1 --coverart-server https://127.0.0.1:2"_s),
+         Job::Both);
+    bad("look-up without --tracks", words(u"back --musicbrainz"_s));
+    bad("look-up of a folder", words(u"back --tracks music --musicbrainz"_s));
+    bad("look-up at a server that is no web address",
+        words(u"back --tracks cd --musicbrainz --musicbrainz-server ftp://127.0.0.1"_s));
+    bad("server without the look-up",
+        words(u"back --tracks cd --coverart-server http://127.0.0.1:1"_s));
+    bad("alignment with a look-up", words(u"alignment --musicbrainz"_s));
 }
 
 void TestPrintCommandLine::parse()
@@ -1315,6 +1332,91 @@ void TestPrintCommandLine::tracksFromASource()
                  ? outcome.warnings.isEmpty()
                  : outcome.warnings.size() == 1 && outcome.warnings.first().startsWith(warned),
              qPrintable(outcome.warnings.join(u'\n')));
+    const QStringList words = pdfWords(folder.file(u"out.pdf"_s));
+    for (const QString &word : found)
+        QVERIFY2(words.contains(word), qPrintable(word + u" not in: "_s + words.join(u' ')));
+    for (const QString &word : absent)
+        QVERIFY2(!words.contains(word), qPrintable(word + u" in: "_s + words.join(u' ')));
+}
+
+void TestPrintCommandLine::tracksFromMusicBrainz_data()
+{
+    QTest::addColumn<int>("answer"); // the server's HTTP status; 0: nobody listens
+    QTest::addColumn<QByteArrayList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said"); // the message's end
+    QTest::addColumn<QStringList>("found");
+    QTest::addColumn<QStringList>("absent");
+
+    const QStringList none;
+    // The release's words, not the TOC's "Track 1" and "Track 2".
+    QTest::newRow("the first release")
+        << 200 << QByteArrayList{} << 0 << QString()
+        << QStringList{u"Northern"_s, u"Lights"_s, u"Alpha"_s, u"Aurora"_s,
+                       u"Polar"_s,    u"Night"_s,  u"1:00"_s,  u"4:00"_s}
+        << QStringList{u"Track"_s};
+    QTest::newRow("--title over the release's")
+        << 200 << QByteArrayList{"--title", "Mine"} << 0 << QString()
+        << QStringList{u"Mine"_s, u"Aurora"_s} << QStringList{u"Northern"_s};
+    QTest::newRow("MusicBrainz busy")
+        << 503 << QByteArrayList{} << 1 << u": MusicBrainz answered with HTTP status 503"_s << none
+        << none;
+    QTest::newRow("no server") << 0 << QByteArrayList{} << 1 << QString() << none << none;
+}
+
+// --musicbrainz looks the --tracks disc up at the server given (here one of the test's own on
+// 127.0.0.1 answering as MusicBrainz does) and lays out the first release; a server that does
+// not answer fails the run on one line, with nothing printed.
+void TestPrintCommandLine::tracksFromMusicBrainz()
+{
+    QFETCH(int, answer);
+    QFETCH(QByteArrayList, options);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    QFETCH(QStringList, found);
+    QFETCH(QStringList, absent);
+
+    QFile recorded(qEnvironmentVariable("ORLENBY_SOURCE_DIR") +
+                   u"/tests/data/musicbrainz/discid.json"_s);
+    QVERIFY(recorded.open(QIODevice::ReadOnly));
+    const QByteArray body = answer == 200 ? recorded.readAll() : QByteArray("{}");
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    const QString url = u"http://127.0.0.1:%1"_s.arg(server.serverPort());
+    QList<QByteArray> targets;
+    connect(&server, &QTcpServer::newConnection, &server, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+                const QByteArray head = socket->peek(socket->bytesAvailable());
+                if (!head.contains("\r\n\r\n"))
+                    return;
+                targets << head.split(' ').value(1);
+                socket->write("HTTP/1.1 " + QByteArray::number(answer) +
+                              " Status\r\nContent-Type: application/json\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                              body);
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    if (answer == 0)
+        server.close();
+
+    TestFolder folder;
+    const PrintRun::Outcome outcome =
+        print(jobWithPictures(folder, "both") + options +
+              QByteArrayList{"--tracks", "toc:1 2 22650 150 4650", "--musicbrainz",
+                             "--musicbrainz-server", url.toUtf8()});
+    QCOMPARE(outcome.status, status);
+    if (status != 0) {
+        QVERIFY2(outcome.message.startsWith(url) && outcome.message.endsWith(said),
+                 qPrintable(outcome.message));
+        QVERIFY(!outcome.message.contains(u'\n'));
+        QVERIFY(!QFile::exists(folder.file(u"out.pdf"_s)));
+        return;
+    }
+    QCOMPARE(targets, QList<QByteArray>{"/ws/2/discid/az9JLhYBH_X9joNJsZiFF.sbzwo-"
+                                        "?inc=recordings+artist-credits&fmt=json"});
     const QStringList words = pdfWords(folder.file(u"out.pdf"_s));
     for (const QString &word : found)
         QVERIFY2(words.contains(word), qPrintable(word + u" not in: "_s + words.join(u' ')));

@@ -142,9 +142,10 @@ void TestTextWiring::dialogOpensAtItsPart()
     });
     if (pane < 0) {
         QMenu *options = fx.window.form().mnuMain_1;
-        QAction *last = options->actions().last();
-        QCOMPARE(last->text(), u"&Text..."_s);
-        last->trigger();
+        QAction *entry = fx.window.findChild<QAction *>(u"mnuOptions_8"_s);
+        QVERIFY(options->actions().contains(entry));
+        QCOMPARE(entry->text(), u"&Text..."_s);
+        entry->trigger();
     } else {
         const std::unique_ptr<QMenu> menu = fx.window.paneMenu(pane);
         QAction *text = menu->findChild<QAction *>(u"paneMenu_Text"_s);

@@ -1,6 +1,8 @@
 // Track lists from the user's music: a folder of tagged and untagged audio files in several
 // formats, cue sheets, playlists, typed lists and tables of contents. The audio files are made
-// here with sox and the encoders and taggers; a test whose tool is missing is skipped.
+// here with sox and the encoders and taggers (M4A files are written byte by byte); a test whose
+// tool is missing is skipped.
+#include "M4aFile.h"
 #include "model/tracks/TrackSource.h"
 #include "model/tracks/TrackTime.h"
 
@@ -99,6 +101,9 @@ private Q_SLOTS:
     void folderWithoutAudio();
     void albumArtistAndDisc_data();
     void albumArtistAndDisc();
+    void m4aFolder();
+    void damagedM4a_data();
+    void damagedM4a();
     void cue_data();
     void cue();
     void playlist_data();
@@ -189,6 +194,9 @@ void TestTrackSource::albumArtistAndDisc_data()
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QStringList>("arguments"); // IN: the made audio, OUT: the file
 
+    // No tool: an M4A file with those tags in aART and disk is written here.
+    QTest::newRow("M4A, aART and disk") << u"a.m4a"_s << QString() << QStringList();
+
     QTest::newRow("MP3, ID3v2 TPE2 and TPOS")
         << u"a.mp3"_s << u"lame"_s
         << QStringList{u"--silent"_s, u"--ta"_s,     u"Solo"_s, u"--tv"_s, u"TPE2=Whole Band"_s,
@@ -229,16 +237,116 @@ void TestTrackSource::albumArtistAndDisc()
     QDir().mkpath(dir.filePath(u"album"_s));
     arguments.replaceInStrings(u"IN"_s, wav);
     arguments.replaceInStrings(u"OUT"_s, dir.filePath(u"album/"_s + file));
-    QStringList failures{tone(wav, 1), run(tool, arguments)};
-    failures.removeAll(QString());
-    if (!failures.isEmpty())
-        QSKIP(qPrintable(failures.first()));
+    if (tool.isEmpty()) {
+        M4aFile m4a;
+        m4a.artist = u"Solo"_s;
+        m4a.albumArtist = u"Whole Band"_s;
+        m4a.disc = 2;
+        m4a.discs = 3;
+        write(dir.filePath(u"album/"_s + file), m4a.bytes());
+    } else {
+        QStringList failures{tone(wav, 1), run(tool, arguments)};
+        failures.removeAll(QString());
+        if (!failures.isEmpty())
+            QSKIP(qPrintable(failures.first()));
+    }
     const TrackSource::Result result = TrackSource::read(dir.filePath(u"album"_s));
     QVERIFY(!result.problem);
     QCOMPARE(result.list.artist, u"Whole Band"_s);
     QCOMPARE(result.list.discs.size(), 1);
     QCOMPARE(result.list.discs[0].number, 2);
     QCOMPARE(describe(result.list), u"2/1 a|Solo"_s);
+}
+
+void TestTrackSource::m4aFolder()
+{
+    QTemporaryDir dir;
+    M4aFile second;
+    second.title = u"Second"_s;
+    second.artist = u"Band"_s;
+    second.album = u"Album"_s;
+    second.albumArtist = u"The Band"_s;
+    second.track = 2;
+    second.tracks = 2;
+    second.disc = 1;
+    second.discs = 2;
+    second.duration = 44100 * 7 / 2;
+    M4aFile first = second;
+    first.title = u"First \u00e9t\u00e9 \u6771\u4eac"_s;
+    first.track = 1;
+    first.timescale = 48000;
+    first.duration = 60000;
+    M4aFile otherDisc = first;
+    otherDisc.title = u"Dee"_s;
+    otherDisc.artist = u"Guest"_s;
+    otherDisc.disc = 2;
+    M4aFile untagged;
+    untagged.tags = false;
+    untagged.duration = 2 * 44100;
+    // File names in another order than the track numbers.
+    write(dir.filePath(u"a.m4a"_s), second.bytes());
+    write(dir.filePath(u"b.m4a"_s), otherDisc.bytes());
+    write(dir.filePath(u"c.m4a"_s), untagged.bytes());
+    write(dir.filePath(u"d.m4a"_s), first.bytes());
+
+    const TrackSource::Result result = TrackSource::read(dir.path());
+    QVERIFY2(!result.problem, qPrintable(result.problem ? result.problem->reason : QString()));
+    QCOMPARE(result.skipped, QStringList());
+    QCOMPARE(describe(result.list), u"1/1 First \u00e9t\u00e9 \u6771\u4eac|Band\n"
+                                    "1/2 Second|Band\n"
+                                    "1/3 c|\n"
+                                    "2/1 Dee|Guest"_s);
+    // The media header's duration over its timescale, to the millisecond.
+    compareLengths(result.list, {1250, 3500, 2000, 1250}, 0);
+    QCOMPARE(result.list.title, u"Album"_s);
+    QCOMPARE(result.list.artist, u"The Band"_s);
+}
+
+void TestTrackSource::damagedM4a_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("read"); // describe(), or why the file was skipped
+
+    M4aFile tagged;
+    tagged.title = u"Whole"_s;
+    tagged.track = 1;
+    const QByteArray whole = tagged.bytes();
+    const qsizetype tagsAt = whole.indexOf("ilst");
+    QVERIFY(tagsAt > 0);
+
+    QTest::newRow("whole") << whole << u"1/1 Whole|"_s;
+    QTest::newRow("cut in its tags")
+        << whole.left(tagsAt + 20) << u"not an audio file that can be read, or damaged"_s;
+    // The tags and the media header come before the media data.
+    QTest::newRow("cut in its media data") << whole.chopped(10) << u"1/1 Whole|"_s;
+    QTest::newRow("cut after the file type") << whole.left(whole.indexOf("moov") - 4)
+                                             << u"not an audio file that can be read, or damaged"_s;
+    M4aFile silent = tagged;
+    silent.duration = 0;
+    QTest::newRow("no length") << silent.bytes() << u"no audio found in it"_s;
+    M4aFile noTimescale = tagged;
+    noTimescale.timescale = 0;
+    QTest::newRow("no timescale") << noTimescale.bytes() << u"no audio found in it"_s;
+    QByteArray huge = whole;
+    huge.replace(tagsAt - 4, 4, QByteArray(4, '\xff'));
+    QTest::newRow("tags atom larger than the file")
+        << huge << u"not an audio file that can be read, or damaged"_s;
+}
+
+void TestTrackSource::damagedM4a()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, read);
+    QTemporaryDir dir;
+    write(dir.filePath(u"x.m4a"_s), bytes);
+    const TrackSource::Result result = TrackSource::read(dir.path());
+    if (read.startsWith(u"1/"_s)) {
+        QCOMPARE(result.skipped, QStringList());
+        QCOMPARE(describe(result.list), read);
+    } else {
+        QCOMPARE(result.skipped, QStringList{u"x.m4a: "_s + read});
+        QVERIFY(result.list.isEmpty());
+    }
 }
 
 void TestTrackSource::cue_data()
@@ -546,14 +654,15 @@ void TestTrackSource::sources_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("a disc drive, not yet")
+    // Only "cd" as the whole source is the drive: a path ending in it is a file like any other.
+    QTest::newRow("a file named cd")
         << u"cd"_s
-        << u"unknown source: not a folder, a .cue, .m3u, .m3u8, .pls or .txt file, or "
-           "toc:FIRST LAST LEADOUT OFFSET..."_s;
+        << u"unknown source: not a folder, a .cue, .m3u, .m3u8, .pls or .txt file, "
+           "toc:FIRST LAST LEADOUT OFFSET..., cd or cd:DEVICE"_s;
     QTest::newRow("another kind of file")
         << u"music.flac"_s
-        << u"unknown source: not a folder, a .cue, .m3u, .m3u8, .pls or .txt file, or "
-           "toc:FIRST LAST LEADOUT OFFSET..."_s;
+        << u"unknown source: not a folder, a .cue, .m3u, .m3u8, .pls or .txt file, "
+           "toc:FIRST LAST LEADOUT OFFSET..., cd or cd:DEVICE"_s;
     QTest::newRow("missing") << u"gone.cue"_s << u"No such file or directory"_s;
     QTest::newRow("too large") << u"big.txt"_s << u"larger than 1024 KiB: not a track list"_s;
     QTest::newRow("a folder named like a list") << u"dir.m3u"_s << u"no audio files in it"_s;

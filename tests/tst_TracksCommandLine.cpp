@@ -86,12 +86,27 @@ void TestTracksCommandLine::parse_data()
                                 << true;
     QTest::newRow("no source")
         << QStringList{u"--json"_s}
-        << u"which source? name a folder, a .cue, .m3u, .m3u8, .pls or .txt file, or toc:..."_s
+        << u"which source? name a folder, a .cue, .m3u, .m3u8, .pls or .txt file, toc:... or cd"_s
         << false;
     QTest::newRow("two sources") << QStringList{u"a.cue"_s, u"b.cue"_s}
                                  << u"unknown argument: b.cue"_s << false;
     QTest::newRow("an option of another command")
         << QStringList{u"a.cue"_s, u"--pdf"_s} << u"unknown option: --pdf"_s << false;
+    // A look-up needs a disc's table of contents: a TOC or a CD, not what a folder holds.
+    QTest::newRow("look-up of a CD")
+        << QStringList{u"--musicbrainz"_s, u"cd:/dev/sr1"_s} << QString() << false;
+    QTest::newRow("look-up of a TOC")
+        << QStringList{u"--musicbrainz"_s, u"--json"_s, u"toc:1 1 300 150"_s} << QString() << true;
+    QTest::newRow("look-up of a folder")
+        << QStringList{u"--musicbrainz"_s, u"music"_s}
+        << u"a MusicBrainz look-up needs a disc's table of contents: toc:FIRST LAST LEADOUT "
+           "OFFSET..., cd or cd:DEVICE"_s
+        << false;
+    QTest::newRow("server without the look-up")
+        << QStringList{u"--musicbrainz-server"_s, u"http://127.0.0.1:1"_s, u"cd"_s}
+        << u"--musicbrainz-server needs --musicbrainz"_s << false;
+    QTest::newRow("cover without the look-up") << QStringList{u"--cover"_s, u"front.jpg"_s, u"cd"_s}
+                                               << u"--cover needs --musicbrainz"_s << false;
 }
 
 void TestTracksCommandLine::parse()
@@ -149,10 +164,13 @@ void TestTracksCommandLine::text_data()
     QTest::newRow("not a TOC") << QStringList{u"toc:1 2 300 150"_s} << 1 << QString()
                                << u"orlenby: toc:1 2 300 150: tracks 1 to 2 need 2 offsets, "
                                   "not 1\n"_s;
-    QTest::newRow("a disc drive is not a source yet")
-        << QStringList{u"cd"_s} << 1 << QString()
-        << u"orlenby: cd: unknown source: not a folder, a .cue, .m3u, .m3u8, .pls or .txt "
-           "file, or toc:FIRST LAST LEADOUT OFFSET...\n"_s;
+    QTest::newRow("a drive that is not there")
+        << QStringList{u"cd:no-drive"_s} << 1 << QString()
+        << u"orlenby: cd:no-drive: no such drive or disc image\n"_s;
+    QTest::newRow("another kind of file")
+        << QStringList{u"list.doc"_s} << 1 << QString()
+        << u"orlenby: list.doc: unknown source: not a folder, a .cue, .m3u, .m3u8, .pls or .txt "
+           "file, toc:FIRST LAST LEADOUT OFFSET..., cd or cd:DEVICE\n"_s;
     QTest::newRow("empty disc folders")
         << QStringList{u"discs"_s} << 1 << QString() << u"orlenby: discs: no audio files in it\n"_s;
     QTest::newRow("wrong usage") << QStringList{u"a.txt"_s, u"b.txt"_s} << 2 << QString()

@@ -39,6 +39,7 @@ constexpr std::array kEntries{
     CommandEntry{Command::TextFront, "TextFront"_L1, {}, "mnuOptions_8"_L1},
     CommandEntry{Command::TextBack, "TextBack"_L1, {}, {}},
     CommandEntry{Command::TextLabel, "TextLabel"_L1, {}, {}},
+    CommandEntry{Command::ImportTracks, "ImportTracks"_L1, {}, "mnuOptions_9"_L1},
     CommandEntry{Command::Website0, "Website0"_L1, {}, "mnuWebsites_0"_L1},
     CommandEntry{Command::Website1, "Website1"_L1, {}, "mnuWebsites_1"_L1},
     CommandEntry{Command::Website2, "Website2"_L1, {}, "mnuWebsites_2"_L1},

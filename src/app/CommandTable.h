@@ -40,6 +40,7 @@ enum class Command {
     TextFront,
     TextBack,
     TextLabel,
+    ImportTracks,
     Website0,
     Website1,
     Website2,

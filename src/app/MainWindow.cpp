@@ -13,6 +13,7 @@
 #include "commands/LayoutCommands.h"
 #include "commands/PrintCommands.h"
 #include "commands/TextCommands.h"
+#include "commands/TrackCommands.h"
 #include "model/common/LenientNumber.h"
 #include "model/document/Document.h"
 #include "model/document/LabelSettings.h"
@@ -155,6 +156,7 @@ void MainWindow::makeCommands()
     mFill = std::make_unique<FillCommands>(*mDocument, mLayout->panes());
     mLabel = std::make_unique<LabelCommands>(context, *mDocument);
     mText = std::make_unique<TextCommands>(context, *mDocument, mLayout->panes(), *mFill);
+    mTracks = std::make_unique<TrackCommands>(context, *mDocument, *mLayout);
     mInfo = std::make_unique<InfoCommands>(
         context, InfoCommands::WebsiteEntries{mUi->mnuWebsites_0, mUi->mnuWebsites_1,
                                               mUi->mnuWebsites_2, mUi->mnuWebsites_3});
@@ -280,6 +282,14 @@ void MainWindow::editText(int part)
              u"The words show now, but the next start will not remember them."_s);
 }
 
+void MainWindow::importTracks()
+{
+    const TrackCommands::Imported imported = mTracks->importTracks();
+    tellOnce(imported.saved,
+             u"The track list shows now, but the next start will not remember it."_s);
+    tell(imported.cover, kNotOpened);
+}
+
 void MainWindow::menuClicked(QLatin1StringView menu, int index)
 {
     if (const CommandEntry *entry = CommandTable::forMenu(menu, index))
@@ -364,6 +374,7 @@ void MainWindow::run(Command command)
     case Command::TextFront: editText(0); break;
     case Command::TextBack: editText(1); break;
     case Command::TextLabel: editText(2); break;
+    case Command::ImportTracks: importTracks(); break;
     case Command::Website0: mInfo->openWebsite(0); break;
     case Command::Website1: mInfo->openWebsite(1); break;
     case Command::Website2: mInfo->openWebsite(2); break;

@@ -25,6 +25,7 @@ class PreviewEngine;
 class PrintCommands;
 class QMenu;
 class TextCommands;
+class TrackCommands;
 class SkinSurface;
 
 // The program's one working window: three picture panes, eleven layout fields with spin
@@ -63,6 +64,7 @@ public:
     [[nodiscard]] std::unique_ptr<QMenu> paneMenu(int pane);
     [[nodiscard]] LabelCommands &labelCommands() { return *mLabel; }
     [[nodiscard]] TextCommands &textCommands() { return *mText; }
+    [[nodiscard]] TrackCommands &trackCommands() { return *mTracks; }
 
     // The one print preview engine, made by the load step.
     PreviewEngine *SWBPrintEngine = nullptr;
@@ -99,6 +101,7 @@ private:
     // The fill entries of the menu bar checked as the choices stand.
     void showFillChoices();
     void editText(int part);
+    void importTracks();
 
     std::unique_ptr<Ui::frmMain> mUi;
     Platform mPlatform;
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<FillCommands> mFill;
     std::unique_ptr<LabelCommands> mLabel;
     std::unique_ptr<TextCommands> mText;
+    std::unique_ptr<TrackCommands> mTracks;
     std::function<void(const QString &)> mTrace;
     std::function<void(Command)> mRunner;
     bool mLoaded = false;

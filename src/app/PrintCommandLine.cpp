@@ -25,7 +25,9 @@ QString PrintCommandLine::usage(const QString &indent)
            QString(33, u' ') + u"[--bleed MM] [--cut-lines] [--fold-lines]\n"_s + indent +
            QString(33, u' ') +
            u"[--title TEXT] [--artist TEXT] [--spine TEXT] [--font FAMILY]\n"_s + indent +
-           QString(33, u' ') + u"[--no-text] [--tracks SOURCE]\n"_s + indent +
+           QString(33, u' ') + u"[--no-text] [--tracks SOURCE [--musicbrainz\n"_s + indent +
+           QString(33, u' ') + u" [--musicbrainz-server URL] [--coverart-server URL]]]\n"_s +
+           indent +
            u"orlenby [--folder DIR] print alignment [--pdf FILE | --printer NAME] [--paper SIZE]\n"_s;
 }
 
@@ -71,9 +73,18 @@ QString PrintCommandLine::help()
            "  --tracks SOURCE\n"
            "                 the track list on the back cover, between the spines, read from\n"
            "                 what \"orlenby tracks\" reads (a folder, a cue sheet, a playlist,\n"
-           "                 a text file, toc:...); its album title and artist are the covers'\n"
-           "                 unless --title or --artist is given. A source that cannot be read\n"
-           "                 fails the run; each file left out is a warning\n"
+           "                 a text file, toc:..., an audio CD: cd or cd:DEVICE); its album\n"
+           "                 title and artist are the covers' unless --title or --artist is\n"
+           "                 given. A source that cannot be read fails the run; each file\n"
+           "                 left out is a warning\n"
+           "  --musicbrainz  the --tracks disc (toc:..., cd or cd:DEVICE) looked up in\n"
+           "                 MusicBrainz as \"orlenby tracks --musicbrainz\" does: the first\n"
+           "                 release's tracks, title and artist instead of the disc's own. A\n"
+           "                 server that does not answer fails the run; only this option uses\n"
+           "                 the network\n"
+           "  --musicbrainz-server URL, --coverart-server URL\n"
+           "                 the servers to ask instead of musicbrainz.org and its Cover Art\n"
+           "                 Archive\n"
            "                 Without these the settings kept in the program folder apply (the\n"
            "                 layout, the label, the fill, the words typed in the window); they\n"
            "                 change this job only. What runs off the printable area, a picture\n"
@@ -93,29 +104,31 @@ QString PrintCommandLine::help()
 PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments)
 {
     Parsed parsed;
-    ArgumentParser parser({QCommandLineOption(u"layout"_s, {}, u"FILE"_s),
-                           QCommandLineOption(u"front"_s, {}, u"PICTURE"_s),
-                           QCommandLineOption(u"back"_s, {}, u"PICTURE"_s),
-                           QCommandLineOption(u"label"_s, {}, u"PICTURE"_s),
-                           QCommandLineOption(u"pdf"_s, {}, u"FILE"_s),
-                           QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
-                           QCommandLineOption(u"paper"_s, {}, u"SIZE"_s),
-                           QCommandLineOption(u"landscape"_s),
-                           QCommandLineOption(u"fill"_s, {}, u"MODE"_s),
-                           QCommandLineOption(u"preset"_s, {}, u"NAME"_s),
-                           QCommandLineOption(u"label-shape"_s, {}, u"SHAPE"_s),
-                           QCommandLineOption(u"hole"_s, {}, u"MM"_s),
-                           QCommandLineOption(u"bleed"_s, {}, u"MM"_s),
-                           QCommandLineOption(u"cut-lines"_s),
-                           QCommandLineOption(u"fold-lines"_s),
-                           QCommandLineOption(u"title"_s, {}, u"TEXT"_s),
-                           QCommandLineOption(u"artist"_s, {}, u"TEXT"_s),
-                           QCommandLineOption(u"spine"_s, {}, u"TEXT"_s),
-                           QCommandLineOption(u"font"_s, {}, u"FAMILY"_s),
-                           QCommandLineOption(u"no-text"_s),
-                           QCommandLineOption(u"tracks"_s, {}, u"SOURCE"_s),
-                           QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
-                          false, {u"title"_s, u"artist"_s, u"spine"_s});
+    ArgumentParser parser(
+        MusicBrainzLookUp::options() +
+            QList<QCommandLineOption>{QCommandLineOption(u"layout"_s, {}, u"FILE"_s),
+                                      QCommandLineOption(u"front"_s, {}, u"PICTURE"_s),
+                                      QCommandLineOption(u"back"_s, {}, u"PICTURE"_s),
+                                      QCommandLineOption(u"label"_s, {}, u"PICTURE"_s),
+                                      QCommandLineOption(u"pdf"_s, {}, u"FILE"_s),
+                                      QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
+                                      QCommandLineOption(u"paper"_s, {}, u"SIZE"_s),
+                                      QCommandLineOption(u"landscape"_s),
+                                      QCommandLineOption(u"fill"_s, {}, u"MODE"_s),
+                                      QCommandLineOption(u"preset"_s, {}, u"NAME"_s),
+                                      QCommandLineOption(u"label-shape"_s, {}, u"SHAPE"_s),
+                                      QCommandLineOption(u"hole"_s, {}, u"MM"_s),
+                                      QCommandLineOption(u"bleed"_s, {}, u"MM"_s),
+                                      QCommandLineOption(u"cut-lines"_s),
+                                      QCommandLineOption(u"fold-lines"_s),
+                                      QCommandLineOption(u"title"_s, {}, u"TEXT"_s),
+                                      QCommandLineOption(u"artist"_s, {}, u"TEXT"_s),
+                                      QCommandLineOption(u"spine"_s, {}, u"TEXT"_s),
+                                      QCommandLineOption(u"font"_s, {}, u"FAMILY"_s),
+                                      QCommandLineOption(u"no-text"_s),
+                                      QCommandLineOption(u"tracks"_s, {}, u"SOURCE"_s),
+                                      QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
+        false, {u"title"_s, u"artist"_s, u"spine"_s});
     if (const QString error = parser.parse(arguments); !error.isEmpty()) {
         parsed.error = error;
         return parsed;
@@ -172,6 +185,15 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
     r.font = text(u"font"_s);
     r.noText = parser.isSet(u"no-text"_s);
     r.tracks = parser.value(u"tracks"_s);
+    // The look-up replaces a list read from a disc: without one it has nothing to look up.
+    if (parser.isSet(u"musicbrainz"_s) && r.tracks.isEmpty()) {
+        parsed.error = u"--musicbrainz needs --tracks with a disc: toc:..., cd or cd:DEVICE"_s;
+        return parsed;
+    }
+    if (const QString error = r.musicBrainz.read(parser, r.tracks); !error.isEmpty()) {
+        parsed.error = error;
+        return parsed;
+    }
     // Words asked for and none asked for at once: which one was meant is not for the program
     // to guess.
     if (r.noText)
@@ -210,9 +232,11 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
     // is a mistake, not something to ignore.
     if (r.job == Job::Alignment)
         for (const char *option :
-             {"layout", "front", "back", "label", "landscape", "fill", "preset", "label-shape",
-              "hole", "bleed", "cut-lines", "fold-lines", "title", "artist", "spine", "font",
-              "no-text", "tracks"})
+             {"layout",         "front",      "back",        "label",       "landscape",
+              "fill",           "preset",     "label-shape", "hole",        "bleed",
+              "cut-lines",      "fold-lines", "title",       "artist",      "spine",
+              "font",           "no-text",    "tracks",      "musicbrainz", "musicbrainz-server",
+              "coverart-server"})
             if (parser.isSet(QLatin1StringView(option))) {
                 parsed.error = u"the alignment sheet takes only --printer, --pdf and --paper, "
                                "not --%1"_s.arg(QLatin1StringView(option));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MusicBrainzLookUp.h"
 #include "model/document/PictureFill.h"
 #include "model/page/JobLabelOptions.h"
 
@@ -29,7 +30,10 @@ struct PrintRequest
     std::optional<QString> title, artist, spine, font;
     bool noText = false;
     // --tracks: where the back cover's track list is read from (a folder, a cue sheet, a
-    // playlist, a text file, "toc:..."); its album title and artist stand in for --title and
-    // --artist when those are not given. Empty: no list.
+    // playlist, a text file, "toc:...", "cd", "cd:DEVICE"); its album title and artist stand in
+    // for --title and --artist when those are not given. Empty: no list.
     QByteArray tracks;
+    // --musicbrainz: the list, title and artist of the first release MusicBrainz knows of the
+    // --tracks disc, instead of the disc's own.
+    MusicBrainzLookUp musicBrainz;
 };

@@ -366,7 +366,7 @@ TracksRead readTracks(const QByteArray &source)
 {
     const QString shown = NativePath::display(source);
     QString path = QFile::decodeName(source);
-    if (!source.startsWith("toc:") && !NativePath::roundTrips(source))
+    if (!TrackSource::hasToc(QString::fromLatin1(source)) && !NativePath::roundTrips(source))
         (void)NativePath::qtPath(source, path);
     return TrackSource::read(path, shown);
 }
@@ -520,9 +520,16 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     document.setTexts(PrintFields::fromLines(layout.lines).texts);
     QStringList tracksLeftOut;
     if (!request.tracks.isEmpty()) {
-        const TracksRead read = readTracks(request.tracks);
+        TracksRead read = readTracks(request.tracks);
         if (read.problem)
             return failure(read.problem->subject + u": "_s + read.problem->reason);
+        if (request.musicBrainz.wanted) {
+            MusicBrainzLookUp::Found found =
+                request.musicBrainz.find(NativePath::display(request.tracks), read);
+            if (found.problem)
+                return failure(found.problem->subject + u": "_s + found.problem->reason);
+            read = std::move(found.result);
+        }
         for (const QString &skipped : read.skipped)
             tracksLeftOut << u"left out "_s + skipped;
         // The source's album words for this run only, unless the command line gave its own.

@@ -21,8 +21,9 @@ using namespace Qt::StringLiterals;
 QString TracksCommandLine::usage(const QString &indent)
 {
     return indent + u"orlenby [--folder DIR] tracks SOURCE [--json]\n"_s + indent +
-           u"orlenby [--folder DIR] tracks toc:... --musicbrainz [--musicbrainz-server URL]\n"_s +
-           indent + u"        [--coverart-server URL] [--cover FILE] [--json]\n"_s;
+           u"orlenby [--folder DIR] tracks toc:...|cd[:DEVICE] --musicbrainz\n"_s + indent +
+           u"        [--musicbrainz-server URL] [--coverart-server URL]\n"_s + indent +
+           u"        [--cover FILE] [--json]\n"_s;
 }
 
 QString TracksCommandLine::help()
@@ -32,22 +33,26 @@ QString TracksCommandLine::help()
            "                 with disc folders such as \"CD1\" or \"Disc 2\" one level down),\n"
            "                 a cue sheet (.cue), a playlist (.m3u, .m3u8, .pls), a text file\n"
            "                 (.txt) of one title a line with an optional length (m:ss or\n"
-           "                 h:mm:ss) at its end, or a disc's table of contents in sectors,\n"
-           "                 toc:FIRST LAST LEADOUT OFFSET... (blanks or \"+\" between them)\n"
+           "                 h:mm:ss) at its end, a disc's table of contents in sectors,\n"
+           "                 toc:FIRST LAST LEADOUT OFFSET... (blanks or \"+\" between them),\n"
+           "                 or an audio CD: cd (the default drive), cd:DEVICE\n"
+           "                 (another drive such as /dev/sr1, or a disc image: a cdrdao\n"
+           "                 .toc, a .cue with the .bin of its name, a Nero .nrg), with\n"
+           "                 its CD-TEXT titles where it has them; a folder named cd is ./cd\n"
            "  --json         prints the list as JSON:\n"
            "                 {\"source\", \"title\", \"artist\", \"length\", \"discs\": "
            "[{\"number\",\n"
            "                 \"tracks\": [{\"number\", \"title\", \"artist\", \"length\", "
            "\"file\"}]}],\n"
-           "                 \"skipped\": [\"file: why\"]}, and for a TOC \"discId\" "
-           "(MusicBrainz)\n"
-           "                 and \"toc\"; lengths in milliseconds, null when unknown; a track's\n"
-           "                 artist and file are \"\" when the source names none\n"
-           "  --musicbrainz  looks the TOC's disc up in MusicBrainz (by its disc ID, else by\n"
-           "                 the TOC) and lists the first release found, naming it; the other\n"
-           "                 releases' IDs go to standard error; --json names it as\n"
-           "                 \"musicBrainzRelease\". Only this option uses the network: at\n"
-           "                 most one request a second, 10 s for each answer\n"
+           "                 \"skipped\": [\"file: why\"]}, and for a TOC or a CD\n"
+           "                 \"discId\" (MusicBrainz) and \"toc\"; lengths in milliseconds,\n"
+           "                 null when unknown; a track's artist and file are \"\" when the\n"
+           "                 source names none\n"
+           "  --musicbrainz  looks the TOC's or the CD's disc up in MusicBrainz (by its disc\n"
+           "                 ID, else by the TOC) and lists the first release found, naming\n"
+           "                 it; the other releases' IDs go to standard error; --json names\n"
+           "                 it as \"musicBrainzRelease\". Only this option uses the network:\n"
+           "                 at most one request a second, 10 s for each answer\n"
            "  --musicbrainz-server URL  the MusicBrainz server (https://musicbrainz.org)\n"
            "  --coverart-server URL     the Cover Art Archive (https://coverartarchive.org)\n"
            "  --cover FILE   also saves the release's front cover, as received, to FILE\n"
@@ -62,12 +67,12 @@ QString TracksCommandLine::help()
 TracksCommandLine::Parsed TracksCommandLine::parse(const QByteArrayList &arguments)
 {
     Parsed parsed;
-    ArgumentParser parser({QCommandLineOption(u"json"_s), QCommandLineOption(u"musicbrainz"_s),
-                           QCommandLineOption(u"musicbrainz-server"_s, {}, u"URL"_s),
-                           QCommandLineOption(u"coverart-server"_s, {}, u"URL"_s),
-                           QCommandLineOption(u"cover"_s, {}, u"FILE"_s),
-                           QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
-                          false);
+    ArgumentParser parser(
+        MusicBrainzLookUp::options() +
+            QList<QCommandLineOption>{QCommandLineOption(u"json"_s),
+                                      QCommandLineOption(u"cover"_s, {}, u"FILE"_s),
+                                      QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
+        false);
     if (const QString error = parser.parse(arguments); !error.isEmpty()) {
         parsed.error = error;
         return parsed;
@@ -79,7 +84,7 @@ TracksCommandLine::Parsed TracksCommandLine::parse(const QByteArrayList &argumen
     const QByteArrayList words = parser.positional();
     if (words.isEmpty()) {
         parsed.error = u"which source? name a folder, a .cue, .m3u, .m3u8, .pls or .txt file, "
-                       "or toc:..."_s;
+                       "toc:... or cd"_s;
         return parsed;
     }
     if (words.size() > 1) {
@@ -88,31 +93,10 @@ TracksCommandLine::Parsed TracksCommandLine::parse(const QByteArrayList &argumen
     }
     parsed.source = words.first();
     parsed.json = parser.isSet(u"json"_s);
-    parsed.musicBrainz = parser.isSet(u"musicbrainz"_s);
-    for (const QString &option : {u"musicbrainz-server"_s, u"coverart-server"_s, u"cover"_s}) {
-        if (parser.isSet(option) && !parsed.musicBrainz) {
-            parsed.error = u"--%1 needs --musicbrainz"_s.arg(option);
-            return parsed;
-        }
-    }
-    for (const QString &option : {u"musicbrainz-server"_s, u"coverart-server"_s}) {
-        if (!parser.isSet(option))
-            continue;
-        const QString address = QString::fromUtf8(parser.value(option));
-        if (!MusicBrainz::isServerUrl(QUrl(address, QUrl::StrictMode))) {
-            parsed.error = u"--%1: not an http or https address: %2"_s.arg(
-                option, ArgumentParser::display(parser.value(option)));
-            return parsed;
-        }
-        (option == u"musicbrainz-server"_s ? parsed.musicBrainzServer : parsed.coverArtServer) =
-            address;
-    }
+    parsed.error = parsed.musicBrainz.read(parser, parsed.source);
+    if (parsed.error.isEmpty() && parser.isSet(u"cover"_s) && !parsed.musicBrainz.wanted)
+        parsed.error = u"--cover needs --musicbrainz"_s;
     parsed.cover = parser.value(u"cover"_s);
-    if (parsed.musicBrainz && !parsed.source.startsWith("toc:")) {
-        parsed.error = u"a MusicBrainz look-up needs a disc's table of contents: "
-                       "toc:FIRST LAST LEADOUT OFFSET..."_s;
-        return parsed;
-    }
     return parsed;
 }
 
@@ -170,31 +154,14 @@ int TracksCommandLine::lookUp(const QString &shown, const Parsed &parsed,
                      qPrintable(DisplayText::of(reason)));
         return 1;
     };
-    MusicBrainz::Settings settings;
-    if (!parsed.musicBrainzServer.isEmpty())
-        settings.server = QUrl(parsed.musicBrainzServer);
-    if (!parsed.coverArtServer.isEmpty())
-        settings.coverArtServer = QUrl(parsed.coverArtServer);
-    const MusicBrainz::Answer answer =
-        MusicBrainz::lookUpNow(settings, offline.list.discId, offline.list.musicBrainzToc);
-    if (answer.problem)
-        return fail(answer.problem->subject, answer.problem->reason);
-    if (answer.releases.isEmpty())
-        return fail(shown, u"MusicBrainz knows no release of this disc"_s);
-    const MusicBrainz::Release &release = answer.releases.first();
-    if (answer.releases.size() > 1) {
-        QStringList others;
-        for (qsizetype i = 1; i < answer.releases.size(); ++i)
-            others << answer.releases.at(i).id;
+    const MusicBrainzLookUp::Found found = parsed.musicBrainz.find(shown, offline);
+    if (found.problem)
+        return fail(found.problem->subject, found.problem->reason);
+    const MusicBrainz::Release &release = found.release;
+    if (!found.otherReleases.isEmpty())
         std::fprintf(stderr, "orlenby: note: other releases of this disc: %s\n",
-                     qPrintable(DisplayText::of(others.join(u", "_s))));
-    }
-    TrackSource::Result result;
-    result.list = TrackList::fromTracks(release.tracks);
-    result.list.title = release.title;
-    result.list.artist = release.artist;
-    result.list.discId = offline.list.discId;
-    result.list.musicBrainzToc = offline.list.musicBrainzToc;
+                     qPrintable(DisplayText::of(found.otherReleases.join(u", "_s))));
+    const TrackSource::Result &result = found.result;
     if (parsed.json) {
         const QByteArray out = json(shown, result, release.id);
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
@@ -209,7 +176,8 @@ int TracksCommandLine::lookUp(const QString &shown, const Parsed &parsed,
     std::fflush(stdout);
     if (parsed.cover.isEmpty())
         return 0;
-    const MusicBrainz::Cover cover = MusicBrainz::frontCoverNow(settings, release.id);
+    const MusicBrainz::Cover cover =
+        MusicBrainz::frontCoverNow(parsed.musicBrainz.settings(), release.id);
     if (cover.problem)
         return fail(cover.problem->subject, cover.problem->reason);
     AtomicFile file(parsed.cover);
@@ -233,7 +201,8 @@ int TracksCommandLine::run(const QByteArray &folder, const Parsed &parsed)
     // name the user typed still decides the kind and is the one shown.
     const QString shown = NativePath::display(parsed.source);
     QString path = QFile::decodeName(parsed.source);
-    if (!parsed.source.startsWith("toc:") && !NativePath::roundTrips(parsed.source))
+    if (!TrackSource::hasToc(QString::fromLatin1(parsed.source)) &&
+        !NativePath::roundTrips(parsed.source))
         (void)NativePath::qtPath(parsed.source, path);
     const TrackSource::Result result = TrackSource::read(path, shown);
     for (const QString &skipped : result.skipped)
@@ -245,7 +214,7 @@ int TracksCommandLine::run(const QByteArray &folder, const Parsed &parsed)
                      qPrintable(DisplayText::of(result.problem->reason)));
         return 1;
     }
-    if (parsed.musicBrainz)
+    if (parsed.musicBrainz.wanted)
         return lookUp(shown, parsed, result);
     if (parsed.json) {
         const QByteArray out = json(shown, result);

@@ -4,10 +4,11 @@
 #include <QByteArrayList>
 #include <QString>
 
+#include "app/MusicBrainzLookUp.h"
 #include "model/tracks/TrackSource.h"
 
 // "orlenby tracks SOURCE [--json] [--musicbrainz ...]": what a track-list source holds, as text
-// or JSON, or for a TOC what MusicBrainz knows of the disc. Exit status 0 with the list on
+// or JSON, or for a TOC or a CD what MusicBrainz knows of the disc. Exit status 0 with the list on
 // standard output (and a warning line on standard error for each file left out), 1 with one
 // line naming the source and why nothing was read, 2 wrong usage.
 class TracksCommandLine
@@ -18,10 +19,9 @@ public:
         QByteArray source;
         bool json = false;
         bool help = false;
-        bool musicBrainz = false; // look the disc up; nothing else touches the network
-        QString musicBrainzServer, coverArtServer; // checked http or https addresses, or empty
-        QByteArray cover;                          // --cover FILE: where the front cover goes
-        QString error;                             // wrong usage: why
+        MusicBrainzLookUp musicBrainz; // --musicbrainz and its servers
+        QByteArray cover;              // --cover FILE: where the front cover goes
+        QString error;                 // wrong usage: why
     };
 
     // The arguments after "tracks", as bytes.

@@ -22,6 +22,8 @@ TextCommands::TextCommands(const CommandContext &context, Document &document,
                                        refresh();
                                    else if (part == Document::Part::Label)
                                        refresh(2);
+                                   else if (part == Document::Part::Tracks)
+                                       refresh(1);
                                });
 }
 
@@ -40,8 +42,12 @@ void TextCommands::refresh(int part)
         // Most covers carry no words: nothing to lay out then.
         PageDescription words;
         const QSizeF box = mFill.box(p);
+        const QRectF area(QPointF(0, 0), box);
         if (text.hasWords(p))
-            TextItems::add(words, text, p, QRectF(QPointF(0, 0), box), mDocument.label());
+            TextItems::add(words, text, p, area, mDocument.label());
+        // The back cover shows the track list as it will print, between the spines.
+        if (p == 1)
+            TextItems::addTracks(words, mDocument.tracks(), text, area);
         pane->setWords(words, box);
     }
 }

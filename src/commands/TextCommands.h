@@ -12,8 +12,8 @@ class FillCommands;
 class QDialog;
 
 // The words on the covers: the Text dialog, opened at one part, puts what it holds into the
-// document on OK and keeps it in orlenby.ini; and each pane shows its part's words over its
-// picture as they will print, following the document.
+// document on OK and keeps it in orlenby.ini; and each pane shows its part's words (the back
+// pane also the track list) over its picture as they will print, following the document.
 class TextCommands
 {
 public:

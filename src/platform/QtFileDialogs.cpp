@@ -51,3 +51,17 @@ bool QtFileDialogs::showSave(FileDialogState &state, QWidget *parent)
 {
     return show(state, parent, true);
 }
+
+bool QtFileDialogs::showFolder(FileDialogState &state, QWidget *parent)
+{
+    QFileDialog dialog(parent);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!state.directory.isEmpty())
+        dialog.setDirectory(state.directory);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    state.fileName = dialog.selectedFiles().constFirst();
+    state.directory = state.fileName;
+    return true;
+}

@@ -9,6 +9,7 @@ class QtFileDialogs : public FileDialogs
 public:
     [[nodiscard]] bool showOpen(FileDialogState &state, QWidget *parent) override;
     [[nodiscard]] bool showSave(FileDialogState &state, QWidget *parent) override;
+    [[nodiscard]] bool showFolder(FileDialogState &state, QWidget *parent) override;
 
     // "A (*.a)|*.a|B (*.b)|*.b" as the captions the dialog lists, and the one index picks.
     [[nodiscard]] static QStringList nameFilters(const QString &filter);

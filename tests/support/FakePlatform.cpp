@@ -11,13 +11,15 @@ MessageBoxes::Answer FakeMessageBoxes::confirm(QWidget *, const QString &text, c
     return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
 }
 
-bool FakeFileDialogs::answer(FileDialogState &state, bool save)
+bool FakeFileDialogs::answer(FileDialogState &state, bool save, bool folder)
 {
-    shown.append({save, state});
+    shown.append({save, state, folder});
     const std::optional<QString> a = answers.isEmpty() ? std::nullopt : answers.takeFirst();
     if (!a)
         return false;
     state.fileName = *a;
+    if (folder)
+        state.directory = *a;
     return true;
 }
 
@@ -29,6 +31,11 @@ bool FakeFileDialogs::showOpen(FileDialogState &state, QWidget *)
 bool FakeFileDialogs::showSave(FileDialogState &state, QWidget *)
 {
     return answer(state, true);
+}
+
+bool FakeFileDialogs::showFolder(FileDialogState &state, QWidget *)
+{
+    return answer(state, false, true);
 }
 
 std::optional<QColor> FakeColourDialog::choose(QWidget *)

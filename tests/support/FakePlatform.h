@@ -41,6 +41,7 @@ public:
     {
         bool save;
         FileDialogState state; // as the command set it up, before the answer
+        bool folder = false;
     };
     // A file name answers OK with that name; std::nullopt answers Cancel.
     QList<std::optional<QString>> answers;
@@ -48,9 +49,10 @@ public:
 
     [[nodiscard]] bool showOpen(FileDialogState &state, QWidget *) override;
     [[nodiscard]] bool showSave(FileDialogState &state, QWidget *) override;
+    [[nodiscard]] bool showFolder(FileDialogState &state, QWidget *) override;
 
 private:
-    [[nodiscard]] bool answer(FileDialogState &state, bool save);
+    [[nodiscard]] bool answer(FileDialogState &state, bool save, bool folder = false);
 };
 
 class FakeColourDialog : public ColourDialog

@@ -82,6 +82,11 @@ int FolderReader::discOfFolder(const QString &name)
 
 TrackSource::Result FolderReader::read(const QString &folder)
 {
+    return read(folder, Watch());
+}
+
+TrackSource::Result FolderReader::read(const QString &folder, const Watch &watch)
+{
     QList<Found> found;
     for (const QFileInfo &file : entries(folder, QDir::Files))
         if (AudioTags::isAudioName(file.fileName()))
@@ -102,7 +107,14 @@ TrackSource::Result FolderReader::read(const QString &folder)
 
     TrackSource::Result result;
     QList<Read> read;
+    const int total = int(found.size());
+    int done = 0;
     for (const Found &file : found) {
+        if (watch.cancel && watch.cancel->load(std::memory_order_relaxed))
+            return TrackSource::failure(u"cancelled"_s);
+        if (watch.progress)
+            watch.progress(done, total);
+        ++done;
         QString why;
         const std::optional<AudioTags> tags = AudioTags::read(file.path, &why);
         if (!tags) {
@@ -122,6 +134,8 @@ TrackSource::Result FolderReader::read(const QString &folder)
         one.albumArtist = tags->albumArtist;
         read.append(one);
     }
+    if (watch.progress)
+        watch.progress(done, total);
     if (read.isEmpty()) {
         result.problem =
             TrackSource::failure(u"none of its %1 audio files could be read"_s.arg(found.size()))

@@ -2,6 +2,9 @@
 
 #include "model/tracks/TrackSource.h"
 
+#include <atomic>
+#include <functional>
+
 // A folder of audio files: the files in it, and those of its disc folders one level down
 // ("CD1", "Disc 2", "disk_3"; other folders are left alone, as their files are rarely part of
 // the album). Tracks are ordered by disc (the tag's, else the disc folder's, else 1), then by
@@ -10,7 +13,17 @@
 class FolderReader
 {
 public:
+    // For a window reading off its own thread: progress hears how many audio files are done of
+    // how many (from the thread that reads), and a cancel that turns true stops the read before
+    // the next file, with a problem saying so.
+    struct Watch
+    {
+        std::function<void(int done, int total)> progress;
+        const std::atomic_bool *cancel = nullptr;
+    };
+
     [[nodiscard]] static TrackSource::Result read(const QString &folder);
+    [[nodiscard]] static TrackSource::Result read(const QString &folder, const Watch &watch);
     // The disc number a folder's name gives, or 0.
     [[nodiscard]] static int discOfFolder(const QString &name);
 };

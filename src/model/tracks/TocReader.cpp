@@ -30,8 +30,12 @@ TrackSource::Result TocReader::read(const QString &toc)
             return TrackSource::failure(u"\"%1\" is not a whole number of sectors"_s.arg(word));
         numbers << value;
     }
-    const qint64 first = numbers[0], last = numbers[1], leadOut = numbers[2];
-    const QList<qint64> offsets = numbers.mid(3);
+    return fromNumbers(numbers[0], numbers[1], numbers[2], numbers.mid(3));
+}
+
+TrackSource::Result TocReader::fromNumbers(qint64 first, qint64 last, qint64 leadOut,
+                                           const QList<qint64> &offsets)
+{
     if (first < 1 || first > 99 || last < first || last > 99)
         return TrackSource::failure(
             u"tracks %1 to %2: track numbers run from 1 to 99, first to last"_s.arg(first).arg(
@@ -47,7 +51,7 @@ TrackSource::Result TocReader::read(const QString &toc)
                 mostSectors));
     for (qsizetype i = 0; i < offsets.size(); ++i) {
         const qint64 end = i + 1 < offsets.size() ? offsets[i + 1] : leadOut;
-        if (offsets[i] >= end)
+        if (offsets[i] < 0 || offsets[i] >= end)
             return TrackSource::failure(
                 i + 1 < offsets.size()
                     ? u"track %1 starts at %2, not before track %3 at %4"_s.arg(first + i)

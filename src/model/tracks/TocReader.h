@@ -2,6 +2,7 @@
 
 #include "model/tracks/TrackSource.h"
 
+#include <QList>
 #include <QString>
 
 // A disc's table of contents as text, "FIRST LAST LEADOUT OFFSET1 ... OFFSETn" in sectors
@@ -14,4 +15,8 @@ class TocReader
 public:
     // toc: the text after "toc:".
     [[nodiscard]] static TrackSource::Result read(const QString &toc);
+    // The same from the numbers: tracks first to last, each offset and the lead-out in sectors
+    // from the disc's start (the first track usually at 150).
+    [[nodiscard]] static TrackSource::Result fromNumbers(qint64 first, qint64 last, qint64 leadOut,
+                                                         const QList<qint64> &offsets);
 };

@@ -16,6 +16,17 @@ QJsonValue lengthValue(const std::optional<qint64> &ms)
     return ms ? QJsonValue(double(*ms)) : QJsonValue(QJsonValue::Null);
 }
 
+// At most TrackListJson::maxTextLength UTF-16 units, never half of a character made of two.
+QString cut(const QString &text)
+{
+    qsizetype length = TrackListJson::maxTextLength;
+    if (text.size() <= length)
+        return text;
+    if (text[length - 1].isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
 // A string member: absent or null reads as empty; anything else that is not a string is a
 // fault.
 bool readText(const QJsonObject &object, QLatin1StringView key, QString &out, QString &error)
@@ -29,7 +40,7 @@ bool readText(const QJsonObject &object, QLatin1StringView key, QString &out, QS
         error = u"\"%1\" is not text"_s.arg(key);
         return false;
     }
-    out = v.toString().left(TrackListJson::maxTextLength);
+    out = cut(v.toString());
     return true;
 }
 
@@ -74,10 +85,11 @@ QJsonObject TrackListJson::toJson(const TrackList &list)
                                                      ? std::optional<qint64>(list.totalLength())
                                                      : std::nullopt)},
                        {u"discs"_s, discs}};
-    if (!list.discId.isEmpty()) {
+    // Each on its own: a kept list edited by hand may have one without the other.
+    if (!list.discId.isEmpty())
         object.insert(u"discId"_s, list.discId);
+    if (!list.musicBrainzToc.isEmpty())
         object.insert(u"toc"_s, list.musicBrainzToc);
-    }
     return object;
 }
 
@@ -102,6 +114,11 @@ std::optional<TrackList> TrackListJson::fromJson(const QJsonObject &object, QStr
     }
     int count = 0;
     for (const QJsonValue &d : discs.toArray()) {
+        // A disc without a number takes its place as one, which must stay a disc number.
+        if (list.discs.size() >= TrackList::maxTracks) {
+            error = u"more than %1 discs"_s.arg(TrackList::maxTracks);
+            return fail();
+        }
         if (!d.isObject()) {
             error = u"a disc is not an object"_s;
             return fail();

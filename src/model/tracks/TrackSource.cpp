@@ -1,5 +1,6 @@
 #include "model/tracks/TrackSource.h"
 
+#include "model/tracks/CdReader.h"
 #include "model/tracks/CueReader.h"
 #include "model/tracks/FolderReader.h"
 #include "model/tracks/PlaylistReader.h"
@@ -18,12 +19,25 @@ TrackSource::Result TrackSource::failure(const QString &reason)
     return result;
 }
 
+bool TrackSource::isDisc(const QString &source)
+{
+    return source.compare(u"cd"_s, Qt::CaseInsensitive) == 0 ||
+           source.startsWith(u"cd:"_s, Qt::CaseInsensitive);
+}
+
+bool TrackSource::hasToc(const QString &source)
+{
+    return source.startsWith(u"toc:"_s, Qt::CaseInsensitive) || isDisc(source);
+}
+
 TrackSource::Result TrackSource::read(const QString &source, const QString &name)
 {
     const QString shown = name.isEmpty() ? source : name;
     Result result;
     if (source.startsWith(u"toc:"_s, Qt::CaseInsensitive)) {
         result = TocReader::read(source.mid(4));
+    } else if (isDisc(source)) {
+        result = CdReader::read(source.mid(3));
     } else {
         const QFileInfo info(source);
         const QString suffix = QFileInfo(shown).suffix().toLower();
@@ -33,7 +47,7 @@ TrackSource::Result TrackSource::read(const QString &source, const QString &name
             result = FolderReader::read(source);
         } else if (!known) {
             result = failure(u"unknown source: not a folder, a .cue, .m3u, .m3u8, .pls or .txt "
-                             "file, or toc:FIRST LAST LEADOUT OFFSET..."_s);
+                             "file, toc:FIRST LAST LEADOUT OFFSET..., cd or cd:DEVICE"_s);
         } else if (const FileReader::Result file = FileReader::read(source, maxFileBytes);
                    !file.ok()) {
             result = failure(file.status.error);

@@ -9,7 +9,8 @@
 
 // Where a track list comes from: a folder of audio files, a cue sheet, a playlist (.m3u,
 // .m3u8, .pls), a text file of titles (.txt), or a disc's table of contents written as
-// "toc:FIRST LAST LEADOUT OFFSET...". Everything here reads local files only.
+// "toc:FIRST LAST LEADOUT OFFSET...", or an audio CD: "cd" in the default drive, "cd:DEVICE" in
+// another drive or a disc image file. Everything here reads local files and drives only.
 class TrackSource
 {
 public:
@@ -26,6 +27,11 @@ public:
     // name: how the source is named and what its kind is judged by (its suffix), when path is
     // a stand-in for it (a /proc/self/fd path for a name that is not valid in the locale).
     [[nodiscard]] static Result read(const QString &source, const QString &name = {});
+
+    // "cd" or "cd:DEVICE": a disc in a drive, or a disc image.
+    [[nodiscard]] static bool isDisc(const QString &source);
+    // A disc or "toc:...": a source with a table of contents, whose disc MusicBrainz can look up.
+    [[nodiscard]] static bool hasToc(const QString &source);
 
     // A result that only says why nothing was read.
     [[nodiscard]] static Result failure(const QString &reason);

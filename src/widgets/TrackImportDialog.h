@@ -1,0 +1,119 @@
+#pragma once
+
+#include "model/tracks/MusicBrainz.h"
+#include "model/tracks/TrackList.h"
+#include "model/tracks/TrackSource.h"
+
+#include <QByteArray>
+#include <QDialog>
+#include <atomic>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QNetworkAccessManager;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QThread;
+class QTimer;
+class QTreeWidget;
+struct FileDialogState;
+struct Platform;
+
+// The album's track list, read from a folder of audio files, a cue sheet, a playlist, a text
+// file or the disc, and edited in a table; for a disc (or a table of contents) the releases
+// MusicBrainz knows to choose from, and the chosen one's front cover. Reading and looking up
+// run while the dialog stays usable and can be cancelled; a cancelled or failed step leaves
+// the table as it was. The dialog edits a value; the caller puts it into the document on OK.
+class TrackImportDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Columns of the table.
+    enum Column { DiscColumn, NumberColumn, TitleColumn, ArtistColumn, LengthColumn, ColumnCount };
+
+    // list: what the document holds; title and artist: the album's as the covers show them.
+    TrackImportDialog(const TrackList &list, const QString &title, const QString &artist,
+                      const Platform &platform, FileDialogState &fileDialog,
+                      const MusicBrainz::Settings &musicBrainz, QWidget *parent = nullptr);
+    ~TrackImportDialog() override;
+
+    // The list as the table and the album fields hold it.
+    [[nodiscard]] TrackList list() const;
+    // The chosen release's front cover, when it came and is wanted; empty otherwise.
+    [[nodiscard]] QByteArray frontCover() const;
+    // Reading, looking up or fetching the cover.
+    [[nodiscard]] bool busy() const { return mWork != Work::None; }
+
+    // Reads a folder, a file, "cd", "cd:DEVICE" or "toc:..." off the window's thread.
+    void readSource(const QString &source);
+    // Stops what runs; what it would have brought is dropped.
+    void cancelWork();
+    void lookUp();
+    // Takes the release at index of the last look-up's answer into the table and album fields.
+    void useRelease(int index);
+
+    void reject() override;
+
+Q_SIGNALS:
+    // A read, look-up or cover fetch ended, however it ended.
+    void workFinished();
+
+private:
+    enum class Work { None, Reading, LookingUp, FetchingCover };
+
+    void chooseFolder();
+    void chooseFile();
+    void readDisc();
+    void readTyped();
+    void readDone(const TrackSource::Result &result);
+    void showList(const TrackList &list);
+    void appendRow(const Track &track);
+    void addTrack();
+    void removeTracks();
+    void renumber();
+    void fetchCover();
+    void setWork(Work work);
+    void say(const QString &line);
+    void showProgress();
+    [[nodiscard]] QNetworkAccessManager &freshNetwork();
+
+    const Platform &mPlatform;
+    FileDialogState &mFileDialog;
+    MusicBrainz::Settings mMusicBrainz;
+    // What the last read (or the document) brought besides the rows: the disc's ID and TOC.
+    TrackList mSource;
+    QList<MusicBrainz::Release> mReleases;
+    int mChosen = -1;
+    QByteArray mCover;
+
+    Work mWork = Work::None;
+    QThread *mThread = nullptr;
+    std::shared_ptr<std::atomic_bool> mCancel;
+    std::shared_ptr<std::atomic_int> mDone, mTotal;
+    QTimer *mProgressTimer = nullptr;
+    // A look-up or cover fetch is cancelled by dropping its network, which drops its answer.
+    QNetworkAccessManager *mNetwork = nullptr;
+    bool mRefreshing = false;
+
+    QLineEdit *mSourceEdit = nullptr;
+    QLineEdit *mDeviceEdit = nullptr;
+    QLineEdit *mTitleEdit = nullptr;
+    QLineEdit *mArtistEdit = nullptr;
+    QTableWidget *mTable = nullptr;
+    QListWidget *mSkipped = nullptr;
+    QLabel *mSkippedLabel = nullptr;
+    QLabel *mStatus = nullptr;
+    QProgressBar *mProgress = nullptr;
+    QPushButton *mStop = nullptr;
+    QPushButton *mLookUp = nullptr;
+    QTreeWidget *mReleaseList = nullptr;
+    QPushButton *mUseRelease = nullptr;
+    QCheckBox *mUseCover = nullptr;
+    QPushButton *mOk = nullptr;
+    QList<QWidget *> mSourceControls;
+};
