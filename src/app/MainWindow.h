@@ -17,6 +17,9 @@ class frmMain;
 class AppearanceCommands;
 struct CommandResult;
 class Document;
+class DocumentHistory;
+class EditCommands;
+class ProjectCommands;
 class FillCommands;
 class InfoCommands;
 class LabelCommands;
@@ -63,6 +66,12 @@ public:
     [[nodiscard]] std::unique_ptr<QMenu> paneMenu(int pane);
     [[nodiscard]] LabelCommands &labelCommands() { return *mLabel; }
     [[nodiscard]] TextCommands &textCommands() { return *mText; }
+    [[nodiscard]] DocumentHistory &history() { return *mHistory; }
+    [[nodiscard]] EditCommands &editCommands() { return *mEdit; }
+    [[nodiscard]] ProjectCommands &projectCommands() { return *mProject; }
+    // Opens a project file, as Open Project does once the file is chosen; what went wrong is
+    // told.
+    void openProject(const QString &path);
 
     // The one print preview engine, made by the load step.
     PreviewEngine *SWBPrintEngine = nullptr;
@@ -99,12 +108,20 @@ private:
     // The fill entries of the menu bar checked as the choices stand.
     void showFillChoices();
     void editText(int part);
+    // The menus the program adds to the designed ones.
+    void addMenus();
+    void showTitle();
+    void showRecent();
+    // Tells what a project command could not do.
+    void tellProject(const CommandResult &result, const QString &what);
 
     std::unique_ptr<Ui::frmMain> mUi;
     Platform mPlatform;
     FileDialogState mCommonDialog1;
     PrinterDialogState mCommonDialog2;
     QString mHelpFile;
+    // Before the commands, so that it outlives them.
+    std::unique_ptr<DocumentHistory> mHistory;
     std::unique_ptr<LayoutCommands> mLayout;
     std::unique_ptr<PrintCommands> mPrint;
     std::unique_ptr<AppearanceCommands> mAppearance;
@@ -112,6 +129,9 @@ private:
     std::unique_ptr<FillCommands> mFill;
     std::unique_ptr<LabelCommands> mLabel;
     std::unique_ptr<TextCommands> mText;
+    std::unique_ptr<EditCommands> mEdit;
+    std::unique_ptr<ProjectCommands> mProject;
+    QMenu *mRecentMenu = nullptr;
     std::function<void(const QString &)> mTrace;
     std::function<void(Command)> mRunner;
     bool mLoaded = false;
