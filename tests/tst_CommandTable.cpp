@@ -91,6 +91,8 @@ void TestCommandTable::controlsReachTheirCommand_data()
     row("", "mnuHelp_0", Command::HelpIndex);
     row("", "mnuHelp_1", Command::About);
     row("", "mnuHelp_2", Command::WhatsNew);
+    row("", "mnuEdit_0", Command::Undo);
+    row("", "mnuEdit_1", Command::Redo);
 }
 
 void TestCommandTable::controlsReachTheirCommand()
@@ -110,6 +112,8 @@ void TestCommandTable::controlsReachTheirCommand()
     if (!menuEntry.isEmpty()) {
         auto *a = f.window.findChild<QAction *>(menuEntry);
         QVERIFY(a);
+        // An entry greyed for now (nothing to undo) reaches its command once it is not.
+        a->setEnabled(true);
         a->trigger();
         QCOMPARE(f.reached, QList<Command>{command});
     }
@@ -134,7 +138,8 @@ void TestCommandTable::everyControlIsInTheTable()
             }
             f.reached.clear();
             a->trigger();
-            QVERIFY2(f.reached.size() == (a->isSeparator() ? 0 : 1),
+            // A greyed entry (Undo with nothing to undo) reaches nothing until it is not.
+            QVERIFY2(f.reached.size() == (a->isSeparator() || !a->isEnabled() ? 0 : 1),
                      qPrintable(path + u'>' + a->text()));
         }
     };
@@ -152,6 +157,7 @@ void TestCommandTable::separatorsAndUnknownIndexesDoNothing_data()
     QTest::newRow("File 10") << u"mnuFile"_s << 10;
     QTest::newRow("File -1") << u"mnuFile"_s << -1;
     QTest::newRow("Options 10") << u"mnuOptions"_s << 10;
+    QTest::newRow("Edit 2") << u"mnuEdit"_s << 2;
     QTest::newRow("Fill 3") << u"mnuFill"_s << 3;
     QTest::newRow("Fill 11") << u"mnuFill"_s << 11;
     QTest::newRow("Websites 4") << u"mnuWebsites"_s << 4;

@@ -207,14 +207,18 @@ void TestMainWindowForm::menus()
             entries << (a->isSeparator() ? u"-"_s : a->text());
         got << top->text() + u": "_s + entries.join(u'|');
     }
-    QCOMPARE(got.size(), 4);
+    // The designed menus in their order, with the added Project and Edit menus after File.
+    QCOMPARE(got.size(), 6);
     QCOMPARE(got[0], u"&File: &Open Front|&Open Back|&Open Label|-|&Load Settings|&Save "
                      "Settings|-|&Print Setup|-|&Exit"_s);
-    QCOMPARE(got[1], u"&Options: &Reset All|&Skin|&Remove Skin|&Background Colour|Printer "
+    QCOMPARE(got[1], u"&Project: &New Project|&Open Project...|Open &Recent|-|&Save Project|Save "
+                     "Project &As...|&Pack Project..."_s);
+    QCOMPARE(got[2], u"&Edit: &Undo|&Redo"_s);
+    QCOMPARE(got[3], u"&Options: &Reset All|&Skin|&Remove Skin|&Background Colour|Printer "
                      "&Alignment...|Layout &Presets...|&Label Shape...|Back Cover F&old "
                      "Lines|-|Picture &Fill|&Text...|&Import Track List..."_s);
-    QVERIFY(got[2].startsWith(u"&Websites: "_s));
-    QCOMPARE(got[3], u"&Help: &Index|&About|&Whats New"_s);
+    QVERIFY(got[4].startsWith(u"&Websites: "_s));
+    QCOMPARE(got[5], u"&Help: &Index|&About|&Whats New"_s);
     auto *index = window.findChild<QAction *>(u"mnuHelp_0"_s);
     QCOMPARE(index->shortcut(), QKeySequence(Qt::Key_F1));
 }

@@ -47,6 +47,14 @@ constexpr std::array kEntries{
     CommandEntry{Command::HelpIndex, "HelpIndex"_L1, {}, "mnuHelp_0"_L1},
     CommandEntry{Command::About, "About"_L1, {}, "mnuHelp_1"_L1},
     CommandEntry{Command::WhatsNew, "WhatsNew"_L1, {}, "mnuHelp_2"_L1},
+    CommandEntry{Command::Undo, "Undo"_L1, {}, "mnuEdit_0"_L1},
+    CommandEntry{Command::Redo, "Redo"_L1, {}, "mnuEdit_1"_L1},
+    CommandEntry{Command::NewProject, "NewProject"_L1, {}, "mnuProject_0"_L1},
+    CommandEntry{Command::OpenProject, "OpenProject"_L1, {}, "mnuProject_1"_L1},
+    CommandEntry{Command::SaveProject, "SaveProject"_L1, {}, "mnuProject_4"_L1},
+    CommandEntry{Command::SaveProjectAs, "SaveProjectAs"_L1, {}, "mnuProject_5"_L1},
+    CommandEntry{Command::PackProject, "PackProject"_L1, {}, "mnuProject_6"_L1},
+    CommandEntry{Command::ClearRecentProjects, "ClearRecentProjects"_L1, {}, "mnuRecent_0"_L1},
 };
 } // namespace
 

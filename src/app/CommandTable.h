@@ -48,6 +48,15 @@ enum class Command {
     HelpIndex,
     About,
     WhatsNew,
+    // Added menus: Edit, then Project.
+    Undo,
+    Redo,
+    NewProject,
+    OpenProject,
+    SaveProject,
+    SaveProjectAs,
+    PackProject,
+    ClearRecentProjects,
 };
 
 struct CommandEntry

@@ -7,15 +7,18 @@
 #include "app/StartupTrace.h"
 #include "commands/AlignmentCommands.h"
 #include "commands/AppearanceCommands.h"
+#include "commands/EditCommands.h"
 #include "commands/FillCommands.h"
 #include "commands/InfoCommands.h"
 #include "commands/LabelCommands.h"
 #include "commands/LayoutCommands.h"
 #include "commands/PrintCommands.h"
+#include "commands/ProjectCommands.h"
 #include "commands/TextCommands.h"
 #include "commands/TrackCommands.h"
 #include "model/common/LenientNumber.h"
 #include "model/document/Document.h"
+#include "model/document/DocumentHistory.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutFields.h"
 #include "model/document/PaneFiles.h"
@@ -37,12 +40,15 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 const QString kNotOpened = QStringLiteral("The picture was not opened.");
+const QString kProjectNotOpened = QStringLiteral("The project was not opened.");
+const QString kProjectNotSaved = QStringLiteral("The project was not saved.");
 
 // The fill commands by pane (front, back, label) and by PictureFill::Mode.
 constexpr int kFillModes = 3;
@@ -99,6 +105,7 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
                 menu->exec(pane->mapToGlobal(at));
         });
     }
+    addMenus();
     wireCommands();
     mFill->refresh();
     mText->refresh();
@@ -138,6 +145,7 @@ void MainWindow::makeCommands()
 {
     const CommandContext context{*this, mPlatform, mCommonDialog1, mCommonDialog2};
     mDocument = std::make_unique<Document>();
+    mHistory = std::make_unique<DocumentHistory>(*mDocument);
     LayoutCommands::Fields fields;
     for (const LayoutField &field : LayoutFields::all())
         fields[std::size_t(field.line)] = findChild<QLineEdit *>(QString(field.widget));
@@ -157,6 +165,8 @@ void MainWindow::makeCommands()
     mLabel = std::make_unique<LabelCommands>(context, *mDocument);
     mText = std::make_unique<TextCommands>(context, *mDocument, mLayout->panes(), *mFill);
     mTracks = std::make_unique<TrackCommands>(context, *mDocument, *mLayout);
+    mEdit = std::make_unique<EditCommands>(context, *mDocument, *mHistory, *mLayout);
+    mProject = std::make_unique<ProjectCommands>(context, *mDocument, *mHistory, *mLayout);
     mInfo = std::make_unique<InfoCommands>(
         context, InfoCommands::WebsiteEntries{mUi->mnuWebsites_0, mUi->mnuWebsites_1,
                                               mUi->mnuWebsites_2, mUi->mnuWebsites_3});
@@ -229,6 +239,106 @@ void MainWindow::wireCommands()
     }
     // F1 reaches Help > Index from anywhere in the window.
     mUi->mnuHelp_0->setShortcutContext(Qt::WindowShortcut);
+}
+
+void MainWindow::addMenus()
+{
+    // Entries are named and numbered as the designed menus' are, so that wireCommands() reaches
+    // them through the command table.
+    const auto entry = [](QMenu *menu, const QString &name, int index, const QString &text) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(name + u'_' + QString::number(index));
+        action->setProperty("index", index);
+        return action;
+    };
+    auto *edit = new QMenu(u"&Edit"_s, mUi->menubar);
+    edit->setObjectName(u"mnuEdit"_s);
+    QAction *undo = entry(edit, u"mnuEdit"_s, 0, u"&Undo"_s);
+    undo->setShortcut(QKeySequence::Undo);
+    QAction *redo = entry(edit, u"mnuEdit"_s, 1, u"&Redo"_s);
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction *a : {undo, redo})
+        a->setShortcutContext(Qt::WindowShortcut);
+    mUi->menubar->insertMenu(mUi->mnuMain_1->menuAction(), edit);
+    mEdit->setActions(undo, redo);
+
+    auto *project = new QMenu(u"&Project"_s, mUi->menubar);
+    project->setObjectName(u"mnuProject"_s);
+    entry(project, u"mnuProject"_s, 0, u"&New Project"_s);
+    entry(project, u"mnuProject"_s, 1, u"&Open Project..."_s);
+    mRecentMenu = project->addMenu(u"Open &Recent"_s);
+    mRecentMenu->setObjectName(u"mnuRecent"_s);
+    project->addSeparator();
+    entry(project, u"mnuProject"_s, 4, u"&Save Project"_s)->setShortcut(QKeySequence::Save);
+    entry(project, u"mnuProject"_s, 5, u"Save Project &As..."_s);
+    entry(project, u"mnuProject"_s, 6, u"&Pack Project..."_s);
+    mUi->menubar->insertMenu(edit->menuAction(), project);
+    // The recent list's last entry empties it.
+    entry(mRecentMenu, u"mnuRecent"_s, 0, u"&Clear Recent Projects"_s);
+    connect(mProject.get(), &ProjectCommands::recentChanged, this, &MainWindow::showRecent);
+    connect(mProject.get(), &ProjectCommands::titleChanged, this, &MainWindow::showTitle);
+    showRecent();
+}
+
+void MainWindow::showRecent()
+{
+    QAction *clear = findChild<QAction *>(u"mnuRecent_0"_s);
+    for (QAction *a : mRecentMenu->actions())
+        if (a != clear) {
+            mRecentMenu->removeAction(a);
+            a->deleteLater();
+        }
+    const QStringList recent = mProject->recent();
+    QList<QAction *> entries;
+    for (qsizetype i = 0; i < recent.size(); ++i) {
+        // "&1 name.orlenby", the folder shown as the entry's tip.
+        auto *a = new QAction(
+            u"&%1 %2"_s.arg(
+                i + 1 < 10 ? QString::number(i + 1) : u"0"_s,
+                QString(DisplayText::of(QFileInfo(recent[i]).fileName())).replace(u'&', u"&&"_s)),
+            mRecentMenu);
+        a->setObjectName(u"recentProject"_s);
+        a->setToolTip(QDir::toNativeSeparators(recent[i]));
+        connect(a, &QAction::triggered, this, [this, path = recent[i]] { openProject(path); });
+        entries << a;
+    }
+    if (!entries.isEmpty())
+        entries << mRecentMenu->addSeparator();
+    mRecentMenu->insertActions(clear, entries);
+    clear->setEnabled(!recent.isEmpty());
+}
+
+void MainWindow::showTitle()
+{
+    const QString program = QString::fromLatin1(BuildInfo::applicationTitle);
+    const QString project = mProject->title();
+    setWindowTitle(project.isEmpty() ? program : project + u" - "_s + program);
+}
+
+void MainWindow::openProject(const QString &path)
+{
+    if (!mProject->settleChanges())
+        return;
+    tellProject(mProject->openProjectFile(path), kProjectNotOpened);
+}
+
+void MainWindow::tellProject(const CommandResult &result, const QString &what)
+{
+    if (result.failed()) {
+        mPlatform.messages->inform(
+            this,
+            u"%1\n\n%2: %3"_s.arg(what, DisplayText::of(QDir::toNativeSeparators(result.file)),
+                                  result.error),
+            QString::fromLatin1(BuildInfo::applicationTitle), MessageBoxes::Icon::Exclamation);
+        return;
+    }
+    if (!mProject->lastMissing().isEmpty() && result.done())
+        mPlatform.messages->inform(
+            this,
+            u"These pictures were not found; their panes show the default pictures:\n\n%1"_s.arg(
+                mProject->lastMissing()),
+            QString::fromLatin1(BuildInfo::applicationTitle), MessageBoxes::Icon::Exclamation);
 }
 
 std::unique_ptr<QMenu> MainWindow::paneMenu(int pane)
@@ -313,6 +423,20 @@ void MainWindow::trace(const QString &step)
 void MainWindow::run(Command command)
 {
     trace(u"command:"_s + QString(CommandTable::find(command)->name));
+    // What a command changes is one step of undo, named here when it changes several things.
+    std::optional<DocumentHistory::Step> step;
+    switch (command) {
+    case Command::LoadSettings: step.emplace(mHistory->step(u"Load Settings"_s)); break;
+    case Command::ResetAll: step.emplace(mHistory->step(u"Reset All"_s)); break;
+    case Command::LayoutPresets: step.emplace(mHistory->step(u"Preset"_s)); break;
+    case Command::LabelShape: step.emplace(mHistory->step(u"Label Shape"_s)); break;
+    case Command::FoldLines: step.emplace(mHistory->step(u"Fold Lines"_s)); break;
+    case Command::TextFront:
+    case Command::TextBack:
+    case Command::TextLabel: step.emplace(mHistory->step(u"Text"_s)); break;
+    case Command::ImportTracks: step.emplace(mHistory->step(u"Import Track List"_s)); break;
+    default: break;
+    }
     switch (command) {
     case Command::OpenFront: tell(mLayout->openFront(), kNotOpened); break;
     case Command::OpenBack: tell(mLayout->openBack(), kNotOpened); break;
@@ -382,6 +506,14 @@ void MainWindow::run(Command command)
     case Command::HelpIndex: mInfo->ShowHtmlHelp(mHelpFile, u"home.htm"_s); break;
     case Command::About: mInfo->showAbout(); break;
     case Command::WhatsNew: mInfo->showWhatsNew(); break;
+    case Command::Undo: tell(mEdit->undo(), u"Undo could not put everything back."_s); break;
+    case Command::Redo: tell(mEdit->redo(), u"Redo could not put everything back."_s); break;
+    case Command::NewProject: tellProject(mProject->newProject(), kProjectNotSaved); break;
+    case Command::OpenProject: tellProject(mProject->openProject(), kProjectNotOpened); break;
+    case Command::SaveProject: tellProject(mProject->saveProject(), kProjectNotSaved); break;
+    case Command::SaveProjectAs: tellProject(mProject->saveProjectAs(), kProjectNotSaved); break;
+    case Command::PackProject: tellProject(mProject->packProject(), kProjectNotSaved); break;
+    case Command::ClearRecentProjects: mProject->clearRecent(); break;
     }
 }
 
@@ -443,10 +575,14 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     trace(u"confirmExit"_s);
     mConfirming = true;
-    const MessageBoxes::Answer answer =
-        mPlatform.messages->confirm(this, u"           END PROGRAM ?"_s, u"Please Confirm "_s);
+    // A project with unsaved changes asks about them instead of the designed question.
+    const bool unsaved = mProject->hasUnsavedChanges();
+    const bool go =
+        unsaved ? mProject->settleChanges()
+                : mPlatform.messages->confirm(this, u"           END PROGRAM ?"_s,
+                                              u"Please Confirm "_s) == MessageBoxes::Answer::Ok;
     mConfirming = false;
-    if (answer != MessageBoxes::Answer::Ok) {
+    if (!go) {
         trace(u"cancelled"_s);
         event->ignore();
         return;

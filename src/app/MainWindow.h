@@ -17,6 +17,9 @@ class frmMain;
 class AppearanceCommands;
 struct CommandResult;
 class Document;
+class DocumentHistory;
+class EditCommands;
+class ProjectCommands;
 class FillCommands;
 class InfoCommands;
 class LabelCommands;
@@ -65,6 +68,12 @@ public:
     [[nodiscard]] LabelCommands &labelCommands() { return *mLabel; }
     [[nodiscard]] TextCommands &textCommands() { return *mText; }
     [[nodiscard]] TrackCommands &trackCommands() { return *mTracks; }
+    [[nodiscard]] DocumentHistory &history() { return *mHistory; }
+    [[nodiscard]] EditCommands &editCommands() { return *mEdit; }
+    [[nodiscard]] ProjectCommands &projectCommands() { return *mProject; }
+    // Opens a project file, as Open Project does once the file is chosen; what went wrong is
+    // told.
+    void openProject(const QString &path);
 
     // The one print preview engine, made by the load step.
     PreviewEngine *SWBPrintEngine = nullptr;
@@ -102,12 +111,20 @@ private:
     void showFillChoices();
     void editText(int part);
     void importTracks();
+    // The menus the program adds to the designed ones.
+    void addMenus();
+    void showTitle();
+    void showRecent();
+    // Tells what a project command could not do.
+    void tellProject(const CommandResult &result, const QString &what);
 
     std::unique_ptr<Ui::frmMain> mUi;
     Platform mPlatform;
     FileDialogState mCommonDialog1;
     PrinterDialogState mCommonDialog2;
     QString mHelpFile;
+    // Before the commands, so that it outlives them.
+    std::unique_ptr<DocumentHistory> mHistory;
     std::unique_ptr<LayoutCommands> mLayout;
     std::unique_ptr<PrintCommands> mPrint;
     std::unique_ptr<AppearanceCommands> mAppearance;
@@ -116,6 +133,9 @@ private:
     std::unique_ptr<LabelCommands> mLabel;
     std::unique_ptr<TextCommands> mText;
     std::unique_ptr<TrackCommands> mTracks;
+    std::unique_ptr<EditCommands> mEdit;
+    std::unique_ptr<ProjectCommands> mProject;
+    QMenu *mRecentMenu = nullptr;
     std::function<void(const QString &)> mTrace;
     std::function<void(Command)> mRunner;
     bool mLoaded = false;

@@ -9,6 +9,7 @@
 #include "model/pictures/PictureOpener.h"
 #include "model/pictures/WorkingCopy.h"
 #include "model/settings/RememberedSettings.h"
+#include "platform/BuiltinPicture.h"
 #include "platform/FileDialogState.h"
 #include "platform/FileDialogs.h"
 #include "platform/Logging.h"
@@ -181,7 +182,7 @@ CommandResult LayoutCommands::openPicture(int pane)
     return putPicture(pane, dialog.fileName);
 }
 
-CommandResult LayoutCommands::putPicture(int pane, const QString &path)
+CommandResult LayoutCommands::putPicture(int pane, const QString &path, const QString &origin)
 {
     if (pane < 0 || pane >= paneCount)
         return CommandResult::refused(path, u"there is no such pane"_s);
@@ -202,7 +203,28 @@ CommandResult LayoutCommands::putPicture(int pane, const QString &path)
     target->setDisplayCopy(opened.displayCopy,
                            PictureFill::pixelSize(PaneFiles::workingCopy(pane)));
     mPictureSource[std::size_t(pane)] = PaneFiles::workingCopy(pane);
+    mOrigin[std::size_t(pane)] = origin;
+    if (mPictureChanged)
+        mPictureChanged(pane, origin, PaneFiles::workingCopy(pane));
     return CommandResult::success();
+}
+
+CommandResult LayoutCommands::restorePicture(int pane, const QString &kept, const QString &origin)
+{
+    if (kept.isEmpty()) {
+        // The built-in picture the pane showed at start, shown as the window shows it then.
+        if (pane < 0 || pane >= paneCount)
+            return CommandResult::refused({}, u"there is no such pane"_s);
+        mPanes[std::size_t(pane)]->setPicture(
+            BuiltinPicture::load(PaneFiles::builtinPicture(pane), PaneFiles::builtinFormat(pane)));
+        mPictureSource[std::size_t(pane)] = PaneFiles::builtinPicture(pane);
+        mOrigin[std::size_t(pane)] = origin;
+        return CommandResult::success();
+    }
+    PictureChanged told = std::exchange(mPictureChanged, {});
+    CommandResult put = putPicture(pane, kept, origin);
+    mPictureChanged = std::move(told);
+    return put;
 }
 
 // Writes what a pane shows to its working copy when the working copy does not hold it yet.
@@ -243,6 +265,9 @@ void LayoutCommands::resetAll()
         mPictureSource[std::size_t(i)] = WorkingCopy::write(picture, PaneFiles::workingCopy(i)).ok
                                              ? PaneFiles::workingCopy(i)
                                              : PaneFiles::defaultPicture(i);
+        mOrigin[std::size_t(i)].clear();
+        if (mPictureChanged)
+            mPictureChanged(i, {}, mPictureSource[std::size_t(i)]);
     }
     pictures = {};
     loadDefaultSettings();
@@ -250,6 +275,8 @@ void LayoutCommands::resetAll()
 
 CommandResult LayoutCommands::restoreDefaultPictures()
 {
+    // The program is ending: what the panes show now is no change to undo.
+    PictureChanged told = std::exchange(mPictureChanged, {});
     CommandResult first;
     for (int i = 0; i < paneCount; ++i) {
         CommandResult step = putPicture(i, PaneFiles::defaultPicture(i));
@@ -262,5 +289,6 @@ CommandResult LayoutCommands::restoreDefaultPictures()
         if (step.failed() && first.done())
             first = step;
     }
+    mPictureChanged = std::move(told);
     return first;
 }

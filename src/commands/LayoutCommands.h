@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <array>
+#include <functional>
 
 class Document;
 class PicturePane;
@@ -49,12 +50,30 @@ public:
     // tmp1), 1 the back cover (Image2, tmp2), 2 the CD label (Image3, tmp3). The pane and its
     // working copy change together or not at all: refused when the file is no picture that can
     // be opened, failed (naming the working copy) when the working copy cannot be written.
-    [[nodiscard]] CommandResult putPicture(int pane, const QString &path);
+    [[nodiscard]] CommandResult putPicture(int pane, const QString &path)
+    {
+        return putPicture(pane, path, path);
+    }
+    // The same, the picture counted as coming from origin (empty: the pane's default picture),
+    // as a project names it.
+    [[nodiscard]] CommandResult putPicture(int pane, const QString &path, const QString &origin);
     // The same, for callers that only need to know whether the pane took the picture.
     [[nodiscard]] bool openPictureFile(int pane, const QString &path)
     {
         return putPicture(pane, path).done();
     }
+
+    // Told each time a pane shows another picture (an open, a drop, Reset All), with the file
+    // it came from (empty for the pane's default picture) and a file that holds it now (its
+    // working copy, unless that could not be written).
+    using PictureChanged =
+        std::function<void(int pane, const QString &origin, const QString &shown)>;
+    void setPictureChanged(PictureChanged changed) { mPictureChanged = std::move(changed); }
+    // Shows a picture kept earlier again, as coming from origin; not told as a change.
+    [[nodiscard]] CommandResult restorePicture(int pane, const QString &kept,
+                                               const QString &origin);
+    // The file each pane's picture came from; empty for its default or built-in picture.
+    [[nodiscard]] const std::array<QString, paneCount> &pictureOrigins() const { return mOrigin; }
 
     [[nodiscard]] const Fields &fields() const { return mFields; }
     [[nodiscard]] Document &document() const { return mDocument; }
@@ -79,4 +98,6 @@ private:
     // small copy: its working copy once that is written, until then the file it came from
     // (at start, the built-in picture).
     std::array<QString, paneCount> mPictureSource;
+    std::array<QString, paneCount> mOrigin;
+    PictureChanged mPictureChanged;
 };

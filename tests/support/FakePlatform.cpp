@@ -11,6 +11,13 @@ MessageBoxes::Answer FakeMessageBoxes::confirm(QWidget *, const QString &text, c
     return answers.isEmpty() ? Answer::Cancel : answers.takeFirst();
 }
 
+MessageBoxes::SaveAnswer FakeMessageBoxes::askToSave(QWidget *, const QString &text,
+                                                     const QString &title)
+{
+    shown.append({text, title, true, Icon::Exclamation});
+    return saveAnswers.isEmpty() ? SaveAnswer::Cancel : saveAnswers.takeFirst();
+}
+
 bool FakeFileDialogs::answer(FileDialogState &state, bool save, bool folder)
 {
     shown.append({save, state, folder});

@@ -28,10 +28,13 @@ public:
         Icon icon;
     };
     QList<Answer> answers;
+    // For askToSave: Cancel when empty.
+    QList<SaveAnswer> saveAnswers;
     QList<Shown> shown;
 
     void inform(QWidget *, const QString &text, const QString &title, Icon icon) override;
     Answer confirm(QWidget *, const QString &text, const QString &title) override;
+    SaveAnswer askToSave(QWidget *, const QString &text, const QString &title) override;
 };
 
 class FakeFileDialogs : public FileDialogs

@@ -1,0 +1,154 @@
+#include "commands/EditCommands.h"
+
+#include "model/document/Document.h"
+#include "model/document/DocumentHistory.h"
+#include "platform/ProgramFolder.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+enum class Key { None, Undo, Redo };
+
+Key editKey(const QKeyEvent &event)
+{
+    if (event.matches(QKeySequence::Undo))
+        return Key::Undo;
+    if (event.matches(QKeySequence::Redo) ||
+        event.keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
+        return Key::Redo;
+    return Key::None;
+}
+} // namespace
+
+EditCommands::EditCommands(const CommandContext &context, Document &document,
+                           DocumentHistory &history, LayoutCommands &layout)
+    : mContext(context), mDocument(document), mHistory(history), mLayout(layout),
+      mKept(ProgramFolder::path())
+{
+    mHistory.setPictureRestorer([this](int pane, const DocumentHistory::Picture &picture) {
+        // No kept copy: the pane's built-in picture, as at start.
+        CommandResult put = mLayout.restorePicture(pane, picture.kept, picture.origin);
+        if (!put.done() && mPictureProblem.done())
+            mPictureProblem = CommandResult::failure(put.file, put.error);
+        return put.done();
+    });
+    mLayout.setPictureChanged([this](int pane, const QString &origin, const QString &shown) {
+        pictureChanged(pane, origin, shown);
+    });
+    connect(&mHistory, &DocumentHistory::stepsChanged, this, &EditCommands::showActions);
+    connect(&mHistory, &DocumentHistory::stepsDropped, this,
+            [this] { mKept.release(mHistory.keptFiles()); });
+    // Typing in a field is one step until the focus leaves it; the keys of undo are the
+    // document's there.
+    for (QLineEdit *field : mLayout.fields()) {
+        if (!field)
+            continue;
+        connect(field, &QLineEdit::editingFinished, this, [this] { mHistory.seal(); });
+        field->installEventFilter(this);
+    }
+}
+
+EditCommands::~EditCommands()
+{
+    mLayout.setPictureChanged({});
+    mHistory.setPictureRestorer({});
+}
+
+void EditCommands::setActions(QAction *undo, QAction *redo)
+{
+    mUndo = undo;
+    mRedo = redo;
+    showActions();
+}
+
+void EditCommands::showActions()
+{
+    if (mUndo) {
+        const QString name = mHistory.undoName();
+        mUndo->setText(name.isEmpty() ? u"&Undo"_s : u"&Undo "_s + name);
+        mUndo->setEnabled(mHistory.canUndo());
+    }
+    if (mRedo) {
+        const QString name = mHistory.redoName();
+        mRedo->setText(name.isEmpty() ? u"&Redo"_s : u"&Redo "_s + name);
+        mRedo->setEnabled(mHistory.canRedo());
+    }
+}
+
+bool EditCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const Key key = editKey(*static_cast<QKeyEvent *>(event));
+    if (key == Key::None)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The press comes to the field, and so here, rather than to the window's entry.
+        event->accept();
+        return true;
+    }
+    QAction *action = key == Key::Undo ? mUndo : mRedo;
+    if (action && action->isEnabled())
+        action->trigger();
+    return true;
+}
+
+CommandResult EditCommands::undo()
+{
+    return go(false);
+}
+
+CommandResult EditCommands::redo()
+{
+    return go(true);
+}
+
+CommandResult EditCommands::go(bool forward)
+{
+    if (!(forward ? mHistory.canRedo() : mHistory.canUndo()))
+        return CommandResult::cancelled();
+    const Document::Content before = mDocument.content();
+    mPictureProblem = CommandResult::success();
+    (void)(forward ? mHistory.redo() : mHistory.undo());
+    // What orlenby.ini remembers follows, as when the change was made; the layout itself is
+    // written at exit.
+    CommandResult written;
+    const auto keep = [&written](const QString &file, const FileResult &result) {
+        if (written.done())
+            written = CommandResult::written(file, result);
+    };
+    const Document::Content &after = mDocument.content();
+    if (after.label != before.label)
+        keep(LabelSettings::filePath(), mDocument.saveLabel());
+    if (after.fill != before.fill)
+        keep(PictureFill::filePath(), mDocument.saveFill());
+    if (after.text != before.text)
+        keep(CoverText::filePath(), mDocument.saveText());
+    return mPictureProblem.failed() ? std::exchange(mPictureProblem, {}) : written;
+}
+
+void EditCommands::pictureChanged(int pane, const QString &origin, const QString &shown)
+{
+    QString kept = mKept.keep(shown);
+    // Without a copy, undo can only read the file again.
+    if (kept.isEmpty())
+        kept = shown;
+    mHistory.setPicture(pane, {origin, kept});
+    keepWithinBudget();
+}
+
+void EditCommands::setPictureBudget(qint64 bytes)
+{
+    mBudget = bytes;
+    keepWithinBudget();
+}
+
+void EditCommands::keepWithinBudget()
+{
+    while (mKept.bytes() > mBudget && mHistory.dropOldest())
+        mKept.release(mHistory.keptFiles());
+}
