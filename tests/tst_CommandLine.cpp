@@ -24,6 +24,8 @@ class TestCommandLine : public QObject
 private Q_SLOTS:
     void parse_data();
     void parse();
+    void projectToOpen_data();
+    void projectToOpen();
     void usageNamesEveryOption();
     void bytesThatAreNotText();
 };
@@ -107,6 +109,48 @@ void TestCommandLine::parse()
         return;
     QCOMPARE(cl.folder, folder.toUtf8());
     QCOMPARE(cl.commandArgs, bytes(commandArgs));
+}
+
+void TestCommandLine::projectToOpen_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("project"); // empty: wrong usage
+
+    QTest::newRow("a project") << QStringList{u"album.orlenby"_s} << u"album.orlenby"_s;
+    QTest::newRow("any case") << QStringList{u"/a/B.ORLENBY"_s} << u"/a/B.ORLENBY"_s;
+    QTest::newRow("after the folder")
+        << QStringList{u"--folder"_s, u"/p"_s, u"a.orlenby"_s} << u"a.orlenby"_s;
+    QTest::newRow("renamed, known by its start") << QStringList{u"RENAMED"_s} << u"RENAMED"_s;
+    QTest::newRow("another file") << QStringList{u"OTHER"_s} << QString();
+    QTest::newRow("two projects") << QStringList{u"a.orlenby"_s, u"b.orlenby"_s} << QString();
+}
+
+void TestCommandLine::projectToOpen()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, project);
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    // A project's first bytes: a zip whose first entry, "mimetype", names the type.
+    QByteArray start = QByteArray("PK\x03\x04") + QByteArray(26, '\0');
+    start[26] = 8; // the entry's name length
+    start += "mimetypeapplication/x-orlenby-project";
+    for (const auto &[name, bytes] :
+         {std::pair{"RENAMED", start}, std::pair{"OTHER", start.mid(1)}}) {
+        QFile file(dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const CommandLine cl = CommandLine::parse(bytes(arguments));
+    QDir::setCurrent(before);
+    if (project.isEmpty()) {
+        QCOMPARE(cl.action, CommandLine::Action::Error);
+        return;
+    }
+    QCOMPARE(cl.action, CommandLine::Action::Run);
+    QCOMPARE(cl.project, project.toUtf8());
 }
 
 void TestCommandLine::usageNamesEveryOption()

@@ -59,5 +59,7 @@ void Application::showMainWindow()
     mMain->show();
     if (mSplash)
         mSplash->close();
+    if (!mProject.isEmpty())
+        mMain->openProject(mProject);
     Q_EMIT mainWindowShown();
 }

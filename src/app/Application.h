@@ -21,6 +21,8 @@ public:
 
     // False when another instance runs; the notice has then been shown and nothing else done.
     [[nodiscard]] bool start();
+    // The project the window opens once it is shown, as the command line named it.
+    void setProject(const QString &path) { mProject = path; }
     [[nodiscard]] SplashWindow *splash() const;
     [[nodiscard]] MainWindow *mainWindow() const;
 
@@ -34,4 +36,5 @@ private:
     InstanceGuard &mGuard;
     QPointer<SplashWindow> mSplash;
     QPointer<MainWindow> mMain;
+    QString mProject;
 };

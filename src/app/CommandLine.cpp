@@ -8,6 +8,7 @@
 #include "app/TracksCommandLine.h"
 #include "model/settings/ProgramFiles.h"
 #include "platform/DisplayText.h"
+#include "platform/FileReader.h"
 #include "platform/NativePath.h"
 #include "platform/ProgramFolder.h"
 
@@ -22,6 +23,20 @@ QByteArrayList CommandLine::arguments(int argc, const char *const *argv)
     for (int i = 1; i < argc; ++i)
         list << QByteArray(argv[i]);
     return list;
+}
+
+bool CommandLine::isProjectArgument(const QByteArray &argument)
+{
+    if (argument.toLower().endsWith(".orlenby"))
+        return true;
+    // A project renamed: known by its first entry, as the file manager knows it.
+    QString path;
+    if (!NativePath::qtPath(argument, path).ok || !QFileInfo(path).isFile())
+        return false;
+    const FileReader::Result start = FileReader::read(path, 128);
+    static const QByteArray type = "application/x-orlenby-project";
+    return start.ok() && start.data.startsWith("PK\x03\x04") &&
+           start.data.mid(38, type.size()) == type;
 }
 
 CommandLine CommandLine::parse(const QByteArrayList &arguments)
@@ -64,7 +79,17 @@ CommandLine CommandLine::parse(const QByteArrayList &arguments)
         cl.action = Action::Project;
     else if (rest.first() == "thumbnail")
         cl.action = Action::Thumbnail;
-    else {
+    else if (isProjectArgument(rest.first())) {
+        // "orlenby ALBUM.orlenby", as a file manager starts the program for a project: the
+        // window opens it. One at a time: the window holds one project.
+        if (rest.size() > 1) {
+            cl.action = Action::Error;
+            cl.error = u"one project at a time: "_s + ArgumentParser::display(rest.at(1));
+            return cl;
+        }
+        cl.project = rest.first();
+        return cl;
+    } else {
         cl.action = Action::Error;
         cl.error = u"unknown argument: "_s + ArgumentParser::display(rest.first());
         return cl;
@@ -76,12 +101,14 @@ CommandLine CommandLine::parse(const QByteArrayList &arguments)
 QString CommandLine::usage()
 {
     return u"Usage:\n"
-           "  orlenby [--folder DIR]\n"_s +
+           "  orlenby [--folder DIR] [PROJECT]\n"_s +
            PrintCommandLine::usage(u"  "_s) + AlignCommandLine::usage(u"  "_s) +
            TracksCommandLine::usage(u"  "_s) + ProjectCommandLine::usage(u"  "_s) +
            ThumbnailCommandLine::usage(u"  "_s) +
            u"  orlenby [--folder DIR] presets\n"
            "  orlenby --help | --version\n"
+           "\n"
+           "PROJECT          a project file (.orlenby) to open in the window\n"
            "\n"
            "Options:\n"
            "  --folder DIR   keep the program's files (layout, pictures, settings) in DIR\n"

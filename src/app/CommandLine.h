@@ -24,11 +24,14 @@ struct CommandLine
     Action action = Action::Run;
     QByteArray folder;          // --folder DIR
     QByteArrayList commandArgs; // what follows the command's name
+    QByteArray project;         // Run: the project file to open in the window, as given
     QString error;              // why the line is wrong, for Action::Error
 
     [[nodiscard]] static QByteArrayList arguments(int argc, const char *const *argv); // no argv[0]
     [[nodiscard]] static CommandLine parse(const QByteArrayList &arguments);
     [[nodiscard]] static QString usage();
+    // A word that is not a command but names a project: a name ending in .orlenby, or a file.
+    [[nodiscard]] static bool isProjectArgument(const QByteArray &argument);
     // Makes --folder the program folder for a command; empty when that worked, else the line
     // that says why not. An empty folder keeps the usual one. Either way the folder is cleared
     // of what killed writes left there.

@@ -14,6 +14,7 @@
 #include "platform/QtPlatform.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -93,6 +94,11 @@ int main(int argc, char *argv[])
     QtPlatform platform;
     InstanceLock lock;
     Application application(platform.platform(), lock);
+    if (!cl.project.isEmpty()) {
+        QString project;
+        if (NativePath::qtPath(cl.project, project).ok)
+            application.setProject(QFileInfo(project).absoluteFilePath());
+    }
     if (!application.start())
         return 0;
     return app.exec();

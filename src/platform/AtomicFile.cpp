@@ -245,6 +245,7 @@ public:
     ~Device() override { closeFd(); }
 
     int fd() const { return mFd; }
+    void setWriteBack(bool on) { mWriteBack = on; }
     int failure() const { return mError; }
     qint64 written() const { return mWritten; }
     bool isSequential() const override { return false; }
@@ -283,13 +284,30 @@ protected:
             done += n;
         }
         mWritten = std::max<qint64>(mWritten, pos() + done);
+        startWriteBack();
         return done;
     }
 
 private:
+    // A durable file is flushed to the disk before it takes the target's name. For a large one
+    // (a packed project's photos) that flush would wait for every byte at the end; asking the
+    // kernel to start writing each few megabytes as they come lets the disk work while the
+    // rest is still being copied, so the final flush finds little left to do.
+    void startWriteBack()
+    {
+        constexpr qint64 step = qint64(8) << 20;
+        if (!mWriteBack || mWritten - mWriteBackFrom < step)
+            return;
+        (void)::sync_file_range(mFd, off_t(mWriteBackFrom), off_t(mWritten - mWriteBackFrom),
+                                SYNC_FILE_RANGE_WRITE);
+        mWriteBackFrom = mWritten;
+    }
+
     int mFd;
     int mError = 0;
     qint64 mWritten = 0;
+    bool mWriteBack = true;
+    qint64 mWriteBackFrom = 0;
 };
 
 AtomicFile::AtomicFile(const QString &target) : mTarget(target), mNative(QFile::encodeName(target))
@@ -395,6 +413,7 @@ FileResult AtomicFile::open()
         (void)::fchmod(fd, defaultMode());
     }
     mDevice = std::make_unique<Device>(fd);
+    mDevice->setWriteBack(mDurable);
     return FileResult::success();
 }
 
