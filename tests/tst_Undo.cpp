@@ -12,6 +12,7 @@
 #include "model/document/Document.h"
 #include "model/document/DocumentHistory.h"
 #include "model/document/PictureFill.h"
+#include "model/pictures/KeptPictures.h"
 #include "ui_frmMain.h"
 #include "widgets/PicturePane.h"
 #include "widgets/PreviewEngine.h"
@@ -112,6 +113,7 @@ private Q_SLOTS:
     void undoKeepsOrlenbyIniInStep();
     void oldestStepsGo();
     void keptPicturesStayWithinTheirBudget();
+    void leftoverFoldersOfAKilledWindowGo();
     void modifiedFollowsTheSavedStep();
 };
 
@@ -369,6 +371,32 @@ void TestUndo::oldestStepsGo()
 
 // The pictures undo keeps go with the steps that need them; past the budget the oldest
 // steps go, and their pictures with them.
+void TestUndo::leftoverFoldersOfAKilledWindowGo()
+{
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto make = [&](const QString &file) {
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(file)).path()));
+        QFile f(dir.filePath(file));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    };
+    make(u".undo-a1B2c3/picture1"_s);
+    make(u".undo-note/picture1"_s); // not a name the window gives its folder
+    make(u"elsewhere/photo.jpg"_s);
+    // A link by the right name is never followed: what it leads to stays.
+    QVERIFY(QFile::link(dir.filePath(u"elsewhere"_s), dir.filePath(u".undo-LINK01"_s)));
+
+    QCOMPARE(KeptPictures::removeLeftovers(dir.path()), QStringList{u".undo-a1B2c3"_s});
+    QVERIFY(!QFileInfo::exists(dir.filePath(u".undo-a1B2c3"_s)));
+    QVERIFY(QFileInfo::exists(dir.filePath(u".undo-note/picture1"_s)));
+    QVERIFY(QFileInfo::exists(dir.filePath(u"elsewhere/photo.jpg"_s)));
+    // A window running now keeps its own folder until it is done with it.
+    KeptPictures running(dir.path());
+    make(u"tmp1"_s);
+    QVERIFY(!running.keep(dir.filePath(u"tmp1"_s)).isEmpty());
+}
+
 void TestUndo::keptPicturesStayWithinTheirBudget()
 {
     Fixture fx;

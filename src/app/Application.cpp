@@ -3,6 +3,7 @@
 #include "BuildInfo.h"
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
+#include "model/pictures/KeptPictures.h"
 #include "model/settings/ProgramFiles.h"
 #include "platform/InstanceGuard.h"
 #include "platform/MessageBoxes.h"
@@ -41,6 +42,7 @@ bool Application::start()
     // What a killed write left in the folder. Only files untouched for minutes go, so a
     // command-line run writing there now keeps its own.
     (void)ProgramFiles::removeStaleTemporaries();
+    (void)KeptPictures::removeLeftovers(ProgramFolder::path());
     mSplash = new SplashWindow;
     mSplash->setAttribute(Qt::WA_DeleteOnClose);
     connect(mSplash, &SplashWindow::finished, this, &Application::showMainWindow);

@@ -2,6 +2,7 @@
 
 #include "platform/Logging.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <unistd.h>
@@ -49,4 +50,20 @@ qint64 KeptPictures::bytes() const
     for (const QString &f : mFiles)
         total += QFileInfo(f).size();
     return total;
+}
+
+QStringList KeptPictures::removeLeftovers(const QString &parent)
+{
+    QStringList removed;
+    const QDir dir(parent);
+    // The names QTemporaryDir gives: ".undo-" and six characters. A link is never followed.
+    for (const QFileInfo &info :
+         dir.entryInfoList({u".undo-??????"_s}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
+        if (QDir(info.absoluteFilePath()).removeRecursively())
+            removed << info.fileName();
+        else
+            qCWarning(lcPictures) << "cannot remove undo's leftover folder"
+                                  << info.absoluteFilePath();
+    }
+    return removed;
 }

@@ -27,6 +27,11 @@ public:
     [[nodiscard]] qint64 bytes() const;
     [[nodiscard]] QStringList files() const { return mFiles; }
 
+    // A window that was killed leaves its folder behind. Only the window that holds the
+    // program folder's lock keeps pictures there, so at its start every such folder in parent
+    // is a leftover: they are removed, and their names returned.
+    static QStringList removeLeftovers(const QString &parent);
+
 private:
     QString mParent;
     std::unique_ptr<QTemporaryDir> mFolder;
