@@ -3,6 +3,7 @@
 // editing the table and the album's fields, what OK and Cancel do to the document, stopping
 // a read, the MusicBrainz look-up against a small server of the test's own on 127.0.0.1 with
 // the choice of a release and its front cover, and the back pane showing the list.
+#include "AudioFixture.h"
 #include "CommandFixture.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
@@ -42,26 +43,8 @@ namespace {
 
 using Column = TrackImportDialog::Column;
 
-// Runs a fixture tool; empty when it worked, else why not.
-QString run(const QString &program, const QStringList &arguments)
-{
-    if (QStandardPaths::findExecutable(program).isEmpty())
-        return u"no %1 here"_s.arg(program);
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return u"%1 failed: %2"_s.arg(program,
-                                      QString::fromLocal8Bit(process.readAllStandardError()));
-    return {};
-}
-
-QString tone(const QString &path, double seconds)
-{
-    return run(u"sox"_s, {u"-n"_s, u"-r"_s, u"8000"_s, u"-c"_s, u"1"_s, u"-b"_s, u"16"_s, u"-e"_s,
-                          u"signed-integer"_s, path, u"synth"_s, QString::number(seconds),
-                          u"sine"_s, u"440"_s});
-}
+using AudioFixture::run;
+using AudioFixture::tone;
 
 // An album folder: two tagged FLAC files and an untagged WAV named by its file name.
 QString makeAlbum(const QString &folder)

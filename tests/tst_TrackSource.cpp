@@ -2,6 +2,7 @@
 // formats, cue sheets, playlists, typed lists and tables of contents. The audio files are made
 // here with sox and the encoders and taggers (M4A files are written byte by byte); a test whose
 // tool is missing is skipped.
+#include "AudioFixture.h"
 #include "M4aFile.h"
 #include "model/tracks/TrackSource.h"
 #include "model/tracks/TrackTime.h"
@@ -24,27 +25,8 @@ namespace {
 // 8 kHz audio has frames of 72 ms, and LAME adds about two.
 constexpr qint64 toleranceMs = 200;
 
-// Runs a fixture tool; empty when it worked, else why not (a missing tool says so).
-QString run(const QString &program, const QStringList &arguments)
-{
-    if (QStandardPaths::findExecutable(program).isEmpty())
-        return u"no %1 here"_s.arg(program);
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0)
-        return u"%1 failed: %2"_s.arg(program,
-                                      QString::fromLocal8Bit(process.readAllStandardError()));
-    return {};
-}
-
-// Silence-free audio of the given length: a sine, mono, 8 kHz, 16 bits.
-QString tone(const QString &path, double seconds)
-{
-    return run(u"sox"_s, {u"-n"_s, u"-r"_s, u"8000"_s, u"-c"_s, u"1"_s, u"-b"_s, u"16"_s, u"-e"_s,
-                          u"signed-integer"_s, path, u"synth"_s, QString::number(seconds),
-                          u"sine"_s, u"440"_s});
-}
+using AudioFixture::run;
+using AudioFixture::tone;
 
 void write(const QString &path, const QByteArray &bytes)
 {
