@@ -57,7 +57,7 @@ void DocumentHistory::setLimit(int steps)
     Q_EMIT stepsChanged();
 }
 
-void DocumentHistory::reset(const Pictures &pictures)
+void DocumentHistory::reset(Pictures pictures)
 {
     const bool wasModified = isModified();
     mStates.clear();

@@ -55,7 +55,8 @@ public:
     [[nodiscard]] int limit() const { return mLimit; }
 
     // Forgets every step: what the document holds now, with these pictures, is where undo stops.
-    void reset(const Pictures &pictures);
+    // Takes the pictures by value: they may be the current step's, which this forgets.
+    void reset(Pictures pictures);
     void reset() { reset(pictures()); }
 
     // A pane shows another picture.

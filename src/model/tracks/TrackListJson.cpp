@@ -54,7 +54,8 @@ bool readNumber(const QJsonObject &object, QLatin1StringView key, qint64 low, qi
         return true;
     }
     const double d = v.toDouble(-1);
-    if (!v.isDouble() || d != double(qint64(d)) || d < double(low) || d > double(high)) {
+    // The range first: a double beyond it has no integer to compare with.
+    if (!v.isDouble() || !(d >= double(low) && d <= double(high)) || d != double(qint64(d))) {
         error = u"\"%1\" is not a whole number from %2 to %3"_s.arg(key).arg(low).arg(high);
         return false;
     }
