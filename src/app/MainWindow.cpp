@@ -618,7 +618,16 @@ void MainWindow::tellOnce(const CommandResult &result, const QString &what)
     tell(result, what);
 }
 
-bool MainWindow::shutDown()
+void MainWindow::endUnasked()
+{
+    if (mEnded)
+        return;
+    trace(u"endUnasked"_s);
+    (void)shutDown(false);
+    close();
+}
+
+bool MainWindow::shutDown(bool ask)
 {
     const CommandResult pictures = mLayout->restoreDefaultPictures();
     trace(u"restoreDefaultPictures"_s);
@@ -626,7 +635,10 @@ bool MainWindow::shutDown()
     trace(u"saveCurrentSettings"_s);
     // What the user set up would be lost without a word: say so, and let them stay to save it
     // elsewhere.
-    if (const CommandResult &lost = layout.failed() ? layout : pictures; lost.failed()) {
+    if (const CommandResult &lost = layout.failed() ? layout : pictures; lost.failed() && !ask) {
+        qCWarning(lcFiles).noquote()
+            << DisplayText::of(lost.file) << "could not be written at the end:" << lost.error;
+    } else if (lost.failed()) {
         trace(u"cannotKeep"_s);
         mConfirming = true;
         const MessageBoxes::Answer answer = mPlatform.messages->confirm(

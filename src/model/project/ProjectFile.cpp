@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -34,6 +35,7 @@ constexpr std::array<QLatin1StringView, 3> kPanes{"front"_L1, "back"_L1, "label"
 constexpr char kMimeEntry[] = "mimetype";
 constexpr char kJsonEntry[] = "project.json";
 constexpr QLatin1StringView kFormat{"orlenby-project"};
+constexpr double kLargestVersion = 2147483647;
 constexpr QByteArrayView kZipStart{"PK\x03\x04", 4};
 // Past this an entry is checked for its packing ratio: small ones cannot make a bomb.
 constexpr qint64 kRatioFloor = qint64(1) << 20;
@@ -643,8 +645,11 @@ ProjectFile::Opened ArchiveReader::read()
         return refuse(u"its project.json does not describe an Orlenby project"_s);
     const QJsonValue version = root->value("version"_L1);
     const double v = version.toDouble(-1);
-    if (!version.isDouble() || v < 1 || v != double(qint64(v)))
+    if (!version.isDouble() || v < 1 || v != std::floor(v))
         return refuse(u"its project.json gives no version as a whole number"_s);
+    // Beyond any version there will be, and past what a whole number here can hold.
+    if (v > kLargestVersion)
+        return refuse(u"its project.json gives a version too large to be one"_s);
     const QJsonValue document = root->value("document"_L1);
     if (!document.isObject())
         return refuse(u"its project.json holds no document"_s);
