@@ -134,6 +134,11 @@ int main(int argc, char **argv)
     const QString tmp = dir.filePath(u"tmp"_s);
     QDir().mkpath(tmp);
     qputenv("TMPDIR", QFile::encodeName(tmp));
+    // As in a desktop session: without it Qt makes a runtime folder of its own in TMPDIR.
+    const QString runtime = dir.filePath(u"runtime"_s);
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
     const auto listing = [&] {
         return QDir(dir.path())
             .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);

@@ -6,15 +6,14 @@
 #include "model/page/CoverThumbnail.h"
 #include "model/pictures/PictureBudget.h"
 #include "model/pictures/PictureCache.h"
+#include "model/pictures/PngWriter.h"
 #include "model/project/ProjectFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/DisplayText.h"
 #include "platform/MemoryFile.h"
 #include "platform/NativePath.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageWriter>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -124,16 +123,12 @@ QByteArray ThumbnailCommandLine::png(const Parsed &parsed, QString &error)
         error = u"project %1: %2"_s.arg(shown, why);
         return {};
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // zlib's fastest level: a thumbnail is small, and made again whenever it is lost.
-    writer.setCompression(1);
-    if (!writer.write(drawn.image)) {
-        error = u"project %1: the PNG could not be made: %2"_s.arg(shown, writer.errorString());
-        return {};
-    }
+    // Written by libpng itself at its fastest level: Qt's writer would first look through
+    // every picture plugin installed.
+    QString why;
+    QByteArray bytes = PngWriter::encode(drawn.image, why);
+    if (bytes.isEmpty())
+        error = u"project %1: the PNG could not be made: %2"_s.arg(shown, why);
     return bytes;
 }
 
