@@ -582,6 +582,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
                 : mPlatform.messages->confirm(this, u"           END PROGRAM ?"_s,
                                               u"Please Confirm "_s) == MessageBoxes::Answer::Ok;
     mConfirming = false;
+    // Ended while it asked (a signal to end): already shut down.
+    if (mEnded) {
+        event->accept();
+        return;
+    }
     if (!go) {
         trace(u"cancelled"_s);
         event->ignore();

@@ -55,6 +55,15 @@ for signal in TERM INT; do
   [ "$(md5sum <"$WORK/album.orlenby")" = "$project_sum" ] || fail "SIG$signal: the project changed"
 done
 
+# A question open (the exit's own confirmation) does not hold the end up.
+start_with_project asking
+main=$(window_of "$(pid_of asking)" "$MAIN_SIZE" "album - $TITLE")
+press "$main" alt+f
+press "$main" e
+wait_for 60 has_window "$(pid_of asking)" '.*' 'Please Confirm ' || fail "File > Exit did not ask"
+ends asking TERM
+[ -z "$(scratch_in "$FOLDER")" ] || fail "SIGTERM while asking left scratch: $(scratch_in "$FOLDER")"
+
 # Killed outright, the window leaves its scratch; the next start removes it.
 start_with_project killed
 kill -KILL "$(pid_of killed)"
