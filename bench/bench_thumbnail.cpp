@@ -14,7 +14,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/wait.h>
@@ -139,11 +141,6 @@ int main(int argc, char **argv)
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    const auto listing = [&] {
-        return QDir(dir.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    };
-    QStringList before = listing();
 
     constexpr int rounds = 5;
     constexpr double targetMs = 300;
@@ -168,9 +165,12 @@ int main(int argc, char **argv)
         gdkPeak << g.peakMB;
     }
     QFile::remove(QString::fromLocal8Bit(gdkPng));
-    before << u"thumb.png"_s << u"scaled.ppm"_s;
-    before.sort();
-    before.removeDuplicates();
+    // Every name made in the two folders while the thumbnails run, even one removed again.
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    const std::array<QString, 2> watched{dir.path(), tmp};
+    for (const QString &folder : watched)
+        (void)inotify_add_watch(watch, QFile::encodeName(folder).constData(),
+                                IN_CREATE | IN_MOVED_TO);
     const char *names[] = {"linked", "packed"};
     for (qsizetype k = 0; k < projects.size(); ++k) {
         QList<double> ms, cpu, peak;
@@ -189,12 +189,23 @@ int main(int argc, char **argv)
     }
     std::printf("  gdk-pixbuf-thumbnailer -s 256: %6.0f ms wall, %6.0f ms CPU, peak %6.1f MB\n",
                 median(gdkMs), median(gdkCpu), median(gdkPeak));
-    const QStringList left =
-        QDir(tmp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    QStringList after = listing();
-    std::printf("  written besides the PNG: %s\n", left.isEmpty() && after == before
-                                                       ? "nothing"
-                                                       : qPrintable((left + after).join(u", "_s)));
+    QStringList made;
+    alignas(inotify_event) char events[16384];
+    for (ssize_t n; (n = ::read(watch, events, sizeof events)) > 0;) {
+        for (char *at = events; at < events + n;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(at);
+            const QString name = event->len ? QFile::decodeName(event->name) : QString();
+            // The PNG itself, and the temporary name it is written under where the file system
+            // has no unnamed temporary files.
+            const bool png = name == u"thumb.png"_s || name.startsWith(u".thumb.png."_s);
+            if (!png && !made.contains(name))
+                made << name;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    std::printf("  made besides the PNG, here or in TMPDIR: %s\n",
+                made.isEmpty() ? "nothing" : qPrintable(made.join(u", "_s)));
     std::printf("  djpeg -scale 1/8: %6.0f ms wall, %6.0f ms CPU (the decode alone)\n",
                 median(djpegMs), median(djpegCpu));
     return ok ? 0 : 1;
