@@ -27,7 +27,11 @@ extern "C" void onEndSignal(int signal)
 
 EndSignals::EndSignals(QObject *parent) : QObject(parent)
 {
-    if (gWriteEnd >= 0 || ::pipe2(mPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (gWriteEnd >= 0) {
+        qCWarning(lcFiles) << "the end signals are already taken";
+        return;
+    }
+    if (::pipe2(mPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         qCWarning(lcFiles) << "no pipe for the end signals:" << std::strerror(errno);
         mPipe[0] = mPipe[1] = -1;
         return;
