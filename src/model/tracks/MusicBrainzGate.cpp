@@ -1,0 +1,158 @@
+#include "model/tracks/MusicBrainzGate.h"
+
+#include "model/tracks/MusicBrainz.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class Descriptor
+{
+public:
+    explicit Descriptor(int fd) : mFd(fd) {}
+    ~Descriptor()
+    {
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    [[nodiscard]] int get() const { return mFd; }
+
+private:
+    int mFd;
+};
+
+// A folder that is the user's own and that nobody else may write into; private: nobody else
+// may even look.
+bool ownFolder(int fd, bool privateToUser)
+{
+    struct stat st
+    {
+    };
+    return ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & (privateToUser ? 077 : 022)) == 0;
+}
+
+bool ownFolder(const QString &path, bool privateToUser)
+{
+    const Descriptor fd(
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.get() >= 0 && ownFolder(fd.get(), privateToUser);
+}
+
+// The start booked in the server's file: no sooner than earliest, nor than a gap after the
+// last request booked there by any run. Nothing when the file cannot be used.
+std::optional<qint64> bookInFile(const QString &folder, const QString &server, qint64 nowMs,
+                                 qint64 earliest, qint64 gapMs)
+{
+    const Descriptor dir(
+        ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0 || !ownFolder(dir.get(), false)) {
+        qCInfo(lcMusicBrainz) << "request times not shared with other runs:" << folder
+                              << "is not a folder of this user's own";
+        return std::nullopt;
+    }
+    const QByteArray name = QFile::encodeName(MusicBrainzGate::fileName(server));
+    const Descriptor file(
+        ::openat(dir.get(), name.constData(),
+                 O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600));
+    struct stat st
+    {
+    };
+    if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::getuid()) {
+        qCInfo(lcMusicBrainz) << "request times not shared with other runs: cannot use"
+                              << QDir(folder).filePath(MusicBrainzGate::fileName(server));
+        return std::nullopt;
+    }
+    // Another run holds the lock only while it reads and writes a number; one that stopped
+    // with it held has let go (flock ends with the process), so a short wait is enough.
+    bool locked = false;
+    for (int attempt = 0; attempt < 250 && !locked; ++attempt) {
+        locked = ::flock(file.get(), LOCK_EX | LOCK_NB) == 0;
+        if (!locked && errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        if (!locked)
+            QThread::msleep(2);
+    }
+    if (!locked) {
+        qCInfo(lcMusicBrainz) << "request times not shared with other runs: cannot lock"
+                              << QDir(folder).filePath(MusicBrainzGate::fileName(server));
+        return std::nullopt;
+    }
+    char text[32] = {};
+    const ssize_t got = ::pread(file.get(), text, sizeof text - 1, 0);
+    bool ok = false;
+    const qint64 last = got > 0 ? QByteArray(text, got).trimmed().toLongLong(&ok) : 0;
+    qint64 start = earliest;
+    // A number that does not read (a run stopped in mid-write) or lies too far ahead counts
+    // for nothing: the gate is a courtesy to the server, not a lock.
+    if (ok && last <= nowMs + MusicBrainzGate::maxAheadMs)
+        start = qMax(start, last + gapMs);
+    const QByteArray out = QByteArray::number(start) + '\n';
+    if (::ftruncate(file.get(), 0) != 0 ||
+        ::pwrite(file.get(), out.constData(), size_t(out.size()), 0) != out.size())
+        qCInfo(lcMusicBrainz) << "cannot write the last request's time:" << qt_error_string(errno);
+    return start;
+}
+
+} // namespace
+
+qint64 MusicBrainzGate::reserve(const QString &folder, const QString &server, qint64 nowMs,
+                                qint64 gapMs)
+{
+    QMutexLocker lock(&mMutex);
+    const auto next = mNext.constFind(server);
+    qint64 start = next == mNext.cend() ? nowMs : qMax(nowMs, *next);
+    if (!folder.isEmpty())
+        start = bookInFile(folder, server, nowMs, start, gapMs).value_or(start);
+    mNext.insert(server, start + gapMs);
+    return start - nowMs;
+}
+
+QString MusicBrainzGate::defaultFolder()
+{
+    // Read here rather than through QStandardPaths, which warns on standard error when the
+    // variable is missing or the folder is not private.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.startsWith(u'/') && ownFolder(runtime, true))
+        return runtime;
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.startsWith(u'/') || !QDir().mkpath(cache))
+        return {};
+    const QString folder = QDir(cache).filePath(u"orlenby"_s);
+    if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    return ownFolder(folder, false) ? folder : QString();
+}
+
+QString MusicBrainzGate::fileName(const QString &server)
+{
+    QString name = u"orlenby-requests-"_s;
+    for (const QChar c : server.left(200)) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                           (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+        name += plain ? c : u'_';
+    }
+    return name;
+}
+
+MusicBrainzGate &MusicBrainzGate::shared()
+{
+    static MusicBrainzGate gate;
+    return gate;
+}
