@@ -295,6 +295,8 @@ void TestMusicBrainz::lookUpByDiscId()
     QCOMPARE(request.target, "/ws/2/discid/az9JLhYBH_X9joNJsZiFF.sbzwo-"
                              "?inc=recordings+artist-credits&cdstubs=no&fmt=json");
     QCOMPARE(request.headers.value("accept"), "application/json");
+    // Nothing compressed, which could unpack to far more than it seems.
+    QCOMPARE(request.headers.value("accept-encoding"), "identity");
     const QByteArray agent = request.headers.value("user-agent");
     QVERIFY2(QRegularExpression(u"^Orlenby/\\d+\\.\\d+\\.\\d+ \\( \\S+ \\)$"_s)
                  .match(QString::fromLatin1(agent))

@@ -45,6 +45,9 @@ void send(QNetworkAccessManager &network, const QUrl &url,
     request.setHeader(QNetworkRequest::UserAgentHeader, MusicBrainz::userAgent());
     if (options.json)
         request.setRawHeader("Accept", "application/json");
+    // Uncompressed: the answers are small, and a compressed one could unpack to gigabytes
+    // out of a few kilobytes before any limit here sees it.
+    request.setRawHeader("Accept-Encoding", "identity");
     // Followed here, through the gate, and only so far.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
@@ -139,6 +142,8 @@ void send(QNetworkAccessManager &network, const QUrl &url,
                 fetched.failure = state->failure;
             else if (fetched.status == 0 && reply->error() != QNetworkReply::NoError)
                 fetched.failure = service + u" could not be reached: "_s + reply->errorString();
+            else if (reply->error() != QNetworkReply::NoError && fetched.status / 100 == 2)
+                fetched.failure = service + u"'s answer broke off: "_s + reply->errorString();
             else
                 fetched.body = std::move(state->body);
             done(fetched);
