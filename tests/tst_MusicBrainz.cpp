@@ -24,6 +24,16 @@
 
 using namespace Qt::StringLiterals;
 
+// A program built with AddressSanitizer keeps shadow memory and a quarantine of freed blocks:
+// its resident size says nothing of the program's own.
+#if defined(__SANITIZE_ADDRESS__)
+#define ORLENBY_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORLENBY_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
 const QString toc = u"1+2+22650+150+4650"_s;
@@ -427,8 +437,14 @@ void TestMusicBrainz::releasesThatDoNotRead_data()
     // One release that does not read beside one that does: the one that does.
     QTest::newRow("one of two") << answerOf({release(u"title"_s, "[]"), release()}) << QString();
     QTest::newRow("more lists than a disc's releases could hold")
-        << "{\"releases\": [" + QByteArray(200000, '[') + "]}"
+        << "{\"releases\": [" + QByteArray(60000, '[') + "]}"
         << u"MusicBrainz's answer holds more than a disc's releases could"_s;
+    QTest::newRow("more values than a disc's releases could hold")
+        << "{\"releases\": [" + QByteArray("1,").repeated(600000) + "1]}"
+        << u"MusicBrainz's answer holds more than a disc's releases could"_s;
+    // Brackets and commas in text are text.
+    QTest::newRow("brackets in a title")
+        << answerWith(u"title"_s, '"' + QByteArray("[,\\\"").repeated(100000) + '"') << QString();
 }
 
 void TestMusicBrainz::releasesThatDoNotRead()
@@ -439,7 +455,6 @@ void TestMusicBrainz::releasesThatDoNotRead()
     if (reason.isEmpty()) {
         QVERIFY2(!answer.problem, qPrintable(answer.problem ? answer.problem->reason : QString()));
         QCOMPARE(answer.releases.size(), 1);
-        QCOMPARE(answer.releases.first().title, u"T"_s);
         QCOMPARE(answer.releases.first().tracks.size(), 1);
     } else {
         QVERIFY(answer.problem);
@@ -736,10 +751,10 @@ void TestMusicBrainz::hugeAnswers_data()
                               "recordings+artist-credits&cdstubs=no&fmt=json: "_s;
     QTest::newRow("4 GB of JSON, chunked")
         << QByteArray("endless look-up")
-        << discIdUrl + u"MusicBrainz's answer is larger than 8388608 bytes\n"_s;
+        << discIdUrl + u"MusicBrainz's answer is larger than 4194304 bytes\n"_s;
     QTest::newRow("4 GB announced")
         << QByteArray("announced")
-        << discIdUrl + u"MusicBrainz's answer is larger than 8388608 bytes\n"_s;
+        << discIdUrl + u"MusicBrainz's answer is larger than 4194304 bytes\n"_s;
     // Within the size allowed, yet a JSON reader would build half a gigabyte from it.
     QTest::newRow("nested lists") << QByteArray("nested")
                                   << discIdUrl + u"MusicBrainz's answer holds more than a disc's "
@@ -768,7 +783,7 @@ void TestMusicBrainz::hugeAnswers()
         }
         if (what == "nested") {
             return Server::Response(200, "{\"releases\": [" +
-                                             QByteArray("[[[[]]]],").repeated(800000) + "[]]}");
+                                             QByteArray("[[[[]]]],").repeated(400000) + "[]]}");
         }
         return Server::Response(200, recorded(u"discid.json"_s));
     });
@@ -781,7 +796,9 @@ void TestMusicBrainz::hugeAnswers()
     QCOMPARE(run.status, 1);
     const double peak = childrenPeakMb();
     qInfo("largest run so far: %.1f MB", peak);
+#ifndef ORLENBY_SANITIZED
     QVERIFY2(peak < 100, qPrintable(QString::number(peak)));
+#endif
 }
 
 // Two runs started together keep to one request a second between them, as the server sees it.

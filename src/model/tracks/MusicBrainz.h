@@ -65,12 +65,13 @@ public:
         std::optional<Problem> problem;
     };
 
-    // A disc's answer, even one held by many releases of many discs each, stays far below
-    // these; the counts keep what the JSON reader builds from the bytes within bounds
-    // (it takes some 100 bytes for each object or list).
-    static constexpr qint64 maxAnswerBytes = qint64(8) << 20;
-    static constexpr qint64 maxAnswerContainers = 100000;
-    static constexpr qint64 maxAnswerValues = 1000000;
+    // A disc's answer, even one of 30 releases of two discs each, stays several times below
+    // these (under a megabyte, some 7000 objects and lists, 30000 values); the counts keep
+    // what the JSON reader builds from the bytes within bounds: it takes a hundred bytes and
+    // more for each object or list, some 35 MB at these limits.
+    static constexpr qint64 maxAnswerBytes = qint64(4) << 20;
+    static constexpr qint64 maxAnswerContainers = 50000;
+    static constexpr qint64 maxAnswerValues = 500000;
     // MusicBrainz asks for no more than one request a second from each client.
     static constexpr qint64 requestGapMs = 1000;
     static constexpr const char *notInMusicBrainz = "this disc is not in MusicBrainz";

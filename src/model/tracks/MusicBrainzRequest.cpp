@@ -159,7 +159,8 @@ void ask(QNetworkAccessManager &network, const QUrl &url,
         MusicBrainzRequest::serverKey(url), QDateTime::currentMSecsSinceEpoch(),
         MusicBrainz::requestGapMs);
     QPointer<QNetworkAccessManager> guard(&network);
-    QTimer::singleShot(wait, &network, [guard, url, options, requests, done] {
+    // Precise: a coarse timer may fire a little early, and the gap is the server's rule.
+    QTimer::singleShot(wait, Qt::PreciseTimer, &network, [guard, url, options, requests, done] {
         if (guard)
             send(*guard, url, options, requests, done);
     });
