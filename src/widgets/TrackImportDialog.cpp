@@ -102,6 +102,14 @@ QString line(const Problem &problem, bool withSubject)
     return text.endsWith(u'.') ? text : text + u'.';
 }
 
+// A look-up's line as a sentence of the status: the command line's words, with a capital.
+QString lookUpLine(const Problem &problem)
+{
+    QString text = line(problem, false);
+    text[0] = text.at(0).toUpper();
+    return text;
+}
+
 } // namespace
 
 TrackImportDialog::TrackImportDialog(const TrackList &list, const QString &title,
@@ -505,35 +513,32 @@ void TrackImportDialog::lookUp()
     QPointer<QNetworkAccessManager> asked(&network);
     say(u"Asking MusicBrainz..."_s);
     setWork(Work::LookingUp);
-    MusicBrainz::lookUp(
-        network, mMusicBrainz, mSource.discId, mSource.musicBrainzToc,
-        [this, asked](const MusicBrainz::Answer &answer) {
-            if (!asked || asked != mNetwork)
-                return;
-            setWork(Work::None);
-            if (answer.problem || answer.releases.isEmpty()) {
-                // The command line's sentence, as a sentence.
-                QString text = answer.problem
-                                   ? line(*answer.problem, false)
-                                   : QString::fromLatin1(MusicBrainz::notInMusicBrainz) + u'.';
-                text[0] = text.at(0).toUpper();
-                say(text + u" The list was kept."_s);
-            } else {
-                mReleases = answer.releases;
-                mReleaseList->clear();
-                for (const MusicBrainz::Release &r : mReleases)
-                    mReleaseList->addTopLevelItem(
-                        new QTreeWidgetItem(QStringList{r.title, r.artist, r.date, r.country}));
-                mReleaseList->setCurrentItem(mReleaseList->topLevelItem(0));
-                mReleaseList->show();
-                mUseRelease->show();
-                mReleaseList->setFocus();
-                say(mReleases.size() == 1 ? u"MusicBrainz knows one release of this disc."_s
-                                          : u"MusicBrainz knows %1 releases of this disc: choose "
-                                            "one."_s.arg(mReleases.size()));
-            }
-            Q_EMIT workFinished();
-        });
+    MusicBrainz::lookUp(network, mMusicBrainz, mSource.discId, mSource.musicBrainzToc,
+                        [this, asked](const MusicBrainz::Answer &answer) {
+                            if (!asked || asked != mNetwork)
+                                return;
+                            setWork(Work::None);
+                            if (answer.problem) {
+                                say(lookUpLine(*answer.problem) + u" The list was kept."_s);
+                            } else if (answer.releases.isEmpty()) {
+                                say(u"This disc is not in MusicBrainz. The list was kept."_s);
+                            } else {
+                                mReleases = answer.releases;
+                                mReleaseList->clear();
+                                for (const MusicBrainz::Release &r : mReleases)
+                                    mReleaseList->addTopLevelItem(new QTreeWidgetItem(
+                                        QStringList{r.title, r.artist, r.date, r.country}));
+                                mReleaseList->setCurrentItem(mReleaseList->topLevelItem(0));
+                                mReleaseList->show();
+                                mUseRelease->show();
+                                mReleaseList->setFocus();
+                                say(mReleases.size() == 1
+                                        ? u"MusicBrainz knows one release of this disc."_s
+                                        : u"MusicBrainz knows %1 releases of this disc: choose "
+                                          "one."_s.arg(mReleases.size()));
+                            }
+                            Q_EMIT workFinished();
+                        });
 }
 
 void TrackImportDialog::useRelease(int index)
@@ -566,7 +571,7 @@ void TrackImportDialog::fetchCover()
                                     return;
                                 setWork(Work::None);
                                 if (cover.problem) {
-                                    say(line(*cover.problem, false));
+                                    say(lookUpLine(*cover.problem));
                                 } else {
                                     mCover = cover.bytes;
                                     say(u"The front cover came: OK opens it in the front "
