@@ -556,29 +556,38 @@ void TestMusicBrainz::gateAcrossRuns()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QString::fromLatin1(MusicBrainzGate::fileName));
     MusicBrainzGate one, two;
     QCOMPARE(one.reserve(folder.path(), u"a"_s, 5000, 1000), 0);
     QCOMPARE(two.reserve(folder.path(), u"a"_s, 5200, 1000), 800);
     QCOMPARE(one.reserve(folder.path(), u"a"_s, 5200, 1000), 1800);
     QCOMPARE(two.reserve(folder.path(), u"b"_s, 5200, 1000), 0);
-    QFile kept(folder.filePath(MusicBrainzGate::fileName(u"a"_s)));
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), "7000\n");
+    const auto kept = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+    };
+    QCOMPARE(kept(), "7000 a\n5200 b\n");
+    // Requests whose second is over are forgotten.
+    QCOMPARE(MusicBrainzGate().reserve(folder.path(), u"c"_s, 7500, 1000), 0);
+    QCOMPARE(kept(), "7000 a\n7500 c\n");
 
-    const auto write = [&](const QString &server, const QByteArray &bytes) {
-        QFile file(folder.filePath(MusicBrainzGate::fileName(server)));
+    const auto write = [&path](const QByteArray &bytes) {
+        QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     };
-    // A time that does not read, or one far ahead (a clock that was set back), counts for
+    // Lines that do not read, and a time far ahead (a clock that was set back), count for
     // nothing.
-    write(u"c"_s, "12ab\n");
+    write("12ab c\n\n5400\n" + QByteArray::number(5000 + MusicBrainzGate::maxAheadMs + 1) +
+          " d\n5200 e\n");
     QCOMPARE(MusicBrainzGate().reserve(folder.path(), u"c"_s, 5000, 1000), 0);
-    write(u"d"_s, QByteArray::number(5000 + MusicBrainzGate::maxAheadMs + 1));
     QCOMPARE(MusicBrainzGate().reserve(folder.path(), u"d"_s, 5000, 1000), 0);
+    QCOMPARE(MusicBrainzGate().reserve(folder.path(), u"e"_s, 5000, 1000), 1200);
+    QCOMPARE(kept(), "5000 c\n5000 d\n6200 e\n");
     // A link in the file's place is not followed.
+    QVERIFY(QFile::remove(path));
     const QString target = folder.filePath(u"elsewhere"_s);
-    QVERIFY(QFile::link(target, folder.filePath(MusicBrainzGate::fileName(u"e"_s))));
+    QVERIFY(QFile::link(target, path));
     QCOMPARE(MusicBrainzGate().reserve(folder.path(), u"e"_s, 5000, 1000), 0);
     QVERIFY(!QFile::exists(target));
     // A folder others may write into is not used.
@@ -586,9 +595,6 @@ void TestMusicBrainz::gateAcrossRuns()
     QVERIFY(QFile::setPermissions(folder.filePath(u"open"_s), QFile::Permissions(0x7777)));
     QCOMPARE(MusicBrainzGate().reserve(folder.filePath(u"open"_s), u"f"_s, 5000, 1000), 0);
     QVERIFY(QDir(folder.filePath(u"open"_s)).isEmpty());
-    // The file names a server by what may stand in a file name.
-    QCOMPARE(MusicBrainzGate::fileName(u"https://musicbrainz.org:443"_s),
-             u"orlenby-requests-https___musicbrainz.org_443"_s);
 }
 
 void TestMusicBrainz::cover_data()

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QMutexLocker>
 #include <QStandardPaths>
 #include <QThread>
@@ -54,11 +55,12 @@ bool ownFolder(const QString &path, bool privateToUser)
     return fd.get() >= 0 && ownFolder(fd.get(), privateToUser);
 }
 
-// The start booked in the server's file: no sooner than earliest, nor than a gap after the
-// last request booked there by any run. Nothing when the file cannot be used.
+// The start booked in the folder's file: no sooner than earliest, nor than a gap after the
+// last request to the server booked there by any run. Nothing when the file cannot be used.
 std::optional<qint64> bookInFile(const QString &folder, const QString &server, qint64 nowMs,
                                  qint64 earliest, qint64 gapMs)
 {
+    const QString path = QDir(folder).filePath(QString::fromLatin1(MusicBrainzGate::fileName));
     const Descriptor dir(
         ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0 || !ownFolder(dir.get(), false)) {
@@ -66,20 +68,18 @@ std::optional<qint64> bookInFile(const QString &folder, const QString &server, q
                               << "is not a folder of this user's own";
         return std::nullopt;
     }
-    const QByteArray name = QFile::encodeName(MusicBrainzGate::fileName(server));
     const Descriptor file(
-        ::openat(dir.get(), name.constData(),
+        ::openat(dir.get(), MusicBrainzGate::fileName,
                  O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600));
     struct stat st
     {
     };
     if (file.get() < 0 || ::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
         st.st_uid != ::getuid()) {
-        qCInfo(lcMusicBrainz) << "request times not shared with other runs: cannot use"
-                              << QDir(folder).filePath(MusicBrainzGate::fileName(server));
+        qCInfo(lcMusicBrainz) << "request times not shared with other runs: cannot use" << path;
         return std::nullopt;
     }
-    // Another run holds the lock only while it reads and writes a number; one that stopped
+    // Another run holds the lock only while it reads and writes a few lines; one that stopped
     // with it held has let go (flock ends with the process), so a short wait is enough.
     bool locked = false;
     for (int attempt = 0; attempt < 250 && !locked; ++attempt) {
@@ -90,23 +90,37 @@ std::optional<qint64> bookInFile(const QString &folder, const QString &server, q
             QThread::msleep(2);
     }
     if (!locked) {
-        qCInfo(lcMusicBrainz) << "request times not shared with other runs: cannot lock"
-                              << QDir(folder).filePath(MusicBrainzGate::fileName(server));
+        qCInfo(lcMusicBrainz) << "request times not shared with other runs: cannot lock" << path;
         return std::nullopt;
     }
-    char text[32] = {};
-    const ssize_t got = ::pread(file.get(), text, sizeof text - 1, 0);
-    bool ok = false;
-    const qint64 last = got > 0 ? QByteArray(text, got).trimmed().toLongLong(&ok) : 0;
+    // "TIME SERVER" a line, for the requests still within their gap; lines that do not read
+    // (a run stopped in mid-write) or lie too far ahead (a clock set back) count for nothing:
+    // the gate is a courtesy to the server, not a lock.
+    QByteArray text(MusicBrainzGate::maxFileBytes, Qt::Uninitialized);
+    const ssize_t got = ::pread(file.get(), text.data(), size_t(text.size()), 0);
+    text.truncate(qMax<ssize_t>(got, 0));
+    QMap<QByteArray, qint64> booked;
+    for (const QByteArray &line : text.split('\n')) {
+        const qsizetype space = line.indexOf(' ');
+        bool ok = false;
+        const qint64 at = line.left(space).toLongLong(&ok);
+        if (ok && space > 0 && at + gapMs > nowMs && at <= nowMs + MusicBrainzGate::maxAheadMs)
+            booked.insert(line.mid(space + 1), at);
+    }
+    const QByteArray key = server.toUtf8();
     qint64 start = earliest;
-    // A number that does not read (a run stopped in mid-write) or lies too far ahead counts
-    // for nothing: the gate is a courtesy to the server, not a lock.
-    if (ok && last <= nowMs + MusicBrainzGate::maxAheadMs)
-        start = qMax(start, last + gapMs);
-    const QByteArray out = QByteArray::number(start) + '\n';
+    if (const auto last = booked.constFind(key); last != booked.cend())
+        start = qMax(start, *last + gapMs);
+    booked.insert(key, start);
+    QByteArray out;
+    for (auto it = booked.cbegin(); it != booked.cend(); ++it)
+        out += QByteArray::number(it.value()) + ' ' + it.key() + '\n';
+    if (out.size() > MusicBrainzGate::maxFileBytes)
+        out = QByteArray::number(start) + ' ' + key + '\n';
     if (::ftruncate(file.get(), 0) != 0 ||
         ::pwrite(file.get(), out.constData(), size_t(out.size()), 0) != out.size())
-        qCInfo(lcMusicBrainz) << "cannot write the last request's time:" << qt_error_string(errno);
+        qCInfo(lcMusicBrainz) << "cannot write the last request's time to" << path << ":"
+                              << qt_error_string(errno);
     return start;
 }
 
@@ -138,17 +152,6 @@ QString MusicBrainzGate::defaultFolder()
     if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
         return {};
     return ownFolder(folder, false) ? folder : QString();
-}
-
-QString MusicBrainzGate::fileName(const QString &server)
-{
-    QString name = u"orlenby-requests-"_s;
-    for (const QChar c : server.left(200)) {
-        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
-                           (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
-        name += plain ? c : u'_';
-    }
-    return name;
 }
 
 MusicBrainzGate &MusicBrainzGate::shared()
