@@ -1437,7 +1437,7 @@ void TestPrintCommandLine::tracksFromMusicBrainz()
         return;
     }
     QCOMPARE(targets, QList<QByteArray>{"/ws/2/discid/az9JLhYBH_X9joNJsZiFF.sbzwo-"
-                                        "?inc=recordings+artist-credits&fmt=json"});
+                                        "?inc=recordings+artist-credits&cdstubs=no&fmt=json"});
     const QStringList words = pdfWords(folder.file(u"out.pdf"_s));
     for (const QString &word : found)
         QVERIFY2(words.contains(word), qPrintable(word + u" not in: "_s + words.join(u' ')));
