@@ -490,13 +490,14 @@ void TestTrackSource::cueShapes_data()
                       "  TRACK 02 AUDIO\n    TITLE \"Last\"\n    INDEX 01 00:02:00")
         << QStringList{u"a.wav=3"_s} << u"1/1 Track 1|\n1/2 Last|"_s << QList<qint64>{2000, 1000}
         << QStringList() << u"|||"_s;
-    QTest::newRow("keywords in any case, words without quotes, REM DATE and GENRE")
-        << QByteArray("rem date 1999\nRem Genre \"Art Rock\"\nrem comment \"ExactAudioCopy\"\n"
-                      "title \"Alb\"\nperformer Band Name\nfile \"a.wav\" wave\n"
-                      "  track 01 audio\n    title One\n    flags dcp\n    index 01 00:00:00\n"
-                      "  Track 02 Audio\n    Title \"Two\"\n    Index 01 00:01:00\n")
-        << QStringList() << u"1/1 One|\n1/2 Two|"_s << QList<qint64>{1000, -1} << QStringList()
-        << u"Alb|Band Name|1999|Art Rock"_s;
+    QTest::newRow("keywords in any case, words with or without quotes, REM DATE and GENRE")
+        << QByteArray(
+               "rem date 1999\nRem Genre \"Art Rock\"\nrem comment \"ExactAudioCopy\"\n"
+               "title \"Alb\"\nperformer Band Name\nfile \"a.wav\" wave\n"
+               "  track 01 audio\n    title \"One\" Two\"\n    flags dcp\n    index 01 00:00:00\n"
+               "  Track 02 Audio\n    Title \"Two\"\n    Index 01 00:01:00\n")
+        << QStringList() << u"1/1 One\" Two|\n1/2 Two|"_s << QList<qint64>{1000, -1}
+        << QStringList() << u"Alb|Band Name|1999|Art Rock"_s;
     // A mixed-mode CD starts with its data; an enhanced CD ends with it, in the same image,
     // where it also ends the last audio track.
     QTest::newRow("data tracks left out")

@@ -22,12 +22,13 @@ QString cut(QString text)
     return text;
 }
 
-// A command's argument: the words in quotes, or the rest of the line as it stands.
+// A command's argument: the words in quotes, or the rest of the line as it stands. Quotes
+// inside a title are not escaped in a cue sheet: the last quote on the line closes it.
 QString value(QStringView rest)
 {
     if (rest.startsWith(u'"')) {
-        const qsizetype end = rest.indexOf(u'"', 1);
-        return cut((end < 0 ? rest.sliced(1) : rest.sliced(1, end - 1)).toString());
+        const qsizetype end = rest.lastIndexOf(u'"');
+        return cut((end <= 0 ? rest.sliced(1) : rest.sliced(1, end - 1)).toString());
     }
     return cut(rest.toString());
 }
@@ -37,7 +38,8 @@ QString fileName(QStringView rest)
 {
     if (rest.startsWith(u'"'))
         return value(rest);
-    const qsizetype blank = rest.lastIndexOf(QRegularExpression(u"\\s"_s));
+    static const QRegularExpression space(u"\\s"_s);
+    const qsizetype blank = rest.lastIndexOf(space);
     return cut((blank < 0 ? rest : rest.first(blank)).toString());
 }
 
