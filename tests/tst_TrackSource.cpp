@@ -518,6 +518,9 @@ void TestTrackSource::cueShapes_data()
     QTest::newRow("disc 4 of 3 is no disc number")
         << "REM DISCNUMBER 4\nREM TOTALDISCS 3\n" + oneTrack << QStringList() << u"1/1 Track 1|"_s
         << QList<qint64>{-1} << QStringList() << u"|||"_s;
+    QTest::newRow("a DOS end-of-file mark")
+        << oneTrack + "\x1a" << QStringList() << u"1/1 Track 1|"_s << QList<qint64>{-1}
+        << QStringList() << u"|||"_s;
     QTest::newRow("two FILE lines for one file")
         << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
                       "FILE \"a.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n")

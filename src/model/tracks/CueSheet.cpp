@@ -91,7 +91,7 @@ std::optional<CueSheet> CueSheet::parse(const QString &text, QString *why)
     CueSheet sheet;
     QString file;
     bool haveFile = false;
-    int trackLine = 0;
+    bool inTrack = false;
     std::optional<qint64> index0, index1;
     QString index0File, index1File;
     const auto finishTrack = [&] {
@@ -106,17 +106,19 @@ std::optional<CueSheet> CueSheet::parse(const QString &text, QString *why)
         return std::nullopt;
     };
 
-    const QStringList lines = text.split(lineBreak);
+    // An old DOS editor ends the file with Ctrl-Z.
+    QStringView body(text);
+    while (body.endsWith(QChar(0x1a)))
+        body.chop(1);
+    const QList<QStringView> lines = body.split(lineBreak);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const int number = int(i + 1);
-        const QString line = lines[i].trimmed();
-        // An old DOS editor's end-of-file mark.
-        if (line.isEmpty() || line == u"\x1a"_s)
+        const QString line = lines[i].trimmed().toString();
+        if (line.isEmpty())
             continue;
         const qsizetype gap = line.indexOf(blank);
         const QString command = (gap < 0 ? line : line.first(gap)).toUpper();
         const QStringView rest = gap < 0 ? QStringView() : QStringView(line).sliced(gap).trimmed();
-        const bool inTrack = trackLine > 0;
 
         if (command == u"REM") {
             const qsizetype keyEnd = rest.indexOf(blank);
@@ -158,7 +160,7 @@ std::optional<CueSheet> CueSheet::parse(const QString &text, QString *why)
             finishTrack();
             index0.reset();
             index1.reset();
-            trackLine = number;
+            inTrack = true;
             Entry entry;
             entry.number = m.captured(1).toInt();
             entry.type = type;
