@@ -175,9 +175,9 @@ Choice choose(QByteArrayView bytes, const QLocale &locale, bool utf8Only)
         const QByteArray local = localCodePage(locale);
         if (local != "windows-1252" && decodesCleanly(local, bytes))
             return {local, 0, "the locale, uchardet being unsure"};
-        if (found.isEmpty() || !decodesCleanly("windows-1252", bytes))
+        if (!decodesCleanly("windows-1252", bytes))
             return {"ISO-8859-1", 0, "uchardet being unsure"};
-        return {"windows-1252", 0, "uchardet"};
+        return {"windows-1252", 0, found.isEmpty() ? "uchardet being unsure" : "uchardet"};
     }
     // Bytes 0x80-0x9F are control characters in ISO-8859-2, letters (ś, ź ...) in its
     // Windows sibling, which is what such a sheet is in.
@@ -188,11 +188,6 @@ Choice choose(QByteArrayView bytes, const QLocale &locale, bool utf8Only)
 }
 
 } // namespace
-
-QByteArray TextDecoding::detect(QByteArrayView bytes, const QLocale &locale)
-{
-    return choose(bytes, locale, false).encoding;
-}
 
 std::optional<TextDecoding::Text> TextDecoding::decodeFile(QByteArrayView bytes, QString *why,
                                                            const QLocale &locale, bool utf8Only)

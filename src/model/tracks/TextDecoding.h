@@ -23,14 +23,11 @@ public:
     };
 
     // None when the text is in an encoding Qt cannot decode here, with the reason in *why.
-    // utf8Only: a format that is UTF-8 by definition (.m3u8); a BOM still wins, and bytes
-    // that are not UTF-8 become U+FFFD.
+    // utf8Only: a format that is UTF-8 by definition (.m3u8); a BOM or UTF-16's zero bytes
+    // still win, and bytes that are not UTF-8 become U+FFFD.
     [[nodiscard]] static std::optional<Text> decodeFile(QByteArrayView bytes, QString *why,
                                                         const QLocale &locale = QLocale(),
                                                         bool utf8Only = false);
-
-    // The encoding the bytes are in, by the rules above, without decoding them.
-    [[nodiscard]] static QByteArray detect(QByteArrayView bytes, const QLocale &locale = QLocale());
 
     // A short text with no mark of its encoding (a CD-TEXT field): UTF-8 where it is valid,
     // else Latin-1. Too few bytes to detect anything from.
