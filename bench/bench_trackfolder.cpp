@@ -303,7 +303,7 @@ int main(int argc, char **argv)
     std::printf("  mutagen  whole process        %8.1f ms (interpreter start included)\n",
                 median(whole));
     std::printf("  ratio in this process/mutagen %.3f\n", median(orlenby) / theirs);
-    std::printf("  ratio orlenby/mutagen %.3f (reader process; target < 0.5): %s\n",
-                ours / theirs, ours / theirs < 0.5 ? "met" : "missed");
+    std::printf("  ratio orlenby/mutagen %.3f (reader process; target < 0.5): %s\n", ours / theirs,
+                ours / theirs < 0.5 ? "met" : "missed");
     return 0;
 }
