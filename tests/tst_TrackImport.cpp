@@ -444,7 +444,8 @@ void TestTrackImport::readerFailureIsOneLine()
     Fixture f;
     source = source.arg(f.folder.path());
     TrackReaderProcess::Limits limits;
-    limits.quietMs = 500;
+    if (source.contains(u"hang"_s))
+        limits.quietMs = 500;
     TrackReaderProcess::setLimits(limits);
     const QByteArray reader = qgetenv("ORLENBY_TRACK_READER");
     TrackImportDialog dialog(typedList({u"Kept"_s}), {}, {}, f.platform, f.fx.fileDialog, {});

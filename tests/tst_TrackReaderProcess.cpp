@@ -177,7 +177,9 @@ void TestTrackReaderProcess::failures()
     if (source.contains(u"%1"_s))
         source = source.arg(folder.path());
     TrackReaderProcess::Limits limits;
-    limits.quietMs = 300;
+    // Only where silence is the fault: elsewhere a slow machine must not make it one.
+    if (source.contains(u"hang"_s))
+        limits.quietMs = 300;
     limits.memoryBytes = qint64(192) << 20;
     limits.answerBytes = qint64(1) << 20;
     TrackReaderProcess::setLimits(limits);

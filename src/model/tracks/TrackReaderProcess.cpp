@@ -162,6 +162,16 @@ void TrackReaderProcess::start(const QString &source, const QString &name)
     mProcess->setProgram(program());
     mProcess->setArguments({source, mShown});
     mProcess->setStandardInputFile(QProcess::nullDevice());
+    if (ORLENBY_ADDRESS_SANITIZER) {
+        // The sanitizer would turn a signal into its report and exit status 1: let the signal
+        // end the reader, so that its end reads as in any other build.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"ASAN_OPTIONS"_s,
+                           environment.value(u"ASAN_OPTIONS"_s) +
+                               u":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:"
+                               "handle_abort=0"_s);
+        mProcess->setProcessEnvironment(environment);
+    }
     const int keep = inheritedDescriptor(source);
     rlim_t space = ORLENBY_ADDRESS_SANITIZER ? 0 : rlim_t(mLimits.memoryBytes);
     const pid_t parent = ::getpid();
