@@ -433,6 +433,9 @@ void TestTrackImport::readerFailureIsOneLine_data()
     QTest::newRow("not JSON") << u"%1/garbage.m3u"_s
                               << u"the playlist could not be read: the reader gave an answer "
                                  "that does not read (not JSON: illegal value)"_s;
+    // The real reader on a .toc beside an empty .bin that made libcdio divide by zero: whatever
+    // it makes of it, one line.
+    QTest::newRow("libcdio's division by zero") << u"cd:%1/crash.toc"_s << QString();
 }
 
 // A reader that crashes, hangs or answers nonsense costs the dialog one line: the table keeps
@@ -443,6 +446,9 @@ void TestTrackImport::readerFailureIsOneLine()
     QFETCH(QString, reason);
     Fixture f;
     source = source.arg(f.folder.path());
+    QFile toc(qEnvironmentVariable("ORLENBY_SOURCE_DIR") + u"/tests/data/tracks/libcdio-fpe.toc"_s);
+    QVERIFY(toc.copy(f.folder.file(u"crash.toc"_s)));
+    f.folder.write(u"disc.bin"_s, {});
     TrackReaderProcess::Limits limits;
     if (source.contains(u"hang"_s))
         limits.quietMs = 500;
@@ -450,14 +456,21 @@ void TestTrackImport::readerFailureIsOneLine()
     const QByteArray reader = qgetenv("ORLENBY_TRACK_READER");
     TrackImportDialog dialog(typedList({u"Kept"_s}), {}, {}, f.platform, f.fx.fileDialog, {});
     dialog.show();
-    qputenv("ORLENBY_TRACK_READER", qgetenv("ORLENBY_STANDIN_READER"));
+    if (!reason.isEmpty())
+        qputenv("ORLENBY_TRACK_READER", qgetenv("ORLENBY_STANDIN_READER"));
     dialog.readSource(source);
     QVERIFY(dialog.busy());
     QVERIFY(settle(dialog));
     qputenv("ORLENBY_TRACK_READER", reader);
     TrackReaderProcess::setLimits({});
     auto *status = child<QLabel>(dialog, u"lblStatus"_s);
-    QCOMPARE(status->text(), u"Not read: %1: %2. The list was kept."_s.arg(source, reason));
+    if (reason.isEmpty())
+        QVERIFY2(status->text().startsWith(u"Not read: %1: "_s.arg(source)) &&
+                     status->text().endsWith(u" The list was kept."_s) &&
+                     !status->text().contains(u'\n'),
+                 qPrintable(status->text()));
+    else
+        QCOMPARE(status->text(), u"Not read: %1: %2. The list was kept."_s.arg(source, reason));
     QCOMPARE(titles(dialog.list()), QStringList{u"Kept"_s});
     QVERIFY(child<QPushButton>(dialog, u"cmdOK"_s)->isEnabled());
     dialog.readSource(u"toc:1 2 22650 150 4650"_s);

@@ -48,13 +48,13 @@ void write(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// A cdrdao .toc that libcdio 2.1's parser divides by zero on (SIGFPE in cdio_open_cdrdao),
-// beside an empty disc.bin, as the fuzzer found it.
+// A cdrdao .toc that libcdio 2.1's parser divides by zero on (SIGFPE in cdio_open_cdrdao) when
+// an empty disc.bin is beside it, as the fuzzer found it.
 QByteArray crashToc()
 {
-    static const char toc[] = "CD_DA\nCD_TEXT {\n  LANGUAGE_MAP { 0 15:02:00 02:01:10\n"
-                              "TRACK\0\0\0\\E1\nFILE \"disc.bin\" 00:03::30\n";
-    return QByteArray(toc, sizeof toc - 1);
+    QFile file(qEnvironmentVariable("ORLENBY_SOURCE_DIR") +
+               u"/tests/data/tracks/libcdio-fpe.toc"_s);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -275,7 +275,9 @@ void TestTracksCommandLine::readerFailures()
     QFETCH(QString, source);
     QFETCH(bool, standIn);
     QFETCH(QString, err);
-    write(mDir.filePath(u"crash.toc"_s), crashToc());
+    const QByteArray toc = crashToc();
+    QVERIFY(!toc.isEmpty());
+    write(mDir.filePath(u"crash.toc"_s), toc);
     write(mDir.filePath(u"disc.bin"_s), QByteArray());
     const Run run = orlenby(mDir.path(), {u"tracks"_s, source},
                             standIn ? qEnvironmentVariable("ORLENBY_STANDIN_READER") : QString());
