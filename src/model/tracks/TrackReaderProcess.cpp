@@ -70,9 +70,15 @@ int inheritedDescriptor(const QString &source)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+// In English, as every sentence of the program: strsignal follows the locale.
 QString signalName(int signal)
 {
-    QString name = QString::fromLocal8Bit(::strsignal(signal));
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 32)
+    const char *description = ::sigdescr_np(signal);
+#else
+    const char *description = ::strsignal(signal);
+#endif
+    QString name = QString::fromLocal8Bit(description ? description : "");
     if (!name.isEmpty())
         name[0] = name[0].toLower();
     return name.isEmpty() ? u"signal %1"_s.arg(signal) : name;
@@ -155,7 +161,6 @@ void TrackReaderProcess::start(const QString &source, const QString &name)
     mErrorLines = 0;
     mDone = -1;
     mResult.reset();
-    mFault.clear();
     mStopped.clear();
 
     mProcess = new QProcess(this);

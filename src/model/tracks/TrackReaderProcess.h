@@ -88,6 +88,5 @@ private:
     int mErrorLines = 0;
     int mDone = -1;
     std::optional<TrackSource::Result> mResult;
-    QString mFault;   // the answer did not read: why
-    QString mStopped; // stopped from here: why
+    QString mStopped; // why it was ended from here: a limit, or an answer that does not read
 };
