@@ -134,6 +134,11 @@ int findSheet(Reading &r)
     cv::Mat small, mask;
     cv::resize(grey, small, cv::Size(), scale, scale, cv::INTER_AREA);
     cv::GaussianBlur(small, small, cv::Size(5, 5), 0);
+    // Nothing stands out (a dark room, the inside of a closed scanner): no sheet at all.
+    cv::Scalar mean, spread;
+    cv::meanStdDev(small, mean, spread);
+    if (spread[0] < 12)
+        return OrlenbySheetNoPaper;
     cv::threshold(small, mask, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
     cv::morphologyEx(mask, mask, cv::MORPH_OPEN,
                      cv::getStructuringElement(cv::MORPH_RECT, cv::Size(5, 5)));
