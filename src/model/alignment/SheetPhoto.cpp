@@ -119,7 +119,9 @@ QFunctionPointer SheetPhoto::moduleFunction(const QString &name, const char *fun
     QStringList folders;
     if (!moduleFolder().isEmpty())
         folders << moduleFolder();
-    folders << QCoreApplication::applicationDirPath() << QString::fromUtf8(ORLENBY_MODULE_DIR);
+    const QString executable = QCoreApplication::applicationDirPath();
+    folders << executable << QDir(executable).filePath(QString::fromUtf8(ORLENBY_MODULE_RELATIVE))
+            << QString::fromUtf8(ORLENBY_MODULE_DIR);
     QStringList tried;
     for (const QString &folder : folders) {
         QLibrary library(QDir(folder).filePath(name));
@@ -224,11 +226,11 @@ SheetPhoto::Result SheetPhoto::readPicture(const QImage &picture, QSizeF paper)
             }
         }
     }
-    qCInfo(lcAlignment,
-           "sheet photo %dx%d: status %d, k1 %.4f k2 %.4f, fit %.3f mm, edges %.2f mm soft, "
-           "%d corners",
-           result.picture.width(), result.picture.height(), status, out->k1, out->k2, out->fitMm,
-           out->edgeWidthMm, out->cornerCount);
+    qCDebug(lcAlignment,
+            "sheet photo %dx%d: status %d, k1 %.4f k2 %.4f, fit %.3f mm, edges %.2f mm soft, "
+            "%d corners",
+            result.picture.width(), result.picture.height(), status, out->k1, out->k2, out->fitMm,
+            out->edgeWidthMm, out->cornerCount);
     for (int i = 0; i < out->cornerCount; ++i)
         result.corners << QPointF(out->corners[i][0], out->corners[i][1]);
     if (status == OrlenbySheetRead || status == OrlenbySheetWrongPaper ||

@@ -26,8 +26,8 @@ SheetScanner::Result SheetScanner::scan(const QString &device, int dpi)
     const int status = scanSheet(&request, &scan);
     result.device = QString::fromUtf8(scan.device);
     result.dpi = scan.dpi;
-    qCInfo(lcAlignment, "scan from %s at %d dpi: status %d %s", scan.device, scan.dpi, status,
-           scan.message);
+    qCDebug(lcAlignment, "scan from %s at %d dpi: status %d %s", scan.device, scan.dpi, status,
+            scan.message);
     if (status == OrlenbyScanNoScanner) {
         result.error = u"No scanner was found: connect and switch on the scanner, or take a photo "
                        "of the sheet instead."_s;
