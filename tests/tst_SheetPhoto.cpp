@@ -10,6 +10,8 @@
 #include "model/alignment/SheetScanner.h"
 
 #include <QPageSize>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -29,11 +31,18 @@ SheetPhotoSpec printer(double dx, double dy, double sx, double sy, double skew)
     return spec;
 }
 
-// Writes the photo as the row asks: "jpeg", "jpeg exif 6" (stored turned, EXIF turns it back)
-// or "png".
+// Writes the photo as the row asks: "jpeg", "jpeg exif 6" (stored turned, EXIF turns it back),
+// "png" or "heic" (through libheif's encoder).
 QString write(const TestFolder &folder, const SheetPhotoSpec &spec, const QString &format)
 {
     const QImage photo = SheetPhotoMaker::make(spec);
+    if (format == u"heic"_s) {
+        const QString png = folder.file(u"made.png"_s), path = folder.file(u"sheet.heic"_s);
+        if (!photo.save(png, "PNG", 10) ||
+            QProcess::execute(u"heif-enc"_s, {u"-q"_s, u"85"_s, png, u"-o"_s, path}) != 0)
+            return {};
+        return path;
+    }
     if (format == u"png"_s) {
         const QString path = folder.file(u"sheet.png"_s);
         return photo.save(path, "PNG", 90) ? path : QString();
@@ -98,13 +107,21 @@ void TestSheetPhoto::reads_data()
     s.seed = 3;
     QTest::newRow("sideways, pincushion 2 %, EXIF") << s << u"jpeg exif 6"_s;
 
-    s = printer(-2.0, 3.0, 1.008, 0.992, 0);
+    s = printer(-4.0, 4.0, 1.01, 0.988, 0);
     s.turn = 181;
     s.tilt = 12;
     s.tiltAxis = 200;
     s.distortion = -0.012;
     s.seed = 4;
-    QTest::newRow("upside down, PNG") << s << u"png"_s;
+    QTest::newRow("upside down, 4 mm off, PNG") << s << u"png"_s;
+
+    s = printer(0.9, 1.1, 0.996, 1.004, 0);
+    s.photo = QSize(2250, 3000);
+    s.tilt = 10;
+    s.tiltAxis = 100;
+    s.distortion = 0.01;
+    s.seed = 6;
+    QTest::newRow("HEIC, 7 megapixels") << s << u"heic"_s;
 
     // A flatbed at 300 dpi: 230 by 310 mm of dark lid, the paper laid a little askew.
     s = printer(0.7, -1.2, 1.002, 1.003, 0);
@@ -121,6 +138,8 @@ void TestSheetPhoto::reads()
 {
     QFETCH(SheetPhotoSpec, spec);
     QFETCH(QString, format);
+    if (format == u"heic"_s && QStandardPaths::findExecutable(u"heif-enc"_s).isEmpty())
+        QSKIP("needs heif-enc (libheif-examples)");
     TestFolder folder(false);
     const QString path = write(folder, spec, format);
     QVERIFY(!path.isEmpty());

@@ -207,20 +207,22 @@ int findSheet(Reading &r)
             photo.emplace_back(ways[way][i]);
         }
         const cv::Matx33d toPhoto = cv::getPerspectiveTransform(paperCorners, photo);
-        // The mark's middle, where a few millimetres of the printer's shift still land on it.
-        double sum = 0;
-        const double middle = r.in.turnSize * 0.3;
-        for (int i = 0; i < 9; ++i)
-            for (int j = 0; j < 9; ++j) {
-                const Point p = apply(
-                    toPhoto, Point(r.in.turnLeft + r.in.turnSize / 2 + middle * (i - 4) / 4.0,
-                                   r.in.turnTop + r.in.turnSize / 2 + middle * (j - 4) / 4.0));
-                sum += sample(grey, p.x, p.y);
+        // How much of the mark's place and a few millimetres round it is dark: the printer's
+        // shift and scale may have moved the mark there.
+        int dark = 0, all = 0;
+        const double reach = 6.0, size = r.in.turnSize + 2 * reach;
+        for (double u = 0.5; u < size; u += 1.0)
+            for (double v = 0.5; v < size; v += 1.0) {
+                const Point p =
+                    apply(toPhoto, Point(r.in.turnLeft - reach + u, r.in.turnTop - reach + v));
+                dark += sample(grey, p.x, p.y) < (r.paper + r.background) / 2;
+                ++all;
             }
-        darkness[way] = r.paper - sum / 81;
+        darkness[way] = double(dark) / all;
     }
     const std::size_t way = darkness[1] > darkness[0] ? 1 : 0;
-    if (darkness[way] - darkness[1 - way] < 0.3 * (r.paper - r.background))
+    // The mark fills a quarter of the place looked at; half turned round, blank paper lies there.
+    if (darkness[way] < 0.12 || darkness[way] - darkness[1 - way] < 0.08)
         return OrlenbySheetNoPattern;
     r.quad = ways[way];
     r.perMm = (side(0) + side(1) + side(2) + side(3)) / (2 * (w + h));
@@ -319,7 +321,7 @@ int findPattern(Reading &r)
     for (int f = 0; f < r.in.fieldCount; ++f) {
         const OrlenbySheetField &field = r.in.fields[f];
         const double sq = r.in.square;
-        const double margin = 8.0;
+        const double margin = 10.0; // the printer's shift and, far out, its scale
         std::vector<cv::Point2f> outline;
         for (int i = 0; i <= 4; ++i)
             for (int j = 0; j <= 4; ++j)
