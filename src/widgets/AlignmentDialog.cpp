@@ -67,8 +67,8 @@ AlignmentDialog::AlignmentDialog(const QString &printer, QSizeF paper, Alignment
     mScan->setObjectName(u"cmdScanSheet"_s);
     mScan->setEnabled(false);
     connect(mScan, &QPushButton::clicked, this, &AlignmentDialog::scanSheet);
+    layout->addWidget(print, 0, Qt::AlignLeft);
     auto *sources = new QHBoxLayout;
-    sources->addWidget(print);
     sources->addWidget(mReadPhoto);
     sources->addWidget(mScan);
     sources->addStretch();
@@ -271,6 +271,8 @@ void AlignmentDialog::showPhoto(const SheetPhoto::Result &result, const QString 
     const QImage shown = SheetPhoto::annotated(result, QSize(360, 480));
     mPhoto->setPixmap(QPixmap::fromImage(shown));
     mPhoto->setVisible(!shown.isNull());
+    // Room for the readings as before, and the photo beside them.
+    setMinimumWidth(460 + (shown.isNull() ? 0 : shown.width() + 12));
     mStatus->show();
     if (!result.ok()) {
         mStatus->setText(result.error);
