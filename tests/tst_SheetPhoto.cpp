@@ -13,7 +13,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
-#include <dlfcn.h>
 
 using namespace Qt::StringLiterals;
 
@@ -261,13 +260,9 @@ void TestSheetPhoto::scanner()
 {
     QFETCH(QByteArray, backends);
     QFETCH(QString, says);
-    const QByteArray backend = "/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1";
-    if (!QFile::exists(QString::fromLatin1(backend)) && backends.startsWith("test"))
+    if (!QFile::exists(u"/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1"_s) &&
+        backends.startsWith("test"))
         QSKIP("needs SANE's test backend (libsane1)");
-    // SANE's test backend loses a string it made when SANE closes it (sane_exit unloads it):
-    // held loaded, what it made stays where it can be seen.
-    static void *const keptLoaded = dlopen(backend.constData(), RTLD_NOW | RTLD_NODELETE);
-    Q_UNUSED(keptLoaded);
     // SANE reads which backends to try from its configuration folder: one of the test's own.
     TestFolder folder(false);
     folder.write(u"dll.conf"_s, backends);
