@@ -1,6 +1,6 @@
 // Reading a 12-megapixel photo of the alignment sheet (decode, edges, pattern, lens, readings)
 // against decoding the same JPEG with the program's own reader, in one process, the best of a
-// few runs each. The module's first load is timed apart. Prints, never asserts.
+// few runs each. Prints, never asserts.
 #include "SheetPhotoMaker.h"
 #include "model/alignment/SheetPhoto.h"
 #include "model/pictures/PictureBudget.h"
@@ -33,14 +33,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot write the photo\n");
         return 1;
     }
-    QElapsedTimer timer;
-    timer.start();
-    const QString problem = SheetPhoto::moduleProblem();
-    const double load = timer.nsecsElapsed() / 1e6;
-    if (!problem.isEmpty()) {
+    // The module is loaded before the runs: this program links OpenCV already (for its photo).
+    if (const QString problem = SheetPhoto::moduleProblem(); !problem.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(problem));
         return 1;
     }
+    QElapsedTimer timer;
+    timer.start();
     const int runs = 5;
     double decode = 1e9, read = 1e9, measure = 1e9;
     for (int i = 0; i < runs; ++i) {
@@ -66,6 +65,5 @@ int main(int argc, char **argv)
                 "ms)\n",
                 read, read / decode);
     std::printf("  of which measuring the decoded photo: %6.1f ms\n", measure);
-    std::printf("  loading the module (once a run):     %7.1f ms\n", load);
     return 0;
 }
