@@ -69,6 +69,7 @@ private Q_SLOTS:
     void photo();
     void scan();
     void commandNeedsAPrinter();
+    void commandChoosesAPhoto();
 };
 
 void TestAlignmentDialog::readings_data()
@@ -258,6 +259,26 @@ void TestAlignmentDialog::commandNeedsAPrinter()
     QCOMPARE(shown, 0);
     QCOMPARE(messages.shown.size(), 1);
     QVERIFY(messages.shown[0].text.startsWith(u"Printer alignment is for a printer"_s));
+}
+
+void TestAlignmentDialog::commandChoosesAPhoto()
+{
+    FakeFileDialogs files;
+    files.answers = {std::nullopt, u"/photos/sheet.heic"_s};
+    Platform platform;
+    platform.files = &files;
+    PrinterDialogState state;
+    AlignmentCommands commands(nullptr, platform, state);
+    QCOMPARE(commands.choosePhoto(), std::nullopt);
+    QCOMPARE(commands.choosePhoto(), u"/photos/sheet.heic"_s);
+    QCOMPARE(files.shown.size(), 2);
+    // A photo from a phone (HEIC, JPEG, any case) or a scan, shown first.
+    const QString filter = files.shown[1].state.filter;
+    QVERIFY2(filter.startsWith(u"Photos and Scans ("_s), qPrintable(filter));
+    for (const QString &pattern : {u"*.heic"_s, u"*.JPG"_s, u"*.png"_s, u"*.tiff"_s})
+        QVERIFY2(filter.contains(pattern), qPrintable(pattern));
+    QCOMPARE(files.shown[1].state.filterIndex, 1);
+    QVERIFY(files.shown[1].state.fileName.isEmpty());
 }
 
 QTEST_MAIN(TestAlignmentDialog)

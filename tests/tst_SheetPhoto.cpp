@@ -49,7 +49,12 @@ QString write(const TestFolder &folder, const SheetPhotoSpec &spec, const QStrin
     }
     const QString path = folder.file(u"sheet.jpg"_s);
     const int orientation = format == u"jpeg exif 6"_s ? 6 : 1;
-    return SheetPhotoMaker::writeJpeg(photo, path, 88, orientation) ? path : QString();
+    // "jpeg 27 MP": a larger camera's photo, which the reader reduces before measuring.
+    const QImage written =
+        format == u"jpeg 27 MP"_s
+            ? photo.scaled(photo.size() * 1.5, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+            : photo;
+    return SheetPhotoMaker::writeJpeg(written, path, 88, orientation) ? path : QString();
 }
 
 } // namespace
@@ -84,6 +89,8 @@ void TestSheetPhoto::reads_data()
     s.tilt = 8;
     s.distortion = -0.008;
     QTest::newRow("phone from above") << s << u"jpeg"_s;
+    s.seed = 8;
+    QTest::newRow("27 megapixels, reduced to measure") << s << u"jpeg 27 MP"_s;
 
     s = printer(2.5, 1.8, 0.99, 1.01, -0.0002);
     s.tilt = 25;
@@ -123,6 +130,15 @@ void TestSheetPhoto::reads_data()
     s.seed = 6;
     QTest::newRow("HEIC, 7 megapixels") << s << u"heic"_s;
 
+    // Taken from further off in a dim room: the sheet small in the frame, grey and noisy.
+    s = printer(-0.6, 1.5, 1.003, 1.006, 0.0001);
+    s.fill = 0.55;
+    s.tilt = 6;
+    s.light = 0.55;
+    s.noise = 4;
+    s.seed = 7;
+    QTest::newRow("far off, dim light") << s << u"jpeg"_s;
+
     // A flatbed at 300 dpi: 230 by 310 mm of dark lid, the paper laid a little askew.
     s = printer(0.7, -1.2, 1.002, 1.003, 0);
     s.photo = QSize(2717, 3661);
@@ -146,7 +162,11 @@ void TestSheetPhoto::reads()
 
     const SheetPhoto::Result result = SheetPhoto::read(path, spec.paper);
     QVERIFY2(result.ok(), qPrintable(result.error));
-    QCOMPARE(result.picture.size(), spec.photo);
+    const QSize written = format == u"jpeg 27 MP"_s ? spec.photo * 1.5 : spec.photo;
+    const int longest = SheetPhoto::largestSide;
+    QCOMPARE(result.picture.size(), std::max(written.width(), written.height()) > longest
+                                        ? written.scaled(longest, longest, Qt::KeepAspectRatio)
+                                        : written);
     QCOMPARE(result.edges.size(), 4);
 
     const QPointF a = SheetPhotoMaker::lands(spec, AlignmentSheet::markA(spec.paper));

@@ -135,7 +135,7 @@ QImage SheetPhotoMaker::make(const SheetPhotoSpec &spec)
     paperMask.convertTo(cover, CV_32F, 1.0 / 255);
     cv::Mat surface(size, CV_32F, cv::Scalar(45));
     value = value.mul(light) * 0.95;
-    value = value.mul(cover) + surface.mul(1 - cover);
+    value = (value.mul(cover) + surface.mul(1 - cover)) * spec.light;
     if (spec.blur > 0)
         cv::GaussianBlur(value, value, cv::Size(0, 0), spec.blur);
     cv::Mat noise(size, CV_32F);

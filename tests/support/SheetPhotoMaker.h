@@ -25,6 +25,7 @@ struct SheetPhotoSpec
     double distortion = 0; // at the photo's corners: -0.02 barrel, 0.02 pincushion
     double blur = 1.0;     // pixels, Gaussian sigma
     double noise = 2.5;    // grey levels, sigma
+    double light = 1.0;    // how brightly the scene is lit: 1 a well lit room
     unsigned seed = 1;
     bool blot = false;  // a hand-sized dark blot over the middle of the band of fields
     bool blank = false; // a page of something else: no sheet's pattern or crosses
