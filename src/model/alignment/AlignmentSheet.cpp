@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -106,11 +107,13 @@ QList<AlignmentSheet::Field> AlignmentSheet::patternFields(QSizeF paper)
     const double w = paper.width(), h = paper.height();
     // Seven by five squares: as wide as the paper's corners allow beside the marks' notes, and
     // with an even and an odd count of inner corners. Two at the free corners of the paper,
-    // three in a band below the steps: far from and near to the middle of a photo.
+    // three in a band below the steps: far from and near to the middle of a photo. None
+    // closer to an edge than the marks' circles, so a printer that shows the marks shows them.
     const double fw = 7 * patternSquare, fh = 5 * patternSquare;
+    const double edge = std::ceil(reachNeeded());
     const double band = h - 100.0;
-    return {{{w - inset - fw, 12.0}, 7, 5},
-            {{inset, h - 12.0 - fh}, 7, 5},
+    return {{{w - inset - fw, edge}, 7, 5},
+            {{inset, h - edge - fh}, 7, 5},
             {{15.0, band}, 7, 5},
             {{(w - fw) / 2, band}, 7, 5},
             {{w - 15.0 - fw, band}, 7, 5}};
