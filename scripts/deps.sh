@@ -13,9 +13,9 @@ if [ "${1:-}" = test ]; then
     libheif-examples clang libclang-rt-14-dev ccache sox flac lame vorbis-tools opus-tools
     id3v2 fonts-dejavu-core fonts-wqy-microhei python3-mutagen shared-mime-info xdg-utils
     libfile-mimeinfo-perl)
-  # SANE's virtual test scanner and scanimage, for the scan's tests.
-  packages+=(sane-utils)
 fi
+# SANE's virtual test scanner and scanimage, for the scan's tests.
+[ "${1:-}" = test ] && packages+=(sane-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
