@@ -438,22 +438,20 @@ void fitLens(Reading &r)
             break;
         double dk1 = (b1 * a22 - b2 * a12) / det, dk2 = (a11 * b2 - a12 * b1) / det;
         bool better = false;
-        for (int halve = 0; halve < 6 && !better; ++halve) {
+        for (int halve = 0; halve < 6 && !better; ++halve, dk1 /= 2, dk2 /= 2) {
             Lens trial = lens;
             trial.k1 += dk1;
             trial.k2 += dk2;
-            const std::vector<double> t = misfit(r, trial);
+            std::vector<double> t = misfit(r, trial);
             const double c = sumOfSquares(t);
             if (c < cost) {
                 lens = trial;
-                now = t;
-                better = cost - c > 1e-12 * cost;
+                now = std::move(t);
                 cost = c;
                 better = true;
             }
-            dk1 /= 2;
-            dk2 /= 2;
         }
+        // Done when no step helps or the one taken moved the lens by next to nothing.
         if (!better || (std::abs(dk1) < 1e-7 && std::abs(dk2) < 1e-7))
             break;
     }
