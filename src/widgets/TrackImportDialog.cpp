@@ -311,6 +311,8 @@ TrackList TrackImportDialog::list() const
     TrackList list = TrackList::fromTracks(tracks);
     list.title = mTitleEdit->text().trimmed();
     list.artist = mArtistEdit->text().trimmed();
+    list.date = mSource.date;
+    list.genre = mSource.genre;
     list.discId = mSource.discId;
     list.musicBrainzToc = mSource.musicBrainzToc;
     return list;
