@@ -44,7 +44,8 @@ QString TracksCommandLine::help()
            "[{\"number\",\n"
            "                 \"tracks\": [{\"number\", \"title\", \"artist\", \"length\", "
            "\"file\"}]}],\n"
-           "                 \"skipped\": [\"file: why\"]}, and for a TOC or a CD\n"
+           "                 \"skipped\": [\"file: why\"], \"notes\": [\"file: what\"]}, and\n"
+           "                 for a TOC or a CD\n"
            "                 \"discId\" (MusicBrainz) and \"toc\"; lengths in milliseconds,\n"
            "                 null when unknown; a track's artist and file are \"\" when the\n"
            "                 source names none\n"
@@ -141,6 +142,7 @@ QByteArray TracksCommandLine::json(const QString &source, const TrackSource::Res
     QJsonObject object = TrackListJson::toJson(result.list);
     object.insert(u"source"_s, source);
     object.insert(u"skipped"_s, QJsonArray::fromStringList(result.skipped));
+    object.insert(u"notes"_s, QJsonArray::fromStringList(result.notes));
     if (!releaseId.isEmpty())
         object.insert(u"musicBrainzRelease"_s, releaseId);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
@@ -208,6 +210,8 @@ int TracksCommandLine::run(const QByteArray &folder, const Parsed &parsed)
     for (const QString &skipped : result.skipped)
         std::fprintf(stderr, "orlenby: warning: left out %s\n",
                      qPrintable(DisplayText::of(skipped)));
+    for (const QString &note : result.notes)
+        std::fprintf(stderr, "orlenby: note: %s\n", qPrintable(DisplayText::of(note)));
     if (result.problem) {
         std::fprintf(stderr, "orlenby: %s: %s\n",
                      qPrintable(DisplayText::of(result.problem->subject)),

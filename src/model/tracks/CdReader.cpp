@@ -122,6 +122,43 @@ driver_id_t imageDriver(const QString &path, QString &why)
     return DRIVER_UNKNOWN;
 }
 
+// libcdio 2.1 gives a cdrdao .toc's MODE2 and MODE2_FORM1 tracks no sector size and then
+// divides by it (SIGFPE): such a file is refused before libcdio parses it. Lines are taken as
+// libcdio takes them: at most 511 bytes each, "//" starting a comment, words between blanks.
+QString cdrdaoProblem(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return u"cannot be opened: %1"_s.arg(file.errorString());
+    constexpr qint64 mostBytes = 1 << 20;
+    if (file.size() > mostBytes)
+        return u"larger than %1 KiB: not a cdrdao .toc"_s.arg(mostBytes / 1024);
+    const QByteArray text = file.readAll();
+    int track = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = text.indexOf('\n', at);
+        end = end < 0 ? text.size() : end + 1;
+        end = std::min(end, at + 511);
+        QByteArray line = text.mid(at, end - at);
+        at = end;
+        if (const qsizetype comment = line.indexOf("//"); comment >= 0)
+            line.truncate(comment);
+        if (const qsizetype nul = line.indexOf('\0'); nul >= 0)
+            line.truncate(nul);
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.value(0) != "TRACK")
+            continue;
+        ++track;
+        const QByteArray mode = words.value(1);
+        if (mode == "MODE2" || mode == "MODE2_FORM1")
+            return u"track %1 is a %2 data track, whose sector size libcdio cannot tell: not "
+                   "read"_s.arg(track)
+                       .arg(QString::fromLatin1(mode));
+    }
+    return {};
+}
+
 // Prefers the English block of a disc's CD-TEXT, else the first; false when it has none.
 bool chooseLanguage(cdtext_t *text)
 {
@@ -276,6 +313,9 @@ TrackSource::Result CdReader::read(const QString &device)
         driver = imageDriver(opened, why);
         if (driver == DRIVER_UNKNOWN)
             return TrackSource::failure(why);
+        if (driver == DRIVER_CDRDAO)
+            if (const QString problem = cdrdaoProblem(opened); !problem.isEmpty())
+                return TrackSource::failure(problem);
         path = opened;
     }
     const std::unique_ptr<CdIo_t, CdioClose> cd(
