@@ -345,6 +345,11 @@ std::optional<AudioTags> AudioTags::read(const QString &path, QString *why)
         return std::nullopt;
     }
     AudioTags tags;
+    // An ADIF stream says nothing of its length but an average bit rate.
+    if (suffix == u"aac" && readAt(raw, 0, 4) == "ADIF") {
+        *why = u"AAC in ADIF, whose length TagLib cannot tell"_s;
+        return std::nullopt;
+    }
 
     // TagLib 1.13 reads MP2 and AAC only through its MPEG reader: the tags around the frames,
     // not ADTS frames' length, which is counted here.

@@ -99,15 +99,12 @@ TrackSource::Result FolderReader::read(const QString &folder, const Watch &watch
             qsizetype audio = 0;
             for (const QFileInfo &file : entries(sub.filePath(), QDir::Files))
                 audio += AudioTags::isAudioName(file.fileName()) ? 1 : 0;
-            if (audio > 0)
+            if (audio > 0) {
                 otherNames << sub.fileName();
-            if (audio > 0)
-                otherFolders << (audio == 1 ? u"%1/: not a disc folder (such as \"CD1\" or "
-                                              "\"Disc 2\"): its audio file was not read"_s
-                                            : u"%1/: not a disc folder (such as \"CD1\" or "
-                                              "\"Disc 2\"): its %2 audio files were not read"_s)
-                                    .arg(sub.fileName())
-                                    .arg(audio);
+                otherFolders << u"%1/: not a disc folder (such as \"CD1\" or \"Disc 2\"): %2"_s.arg(
+                    sub.fileName(), audio == 1 ? u"its audio file was not read"_s
+                                               : u"its %1 audio files were not read"_s.arg(audio));
+            }
             continue;
         }
         for (const QFileInfo &file : entries(sub.filePath(), QDir::Files))
