@@ -209,11 +209,10 @@ void TestCdReader::problems_data()
     // libcdio 2.1 divides by such a track's sector size, which it leaves at 0.
     QTest::newRow("a MODE2_FORM1 track beside an empty .bin")
         << u"mode2.toc"_s
-        << u"track 1 is a MODE2_FORM1 data track, whose sector size libcdio cannot tell: not "
-           "read"_s;
+        << u"track 1 is a MODE2_FORM1 track, whose sector size libcdio cannot tell: not read"_s;
     QTest::newRow("a MODE2 track after an audio track")
         << u"audio-mode2.toc"_s
-        << u"track 2 is a MODE2 data track, whose sector size libcdio cannot tell: not read"_s;
+        << u"track 2 is a MODE2 track, whose sector size libcdio cannot tell: not read"_s;
     // libcdio takes the lead-out from the .bin's size, 5 seconds here.
     QTest::newRow("a .bin shorter than its tracks")
         << u"disc.cue"_s << u"track 2 starts at 900, not before the lead-out at 525"_s;

@@ -29,7 +29,7 @@ QString TracksCommandLine::usage(const QString &indent)
 QString TracksCommandLine::help()
 {
     return u"Track lists (\"tracks\"): shows the album and the tracks a source holds.\n"
-           "  SOURCE         a folder of audio files (MP3, FLAC, Ogg Vorbis, Opus, M4A, WAV;\n"
+           "  SOURCE         a folder of audio files (MP3, AAC, FLAC, Ogg, Opus, M4A, WAV ...;\n"
            "                 with disc folders such as \"CD1\" or \"Disc 2\" one level down),\n"
            "                 a cue sheet (.cue), a playlist (.m3u, .m3u8, .pls), a text file\n"
            "                 (.txt) of one title a line with an optional length (m:ss or\n"

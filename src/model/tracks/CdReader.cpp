@@ -122,9 +122,10 @@ driver_id_t imageDriver(const QString &path, QString &why)
     return DRIVER_UNKNOWN;
 }
 
-// libcdio 2.1 gives a cdrdao .toc's MODE2 and MODE2_FORM1 tracks no sector size and then
-// divides by it (SIGFPE): such a file is refused before libcdio parses it. Lines are taken as
-// libcdio takes them: at most 511 bytes each, "//" starting a comment, words between blanks.
+// libcdio 2.1 gives a cdrdao .toc's track no sector size when its mode is MODE2, MODE2_FORM1,
+// MODE2_FORM2 or missing, and then divides by it (SIGFPE): such a file is refused before libcdio
+// parses it. Lines are taken as libcdio takes them: at most 511 bytes each, ending at a NUL, "//"
+// starting a comment, words between blanks.
 QString cdrdaoProblem(const QString &path)
 {
     QFile file(path);
@@ -133,6 +134,9 @@ QString cdrdaoProblem(const QString &path)
     constexpr qint64 mostBytes = 1 << 20;
     if (file.size() > mostBytes)
         return u"larger than %1 KiB: not a cdrdao .toc"_s.arg(mostBytes / 1024);
+    // Measured: these alone get a sector size; any other word libcdio refuses by itself.
+    static const QList<QByteArray> measured = {"AUDIO", "MODE1", "MODE1_RAW", "MODE2_FORM_MIX",
+                                               "MODE2_RAW"};
     const QByteArray text = file.readAll();
     int track = 0;
     qsizetype at = 0;
@@ -142,19 +146,22 @@ QString cdrdaoProblem(const QString &path)
         end = std::min(end, at + 511);
         QByteArray line = text.mid(at, end - at);
         at = end;
-        if (const qsizetype comment = line.indexOf("//"); comment >= 0)
-            line.truncate(comment);
         if (const qsizetype nul = line.indexOf('\0'); nul >= 0)
             line.truncate(nul);
+        if (const qsizetype comment = line.indexOf("//"); comment >= 0)
+            line.truncate(comment);
         const QList<QByteArray> words = line.simplified().split(' ');
         if (words.value(0) != "TRACK")
             continue;
         ++track;
         const QByteArray mode = words.value(1);
-        if (mode == "MODE2" || mode == "MODE2_FORM1")
-            return u"track %1 is a %2 data track, whose sector size libcdio cannot tell: not "
+        if (mode.isEmpty())
+            return u"track %1 names no mode (AUDIO, MODE1 ...): not read, as libcdio cannot "
+                   "tell its sector size"_s.arg(track);
+        if (!measured.contains(mode))
+            return u"track %1 is a %2 track, whose sector size libcdio cannot tell: not "
                    "read"_s.arg(track)
-                       .arg(QString::fromLatin1(mode));
+                       .arg(QString::fromLatin1(mode.left(24)));
     }
     return {};
 }
