@@ -55,6 +55,22 @@ def flac_parts():
         at += 4 + n
         if h & 128:
             return blocks[0], d[at:]
+def crc(data):
+    c = 0
+    for b in data:
+        c ^= b << 24
+        for _ in range(8):
+            c = ((c << 1) ^ 0x04c11db7) if c & 0x80000000 else c << 1
+            c &= 0xffffffff
+    return c
+def page(kind, serial, seq, packet):
+    p = (b'OggS' + bytes([0, kind]) + struct.pack('<qII', 0, serial, seq) + bytes(4)
+         + bytes([1, len(packet)]) + packet)
+    return p[:22] + struct.pack('<I', crc(p)) + p[26:]
+def with_video():
+    d = open(P, 'rb').read()
+    open(P, 'wb').write(page(2, 0x7e57, 0, b'\x80theora' + bytes([3, 2, 1]) + bytes(31)) + d
+                        + page(4, 0x7e57, 1, b'\x81theora'))
 PICTURE = (struct.pack('>II', 3, 9) + b'image/png' + struct.pack('>IIIIII', 0, 1, 1, 24, 0, 300)
            + bytes(range(256)) + bytes(44))
 )";
@@ -82,9 +98,9 @@ void write(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// Makes path from base ("mp3", "flac", "oga", "spx", "aifc" from a tone of the given seconds;
-// "m4a" written here; "none" for a script that writes the whole file), then runs script on it.
-// Empty when it worked, else why not.
+// Makes path from base ("mp3", "flac", "ogg", "oga", "spx", "aifc" from a tone of the given
+// seconds; "m4a" written here; "none" for a script that writes the whole file), then runs script on
+// it. Empty when it worked, else why not.
 QString make(const QString &path, const QString &base, const QString &script, double seconds = 2)
 {
     const QString wav = path + u".made.wav"_s;
@@ -107,6 +123,8 @@ QString make(const QString &path, const QString &base, const QString &script, do
         else if (failed.isEmpty() && base == u"oga")
             failed = run(u"flac"_s,
                          {u"-s"_s, u"--ogg"_s, u"-T"_s, u"TITLE=Ogg FLAC"_s, u"-o"_s, path, wav});
+        else if (failed.isEmpty() && base == u"ogg")
+            failed = run(u"oggenc"_s, {u"-Q"_s, u"-t"_s, u"Vorbis"_s, u"-o"_s, path, wav});
         else if (failed.isEmpty() && base == u"spx")
             failed = run(u"speexenc"_s, {u"--quiet"_s, u"--title"_s, u"Speex"_s, wav, path});
         QFile::remove(wav);
@@ -279,6 +297,11 @@ void TestAudioTags::formats_data()
     QTest::newRow("Ogg FLAC") << u"a.oga"_s << u"oga"_s << QString() << u"Ogg FLAC|"_s
                               << qint64(2000);
     QTest::newRow("Speex") << u"a.spx"_s << u"spx"_s << QString() << u"Speex|"_s << qint64(2000);
+    // A Theora stream's first and last pages around the Vorbis stream's.
+    QTest::newRow("Ogg Vorbis with a video stream")
+        << u"a.ogg"_s << u"ogg"_s << u"with_video()"_s << u"Vorbis|"_s << qint64(2000);
+    QTest::newRow("Ogg video") << u"a.ogv"_s << u"ogg"_s << u"with_video()"_s << u"Vorbis|"_s
+                               << qint64(2000);
     // 87 frames of 1024 samples at 44.1 kHz, behind an ID3v2 tag.
     QTest::newRow("AAC in ADTS frames")
         << u"a.aac"_s << u"none"_s

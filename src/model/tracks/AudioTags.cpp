@@ -13,8 +13,12 @@
 #include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/oggflacfile.h>
+#include <taglib/opusfile.h>
+#include <taglib/speexfile.h>
 #include <taglib/tbytevectorstream.h>
 #include <taglib/tpropertymap.h>
+#include <taglib/vorbisfile.h>
 #include <taglib/xiphcomment.h>
 
 using namespace Qt::StringLiterals;
@@ -274,6 +278,118 @@ qint64 adtsMilliseconds(QFile &file)
     return rate == 0 ? -1 : samples * 1000 / rate;
 }
 
+const QStringList &oggSuffixes()
+{
+    static const QStringList suffixes = {u"ogg"_s, u"oga"_s, u"ogv"_s, u"opus"_s, u"spx"_s};
+    return suffixes;
+}
+
+enum class OggKind { Vorbis, Opus, Speex, Flac };
+
+struct OggAudio
+{
+    QByteArray bytes;
+    OggKind kind;
+};
+
+// An Ogg file's audio stream as a file of its own, when the file holds another stream too (a
+// video): TagLib 1.13 takes a file's first packets, whatever their stream, as its audio's. The
+// stream's first pages hold its headers and tags; its last page gives its length.
+std::optional<OggAudio> oggAudio(QFile &file)
+{
+    struct Page
+    {
+        qint64 at = 0, length = 0;
+        quint32 serial = 0;
+        uchar flags = 0;
+        QByteArray start;
+    };
+    const qint64 size = file.size();
+    const auto pageAt = [&](qint64 at) -> std::optional<Page> {
+        const QByteArray header = readAt(file, at, 27);
+        if (header.size() < 27 || !header.startsWith("OggS"))
+            return std::nullopt;
+        const int segments = uchar(header[26]);
+        const QByteArray table = readAt(file, at + 27, segments);
+        if (table.size() < segments)
+            return std::nullopt;
+        qint64 body = 0;
+        for (const char lacing : table)
+            body += uchar(lacing);
+        Page page{at, 27 + segments + body, le32(header, 14), uchar(header[5]), {}};
+        if (at + page.length > size)
+            return std::nullopt;
+        page.start = readAt(file, at + 27 + segments, std::min<qint64>(body, 8));
+        return page;
+    };
+    static const std::pair<QByteArray, OggKind> kinds[] = {{"\x01vorbis", OggKind::Vorbis},
+                                                           {"OpusHead", OggKind::Opus},
+                                                           {"Speex   ", OggKind::Speex},
+                                                           {"\x7f"
+                                                            "FLAC",
+                                                            OggKind::Flac}};
+    std::optional<quint32> serial;
+    OggAudio audio{{}, OggKind::Vorbis};
+    bool other = false, ended = false;
+    qint64 at = 0;
+    for (int pages = 0; at < size && pages < 64 && audio.bytes.size() < mostTagBytes;) {
+        const std::optional<Page> page = pageAt(at);
+        if (!page)
+            break;
+        at += page->length;
+        if (!serial && (page->flags & 0x02))
+            for (const auto &[start, kind] : kinds)
+                if (page->start.startsWith(start)) {
+                    serial = page->serial;
+                    audio.kind = kind;
+                }
+        if (!serial || page->serial != *serial) {
+            other = true;
+            continue;
+        }
+        audio.bytes += readAt(file, page->at, page->length);
+        ++pages;
+        if (page->flags & 0x04) {
+            ended = true;
+            break;
+        }
+    }
+    if (!serial || !other || audio.bytes.isEmpty())
+        return std::nullopt;
+    // The stream's last page, looked for backwards from the file's end.
+    const qint64 lowest = std::max(at, size - mostTagBytes);
+    for (qint64 end = size; !ended && end > lowest;) {
+        const qint64 from = std::max(lowest, end - (1 << 16));
+        const QByteArray chunk = readAt(file, from, end - from + 3);
+        for (qsizetype i = chunk.lastIndexOf("OggS"); i >= 0 && !ended;
+             i = i > 0 ? chunk.lastIndexOf("OggS", i - 1) : -1) {
+            if (from + i >= end)
+                continue;
+            if (const std::optional<Page> page = pageAt(from + i);
+                page && page->serial == *serial) {
+                audio.bytes += readAt(file, page->at, page->length);
+                ended = true;
+            }
+        }
+        end = from;
+    }
+    if (!ended)
+        return std::nullopt;
+    return audio;
+}
+
+std::unique_ptr<TagLib::File> openOgg(TagLib::IOStream *stream, OggKind kind)
+{
+    constexpr auto style = TagLib::AudioProperties::Average;
+    switch (kind) {
+    case OggKind::Vorbis: return std::make_unique<TagLib::Ogg::Vorbis::File>(stream, true, style);
+    case OggKind::Opus: return std::make_unique<TagLib::Ogg::Opus::File>(stream, true, style);
+    case OggKind::Speex: return std::make_unique<TagLib::Ogg::Speex::File>(stream, true, style);
+    case OggKind::Flac: return std::make_unique<TagLib::Ogg::FLAC::File>(stream, true, style);
+    }
+    return {};
+}
+
 QString joined(const TagLib::StringList &values)
 {
     QStringList parts;
@@ -323,10 +439,10 @@ QString AudioTags::cut(const QString &text, qsizetype limit, bool *cut)
 
 bool AudioTags::isAudioName(const QString &fileName)
 {
-    static const QStringList suffixes = {u"mp3"_s,  u"mp2"_s, u"flac"_s, u"ogg"_s,  u"oga"_s,
-                                         u"opus"_s, u"spx"_s, u"m4a"_s,  u"m4b"_s,  u"mp4"_s,
-                                         u"aac"_s,  u"wav"_s, u"aif"_s,  u"aiff"_s, u"aifc"_s,
-                                         u"wv"_s,   u"ape"_s, u"mpc"_s,  u"tta"_s,  u"wma"_s};
+    static const QStringList suffixes = {
+        u"mp3"_s,  u"mp2"_s, u"flac"_s, u"ogg"_s, u"oga"_s, u"opus"_s, u"spx"_s,
+        u"m4a"_s,  u"m4b"_s, u"mp4"_s,  u"aac"_s, u"wav"_s, u"aif"_s,  u"aiff"_s,
+        u"aifc"_s, u"wv"_s,  u"ape"_s,  u"mpc"_s, u"tta"_s, u"wma"_s,  u"ogv"_s};
     return suffixes.contains(QFileInfo(fileName).suffix().toLower());
 }
 
@@ -354,6 +470,7 @@ std::optional<AudioTags> AudioTags::read(const QString &path, QString *why)
     // TagLib 1.13 reads MP2 and AAC only through its MPEG reader: the tags around the frames,
     // not ADTS frames' length, which is counted here.
     const bool mpegByName = suffix == u"aac" || suffix == u"mp2";
+    std::unique_ptr<TagLib::ByteVectorStream> ownStream;
     std::unique_ptr<TagLib::File> own;
     TagLib::FileRef ref;
     TagLib::File *file = nullptr;
@@ -361,9 +478,18 @@ std::optional<AudioTags> AudioTags::read(const QString &path, QString *why)
         own = std::make_unique<TagLib::MPEG::File>(native.constData(), suffix == u"mp2",
                                                    TagLib::AudioProperties::Average);
         file = own.get();
-    } else {
+    } else if (suffix != u"ogv") {
         ref = TagLib::FileRef(native.constData(), true, TagLib::AudioProperties::Average);
         file = ref.isNull() ? nullptr : ref.file();
+    }
+    // An Ogg file with a video stream: its audio stream's pages are read on their own.
+    if (oggSuffixes().contains(suffix) && !(file && file->isValid())) {
+        if (std::optional<OggAudio> audio = oggAudio(raw)) {
+            ownStream = std::make_unique<TagLib::ByteVectorStream>(
+                TagLib::ByteVector(audio->bytes.constData(), uint(audio->bytes.size())));
+            own = openOgg(ownStream.get(), audio->kind);
+            file = own.get();
+        }
     }
     const bool valid = file && file->isValid();
     TagLib::PropertyMap properties = valid ? file->properties() : TagLib::PropertyMap();

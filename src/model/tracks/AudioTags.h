@@ -6,8 +6,8 @@
 #include <optional>
 
 // One audio file's tags and length, read with TagLib: MP3 and MP2 (ID3v1, ID3v2, APE), AAC in
-// ADTS frames, FLAC and Ogg FLAC, Ogg Vorbis, Opus, Speex, M4A/M4B/MP4, WAV, AIFF/AIFC,
-// WavPack, Monkey's Audio, Musepack, TTA and WMA.
+// ADTS frames, FLAC and Ogg FLAC, Ogg Vorbis, Opus, Speex (also beside a video stream),
+// M4A/M4B/MP4, WAV, AIFF/AIFC, WavPack, Monkey's Audio, Musepack, TTA and WMA.
 //
 // A field with several values (an ID3v2.4 frame, two frames, Vorbis comments, MP4 data atoms,
 // APE items) gives them joined with "; ", except where the tag keeps its own join: an ARTIST
