@@ -25,9 +25,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Below any codec TagLib reads (the lowest, Speex, needs about 270 bytes a second): a header
-// claiming more time than this allows has no stream behind it.
-constexpr qint64 leastBytesPerSecond = 32;
+// Far below any stream that decodes (silence in Opus or FLAC takes some bytes a second): a
+// header claiming more time than this allows has no stream behind it.
+constexpr qint64 leastBytesPerSecond = 2;
 // Tags before the audio are read whole to be mended; larger ones are left to TagLib.
 constexpr qint64 mostTagBytes = 16 << 20;
 
@@ -132,6 +132,30 @@ std::optional<Mended> mendId3v2(const QByteArray &tag)
     mended.bytes = QByteArray("ID3") + char(version) + '\0' + '\0' +
                    syncsafeBytes(quint32(frames.size())) + frames;
     return mended;
+}
+
+// Whether each frame of an ID3v2.3 or 2.4 tag fits it, from the frames' headers alone: the
+// cheap look that tells whether the tag needs mending.
+bool id3v2FramesFit(QFile &file, const QByteArray &head, qint64 end)
+{
+    const int version = uchar(head[3]);
+    if ((version != 3 && version != 4) || (uchar(head[5]) & 0xc0))
+        return true;
+    for (qint64 at = 10; at + 10 <= end;) {
+        const QByteArray header = readAt(file, at, 10);
+        if (header.size() < 10)
+            return false;
+        if (header[0] == '\0')
+            return true;
+        for (qsizetype i = 0; i < 4; ++i)
+            if (!((header[i] >= 'A' && header[i] <= 'Z') || (header[i] >= '0' && header[i] <= '9')))
+                return false;
+        const qint64 size = version == 4 ? syncsafe(header, 4) : be32(header, 4);
+        if (size <= 0 || at + 10 + size > end)
+            return false;
+        at += 10 + size;
+    }
+    return true;
 }
 
 // Whether a FLAC VORBIS_COMMENT block's lengths fit it exactly.
@@ -510,7 +534,7 @@ std::optional<AudioTags> AudioTags::read(const QString &path, QString *why)
         const QByteArray head = readAt(raw, 0, 10);
         if (head.startsWith("ID3") && head.size() == 10) {
             const qint64 tagBytes = 10 + qint64(syncsafe(head, 6));
-            if (tagBytes <= mostTagBytes)
+            if (tagBytes <= mostTagBytes && !id3v2FramesFit(raw, head, tagBytes))
                 mended = mendId3v2(readAt(raw, 0, tagBytes));
         }
     }
