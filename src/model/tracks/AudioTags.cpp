@@ -31,13 +31,13 @@ constexpr qint64 leastBytesPerSecond = 2;
 // Tags before the audio are read whole to be mended; larger ones are left to TagLib.
 constexpr qint64 mostTagBytes = 16 << 20;
 
-quint32 be32(const QByteArray &b, qsizetype at)
+quint32 be32(QByteArrayView b, qsizetype at)
 {
     return quint32(uchar(b[at])) << 24 | quint32(uchar(b[at + 1])) << 16 |
            quint32(uchar(b[at + 2])) << 8 | quint32(uchar(b[at + 3]));
 }
 
-quint32 le32(const QByteArray &b, qsizetype at)
+quint32 le32(QByteArrayView b, qsizetype at)
 {
     return quint32(uchar(b[at + 3])) << 24 | quint32(uchar(b[at + 2])) << 16 |
            quint32(uchar(b[at + 1])) << 8 | quint32(uchar(b[at]));
@@ -159,7 +159,7 @@ bool id3v2FramesFit(QFile &file, const QByteArray &head, qint64 end)
 }
 
 // Whether a FLAC VORBIS_COMMENT block's lengths fit it exactly.
-bool commentFits(const QByteArray &block)
+bool commentFits(QByteArrayView block)
 {
     const qsizetype size = block.size();
     if (size < 8)
@@ -254,7 +254,9 @@ std::optional<Mended> mendFlac(QFile &file)
             if ((uchar(rest[i]) & 0x7f) != 4)
                 continue;
             const qsizetype bodyLength = qsizetype(be32(rest, i) & 0xffffffu);
-            if (i + 4 + bodyLength > rest.size() || !commentFits(rest.mid(i + 4, bodyLength)))
+            // A view: a copy for each candidate would make a long scan quadratic.
+            if (i + 4 + bodyLength > rest.size() ||
+                !commentFits(QByteArrayView(rest).sliced(i + 4, bodyLength)))
                 continue;
             comment = rest.mid(i + 4, bodyLength);
             break;
