@@ -4,14 +4,14 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build pkg-config libgl-dev qt6-base-dev qt6-tools-dev qt6-tools-dev-tools
   qt6-image-formats-plugins qt6-qpa-plugins libqt6svg6 fonts-liberation libjpeg62-turbo-dev
-  libpng-dev libtiff-dev libheif-dev libtag1-dev libcue-dev libdiscid-dev
+  libpng-dev libtiff-dev libheif-dev libtag1-dev libuchardet-dev libdiscid-dev
   libcdio-dev libzip-dev)
 if [ "${1:-}" = test ]; then
   packages+=(xvfb xauth xdotool imagemagick cups printer-driver-cups-pdf libjpeg-turbo-progs
     mupdf-tools poppler-utils ghostscript desktop-file-utils appstream clang-format dpkg-dev file
     libheif-examples clang libclang-rt-14-dev ccache sox flac lame vorbis-tools opus-tools speex
     id3v2 fonts-dejavu-core fonts-wqy-microhei python3-mutagen shared-mime-info xdg-utils
-    libfile-mimeinfo-perl)
+    libfile-mimeinfo-perl libgdk-pixbuf2.0-bin)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -158,9 +158,11 @@ void TestTracksCommandLine::text_data()
         << QStringList{u"none.m3u"_s} << 1 << QString()
         << u"orlenby: warning: left out lost.mp3: No such file or directory\n"
            "orlenby: none.m3u: none of its 1 entries could be read\n"_s;
-    // libcue's own complaint stays off the terminal.
-    QTest::newRow("not a cue sheet") << QStringList{u"broken.cue"_s} << 1 << QString()
-                                     << u"orlenby: broken.cue: not a cue sheet (syntax error)\n"_s;
+    // The line that is not a cue sheet's, and what was expected there.
+    QTest::newRow("not a cue sheet")
+        << QStringList{u"broken.cue"_s} << 1 << QString()
+        << u"orlenby: broken.cue: line 1: expected a number from 1 to 99 and a type (TRACK 01 "
+           "AUDIO, TRACK 13 MODE1/2352), not \"TRACK what\"\n"_s;
     QTest::newRow("not a TOC") << QStringList{u"toc:1 2 300 150"_s} << 1 << QString()
                                << u"orlenby: toc:1 2 300 150: tracks 1 to 2 need 2 offsets, "
                                   "not 1\n"_s;

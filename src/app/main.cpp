@@ -7,6 +7,7 @@
 #include "app/TracksCommandLine.h"
 #include "model/common/VersionText.h"
 #include "platform/DisplayText.h"
+#include "platform/EndSignals.h"
 #include "platform/InstanceLock.h"
 #include "platform/LogOutput.h"
 #include "platform/NativePath.h"
@@ -94,6 +95,9 @@ int main(int argc, char *argv[])
     QtPlatform platform;
     InstanceLock lock;
     Application application(platform.platform(), lock);
+    // A desktop's log-out or a kill ends the window as its Exit would, without asking.
+    EndSignals ending;
+    QObject::connect(&ending, &EndSignals::received, &application, &Application::end);
     if (!cl.project.isEmpty()) {
         QString project;
         if (NativePath::qtPath(cl.project, project).ok)

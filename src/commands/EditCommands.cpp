@@ -149,6 +149,7 @@ void EditCommands::setPictureBudget(qint64 bytes)
 
 void EditCommands::keepWithinBudget()
 {
-    while (mKept.bytes() > mBudget && mHistory.dropOldest())
+    const qint64 budget = mBudget ? *mBudget : mKept.limit();
+    while (mKept.bytes() > budget && mHistory.dropOldest())
         mKept.release(mHistory.keptFiles());
 }

@@ -59,8 +59,9 @@ TrackSource::Result TrackSource::read(const QString &source, const QString &name
             result = TextTrackReader::read(file.data);
         } else {
             result = PlaylistReader::read(file.data,
-                                          suffix == u"pls" ? PlaylistReader::Format::Pls
-                                                           : PlaylistReader::Format::M3u,
+                                          suffix == u"pls"    ? PlaylistReader::Format::Pls
+                                          : suffix == u"m3u8" ? PlaylistReader::Format::M3u8
+                                                              : PlaylistReader::Format::M3u,
                                           info.absolutePath());
         }
     }
