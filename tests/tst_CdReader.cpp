@@ -252,6 +252,11 @@ void TestCdReader::problems_data()
     QTest::newRow("a Nero image with an empty CD-TEXT chunk")
         << u"empty-cd-text.nrg"_s
         << u"a Nero image libcdio cannot read safely: its CD-TEXT chunk is damaged"_s;
+    // Measured: libcdio reads such a track with tables it has not set up.
+    QTest::newRow("a cue sheet's track before any FILE line")
+        << u"early.cue"_s
+        << u"a cue sheet whose first track comes before any FILE line, which libcdio cannot "
+           "read safely"_s;
     QTest::newRow("a file shorter than a Nero footer")
         << u"short.toc"_s << u"too short to be a disc image"_s;
     // libcdio takes the lead-out from the .bin's size, 5 seconds here.
@@ -292,6 +297,9 @@ void TestCdReader::problems()
         QByteArray image = neroImage();
         image.insert(image.indexOf("END!"), QByteArray("CDTX\0\0\0\0", 8));
         write(path, image);
+    } else if (name == u"early.cue") {
+        write(dir.filePath(u"early.bin"_s), QByteArray(sectorBytes * 75, '\0'));
+        write(path, "TRACK 81 AUDIO\n  INDEX 01 00:00:00\nFILE \"early.bin\" BINARY\n");
     } else if (name == u"short.toc")
         write(path, "CD_DA\n");
     else if (name == u"disc.cue")

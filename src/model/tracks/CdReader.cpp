@@ -166,6 +166,30 @@ QString cdrdaoProblem(const QString &path)
     return {};
 }
 
+// libcdio 2.1 reads a cue sheet's track that comes before any FILE line with tables it has not
+// set up (measured: a first track numbered 80 or more stops the program).
+bool cueNamesFileFirst(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20))
+        return false;
+    const QByteArray text = file.readAll();
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = text.indexOf('\n', at);
+        end = std::min(end < 0 ? text.size() : end + 1, at + 511);
+        QByteArray line = text.mid(at, end - at);
+        at = end;
+        if (const qsizetype nul = line.indexOf('\0'); nul >= 0)
+            line.truncate(nul);
+        const QByteArray keyword = line.simplified().split(' ').value(0);
+        if (keyword == "FILE")
+            return true;
+        if (keyword == "TRACK")
+            return false;
+    }
+    return true;
+}
+
 quint32 be32At(const QByteArray &bytes, qsizetype at)
 {
     return quint32(uchar(bytes[at])) << 24 | quint32(uchar(bytes[at + 1])) << 16 |
@@ -463,6 +487,9 @@ TrackSource::Result CdReader::read(const QString &device)
         if (driver == DRIVER_CDRDAO)
             if (const QString problem = cdrdaoProblem(opened); !problem.isEmpty())
                 return TrackSource::failure(problem);
+        if (driver == DRIVER_BINCUE && !cueNamesFileFirst(opened))
+            return TrackSource::failure(u"a cue sheet whose first track comes before any FILE "
+                                        "line, which libcdio cannot read safely"_s);
         path = opened;
     }
     const std::unique_ptr<CdIo_t, CdioClose> cd(
