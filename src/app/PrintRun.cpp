@@ -566,6 +566,8 @@ QString buildDocument(const PrintRequest &request, const Layout &layout,
         }
         for (const QString &skipped : read.skipped)
             warnings << u"left out "_s + skipped;
+        for (const QString &note : read.notes)
+            warnings << u"note: "_s + note;
         // The source's album words for this run only, unless the command line gave its own.
         CoverText words = document.coverText();
         if (!request.title && !read.list.title.isEmpty())
