@@ -6,6 +6,7 @@
 #include "AudioFixture.h"
 #include "M4aFile.h"
 #include "model/tracks/AudioTags.h"
+#include "model/tracks/TrackListJson.h"
 #include "model/tracks/TrackSource.h"
 
 #include <QDir>
@@ -165,6 +166,7 @@ private Q_SLOTS:
     void cuts_data();
     void cuts();
     void longTitle();
+    void discNumberPastAnySet();
 };
 
 void TestAudioTags::severalValues_data()
@@ -428,6 +430,26 @@ void TestAudioTags::longTitle()
     QCOMPARE(readOne(result), QString(999, u'x') + u'|');
     QCOMPARE(result.notes,
              QStringList{u"a.flac: its title cut to 999 of its %1 characters"_s.arg(title.size())});
+}
+
+// A disc number no set can have is left out, with a note, rather than failing the whole folder
+// where the list is handed on (the kept list and the reader's answer hold discs 1 to 999).
+void TestAudioTags::discNumberPastAnySet()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath(u"CD2"_s)));
+    if (const QString failed = make(dir.filePath(u"CD2/a.flac"_s), u"flac"_s,
+                                    u"from mutagen.flac import FLAC\nf = FLAC(P)\n"
+                                    "f['title'] = 'Song'\nf['discnumber'] = '1000'\nf.save()"_s);
+        !failed.isEmpty())
+        QSKIP(qPrintable(failed));
+    const TrackSource::Result result = TrackSource::read(dir.path());
+    QVERIFY(!result.problem);
+    QCOMPARE(result.list.discs.size(), 1);
+    QCOMPARE(result.list.discs.first().number, 2);
+    QCOMPARE(result.notes,
+             QStringList{u"CD2/a.flac: its disc number 1000 is past 999, so it is left out"_s});
+    QVERIFY(TrackListJson::fromJson(TrackListJson::toJson(result.list)).has_value());
 }
 
 QTEST_GUILESS_MAIN(TestAudioTags)

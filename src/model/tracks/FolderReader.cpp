@@ -140,12 +140,18 @@ TrackSource::Result FolderReader::read(const QString &folder, const Watch &watch
         }
         for (const QString &note : tags->notes)
             result.notes << u"%1: %2"_s.arg(file.name, note);
+        int disc = tags->disc;
+        if (disc > TrackList::maxDiscNumber) {
+            result.notes << u"%1: its disc number %2 is past %3, so it is left out"_s.arg(
+                file.name, QString::number(disc), QString::number(TrackList::maxDiscNumber));
+            disc = 0;
+        }
         Read one;
         one.track.title =
             tags->title.isEmpty() ? QFileInfo(file.path).completeBaseName() : tags->title;
         one.track.artist = tags->artist;
         one.track.length = tags->length;
-        one.track.disc = tags->disc > 0 ? tags->disc : std::max(1, file.folderDisc);
+        one.track.disc = disc > 0 ? disc : std::max(1, file.folderDisc);
         one.track.file = file.path;
         one.tagTrack = tags->track;
         one.name = file.name;
