@@ -105,13 +105,13 @@ QByteArray ThumbnailCommandLine::png(const Parsed &parsed, QString &error)
         error = u"project %1: %2"_s.arg(shown, opened.problem->reason);
         return {};
     }
-    QString picture = opened.project.pictures[0];
+    QString picture = opened.project.picture(CoverPart::Front).origin;
     if (picture.isEmpty())
         picture = PaneFiles::builtinPicture(0);
     PictureCache cache(1);
     cache.setBudget(PictureBudget::commandLine());
     const CoverThumbnail::Result drawn =
-        CoverThumbnail::draw(opened.project.content, picture, parsed.size, cache);
+        CoverThumbnail::draw(opened.project, picture, parsed.size, cache);
     if (!drawn.ok()) {
         error = u"project %1: %2"_s.arg(shown, drawn.error);
         return {};

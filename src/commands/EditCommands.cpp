@@ -29,15 +29,23 @@ EditCommands::EditCommands(const CommandContext &context, Document &document,
     : mContext(context), mDocument(document), mHistory(history), mLayout(layout),
       mKept(ProgramFolder::path())
 {
-    mHistory.setPictureRestorer([this](int pane, const DocumentHistory::Picture &picture) {
+    mHistory.setPictureRestorer([this](CoverPart part, const PartPicture &picture) {
         // No kept copy: the pane's built-in picture, as at start.
-        CommandResult put = mLayout.restorePicture(pane, picture.kept, picture.origin);
+        CommandResult put = mLayout.restorePicture(part, picture);
         if (!put.done() && mPictureProblem.done())
             mPictureProblem = CommandResult::failure(put.file, put.error);
         return put.done();
     });
-    mLayout.setPictureChanged([this](int pane, const QString &origin, const QString &shown) {
-        pictureChanged(pane, origin, shown);
+    mLayout.setPictureKeeper([this](const QString &shown) {
+        const QString kept = mKept.keep(shown);
+        // Without a copy, undo can only read the file again.
+        return kept.isEmpty() ? shown : kept;
+    });
+    // A step that keeps another picture may take the kept pictures past their budget; the
+    // history has taken the step by now, as it follows the document first.
+    connect(&mDocument, &Document::changed, this, [this](Document::Part part, int) {
+        if (part == Document::Part::Picture)
+            keepWithinBudget();
     });
     connect(&mHistory, &DocumentHistory::stepsChanged, this, &EditCommands::showActions);
     connect(&mHistory, &DocumentHistory::stepsDropped, this,
@@ -54,7 +62,7 @@ EditCommands::EditCommands(const CommandContext &context, Document &document,
 
 EditCommands::~EditCommands()
 {
-    mLayout.setPictureChanged({});
+    mLayout.setPictureKeeper({});
     mHistory.setPictureRestorer({});
 }
 
@@ -124,21 +132,11 @@ CommandResult EditCommands::go(bool forward)
     const Document::Content &after = mDocument.content();
     if (after.label != before.label)
         keep(LabelSettings::filePath(), mDocument.saveLabel());
-    if (after.fill != before.fill)
+    if (after.fill() != before.fill())
         keep(PictureFill::filePath(), mDocument.saveFill());
     if (after.text != before.text)
         keep(CoverText::filePath(), mDocument.saveText());
     return mPictureProblem.failed() ? std::exchange(mPictureProblem, {}) : written;
-}
-
-void EditCommands::pictureChanged(int pane, const QString &origin, const QString &shown)
-{
-    QString kept = mKept.keep(shown);
-    // Without a copy, undo can only read the file again.
-    if (kept.isEmpty())
-        kept = shown;
-    mHistory.setPicture(pane, {origin, kept});
-    keepWithinBudget();
 }
 
 void EditCommands::setPictureBudget(qint64 bytes)

@@ -43,7 +43,6 @@ protected:
 
 private:
     CommandResult go(bool forward);
-    void pictureChanged(int pane, const QString &origin, const QString &shown);
     void showActions();
     void keepWithinBudget();
 

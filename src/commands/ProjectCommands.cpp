@@ -126,9 +126,11 @@ CommandResult ProjectCommands::openProjectFile(const QString &path)
     if (opened.problem)
         return CommandResult::failure(path, opened.problem->reason);
     QStringList missing = opened.missing;
-    mDocument.setContent(opened.project.content);
+    // The fill and the rest come with the document; each pane then shows the picture its part
+    // names, or its default one.
+    mDocument.setContent(opened.project);
     for (int pane = 0; pane < PaneFiles::count; ++pane) {
-        const QString &picture = opened.project.pictures[std::size_t(pane)];
+        const QString &picture = opened.project.parts.at(pane).picture.origin;
         const CommandResult put =
             picture.isEmpty() ? mLayout.putPicture(pane, PaneFiles::defaultPicture(pane), {})
                               : mLayout.putPicture(pane, picture, picture);
@@ -184,9 +186,7 @@ CommandResult ProjectCommands::askAndSave(bool packed)
 
 CommandResult ProjectCommands::save(const QString &path, bool packed)
 {
-    Project project;
-    project.content = mDocument.content();
-    project.pictures = mLayout.pictureOrigins();
+    const Project &project = mDocument.content();
     const FileResult written = ProjectFile::save(
         project, path, packed ? ProjectFile::Mode::Packed : ProjectFile::Mode::Linked);
     if (!written.ok)
