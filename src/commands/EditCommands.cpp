@@ -131,11 +131,11 @@ CommandResult EditCommands::go(bool forward)
     };
     const Document::Content &after = mDocument.content();
     if (after.label != before.label)
-        keep(LabelSettings::filePath(), mDocument.saveLabel());
+        keep(Document::settingsPath(), mDocument.saveLabel());
     if (after.fill() != before.fill())
-        keep(PictureFill::filePath(), mDocument.saveFill());
+        keep(Document::settingsPath(), mDocument.saveFill());
     if (after.text != before.text)
-        keep(CoverText::filePath(), mDocument.saveText());
+        keep(Document::settingsPath(), mDocument.saveText());
     return mPictureProblem.failed() ? std::exchange(mPictureProblem, {}) : written;
 }
 

@@ -42,7 +42,7 @@ CommandResult FillCommands::setMode(int pane, PictureFill::Mode mode)
 {
     mDocument.setFillMode(pane, mode);
     refresh();
-    return CommandResult::written(PictureFill::filePath(), mDocument.saveFill());
+    return CommandResult::written(Document::settingsPath(), mDocument.saveFill());
 }
 
 QSizeF FillCommands::box(int pane) const

@@ -133,7 +133,7 @@ CommandResult LayoutCommands::saveCurrentSettings()
 {
     // A preset's fractions go with the texts they belong to; only a change is written, and a
     // failure is logged: the layout itself is what the user is asked about.
-    if (const FinePositions fine = mDocument.finePositions(); fine != FinePositions::inForce())
+    if (mDocument.finePositionsChanged())
         (void)mDocument.saveFinePositions();
     const QString path = LayoutFields::currentConfigPath();
     return CommandResult::written(path, mDocument.saveLayout(path));

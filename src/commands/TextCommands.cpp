@@ -67,5 +67,5 @@ CommandResult TextCommands::editText(int part)
     if (dialog.text() == before)
         return CommandResult::success();
     mDocument.setCoverText(dialog.text());
-    return CommandResult::written(CoverText::filePath(), mDocument.saveText());
+    return CommandResult::written(Document::settingsPath(), mDocument.saveText());
 }

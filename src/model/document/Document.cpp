@@ -2,15 +2,19 @@
 
 #include "model/common/LenientNumber.h"
 #include "model/common/LocalText.h"
+#include "model/document/EarlierSettings.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LayoutFile.h"
 #include "model/document/LayoutPresets.h"
 #include "model/page/PrintFields.h"
+#include "model/settings/SettingsStore.h"
 #include "model/tracks/TrackListJson.h"
 #include "platform/AtomicFile.h"
 
 Document::Document(QObject *parent) : QObject(parent)
 {
+    // Whatever reads orlenby.ini first, its first making takes the earlier files along.
+    EarlierSettings::install();
     for (const LayoutField &f : LayoutFields::all())
         mContent.positions[std::size_t(f.line)] = read(f.defaultText);
 }
@@ -26,14 +30,16 @@ Document::Position Document::read(const QString &text, Length fraction)
 void Document::load()
 {
     Content loaded;
+    const SettingsStore store;
     const LayoutFields::Texts texts = LayoutFields::inForce();
-    const FinePositions::Remainders fine = FinePositions::inForce().remainders(texts);
+    mStoredFine = store.read<FinePositions>();
+    const FinePositions::Remainders fine = mStoredFine.remainders(texts);
     for (std::size_t i = 0; i < texts.size(); ++i)
         loaded.positions[i] = read(texts[i], Length::fromMm(fine[i]));
-    loaded.label = LabelSettings::inForce();
+    loaded.label = store.read<LabelSettings>();
     loaded.parts = mContent.parts;
-    loaded.setFill(PictureFill::inForce());
-    loaded.text = CoverText::inForce();
+    loaded.setFill(store.read<PictureFill>());
+    loaded.text = store.read<CoverText>();
     loaded.tracks = TrackListJson::load(TrackListJson::filePath());
     setContent(loaded);
 }
@@ -256,24 +262,38 @@ FileResult Document::saveLayout(const QString &path) const
     return LayoutFile::write(path, record());
 }
 
-FileResult Document::saveFinePositions() const
+FileResult Document::saveFinePositions()
 {
-    return finePositions().save(FinePositions::filePath());
+    const FinePositions fine = finePositions();
+    FileResult written = SettingsStore().write(fine);
+    if (written.ok)
+        mStoredFine = fine;
+    return written;
+}
+
+bool Document::finePositionsChanged() const
+{
+    return finePositions() != mStoredFine;
 }
 
 FileResult Document::saveLabel() const
 {
-    return mContent.label.save(LabelSettings::filePath());
+    return SettingsStore().write(mContent.label);
 }
 
 FileResult Document::saveFill() const
 {
-    return mContent.fill().save(PictureFill::filePath());
+    return SettingsStore().write(mContent.fill());
 }
 
 FileResult Document::saveText() const
 {
-    return mContent.text.save(CoverText::filePath());
+    return SettingsStore().write(mContent.text);
+}
+
+QString Document::settingsPath()
+{
+    return SettingsStore().path();
 }
 
 FileResult Document::saveTracks() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/document/CoverPart.h"
+#include "model/document/FinePositions.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutFields.h"
 #include "model/document/Length.h"
@@ -16,7 +17,6 @@
 #include <array>
 #include <optional>
 
-struct FinePositions;
 struct PresetApplication;
 struct PrintFields;
 
@@ -151,13 +151,18 @@ public:
     // The fractions as orlenby.ini keeps them, each with the text it belongs to.
     [[nodiscard]] FinePositions finePositions() const;
 
-    // Each through its file's own writer; what failed says why. The document stays as it is.
+    // The layout through its file's writer, the rest through SettingsStore into its group of
+    // orlenby.ini; what failed says why. The document stays as it is.
     [[nodiscard]] FileResult saveLayout(const QString &path) const;
-    [[nodiscard]] FileResult saveFinePositions() const;
+    [[nodiscard]] FileResult saveFinePositions();
+    // The fractions differ from what orlenby.ini was last read or written with.
+    [[nodiscard]] bool finePositionsChanged() const;
     [[nodiscard]] FileResult saveLabel() const;
     [[nodiscard]] FileResult saveFill() const;
     [[nodiscard]] FileResult saveText() const;
     [[nodiscard]] FileResult saveTracks() const;
+    // orlenby.ini in the program folder, where the settings groups are kept.
+    [[nodiscard]] static QString settingsPath();
 
 Q_SIGNALS:
     void changed(Document::Part part, int index);
@@ -169,4 +174,6 @@ private:
     [[nodiscard]] static Position read(const QString &text, Length fraction = {});
 
     Content mContent;
+    // The fractions as orlenby.ini holds them, so that only a change is written.
+    FinePositions mStoredFine;
 };

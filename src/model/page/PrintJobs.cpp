@@ -66,11 +66,6 @@ private:
 
 } // namespace
 
-PrintJobs::Pictures PrintJobs::Pictures::workingCopies()
-{
-    return workingCopies(PictureFill::inForce());
-}
-
 PrintJobs::Pictures PrintJobs::Pictures::workingCopies(const PictureFill &fill)
 {
     return {PaneFiles::workingCopy(0), PaneFiles::workingCopy(1), PaneFiles::workingCopy(2), fill};

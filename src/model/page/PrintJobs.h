@@ -36,8 +36,7 @@ public:
         // How each picture fills its box; stretch, the designed way, unless set.
         PictureFill fill;
         // The working copies tmp1, tmp2 and tmp3 in the program folder, filling their boxes
-        // as orlenby.ini there says, or as fill says.
-        [[nodiscard]] static Pictures workingCopies();
+        // as fill says.
         [[nodiscard]] static Pictures workingCopies(const PictureFill &fill);
         // The pictures as the document's parts hold them: each part's working copy (the one
         // in the program folder where the part names none) and its fill.
