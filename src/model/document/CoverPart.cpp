@@ -1,13 +1,11 @@
 #include "model/document/CoverPart.h"
 
-using namespace Qt::StringLiterals;
-
 const QList<CoverParts::Row> &CoverParts::all()
 {
     static const QList<Row> rows{
-        {CoverPart::Front, "front"_L1, LayoutRecord::Fw, LayoutRecord::Fh, false},
-        {CoverPart::Back, "back"_L1, LayoutRecord::Rw, LayoutRecord::Rh, true},
-        {CoverPart::Label, "label"_L1, LayoutRecord::Offset, LayoutRecord::Offset, false},
+        {CoverPart::Front, LayoutRecord::Fw, LayoutRecord::Fh, false},
+        {CoverPart::Back, LayoutRecord::Rw, LayoutRecord::Rh, true},
+        {CoverPart::Label, LayoutRecord::Offset, LayoutRecord::Offset, false},
     };
     return rows;
 }

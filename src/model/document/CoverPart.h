@@ -2,7 +2,6 @@
 
 #include "model/document/LayoutRecord.h"
 
-#include <QLatin1StringView>
 #include <QList>
 #include <optional>
 
@@ -19,7 +18,6 @@ public:
     struct Row
     {
         CoverPart part;
-        QLatin1StringView key; // as files and the command line name it: "front"
         // The fields that give the box's width and height; a disc's box is its diameter twice.
         LayoutRecord::Line width;
         LayoutRecord::Line height;
