@@ -82,7 +82,7 @@ CommandResult ProjectCommands::newProject()
     // The start-up layout and the panes' default pictures.
     {
         const Document fresh;
-        mDocument.setContent(fresh.content());
+        take(fresh.content());
     }
     for (int pane = 0; pane < PaneFiles::count; ++pane)
         (void)mLayout.putPicture(pane, PaneFiles::defaultPicture(pane), QString());
@@ -128,7 +128,7 @@ CommandResult ProjectCommands::openProjectFile(const QString &path)
     QStringList missing = opened.missing;
     // The fill and the rest come with the document; each pane then shows the picture its part
     // names, or its default one.
-    mDocument.setContent(opened.project);
+    take(opened.project);
     for (int pane = 0; pane < PaneFiles::count; ++pane) {
         const QString &picture = opened.project.parts.at(pane).picture.origin;
         const CommandResult put =
@@ -198,6 +198,16 @@ CommandResult ProjectCommands::save(const QString &path, bool packed)
     remember(mPath);
     Q_EMIT titleChanged();
     return CommandResult::success();
+}
+
+void ProjectCommands::take(Document::Content content)
+{
+    for (Document::PartContent &part : content.parts) {
+        PartPicture shown = mDocument.picture(part.part);
+        shown.fill = part.picture.fill;
+        part.picture = shown;
+    }
+    mDocument.setContent(content);
 }
 
 void ProjectCommands::keepSettings()
