@@ -11,6 +11,9 @@
 #include "model/tracks/TrackListJson.h"
 #include "platform/AtomicFile.h"
 
+// The words keep a list of blocks for each part, in the parts' order.
+static_assert(CoverText::partCount == CoverParts::count);
+
 Document::Document(QObject *parent) : QObject(parent)
 {
     // Whatever reads orlenby.ini first, its first making takes the earlier files along.

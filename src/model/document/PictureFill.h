@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/document/CoverPart.h"
 #include "model/page/PageDescription.h"
 #include "platform/FileResult.h"
 
@@ -19,8 +20,8 @@ class PictureFill
 {
 public:
     enum class Mode { Stretch, Fit, Crop };
-    // Front cover, back cover, CD label: the panes' order everywhere.
-    static constexpr int paneCount = 3;
+    // Front cover, back cover, CD label: the panes' order everywhere, the cover's parts'.
+    static constexpr int paneCount = CoverParts::count;
 
     // Where a picture is drawn for a box, in the box's units. crop is null unless the
     // picture runs past the box and must be cut to it.
@@ -54,5 +55,5 @@ public:
     friend bool operator==(const PictureFill &, const PictureFill &) = default;
 
 private:
-    std::array<Mode, paneCount> mModes{Mode::Stretch, Mode::Stretch, Mode::Stretch};
+    std::array<Mode, paneCount> mModes{};
 };
