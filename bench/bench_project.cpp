@@ -1,9 +1,10 @@
 // Saving and opening a packed project with three 24-megapixel JPEGs (noise at quality 95, made
 // once per run), against copying the same three files with cp (a QProcess running
-// `cp FRONT BACK LABEL FOLDER`). Prints the median milliseconds of each and their ratios; the
-// goal is under 1.5 for both. Saving flushes the project to the disk before it replaces the old
-// one (the file layer's rule for the user's own files), cp does not: the saving figures with a
-// flush are printed apart from those without. Asserts nothing.
+// `cp FRONT BACK LABEL FOLDER`). Prints the median milliseconds of each and their ratios.
+// Saving flushes the project to the disk before it replaces the old one (the file layer's rule
+// for the user's own files), cp does not: the save is measured against cp followed by
+// `sync -d` of the copies (goal: at most 1.3), opening against cp alone (goal: under 1.5).
+// Asserts nothing.
 #include "model/document/Document.h"
 #include "model/project/ProjectFile.h"
 
@@ -102,7 +103,8 @@ int main(int argc, char **argv)
     std::printf("project file: %.1f MB\n", double(QFileInfo(file).size()) / 1e6);
     std::printf("cp of the three pictures:          %8.1f ms\n", cp);
     std::printf("cp, then sync -d of the copies:    %8.1f ms\n", sync);
-    std::printf("save packed (flushed to the disk): %8.1f ms  ratio to cp %.2f, to cp+sync %.2f\n",
+    std::printf("save packed (flushed to the disk): %8.1f ms  ratio to cp %.2f, to cp+sync %.2f "
+                "(goal <= 1.3)\n",
                 save, save / cp, save / sync);
     std::printf("open packed (pictures unpacked):   %8.1f ms  ratio to cp %.2f (goal < 1.5)\n",
                 open, open / cp);

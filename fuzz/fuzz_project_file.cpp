@@ -4,7 +4,10 @@
 
 #include "model/project/ProjectFile.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
+#include <array>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -13,6 +16,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString folder = fuzzinput::folder().path();
     const QString unpack = QDir(folder).filePath(QStringLiteral("unpacked"));
     const ProjectFile::Opened opened = ProjectFile::read(bytes, folder, unpack);
+    // Read in place, each picture into memory, the file opens or fails as it does unpacked,
+    // and gives the same pictures.
+    {
+        const QString file = QDir(folder).filePath(QStringLiteral("inplace.orlenby"));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            return 0;
+        out.close();
+        std::array<QBuffer, 3> pictures;
+        const ProjectFile::Opened inPlace =
+            ProjectFile::openInPlace(file, [&pictures](int pane) -> QIODevice * {
+                QBuffer &b = pictures[std::size_t(pane)];
+                b.open(QIODevice::WriteOnly);
+                return &b;
+            });
+        if (inPlace.ok() != opened.ok())
+            __builtin_trap();
+        for (std::size_t pane = 0; inPlace.ok() && pane < pictures.size(); ++pane) {
+            if (inPlace.entries[pane].isEmpty())
+                continue;
+            QFile unpacked(opened.project.pictures[pane]);
+            if (!unpacked.open(QIODevice::ReadOnly) || unpacked.readAll() != pictures[pane].data())
+                __builtin_trap();
+        }
+    }
     // What opened saves and opens again; saved once more, it opens the same. (The first
     // save may drop what JSON text cannot hold, such as a lone surrogate.)
     if (opened.ok()) {

@@ -4,6 +4,7 @@
 #include "TestFolder.h"
 #include "app/MainWindow.h"
 #include "commands/LayoutCommands.h"
+#include "commands/ProjectCommands.h"
 
 #include <QAction>
 #include <QCryptographicHash>
@@ -94,6 +95,7 @@ private Q_SLOTS:
     void cancelChangesNothing();
     void shutDownOrder();
     void shutDownRunsAtMostOnce();
+    void endUnaskedShutsDownAsAConfirmedExit();
     void exitSavesAndNextStartRestores();
 };
 
@@ -214,6 +216,28 @@ void TestMainWindowLifecycle::shutDownRunsAtMostOnce()
     f.window.form().mnuFile_9->trigger();
     QCOMPARE(f.fake.messages.shown.size(), 1);
     QCOMPARE(f.steps.mid(once.size()).filter(u"command:"_s).size(), f.steps.size() - once.size());
+}
+
+// Told to end (a signal), the window runs the confirmed exit's steps without a question, and
+// a project's unsaved changes stay unsaved.
+void TestMainWindowLifecycle::endUnaskedShutsDownAsAConfirmedExit()
+{
+    Fixture f;
+    QVERIFY(f.window.projectCommands().newProject().done());
+    f.window.layoutCommands().fields()[0]->setText(u"31"_s);
+    QVERIFY(f.window.projectCommands().hasUnsavedChanges());
+    f.steps.clear();
+    f.window.endUnasked();
+    QVERIFY(!f.window.isVisible());
+    QVERIFY(f.fake.messages.shown.isEmpty());
+    QCOMPARE(f.steps, (QStringList{u"endUnasked"_s, u"restoreDefaultPictures"_s,
+                                   u"saveCurrentSettings"_s, u"closeEngine"_s, u"closeWindows"_s}));
+    QVERIFY(f.folder.read(u"currentconfig.ini"_s).startsWith("31\r\n"));
+    QVERIFY(f.window.projectCommands().hasUnsavedChanges());
+    // Once ended, nothing runs again.
+    f.window.endUnasked();
+    QVERIFY(f.window.close());
+    QVERIFY(f.fake.messages.shown.isEmpty());
 }
 
 // The layout edited in one run is the layout the next run starts with.

@@ -1438,7 +1438,7 @@ void TestPrintCommandLine::tracksFromMusicBrainz()
         return;
     }
     QCOMPARE(targets, QList<QByteArray>{"/ws/2/discid/az9JLhYBH_X9joNJsZiFF.sbzwo-"
-                                        "?inc=recordings+artist-credits&fmt=json"});
+                                        "?inc=recordings+artist-credits&cdstubs=no&fmt=json"});
     const QStringList words = pdfWords(folder.file(u"out.pdf"_s));
     for (const QString &word : found)
         QVERIFY2(words.contains(word), qPrintable(word + u" not in: "_s + words.join(u' ')));
@@ -1723,6 +1723,17 @@ void TestPrintCommandLine::thumbnailOfAProject()
     QVERIFY(PrintRun::saveProject(save.request, save.file, save.pack).status == 0);
     const QByteArray saved = fileBytes(project);
 
+    // The picture is read out of the project into memory: nothing is written but the PNG,
+    // in the program folder or the temporary folder.
+    const QString tmp = folder.file(u"tmp"_s);
+    QVERIFY(QDir().mkpath(tmp));
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    const auto listed = [&] {
+        return QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    };
+    const QStringList before = listed();
     const QString png = folder.file(u"thumb.png"_s);
     ThumbnailCommandLine::Parsed parsed =
         ThumbnailCommandLine::parse({QFile::encodeName(project), QFile::encodeName(png), "96"});
@@ -1730,6 +1741,33 @@ void TestPrintCommandLine::thumbnailOfAProject()
     QCOMPARE(ThumbnailCommandLine::run(parsed), 0);
     const QImage thumb(png);
     QCOMPARE(std::max(thumb.width(), thumb.height()), 96);
+    QStringList expected = QStringList(before) << u"thumb.png"_s;
+    expected.sort();
+    QCOMPARE(listed(), expected);
+    QVERIFY(QDir(tmp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    // A front picture that does not decode is named as the project holds it.
+    folder.write(u"cut.jpg"_s, jpegClaiming(300, 200));
+    const QString cutProject = folder.file(u"cut.orlenby"_s);
+    const ProjectCommandLine::Parsed saveCut =
+        ProjectCommandLine::parse({"save", QFile::encodeName(cutProject), "--pack", "--front",
+                                   QFile::encodeName(folder.file(u"cut.jpg"_s))});
+    QVERIFY(PrintRun::saveProject(saveCut.request, saveCut.file, saveCut.pack).status == 0);
+    ThumbnailCommandLine::Parsed cut = parsed;
+    cut.project = QFile::encodeName(cutProject);
+    QString cutError;
+    QVERIFY(ThumbnailCommandLine::png(cut, cutError).isEmpty());
+    QVERIFY2(cutError.startsWith(
+                 u"project %1: front cover picture pictures/front.jpg: "_s.arg(cutProject)),
+             qPrintable(cutError));
+    const PrintRun::Outcome printed =
+        print({"front", "--project", QFile::encodeName(cutProject), "--pdf",
+               QFile::encodeName(folder.file(u"cut.pdf"_s))});
+    QCOMPARE(printed.status, 1);
+    QVERIFY2(printed.message.contains(u"pictures/front.jpg in project "_s + cutProject),
+             qPrintable(printed.message));
+    QVERIFY(QDir(tmp).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    qputenv("TMPDIR", tmpBefore);
 
     parsed.output = QFile::encodeName(project);
     QCOMPARE(ThumbnailCommandLine::run(parsed), 1);

@@ -498,6 +498,10 @@ private Q_SLOTS:
         QTest::newRow("version 0")
             << project(R"({"format": "orlenby-project", "version": 0, "document": {}})")
             << u"version"_s;
+        QTest::newRow("version 2^70")
+            << project(R"({"format": "orlenby-project", "version": 1180591620717411303424,)"
+                       R"( "document": {}})")
+            << u"version too large"_s;
         QTest::newRow("document a list")
             << project(R"({"format": "orlenby-project", "version": 1, "document": []})")
             << u"document"_s;
@@ -597,7 +601,9 @@ private Q_SLOTS:
         QTest::newRow("fill unknown")
             << QByteArray(R"({"fill": {"back": "tile"}})") << u"back cover's fill"_s << d;
         QTest::newRow("flag as number")
-            << QByteArray(R"({"label": {"cutLines": 1}})") << u"cut lines"_s << d;
+            << QByteArray(R"({"label": {"cutLines": 1}})") << u"cut lines do not read"_s << d;
+        QTest::newRow("positions a list")
+            << QByteArray(R"({"positions": [1]})") << u"The positions do not read"_s << d;
 
         c = d;
         c.positions[Line::Fx] = {u"20"_s, Length::millimetres(20)};
@@ -627,7 +633,11 @@ private Q_SLOTS:
             << block(R"({"size": 5, "minimum": 8, "fit": "yes"})") << u"fit"_s << c;
         c = d;
         c.text.parts[0] = {};
-        QTest::newRow("block not an object") << block("3") << u"block 1"_s << c;
+        QTest::newRow("block not an object")
+            << block("3") << u"The front cover's block 1 does not read"_s << c;
+        c.text.parts[0] = {TextBlock{}};
+        QTest::newRow("second block not an object")
+            << block("{}, 3") << u"The front cover's block 2 does not read"_s << c;
         QTest::newRow("tracks of wrong shape")
             << QByteArray(R"({"tracks": {"discs": 3}})") << u"track list"_s << d;
     }

@@ -518,6 +518,8 @@ void TestTrackImport::lookUpFailureIsOneLine_data()
     QTest::addColumn<QString>("said");
     QTest::newRow("unavailable") << 503 << u"503"_s;
     QTest::newRow("not JSON") << 200 << u"MusicBrainz"_s;
+    // The command line's sentence: by its disc ID and by its TOC, MusicBrainz knows no such disc.
+    QTest::newRow("not there") << 404 << u"This disc is not in MusicBrainz. The list was kept."_s;
     QTest::newRow("stopped") << 0 << u"Stopped"_s;
 }
 

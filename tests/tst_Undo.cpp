@@ -14,6 +14,7 @@
 #include "model/document/PictureFill.h"
 #include "model/pictures/KeptPictures.h"
 #include "model/settings/SettingsStore.h"
+#include "platform/ScratchFolder.h"
 #include "ui_frmMain.h"
 #include "widgets/PicturePane.h"
 #include "widgets/PreviewEngine.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QtTest>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -114,6 +116,8 @@ private Q_SLOTS:
     void undoKeepsOrlenbyIniInStep();
     void oldestStepsGo();
     void keptPicturesStayWithinTheirBudget();
+    void keptPicturesCountWhatTheyHold();
+    void fiftyLargePicturesStayWithinTheLimit();
     void leftoverFoldersOfAKilledWindowGo();
     void modifiedFollowsTheSavedStep();
 };
@@ -383,13 +387,19 @@ void TestUndo::leftoverFoldersOfAKilledWindowGo()
         f.write("kept");
     };
     make(u".undo-a1B2c3/picture1"_s);
+    make(u".project-Zz9Yy8/1/front.jpg"_s);
+    make(u".help-q1w2e3/orlenby.qhc"_s);
     make(u".undo-note/picture1"_s); // not a name the window gives its folder
+    make(u"orlenby-x1y2z3/front.jpg"_s);
     make(u"elsewhere/photo.jpg"_s);
     // A link by the right name is never followed: what it leads to stays.
     QVERIFY(QFile::link(dir.filePath(u"elsewhere"_s), dir.filePath(u".undo-LINK01"_s)));
 
-    QCOMPARE(KeptPictures::removeLeftovers(dir.path()), QStringList{u".undo-a1B2c3"_s});
-    QVERIFY(!QFileInfo::exists(dir.filePath(u".undo-a1B2c3"_s)));
+    const QStringList removed{u".help-q1w2e3"_s, u".project-Zz9Yy8"_s, u".undo-a1B2c3"_s};
+    QCOMPARE(ScratchFolder::removeLeftovers(dir.path()), removed);
+    for (const QString &gone : removed)
+        QVERIFY(!QFileInfo::exists(dir.filePath(gone)));
+    QVERIFY(QFileInfo::exists(dir.filePath(u"orlenby-x1y2z3/front.jpg"_s)));
     QVERIFY(QFileInfo::exists(dir.filePath(u".undo-note/picture1"_s)));
     QVERIFY(QFileInfo::exists(dir.filePath(u"elsewhere/photo.jpg"_s)));
     // A window running now keeps its own folder until it is done with it.
@@ -416,13 +426,101 @@ void TestUndo::keptPicturesStayWithinTheirBudget()
     QCOMPARE(kept.files().size(), colours.size() - 2);
 
     const QStringList before = kept.files();
+    // Red's copy and green's cost: the undo wrote the pane's working copy anew from green's,
+    // which is no longer a link to it.
     const qint64 one = QFileInfo(before.first()).size();
+    QCOMPARE(kept.bytes(), 2 * one);
     fx.window.editCommands().setPictureBudget(one);
     QCOMPARE(kept.files().size(), 1);
     for (const QString &gone : before)
         QCOMPARE(QFileInfo::exists(gone), kept.files().contains(gone));
     // The pane's picture stays, the rest of the document can still be undone.
     QCOMPARE(fx.shown()[0].pixelColor(1, 1), QColor(Qt::green));
+}
+
+// A kept link costs nothing until the file it shares is replaced, and then its size once,
+// however many times it was kept.
+void TestUndo::keptPicturesCountWhatTheyHold()
+{
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString shown = dir.filePath(u"tmp1"_s);
+    const auto write = [&](const QByteArray &bytes) {
+        QFile f(dir.filePath(u"new"_s));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(bytes), bytes.size());
+        f.close();
+        QVERIFY(::rename(QFile::encodeName(f.fileName()).constData(),
+                         QFile::encodeName(shown).constData()) == 0);
+    };
+    write(QByteArray(5000, 'a'));
+    KeptPictures kept(dir.path());
+    QVERIFY(!kept.keep(shown).isEmpty());
+    QVERIFY(!kept.keep(shown).isEmpty());
+    QCOMPARE(kept.bytes(), 0);
+    write(QByteArray(300, 'b'));
+    QCOMPARE(kept.bytes(), 5000);
+    QVERIFY(!kept.keep(shown).isEmpty());
+    QCOMPARE(kept.bytes(), 5000);
+    write(QByteArray(10, 'c'));
+    QCOMPARE(kept.bytes(), 5300);
+    QVERIFY(kept.limit() > 0);
+    QVERIFY(kept.limit() <= KeptPictures::largestLimit);
+    kept.release({});
+    QCOMPARE(kept.bytes(), 0);
+    QVERIFY(kept.files().isEmpty());
+}
+
+// Fifty large pictures opened one after another: what undo's folder takes on the disk never
+// passes the bound; the oldest steps went, and undo walks back through the rest, each showing
+// the picture it had, to the oldest one kept.
+void TestUndo::fiftyLargePicturesStayWithinTheLimit()
+{
+    Fixture fx;
+    const auto colour = [](int i) {
+        return QColor::fromHsv((i * 7) % 360, 200, 50 + i * 4).toRgb();
+    };
+    QImage image(800, 600, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const qint64 onePicture = qint64(image.width()) * image.height() * 3;
+    const qint64 budget = 6 * onePicture;
+    fx.window.editCommands().setPictureBudget(budget);
+    const KeptPictures &kept = fx.window.editCommands().keptPictures();
+    // What the folder takes, as the disk sees it: each file whose every name is in it.
+    const auto onDisk = [&] {
+        qint64 total = 0;
+        for (const QString &f : kept.files()) {
+            struct stat st
+            {
+            };
+            if (::stat(QFile::encodeName(f).constData(), &st) == 0 && st.st_nlink == 1)
+                total += st.st_size;
+        }
+        return total;
+    };
+    const int count = 50;
+    for (int i = 0; i < count; ++i) {
+        image.fill(colour(i));
+        const QString path = fx.folder.file(u"large%1.png"_s.arg(i));
+        QVERIFY(image.save(path, "PNG", 100));
+        fx.fake.files.answers << path;
+        fx.window.run(Command::OpenFront);
+        QCOMPARE(fx.shown()[0].pixel(1, 1), colour(i).rgb());
+        QVERIFY2(onDisk() <= budget, qPrintable(QString::number(onDisk())));
+    }
+    DocumentHistory &history = fx.window.history();
+    QVERIFY(history.undoSteps() >= 5);
+    QVERIFY(history.undoSteps() < count);
+    int at = count - 1;
+    while (fx.undo()->isEnabled()) {
+        fx.undo()->trigger();
+        --at;
+        QCOMPARE(fx.shown()[0].pixel(1, 1), colour(at).rgb());
+    }
+    // The first pictures' steps are gone: undo stops at a picture still kept, never at one
+    // whose file went.
+    QVERIFY(at > 0);
+    QCOMPARE(history.redoName(), DocumentHistory::pictureName(0));
 }
 
 void TestUndo::modifiedFollowsTheSavedStep()

@@ -3,11 +3,13 @@
 #include "BuildInfo.h"
 #include "app/MainWindow.h"
 #include "app/SplashWindow.h"
-#include "model/pictures/KeptPictures.h"
 #include "model/settings/ProgramFiles.h"
 #include "platform/InstanceGuard.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ScratchFolder.h"
+
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +21,14 @@ Application::~Application()
 {
     delete mSplash;
     delete mMain;
+}
+
+void Application::end()
+{
+    if (mMain)
+        mMain->endUnasked();
+    // Destroying the windows after the loop removes their scratch.
+    QCoreApplication::exit(0);
 }
 
 SplashWindow *Application::splash() const
@@ -42,7 +52,8 @@ bool Application::start()
     // What a killed write left in the folder. Only files untouched for minutes go, so a
     // command-line run writing there now keeps its own.
     (void)ProgramFiles::removeStaleTemporaries();
-    (void)KeptPictures::removeLeftovers(ProgramFolder::path());
+    // The scratch of a window that was killed: undo's pictures, a packed project's.
+    (void)ScratchFolder::removeLeftovers(ProgramFolder::path());
     mSplash = new SplashWindow;
     mSplash->setAttribute(Qt::WA_DeleteOnClose);
     connect(mSplash, &SplashWindow::finished, this, &Application::showMainWindow);

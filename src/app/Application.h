@@ -23,6 +23,9 @@ public:
     [[nodiscard]] bool start();
     // The project the window opens once it is shown, as the command line named it.
     void setProject(const QString &path) { mProject = path; }
+    // The program is told to end (SIGTERM, SIGINT): the main window ends as a confirmed exit
+    // that saves nothing, and every event loop, a question's too, is left.
+    void end();
     [[nodiscard]] SplashWindow *splash() const;
     [[nodiscard]] MainWindow *mainWindow() const;
 

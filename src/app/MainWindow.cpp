@@ -582,6 +582,11 @@ void MainWindow::closeEvent(QCloseEvent *event)
                 : mPlatform.messages->confirm(this, u"           END PROGRAM ?"_s,
                                               u"Please Confirm "_s) == MessageBoxes::Answer::Ok;
     mConfirming = false;
+    // Ended while it asked (a signal to end): already shut down.
+    if (mEnded) {
+        event->accept();
+        return;
+    }
     if (!go) {
         trace(u"cancelled"_s);
         event->ignore();
@@ -618,7 +623,16 @@ void MainWindow::tellOnce(const CommandResult &result, const QString &what)
     tell(result, what);
 }
 
-bool MainWindow::shutDown()
+void MainWindow::endUnasked()
+{
+    if (mEnded)
+        return;
+    trace(u"endUnasked"_s);
+    (void)shutDown(false);
+    close();
+}
+
+bool MainWindow::shutDown(bool ask)
 {
     const CommandResult pictures = mLayout->restoreDefaultPictures();
     trace(u"restoreDefaultPictures"_s);
@@ -626,7 +640,10 @@ bool MainWindow::shutDown()
     trace(u"saveCurrentSettings"_s);
     // What the user set up would be lost without a word: say so, and let them stay to save it
     // elsewhere.
-    if (const CommandResult &lost = layout.failed() ? layout : pictures; lost.failed()) {
+    if (const CommandResult &lost = layout.failed() ? layout : pictures; lost.failed() && !ask) {
+        qCWarning(lcFiles).noquote()
+            << DisplayText::of(lost.file) << "could not be written at the end:" << lost.error;
+    } else if (lost.failed()) {
         trace(u"cannotKeep"_s);
         mConfirming = true;
         const MessageBoxes::Answer answer = mPlatform.messages->confirm(

@@ -74,6 +74,11 @@ public:
     // Opens a project file, as Open Project does once the file is chosen; what went wrong is
     // told.
     void openProject(const QString &path);
+    // Ends the window as a confirmed exit that saves nothing does, asking nothing: the
+    // shut-down steps run (the layout is kept for the next start), the project's changes are
+    // not saved, the window closes. What the steps could not write is logged. Told by a
+    // signal to end.
+    void endUnasked();
 
     // The one print preview engine, made by the load step.
     PreviewEngine *SWBPrintEngine = nullptr;
@@ -98,8 +103,9 @@ private:
     void showLabelShape();
     // Ticks the fold-line entries of the Options menu and the back pane's menu as stored.
     void showFoldLines();
-    // The shut-down steps; false when the user chose to stay after a file could not be kept.
-    bool shutDown();
+    // The shut-down steps; false when the user chose to stay after a file could not be kept
+    // (asked only when ask is true).
+    bool shutDown(bool ask = true);
     // Tells the user what a command could not write, if it failed.
     void tell(const CommandResult &result, const QString &what);
     // The same for a setting the program remembers between starts: the document keeps it for

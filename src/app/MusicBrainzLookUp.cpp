@@ -49,13 +49,14 @@ MusicBrainzLookUp::Found MusicBrainzLookUp::find(const QString &shown,
     Found found;
     const MusicBrainz::Answer answer =
         MusicBrainz::lookUpNow(settings(), offline.list.discId, offline.list.musicBrainzToc);
-    if (answer.problem) {
-        found.problem = answer.problem;
-        return found;
-    }
-    if (answer.releases.isEmpty()) {
-        found.problem = Problem{Problem::Kind::TracksUnreadable, shown,
-                                u"MusicBrainz knows no release of this disc"_s};
+    if (answer.problem || answer.releases.isEmpty()) {
+        found.problem =
+            answer.problem.value_or(Problem{Problem::Kind::TracksUnreadable,
+                                            {},
+                                            QString::fromLatin1(MusicBrainz::notInMusicBrainz)});
+        // A disc that is not there is named as the user named it.
+        if (found.problem->subject.isEmpty())
+            found.problem->subject = shown;
         return found;
     }
     found.release = answer.releases.first();

@@ -31,6 +31,7 @@
 #include "platform/FileReader.h"
 #include "platform/InputFile.h"
 #include "platform/Logging.h"
+#include "platform/MemoryFile.h"
 #include "platform/NativePath.h"
 #include "platform/Problem.h"
 #include "platform/ProgramFolder.h"
@@ -181,17 +182,24 @@ Layout layoutFrom(const PrintRequest &request, std::list<Input> &inputs)
 
 // ---- a project file ----------------------------------------------------------------------
 
-// A project opened for the run; a packed one's pictures, and the panes' own pictures where it
-// names none, are copied into a folder of the run's that goes with it.
+// A project opened for the run. For a print, the pictures the job reads out of a packed one,
+// and the panes' own pictures where it names none, are held in memory files; nothing is
+// unpacked. To save it again, a packed one's pictures are copied into a folder of the run's
+// that goes with it.
 struct OpenedProject
 {
     QString display; // the file's name in messages
+    bool isOpen = false;
     std::unique_ptr<QTemporaryDir> folder;
+    std::array<std::unique_ptr<MemoryFile>, PaneFiles::count> memory;
     ProjectFile::Opened opened;
-    [[nodiscard]] bool open() const { return folder != nullptr; }
+    [[nodiscard]] bool open() const { return isOpen; }
 };
 
-QString openProject(const QByteArray &native, std::list<Input> &inputs, OpenedProject &project)
+// read: the panes whose pictures a print takes from the project; none given, the project is
+// opened to be saved again.
+QString openProject(const QByteArray &native, std::list<Input> &inputs, OpenedProject &project,
+                    const std::optional<std::array<bool, PaneFiles::count>> &read = {})
 {
     project.display = NativePath::display(native);
     QString path;
@@ -202,13 +210,33 @@ QString openProject(const QByteArray &native, std::list<Input> &inputs, OpenedPr
     if (info.exists() && !info.isFile())
         return u"project %1: %2"_s.arg(project.display, info.isDir() ? u"is a folder"_s
                                                                      : u"is not a regular file"_s);
-    project.folder = std::make_unique<QTemporaryDir>();
-    if (!project.folder->isValid())
-        return u"project %1: no temporary folder for its pictures: %2"_s.arg(
-            project.display, project.folder->errorString());
-    project.opened = ProjectFile::open(path, project.folder->path());
+    if (read) {
+        QString noRoom;
+        project.opened = ProjectFile::openInPlace(path, [&](int pane) -> QIODevice * {
+            if (!(*read)[std::size_t(pane)])
+                return nullptr;
+            auto &memory = project.memory[std::size_t(pane)];
+            memory = std::make_unique<MemoryFile>("orlenby-picture");
+            if (memory->isValid())
+                return &memory->device();
+            noRoom = memory->errorString();
+            return nullptr;
+        });
+        if (!noRoom.isEmpty())
+            return u"project %1: no room for its pictures: %2"_s.arg(project.display, noRoom);
+        for (std::size_t pane = 0; pane < project.memory.size(); ++pane)
+            if (project.memory[pane] && !project.opened.entries[pane].isEmpty())
+                project.opened.project.parts[pane].picture.origin = project.memory[pane]->path();
+    } else {
+        project.folder = std::make_unique<QTemporaryDir>();
+        if (!project.folder->isValid())
+            return u"project %1: no temporary folder for its pictures: %2"_s.arg(
+                project.display, project.folder->errorString());
+        project.opened = ProjectFile::open(path, project.folder->path());
+    }
     if (project.opened.problem)
         return u"project %1: %2"_s.arg(project.display, project.opened.problem->reason);
+    project.isOpen = true;
     inputs.push_back(inputOf(u"the project file"_s, native));
     return {};
 }
@@ -224,17 +252,29 @@ QStringList projectNotes(const OpenedProject &project)
 }
 
 // The file a pane prints from a project: the one it names, else the program's own picture for
-// the pane, copied beside the unpacked ones so that it is read like any file.
-QString projectPicture(const OpenedProject &project, int pane)
+// the pane, copied into memory so that it is read like any file.
+QString projectPicture(OpenedProject &project, int pane)
 {
     const QString &named = project.opened.project.parts.at(pane).picture.origin;
     if (!named.isEmpty())
         return named;
-    const QString copy = project.folder->filePath(
-        u"default-"_s + QFileInfo(PaneFiles::builtinPicture(pane)).fileName());
-    if (!QFileInfo::exists(copy))
-        (void)QFile::copy(PaneFiles::builtinPicture(pane), copy);
-    return copy;
+    auto &memory = project.memory[std::size_t(pane)];
+    memory = std::make_unique<MemoryFile>("orlenby-default-picture");
+    QFile builtin(PaneFiles::builtinPicture(pane));
+    if (memory->isValid() && builtin.open(QIODevice::ReadOnly))
+        (void)memory->device().write(builtin.readAll());
+    return memory->path();
+}
+
+// The name a message gives a picture: a project's packed one by its entry in the project.
+QString pictureName(const OpenedProject &project, const QByteArray &file)
+{
+    for (std::size_t pane = 0; pane < project.memory.size(); ++pane)
+        if (project.memory[pane] && QFile::encodeName(project.memory[pane]->path()) == file)
+            return project.opened.entries[pane].isEmpty()
+                       ? u"(the program's own picture)"_s
+                       : u"%1 in project %2"_s.arg(project.opened.entries[pane], project.display);
+    return NativePath::display(file);
 }
 
 // ---- the pictures ------------------------------------------------------------------------
@@ -256,8 +296,9 @@ QString openPicture(PictureItem &item, std::list<Input> &inputs)
 {
     const QByteArray native =
         item.given.isEmpty() ? QFile::encodeName(item.workingCopy) : item.given;
-    item.display = item.given.isEmpty() ? NativePath::display(item.workingCopy)
-                                        : NativePath::display(item.given);
+    if (item.display.isEmpty())
+        item.display = item.given.isEmpty() ? NativePath::display(item.workingCopy)
+                                            : NativePath::display(item.given);
     if (item.given.isEmpty()) {
         struct stat st
         {
@@ -611,10 +652,16 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     std::list<Input> inputs;
 
     OpenedProject project;
-    if (!request.project.isEmpty())
-        if (const QString problem = openProject(request.project, inputs, project);
+    if (!request.project.isEmpty()) {
+        // Only the pictures the job prints and no option replaces are read out of it.
+        const QByteArray *given[] = {&request.front, &request.back, &request.label};
+        std::array<bool, PaneFiles::count> read{};
+        for (const int pane : PrintPlan::panes(planJob(request.job)))
+            read[std::size_t(pane)] = given[pane]->isEmpty();
+        if (const QString problem = openProject(request.project, inputs, project, read);
             !problem.isEmpty())
             return failure(problem);
+    }
     const Layout layout = layoutFrom(request, inputs);
     if (!layout.error.isEmpty())
         return failure(layout.error);
@@ -657,6 +704,7 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     std::list<PictureItem> pictures;
     for (const int pane : PrintPlan::panes(planned.job)) {
         QByteArray file = *given[pane];
+        QString display;
         if (file.isEmpty() && project.open()) {
             // A picture the project names and that is not there is not swapped for another.
             if (project.opened.project.parts.at(pane).picture.origin.isEmpty() &&
@@ -664,9 +712,10 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
                 return failure(u"project %1: the %2 it names, %3, is not found"_s.arg(
                     project.display, whats[pane], project.opened.missing.first()));
             file = QFile::encodeName(projectPicture(project, pane));
+            display = pictureName(project, file);
         }
         pictures.push_back(
-            {pane, whats[pane], flags[pane], file, PaneFiles::workingCopy(pane), {}, {}});
+            {pane, whats[pane], flags[pane], file, PaneFiles::workingCopy(pane), display, {}});
     }
 
     // Where the page goes is settled before any picture is looked at: a run that cannot write

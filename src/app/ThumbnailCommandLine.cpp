@@ -6,15 +6,14 @@
 #include "model/page/CoverThumbnail.h"
 #include "model/pictures/PictureBudget.h"
 #include "model/pictures/PictureCache.h"
+#include "model/pictures/PngWriter.h"
 #include "model/project/ProjectFile.h"
 #include "platform/AtomicFile.h"
 #include "platform/DisplayText.h"
+#include "platform/MemoryFile.h"
 #include "platform/NativePath.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageWriter>
-#include <QTemporaryDir>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -94,18 +93,22 @@ QByteArray ThumbnailCommandLine::png(const Parsed &parsed, QString &error)
                                                             : u"is not a regular file"_s);
         return {};
     }
-    QTemporaryDir unpacked;
-    if (!unpacked.isValid()) {
-        error = u"project %1: no temporary folder for its pictures: %2"_s.arg(
-            shown, unpacked.errorString());
+    // Only the front cover's picture is read out of the project, into memory: the run
+    // writes no file but the PNG.
+    MemoryFile front("orlenby-thumbnail-front");
+    if (!front.isValid()) {
+        error = u"project %1: no room for its picture: %2"_s.arg(shown, front.errorString());
         return {};
     }
-    const ProjectFile::Opened opened = ProjectFile::open(path, unpacked.path());
+    const ProjectFile::Opened opened = ProjectFile::openInPlace(
+        path, [&front](int pane) { return pane == 0 ? &front.device() : nullptr; });
     if (opened.problem) {
         error = u"project %1: %2"_s.arg(shown, opened.problem->reason);
         return {};
     }
     QString picture = opened.project.picture(CoverPart::Front).origin;
+    if (!opened.entries[0].isEmpty())
+        picture = front.path();
     if (picture.isEmpty())
         picture = PaneFiles::builtinPicture(0);
     PictureCache cache(1);
@@ -113,17 +116,19 @@ QByteArray ThumbnailCommandLine::png(const Parsed &parsed, QString &error)
     const CoverThumbnail::Result drawn =
         CoverThumbnail::draw(opened.project, picture, parsed.size, cache);
     if (!drawn.ok()) {
-        error = u"project %1: %2"_s.arg(shown, drawn.error);
+        QString why = drawn.error;
+        // The picture is named as the project holds it, not by the memory it was read into.
+        if (!opened.entries[0].isEmpty())
+            why.replace(front.path(), opened.entries[0]);
+        error = u"project %1: %2"_s.arg(shown, why);
         return {};
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(drawn.image)) {
-        error = u"project %1: the PNG could not be made: %2"_s.arg(shown, writer.errorString());
-        return {};
-    }
+    // Written by libpng itself at its fastest level: Qt's writer would first look through
+    // every picture plugin installed.
+    QString why;
+    QByteArray bytes = PngWriter::encode(drawn.image, why);
+    if (bytes.isEmpty())
+        error = u"project %1: the PNG could not be made: %2"_s.arg(shown, why);
     return bytes;
 }
 

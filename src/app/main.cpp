@@ -8,6 +8,7 @@
 #include "model/common/VersionText.h"
 #include "model/document/EarlierSettings.h"
 #include "platform/DisplayText.h"
+#include "platform/EndSignals.h"
 #include "platform/InstanceLock.h"
 #include "platform/LogOutput.h"
 #include "platform/NativePath.h"
@@ -97,6 +98,9 @@ int main(int argc, char *argv[])
     QtPlatform platform;
     InstanceLock lock;
     Application application(platform.platform(), lock);
+    // A desktop's log-out or a kill ends the window as its Exit would, without asking.
+    EndSignals ending;
+    QObject::connect(&ending, &EndSignals::received, &application, &Application::end);
     if (!cl.project.isEmpty()) {
         QString project;
         if (NativePath::qtPath(cl.project, project).ok)

@@ -43,8 +43,9 @@ EditCommands::EditCommands(const CommandContext &context, Document &document,
     });
     // A step that keeps another picture may take the kept pictures past their budget; the
     // history has taken the step by now, as it follows the document first.
+    // Not while undo puts a step back: that would drop steps from under it.
     connect(&mDocument, &Document::changed, this, [this](Document::Part part, int) {
-        if (part == Document::Part::Picture)
+        if (part == Document::Part::Picture && !mGoing)
             keepWithinBudget();
     });
     connect(&mHistory, &DocumentHistory::stepsChanged, this, &EditCommands::showActions);
@@ -121,7 +122,9 @@ CommandResult EditCommands::go(bool forward)
         return CommandResult::cancelled();
     const Document::Content before = mDocument.content();
     mPictureProblem = CommandResult::success();
+    mGoing = true;
     (void)(forward ? mHistory.redo() : mHistory.undo());
+    mGoing = false;
     // What orlenby.ini remembers follows, as when the change was made; the layout itself is
     // written at exit.
     CommandResult written;
@@ -147,6 +150,7 @@ void EditCommands::setPictureBudget(qint64 bytes)
 
 void EditCommands::keepWithinBudget()
 {
-    while (mKept.bytes() > mBudget && mHistory.dropOldest())
+    const qint64 budget = mBudget ? *mBudget : mKept.limit();
+    while (mKept.bytes() > budget && mHistory.dropOldest())
         mKept.release(mHistory.keptFiles());
 }

@@ -6,6 +6,7 @@
 #include "model/pictures/KeptPictures.h"
 
 #include <QObject>
+#include <optional>
 
 class Document;
 class DocumentHistory;
@@ -15,14 +16,13 @@ class QAction;
 // same keys inside a layout field, so that Ctrl+Z there undoes the document's last step (the
 // typing in that field, as one step) rather than the field's own typing alone, which would
 // leave the two histories out of step. Each picture a pane shows is kept (see KeptPictures)
-// while a step refers to it, within a budget: past it the oldest steps go.
+// while a step refers to it, within KeptPictures' limit in bytes: past it the oldest steps go,
+// so that undo stops where its pictures still are.
 class EditCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    static constexpr qint64 defaultPictureBudget = qint64(1) << 30;
-
     EditCommands(const CommandContext &context, Document &document, DocumentHistory &history,
                  LayoutCommands &layout);
     ~EditCommands() override;
@@ -35,6 +35,7 @@ public:
     [[nodiscard]] CommandResult undo();
     [[nodiscard]] CommandResult redo();
 
+    // A bound of the caller's own in place of KeptPictures::limit().
     void setPictureBudget(qint64 bytes);
     [[nodiscard]] const KeptPictures &keptPictures() const { return mKept; }
 
@@ -51,8 +52,9 @@ private:
     DocumentHistory &mHistory;
     LayoutCommands &mLayout;
     KeptPictures mKept;
-    qint64 mBudget = defaultPictureBudget;
+    std::optional<qint64> mBudget;
     QAction *mUndo = nullptr;
     QAction *mRedo = nullptr;
     CommandResult mPictureProblem;
+    bool mGoing = false; // an undo or redo is putting a step back
 };

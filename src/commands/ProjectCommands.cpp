@@ -13,6 +13,8 @@
 #include "platform/Logging.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ScratchFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,9 +115,10 @@ CommandResult ProjectCommands::openProject()
 
 QString ProjectCommands::unpackFolder()
 {
-    // A packed project's pictures stay where the panes and a later save can read them.
+    // A packed project's pictures stay where the panes and a later save can read them: in
+    // the program folder, where the next start clears what a killed window left.
     if (!mUnpacked)
-        mUnpacked = std::make_unique<QTemporaryDir>();
+        mUnpacked = ScratchFolder::make(ProgramFolder::path(), ScratchFolder::project);
     return mUnpacked->isValid() ? mUnpacked->filePath(QString::number(++mOpened)) : QString();
 }
 

@@ -2,6 +2,8 @@
 
 #include "BuildInfo.h"
 #include "platform/BuiltinPicture.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ScratchFolder.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -91,8 +93,10 @@ bool HelpWindow::open(const QString &helpFile)
     if (ns.isEmpty())
         return false;
     // The engine wants a collection to register the help file in; a private one per window
-    // leaves nothing behind.
-    mCollectionDir = std::make_unique<QTemporaryDir>();
+    // leaves nothing behind, and one a killed window left goes at the next start.
+    mCollectionDir = ScratchFolder::make(ProgramFolder::path(), ScratchFolder::help);
+    if (!mCollectionDir->isValid())
+        mCollectionDir = std::make_unique<QTemporaryDir>();
     if (!mCollectionDir->isValid())
         return false;
     mEngine = new QHelpEngine(mCollectionDir->filePath(u"orlenby.qhc"_s), this);

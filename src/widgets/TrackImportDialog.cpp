@@ -102,6 +102,14 @@ QString line(const Problem &problem, bool withSubject)
     return text.endsWith(u'.') ? text : text + u'.';
 }
 
+// A look-up's line as a sentence of the status: the command line's words, with a capital.
+QString lookUpLine(const Problem &problem)
+{
+    QString text = line(problem, false);
+    text[0] = text.at(0).toUpper();
+    return text;
+}
+
 } // namespace
 
 TrackImportDialog::TrackImportDialog(const TrackList &list, const QString &title,
@@ -511,9 +519,9 @@ void TrackImportDialog::lookUp()
                                 return;
                             setWork(Work::None);
                             if (answer.problem) {
-                                say(line(*answer.problem, false) + u" The list was kept."_s);
+                                say(lookUpLine(*answer.problem) + u" The list was kept."_s);
                             } else if (answer.releases.isEmpty()) {
-                                say(u"MusicBrainz knows no release of this disc."_s);
+                                say(u"This disc is not in MusicBrainz. The list was kept."_s);
                             } else {
                                 mReleases = answer.releases;
                                 mReleaseList->clear();
@@ -563,7 +571,7 @@ void TrackImportDialog::fetchCover()
                                     return;
                                 setWork(Work::None);
                                 if (cover.problem) {
-                                    say(line(*cover.problem, false));
+                                    say(lookUpLine(*cover.problem));
                                 } else {
                                     mCover = cover.bytes;
                                     say(u"The front cover came: OK opens it in the front "

@@ -149,7 +149,8 @@ void DocumentHistory::trim()
 
 bool DocumentHistory::dropOldest()
 {
-    if (mIndex == 0)
+    // Not while a step is being put back, which would move the steps from under it.
+    if (mIndex == 0 || mRestoring)
         return false;
     mStates.pop_front();
     --mIndex;

@@ -1,10 +1,12 @@
 #include "model/pictures/KeptPictures.h"
 
 #include "platform/Logging.h"
+#include "platform/ScratchFolder.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
+#include <QHash>
+#include <QStorageInfo>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -16,7 +18,7 @@ KeptPictures::~KeptPictures() = default;
 QString KeptPictures::keep(const QString &path)
 {
     if (!mFolder) {
-        auto folder = std::make_unique<QTemporaryDir>(mParent + u"/.undo-XXXXXX"_s);
+        auto folder = ScratchFolder::make(mParent, ScratchFolder::undo);
         if (!folder->isValid()) {
             qCWarning(lcPictures) << "no folder for undo's pictures in" << mParent << ":"
                                   << folder->errorString();
@@ -46,24 +48,36 @@ void KeptPictures::release(const QStringList &stillUsed)
 
 qint64 KeptPictures::bytes() const
 {
+    struct Seen
+    {
+        qint64 size = 0;
+        nlink_t links = 0; // the file's own count of names
+        nlink_t ours = 0;  // how many of them are kept here
+    };
+    QHash<QPair<dev_t, ino_t>, Seen> files;
+    for (const QString &f : mFiles) {
+        struct stat st
+        {
+        };
+        if (::lstat(QFile::encodeName(f).constData(), &st) != 0)
+            continue;
+        Seen &seen = files[{st.st_dev, st.st_ino}];
+        seen.size = st.st_size;
+        seen.links = st.st_nlink;
+        ++seen.ours;
+    }
     qint64 total = 0;
-    for (const QString &f : mFiles)
-        total += QFileInfo(f).size();
+    for (const Seen &seen : std::as_const(files))
+        if (seen.ours >= seen.links)
+            total += seen.size;
     return total;
 }
 
-QStringList KeptPictures::removeLeftovers(const QString &parent)
+qint64 KeptPictures::limit() const
 {
-    QStringList removed;
-    const QDir dir(parent);
-    // The names QTemporaryDir gives: ".undo-" and six characters. A link is never followed.
-    for (const QFileInfo &info :
-         dir.entryInfoList({u".undo-??????"_s}, QDir::Dirs | QDir::Hidden | QDir::NoSymLinks)) {
-        if (QDir(info.absoluteFilePath()).removeRecursively())
-            removed << info.fileName();
-        else
-            qCWarning(lcPictures) << "cannot remove undo's leftover folder"
-                                  << info.absoluteFilePath();
-    }
-    return removed;
+    const QStorageInfo storage(mFolder ? mFolder->path() : mParent);
+    const qint64 available = storage.isValid() ? storage.bytesAvailable() : -1;
+    if (available < 0)
+        return largestLimit;
+    return std::min(largestLimit, (available + bytes()) / 4);
 }

@@ -8,7 +8,14 @@
 // Copies of the panes' working copies for undo, in a folder of this run's own that goes with
 // it. A copy is a hard link where the folder and the working copy share a file system: the
 // working copy is always replaced whole (a new file under the old name), so the link keeps
-// the old picture at no cost until it is released. Elsewhere the file is copied.
+// the old picture at no cost until the working copy is replaced, and at the cost of the one
+// file from then until it is released. Elsewhere the file is copied.
+//
+// What they may take is bounded: 512 MB, or a quarter of what the program folder's file system
+// would have free without them, whichever is less. 512 MB keeps about forty replaced
+// 2000 x 2000 pictures (their working copies are 12 MB each) or seven of 24 megapixels, which
+// is more undo of pictures than anyone walks back through; the quarter keeps undo from
+// filling a disk that is nearly full already.
 class KeptPictures
 {
 public:
@@ -23,14 +30,14 @@ public:
     [[nodiscard]] QString keep(const QString &path);
     // Removes every kept file that is not in stillUsed.
     void release(const QStringList &stillUsed);
-    // What the kept files take on the disk, counted as if none were a link.
+    // What the kept files take on the disk that removing them would give back: a file that
+    // is still a link to a file outside (a working copy not replaced yet) costs nothing, and
+    // several links to one file cost it once.
     [[nodiscard]] qint64 bytes() const;
+    static constexpr qint64 largestLimit = qint64(512) << 20;
+    // The bound on bytes(), as said above, for the file system as it is now.
+    [[nodiscard]] qint64 limit() const;
     [[nodiscard]] QStringList files() const { return mFiles; }
-
-    // A window that was killed leaves its folder behind. Only the window that holds the
-    // program folder's lock keeps pictures there, so at its start every such folder in parent
-    // is a leftover: they are removed, and their names returned.
-    static QStringList removeLeftovers(const QString &parent);
 
 private:
     QString mParent;

@@ -16,6 +16,7 @@
 #include <QSet>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -34,6 +35,7 @@ constexpr std::array<QLatin1StringView, 3> kPanes{"front"_L1, "back"_L1, "label"
 constexpr char kMimeEntry[] = "mimetype";
 constexpr char kJsonEntry[] = "project.json";
 constexpr QLatin1StringView kFormat{"orlenby-project"};
+constexpr double kLargestVersion = 2147483647;
 constexpr QByteArrayView kZipStart{"PK\x03\x04", 4};
 // Past this an entry is checked for its packing ratio: small ones cannot make a bomb.
 constexpr qint64 kRatioFloor = qint64(1) << 20;
@@ -422,9 +424,10 @@ bool readEntry(zip_t *archive, zip_uint64_t index, qint64 cap, const Chunk &chun
 class ArchiveReader
 {
 public:
-    ArchiveReader(zip_t *archive, QString subject, QString folder, QString unpackDir)
+    ArchiveReader(zip_t *archive, QString subject, QString folder, QString unpackDir,
+                  const ProjectFile::PictureTarget *target)
         : mArchive(archive), mSubject(std::move(subject)), mFolder(std::move(folder)),
-          mUnpackDir(std::move(unpackDir))
+          mUnpackDir(std::move(unpackDir)), mTarget(target)
     {}
 
     ProjectFile::Opened read();
@@ -439,8 +442,11 @@ private:
     bool unpack(int pane, const QString &entry, ProjectFile::Opened &opened);
     void linked(int pane, const QJsonObject &object, ProjectFile::Opened &opened);
 
+    bool copyTo(int pane, zip_int64_t index, QIODevice &device, ProjectFile::Opened &opened);
+
     zip_t *mArchive;
     QString mSubject, mFolder, mUnpackDir;
+    const ProjectFile::PictureTarget *mTarget; // null: unpack into mUnpackDir
 };
 
 std::optional<QString> ArchiveReader::checkEntries()
@@ -528,6 +534,12 @@ bool ArchiveReader::unpack(int pane, const QString &entry, ProjectFile::Opened &
         opened.missing << entry;
         return true;
     }
+    if (mTarget) {
+        opened.entries[std::size_t(pane)] = entry;
+        opened.mode = ProjectFile::Mode::Packed;
+        QIODevice *device = (*mTarget)(pane);
+        return !device || copyTo(pane, index, *device, opened);
+    }
     if (!QDir().mkpath(mUnpackDir)) {
         opened.problem = Problem{Problem::Kind::DeviceFailed, mUnpackDir,
                                  u"the folder for the project's pictures cannot be made"_s};
@@ -570,6 +582,32 @@ bool ArchiveReader::unpack(int pane, const QString &entry, ProjectFile::Opened &
     }
     opened.project.parts[pane].picture.origin = QFileInfo(target).absoluteFilePath();
     opened.mode = ProjectFile::Mode::Packed;
+    return true;
+}
+
+bool ArchiveReader::copyTo(int pane, zip_int64_t index, QIODevice &device,
+                           ProjectFile::Opened &opened)
+{
+    QString why;
+    QString writeError;
+    const bool read = readEntry(
+        mArchive, zip_uint64_t(index), ProjectFile::maxPictureBytes,
+        [&](const char *data, qint64 size) {
+            if (device.write(data, size) == size)
+                return true;
+            writeError = device.errorString();
+            return false;
+        },
+        why);
+    if (!writeError.isEmpty()) {
+        opened.problem = Problem{Problem::Kind::DeviceFailed,
+                                 u"the %1's picture"_s.arg(paneName(pane)), writeError};
+        return false;
+    }
+    if (!read) {
+        opened.problem = Problem{Problem::Kind::ProjectUnreadable, mSubject, why};
+        return false;
+    }
     return true;
 }
 
@@ -643,8 +681,11 @@ ProjectFile::Opened ArchiveReader::read()
         return refuse(u"its project.json does not describe an Orlenby project"_s);
     const QJsonValue version = root->value("version"_L1);
     const double v = version.toDouble(-1);
-    if (!version.isDouble() || v < 1 || v != double(qint64(v)))
+    if (!version.isDouble() || v < 1 || v != std::floor(v))
         return refuse(u"its project.json gives no version as a whole number"_s);
+    // Beyond any version there will be, and past what a whole number here can hold.
+    if (v > kLargestVersion)
+        return refuse(u"its project.json gives a version too large to be one"_s);
     const QJsonValue document = root->value("document"_L1);
     if (!document.isObject())
         return refuse(u"its project.json holds no document"_s);
@@ -681,7 +722,8 @@ ProjectFile::Opened ArchiveReader::read()
 // zipStart: whether the bytes begin as a zip file's first entry does, so that one without its
 // directory at the end is called cut short rather than no zip file.
 ProjectFile::Opened openSource(zip_source_t *source, const QString &subject, const QString &folder,
-                               const QString &unpackDir, bool zipStart)
+                               const QString &unpackDir, bool zipStart,
+                               const ProjectFile::PictureTarget *target = nullptr)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -699,7 +741,7 @@ ProjectFile::Opened openSource(zip_source_t *source, const QString &subject, con
         return failed;
     }
     zip_error_fini(&error);
-    ProjectFile::Opened opened = ArchiveReader(archive, subject, folder, unpackDir).read();
+    ProjectFile::Opened opened = ArchiveReader(archive, subject, folder, unpackDir, target).read();
     zip_discard(archive);
     if (opened.problem)
         qCWarning(lcFiles).noquote()
@@ -821,6 +863,17 @@ FileResult ProjectFile::save(const Project &project, const QString &path, Mode m
 
 ProjectFile::Opened ProjectFile::open(const QString &path, const QString &unpackDir)
 {
+    return openFile(path, unpackDir, nullptr);
+}
+
+ProjectFile::Opened ProjectFile::openInPlace(const QString &path, const PictureTarget &target)
+{
+    return openFile(path, {}, &target);
+}
+
+ProjectFile::Opened ProjectFile::openFile(const QString &path, const QString &unpackDir,
+                                          const PictureTarget *target)
+{
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return failedOpen(path, FileReader::describeError(errno));
@@ -855,7 +908,7 @@ ProjectFile::Opened ProjectFile::open(const QString &path, const QString &unpack
         return failedOpen(path, why);
     }
     zip_error_fini(&error);
-    return openSource(source, path, QFileInfo(path).absolutePath(), unpackDir, zipStart);
+    return openSource(source, path, QFileInfo(path).absolutePath(), unpackDir, zipStart, target);
 }
 
 ProjectFile::Opened ProjectFile::read(const QByteArray &bytes, const QString &folder,

@@ -5,9 +5,11 @@
 #include "platform/Problem.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <optional>
 
 // One album's cover as one file: the document, its parts' pictures named by where they came
@@ -55,13 +57,25 @@ public:
         QStringList notes;
         // Set when the file did not open at all; project is then the defaults.
         std::optional<Problem> problem;
+        // The entry each packed pane's picture is in, when opened with a PictureTarget (its
+        // picture is then empty: the caller names where it put the bytes).
+        std::array<QString, 3> entries;
 
         [[nodiscard]] bool ok() const { return !problem; }
     };
     // A packed project's pictures are copied into unpackDir (made when missing), which the
     // caller owns: front.EXT, back.EXT, label.EXT.
     [[nodiscard]] static Opened open(const QString &path, const QString &unpackDir);
+    // Where a packed pane's picture goes when the project is read without unpacking it: a
+    // device its bytes are written to, checked as open() checks them, or none to leave it in
+    // the file unread. A command that needs one picture reads that one, and writes no file.
+    using PictureTarget = std::function<QIODevice *(int pane)>;
+    [[nodiscard]] static Opened openInPlace(const QString &path, const PictureTarget &target);
     // The same from bytes held in memory, as if they were a file in folder.
     [[nodiscard]] static Opened read(const QByteArray &bytes, const QString &folder,
                                      const QString &unpackDir);
+
+private:
+    static Opened openFile(const QString &path, const QString &unpackDir,
+                           const PictureTarget *target);
 };

@@ -25,7 +25,8 @@ public:
 
     void bad(const QString &where, const QString &why)
     {
-        mNotes << u"%1 does not read (%2); the default is kept"_s.arg(where, why);
+        mNotes << u"%1 %2 not read (%3); the default is kept"_s.arg(
+            where, many(where) ? u"do"_s : u"does"_s, why);
     }
 
     // A member that must be an object; absent gives an empty one.
@@ -89,6 +90,13 @@ public:
     }
 
 private:
+    // The subjects named here are English nouns: "The positions", "The label's cut lines" are
+    // many, "The album's title", "The front cover's block 2" one.
+    static bool many(const QString &where)
+    {
+        return where.endsWith(u's') && !where.endsWith(u"'s"_s);
+    }
+
     QStringList &mNotes;
 };
 
@@ -312,8 +320,11 @@ CoverText textFromJson(const QJsonObject &in, Reader &reader)
             continue;
         }
         QList<TextBlock> blocks;
-        for (const QJsonValue &block : v.toArray()) {
-            const QString where = u"The %1's block %2"_s.arg(name).arg(blocks.size() + 1);
+        const QJsonArray listed = v.toArray();
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            const QJsonValue block = listed[i];
+            // Numbered as the file lists them, a block left out counted too.
+            const QString where = u"The %1's block %2"_s.arg(name).arg(i + 1);
             if (!block.isObject()) {
                 reader.bad(where, u"not an object"_s);
                 continue;

@@ -1,116 +1,22 @@
 #include "model/tracks/MusicBrainz.h"
 
 #include "BuildInfo.h"
-#include "model/common/WebSites.h"
+#include "model/tracks/MusicBrainzRequest.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutexLocker>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QTimer>
-#include <QUrlQuery>
-#include <memory>
+#include <variant>
 
 using namespace Qt::StringLiterals;
 
+Q_LOGGING_CATEGORY(lcMusicBrainz, "orlenby.musicbrainz", QtInfoMsg)
+
 namespace {
 
-// One GET's outcome: the HTTP status (0 when none came) and the body, or why there is none.
-struct Fetched
-{
-    int status = 0;
-    QByteArray body;
-    std::optional<QString> failure; // a sentence naming the service
-};
-
-QString seconds(int ms)
-{
-    return QString::number(ms / 1000.0) + u" s"_s;
-}
-
-QString serverKey(const QUrl &url)
-{
-    return url.scheme() + u"://"_s + url.host() + u':' +
-           QString::number(url.port(url.scheme() == u"https"_s ? 443 : 80));
-}
-
-qint64 processMs()
-{
-    static QElapsedTimer clock = [] {
-        QElapsedTimer started;
-        started.start();
-        return started;
-    }();
-    return clock.elapsed();
-}
-
-// A GET of url, no sooner than the gate allows, ended after timeoutMs or once more than
-// maxBytes came. service names who is asked in the sentences of failure.
-void get(QNetworkAccessManager &network, const QUrl &url, const QString &service, int timeoutMs,
-         qint64 maxBytes, std::function<void(const Fetched &)> done)
-{
-    const qint64 wait =
-        MusicBrainz::Gate::shared().reserve(serverKey(url), processMs(), MusicBrainz::requestGapMs);
-    QPointer<QNetworkAccessManager> guard(&network);
-    QTimer::singleShot(wait, &network, [guard, url, service, timeoutMs, maxBytes, done] {
-        if (!guard)
-            return;
-        QNetworkRequest request(url);
-        request.setHeader(QNetworkRequest::UserAgentHeader, MusicBrainz::userAgent());
-        request.setRawHeader("Accept", "application/json");
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::NoLessSafeRedirectPolicy);
-        QNetworkReply *reply = guard->get(request);
-        struct State
-        {
-            QByteArray body;
-            bool timedOut = false;
-            bool tooLarge = false;
-        };
-        auto state = std::make_shared<State>();
-        auto *timer = new QTimer(reply);
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, reply, [reply, state] {
-            state->timedOut = true;
-            reply->abort();
-        });
-        timer->start(timeoutMs);
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, state, maxBytes] {
-            state->body += reply->readAll();
-            if (state->body.size() > maxBytes) {
-                state->tooLarge = true;
-                reply->abort();
-            }
-        });
-        QObject::connect(
-            reply, &QNetworkReply::finished, reply,
-            [reply, state, service, timeoutMs, maxBytes, done] {
-                reply->deleteLater();
-                Fetched fetched;
-                if (!state->tooLarge && reply->isOpen()) {
-                    state->body += reply->readAll();
-                    state->tooLarge = state->body.size() > maxBytes;
-                }
-                fetched.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-                if (state->timedOut) {
-                    fetched.failure = service + u" did not answer within "_s + seconds(timeoutMs);
-                } else if (state->tooLarge) {
-                    fetched.failure =
-                        service + u"'s answer is larger than %1 bytes"_s.arg(maxBytes);
-                } else if (fetched.status == 0 && reply->error() != QNetworkReply::NoError) {
-                    fetched.failure = service + u" could not be reached: "_s + reply->errorString();
-                }
-                fetched.body = state->body;
-                done(fetched);
-            });
-    });
-}
+using Fetched = MusicBrainzRequest::Fetched;
 
 QString statusSentence(const QString &service, int status)
 {
@@ -122,29 +28,90 @@ Problem problem(const QUrl &url, const QString &reason)
     return Problem{Problem::Kind::TracksUnreadable, url.toDisplayString(), reason};
 }
 
-QString artistCredit(const QJsonValue &value)
+Problem notFound()
 {
+    return Problem{
+        Problem::Kind::TracksUnreadable, {}, QString::fromLatin1(MusicBrainz::notInMusicBrainz)};
+}
+
+// Absent and null are no text; anything else but a string does not read.
+bool optionalText(const QJsonValue &value, QString *out)
+{
+    if (value.isString())
+        *out = value.toString();
+    return value.isString() || value.isUndefined() || value.isNull();
+}
+
+// The names as credited, joined by their join phrases; nothing when the credit does not read.
+std::optional<QString> artistCredit(const QJsonValue &value)
+{
+    if (value.isUndefined() || value.isNull())
+        return QString();
+    if (!value.isArray())
+        return std::nullopt;
     QString out;
     for (const QJsonValue &credit : value.toArray()) {
+        if (!credit.isObject())
+            return std::nullopt;
         const QJsonObject object = credit.toObject();
-        QString name = object.value(u"name"_s).toString();
-        if (name.isEmpty())
-            name = object.value(u"artist"_s).toObject().value(u"name"_s).toString();
-        out += name + object.value(u"joinphrase"_s).toString();
+        QString name, join, own;
+        if (!optionalText(object.value(u"name"_s), &name) ||
+            !optionalText(object.value(u"joinphrase"_s), &join))
+            return std::nullopt;
+        if (name.isEmpty()) {
+            const QJsonValue artist = object.value(u"artist"_s);
+            if (!artist.isObject() || !optionalText(artist.toObject().value(u"name"_s), &own))
+                return std::nullopt;
+            name = own;
+        }
+        out += name + join;
     }
     return out.trimmed();
 }
 
-MusicBrainz::Release readRelease(const QJsonObject &object, const QString &discId)
+// A track count or position: a whole number from 1.
+std::optional<int> position(const QJsonValue &value)
+{
+    const double number = value.toDouble(-1);
+    if (!value.isDouble() || number < 1 || number > 9999 || number != double(int(number)))
+        return std::nullopt;
+    return int(number);
+}
+
+// The release, or why it does not read.
+std::variant<MusicBrainz::Release, QString> readRelease(const QJsonObject &object,
+                                                        const QString &discId)
 {
     MusicBrainz::Release release;
-    release.id = object.value(u"id"_s).toString();
-    release.title = object.value(u"title"_s).toString();
-    release.artist = artistCredit(object.value(u"artist-credit"_s));
-    release.date = object.value(u"date"_s).toString();
-    release.country = object.value(u"country"_s).toString();
-    const QJsonArray media = object.value(u"media"_s).toArray();
-    QJsonObject chosen = media.isEmpty() ? QJsonObject() : media.first().toObject();
+    const QJsonValue id = object.value(u"id"_s);
+    if (!id.isString() || id.toString().trimmed().isEmpty())
+        return u"it has no ID"_s;
+    release.id = id.toString();
+    const QJsonValue title = object.value(u"title"_s);
+    if (!title.isString())
+        return u"its title is not text"_s;
+    release.title = title.toString().trimmed();
+    if (release.title.isEmpty())
+        return u"its title is empty"_s;
+    const std::optional<QString> artist = artistCredit(object.value(u"artist-credit"_s));
+    if (!artist)
+        return u"its artist credit is not a list of names"_s;
+    release.artist = *artist;
+    if (!optionalText(object.value(u"date"_s), &release.date))
+        return u"its date is not text"_s;
+    if (!optionalText(object.value(u"country"_s), &release.country))
+        return u"its country is not text"_s;
+
+    const QJsonValue mediaValue = object.value(u"media"_s);
+    if (!mediaValue.isArray() && !mediaValue.isUndefined() && !mediaValue.isNull())
+        return u"its media are not a list"_s;
+    const QJsonArray media = mediaValue.toArray();
+    if (media.isEmpty())
+        return u"it has no media"_s;
+    for (const QJsonValue &medium : media)
+        if (!medium.isObject())
+            return u"its media are not objects"_s;
+    QJsonObject chosen = media.first().toObject();
     for (const QJsonValue &medium : media) {
         bool holds = false;
         for (const QJsonValue &disc : medium.toObject().value(u"discs"_s).toArray())
@@ -154,24 +121,75 @@ MusicBrainz::Release readRelease(const QJsonObject &object, const QString &discI
             break;
         }
     }
-    const int discNumber = qMax(1, chosen.value(u"position"_s).toInt(1));
-    for (const QJsonValue &value : chosen.value(u"tracks"_s).toArray()) {
+    const QJsonValue discPosition = chosen.value(u"position"_s);
+    const std::optional<int> disc = position(discPosition);
+    if (!disc && !discPosition.isUndefined() && !discPosition.isNull())
+        return u"its disc number is not a whole number"_s;
+    const QJsonValue tracksValue = chosen.value(u"tracks"_s);
+    if (!tracksValue.isArray() && !tracksValue.isUndefined() && !tracksValue.isNull())
+        return u"its disc's tracks are not a list"_s;
+    const QJsonArray tracks = tracksValue.toArray();
+    if (tracks.isEmpty())
+        return u"its disc has no tracks"_s;
+    for (const QJsonValue &value : tracks) {
+        const int index = int(release.tracks.size()) + 1;
+        if (!value.isObject())
+            return u"its disc's tracks are not objects"_s;
         const QJsonObject track = value.toObject();
+        const QJsonValue recordingValue = track.value(u"recording"_s);
+        if (!recordingValue.isObject() && !recordingValue.isUndefined() && !recordingValue.isNull())
+            return u"track %1's recording is not an object"_s.arg(index);
+        const QJsonObject recording = recordingValue.toObject();
         Track out;
-        out.number = track.value(u"position"_s).toInt(int(release.tracks.size()) + 1);
-        out.title = track.value(u"title"_s).toString();
-        if (out.title.isEmpty())
-            out.title = track.value(u"recording"_s).toObject().value(u"title"_s).toString();
-        out.artist = artistCredit(track.value(u"artist-credit"_s));
+        out.number = position(track.value(u"position"_s)).value_or(index);
+        QJsonValue trackTitle = track.value(u"title"_s);
+        if (!trackTitle.isString())
+            trackTitle = recording.value(u"title"_s);
+        if (!trackTitle.isString())
+            return u"track %1 has no title"_s.arg(index);
+        out.title = trackTitle.toString();
+        const std::optional<QString> trackArtist = artistCredit(track.value(u"artist-credit"_s));
+        if (!trackArtist)
+            return u"track %1's artist credit is not a list of names"_s.arg(index);
+        out.artist = *trackArtist;
         QJsonValue length = track.value(u"length"_s);
+        for (const QJsonValue &given : {length, recording.value(u"length"_s)})
+            if (!given.isDouble() && !given.isUndefined() && !given.isNull())
+                return u"track %1's length is not a number"_s.arg(index);
         if (!length.isDouble())
-            length = track.value(u"recording"_s).toObject().value(u"length"_s);
+            length = recording.value(u"length"_s);
         if (length.isDouble() && length.toDouble() >= 0 && length.toDouble() < 1e12)
             out.length = qint64(length.toDouble());
-        out.disc = discNumber;
+        out.disc = disc.value_or(1);
         release.tracks.append(out);
     }
     return release;
+}
+
+// Whether the JSON text holds no more objects, lists and values than a disc's answer could;
+// strings are skipped, as their brackets and commas are text.
+bool withinBounds(const QByteArray &json)
+{
+    qint64 containers = 0, values = 1;
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json.at(i);
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++containers > MusicBrainz::maxAnswerContainers)
+                return false;
+        } else if (c == ',') {
+            if (++values > MusicBrainz::maxAnswerValues)
+                return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
@@ -181,14 +199,15 @@ QUrl MusicBrainz::discIdUrl(const QUrl &server, const QString &discId)
     QUrl url(server);
     url.setPath(server.path().chopped(server.path().endsWith(u'/') ? 1 : 0) + u"/ws/2/discid/"_s +
                 discId);
-    url.setQuery(u"inc=recordings+artist-credits&fmt=json"_s);
+    // A CD stub is what someone typed in for a disc, not a release: left out.
+    url.setQuery(u"inc=recordings+artist-credits&cdstubs=no&fmt=json"_s);
     return url;
 }
 
 QUrl MusicBrainz::tocUrl(const QUrl &server, const QString &toc)
 {
     QUrl url = discIdUrl(server, u"-"_s);
-    url.setQuery(u"toc="_s + toc + u"&inc=recordings+artist-credits&fmt=json"_s);
+    url.setQuery(u"toc="_s + toc + u"&inc=recordings+artist-credits&cdstubs=no&fmt=json"_s);
     return url;
 }
 
@@ -204,7 +223,7 @@ QByteArray MusicBrainz::userAgent()
 {
     return QByteArray(BuildInfo::productName) + '/' + QByteArray::number(BuildInfo::versionMajor) +
            '.' + QByteArray::number(BuildInfo::versionMinor) + '.' +
-           QByteArray::number(BuildInfo::versionRevision) + " ( " + WebSites::makerAddress + " )";
+           QByteArray::number(BuildInfo::versionRevision) + " ( " + BuildInfo::contact + " )";
 }
 
 bool MusicBrainz::isServerUrl(const QUrl &url)
@@ -216,22 +235,52 @@ bool MusicBrainz::isServerUrl(const QUrl &url)
 MusicBrainz::Answer MusicBrainz::parse(const QByteArray &json, const QString &discId)
 {
     Answer answer;
+    const auto fail = [&answer](const QString &reason) {
+        answer.problem = Problem{Problem::Kind::TracksUnreadable, {}, reason};
+        return answer;
+    };
+    if (!withinBounds(json))
+        return fail(u"MusicBrainz's answer holds more than a disc's releases could"_s);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        answer.problem =
-            Problem{Problem::Kind::TracksUnreadable, {}, u"MusicBrainz's answer is not JSON"_s};
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return fail(u"MusicBrainz's answer is not JSON"_s);
+    const QJsonObject object = document.object();
+    const QJsonValue releases = object.value(u"releases"_s);
+    // Asked for without them, yet a server may still answer with one.
+    if (releases.isUndefined() &&
+        (object.contains(u"tracks"_s) || object.contains(u"track-count"_s))) {
+        answer.cdStub = true;
         return answer;
     }
-    const QJsonValue releases = document.object().value(u"releases"_s);
-    if (!releases.isArray()) {
-        answer.problem = Problem{
-            Problem::Kind::TracksUnreadable, {}, u"MusicBrainz's answer names no releases"_s};
-        return answer;
+    if (!releases.isArray())
+        return fail(u"MusicBrainz's answer names no releases"_s);
+    const QJsonArray list = releases.toArray();
+    QString firstWhy;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QJsonValue value = list.at(i);
+        const QString which = value[u"id"_s].isString() && !value[u"id"_s].toString().isEmpty()
+                                  ? value[u"id"_s].toString()
+                                  : u"number %1"_s.arg(i + 1);
+        if (!value.isObject()) {
+            firstWhy = firstWhy.isEmpty()
+                           ? u"MusicBrainz's release number %1 is not an object"_s.arg(i + 1)
+                           : firstWhy;
+            continue;
+        }
+        const auto read = readRelease(value.toObject(), discId);
+        if (const auto *release = std::get_if<Release>(&read)) {
+            answer.releases.append(*release);
+            continue;
+        }
+        const QString why =
+            u"MusicBrainz's release %1 does not read: %2"_s.arg(which, std::get<QString>(read));
+        qCInfo(lcMusicBrainz).noquote() << "left out:" << why;
+        if (firstWhy.isEmpty())
+            firstWhy = why;
     }
-    for (const QJsonValue &value : releases.toArray())
-        if (value.isObject())
-            answer.releases.append(readRelease(value.toObject(), discId));
+    if (answer.releases.isEmpty() && !firstWhy.isEmpty())
+        return fail(firstWhy);
     return answer;
 }
 
@@ -242,87 +291,77 @@ bool MusicBrainz::isPicture(const QByteArray &bytes)
            (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP");
 }
 
-qint64 MusicBrainz::Gate::reserve(const QString &server, qint64 nowMs, qint64 gapMs)
-{
-    QMutexLocker lock(&mMutex);
-    const auto next = mNext.constFind(server);
-    const qint64 start = next == mNext.cend() ? nowMs : qMax(nowMs, *next);
-    mNext.insert(server, start + gapMs);
-    return start - nowMs;
-}
-
-MusicBrainz::Gate &MusicBrainz::Gate::shared()
-{
-    static Gate gate;
-    return gate;
-}
-
 void MusicBrainz::lookUp(QNetworkAccessManager &network, const Settings &settings,
                          const QString &discId, const QString &toc,
                          std::function<void(const Answer &)> done)
 {
-    const QString service = u"MusicBrainz"_s;
+    MusicBrainzRequest::Options options;
+    options.service = u"MusicBrainz"_s;
+    options.timeoutMs = settings.timeoutMs;
+    options.maxBytes = maxAnswerBytes;
+    options.gateFolder = settings.gateFolder;
+    // What one answer says: the releases, the problem, or nothing (the disc is not there).
+    const auto read = [discId, options](const QUrl &url, const Fetched &fetched) {
+        Answer answer;
+        if (fetched.failure) {
+            answer.problem = problem(url, *fetched.failure);
+        } else if (fetched.status == 404) {
+        } else if (fetched.status != 200) {
+            answer.problem = problem(url, statusSentence(options.service, fetched.status));
+        } else {
+            answer = parse(fetched.body, discId);
+            if (answer.problem)
+                answer.problem->subject = url.toDisplayString();
+        }
+        return answer;
+    };
+    const auto finish = [done](Answer answer) {
+        if (!answer.problem && answer.releases.isEmpty())
+            answer.problem = notFound();
+        done(answer);
+    };
     // The fuzzy search by TOC, for a disc ID nobody has submitted yet.
-    auto byToc = [&network, settings, discId, toc, service, done] {
+    auto byToc = [&network, settings, toc, options, read, finish] {
         const QUrl url = tocUrl(settings.server, toc);
-        get(network, url, service, settings.timeoutMs, maxAnswerBytes,
-            [url, discId, service, done](const Fetched &fetched) {
-                Answer answer;
-                if (fetched.failure)
-                    answer.problem = problem(url, *fetched.failure);
-                else if (fetched.status != 200)
-                    answer.problem = problem(url, statusSentence(service, fetched.status));
-                else
-                    answer = parse(fetched.body, discId);
-                if (answer.problem && answer.problem->subject.isEmpty())
-                    answer.problem->subject = url.toDisplayString();
-                done(answer);
-            });
+        MusicBrainzRequest::get(network, url, options, [url, read, finish](const Fetched &fetched) {
+            finish(read(url, fetched));
+        });
     };
     const QUrl url = discIdUrl(settings.server, discId);
-    get(network, url, service, settings.timeoutMs, maxAnswerBytes,
-        [url, discId, toc, service, done, byToc](const Fetched &fetched) {
-            Answer answer;
-            if (fetched.failure) {
-                answer.problem = problem(url, *fetched.failure);
-            } else if (fetched.status == 404) {
-                if (!toc.isEmpty())
-                    return byToc();
-            } else if (fetched.status != 200) {
-                answer.problem = problem(url, statusSentence(service, fetched.status));
-            } else {
-                answer = parse(fetched.body, discId);
-                if (!answer.problem && answer.releases.isEmpty() && !toc.isEmpty())
-                    return byToc();
-                if (answer.problem)
-                    answer.problem->subject = url.toDisplayString();
-            }
-            done(answer);
-        });
+    MusicBrainzRequest::get(network, url, options,
+                            [url, toc, read, finish, byToc](const Fetched &fetched) {
+                                const Answer answer = read(url, fetched);
+                                if (!answer.problem && answer.releases.isEmpty() && !toc.isEmpty())
+                                    return byToc();
+                                finish(answer);
+                            });
 }
 
 void MusicBrainz::frontCover(QNetworkAccessManager &network, const Settings &settings,
                              const QString &releaseId, std::function<void(const Cover &)> done)
 {
     const QUrl url = frontCoverUrl(settings.coverArtServer, releaseId);
-    const QString service = u"The Cover Art Archive"_s;
-    get(network, url, service, settings.timeoutMs, settings.maxCoverBytes,
-        [url, service, done](const Fetched &fetched) {
-            Cover cover;
-            if (fetched.failure)
-                cover.problem = problem(url, *fetched.failure);
-            else if (fetched.status == 404)
-                cover.problem = problem(url, u"the Cover Art Archive has no front cover for it"_s);
-            else if (fetched.status != 200)
-                cover.problem = problem(url, statusSentence(service, fetched.status));
-            else if (!isPicture(fetched.body))
-                cover.problem =
-                    problem(url, u"the Cover Art Archive's answer is not a JPEG, PNG, GIF or "
-                                 "WebP picture"_s);
-            else
-                cover.bytes = fetched.body;
-            done(cover);
-        });
+    MusicBrainzRequest::Options options;
+    options.service = u"The Cover Art Archive"_s;
+    options.timeoutMs = settings.timeoutMs;
+    options.maxBytes = settings.maxCoverBytes;
+    options.json = false;
+    options.gateFolder = settings.gateFolder;
+    MusicBrainzRequest::get(network, url, options, [url, options, done](const Fetched &fetched) {
+        Cover cover;
+        if (fetched.failure)
+            cover.problem = problem(url, *fetched.failure);
+        else if (fetched.status == 404)
+            cover.problem = problem(url, u"the Cover Art Archive has no front cover for it"_s);
+        else if (fetched.status != 200)
+            cover.problem = problem(url, statusSentence(options.service, fetched.status));
+        else if (!isPicture(fetched.body))
+            cover.problem = problem(url, u"the Cover Art Archive's answer is not a JPEG, PNG, "
+                                         "GIF or WebP picture"_s);
+        else
+            cover.bytes = fetched.body;
+        done(cover);
+    });
 }
 
 MusicBrainz::Answer MusicBrainz::lookUpNow(const Settings &settings, const QString &discId,
