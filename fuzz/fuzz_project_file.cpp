@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (std::size_t pane = 0; inPlace.ok() && pane < pictures.size(); ++pane) {
             if (inPlace.entries[pane].isEmpty())
                 continue;
-            QFile unpacked(opened.project.pictures[pane]);
+            QFile unpacked(opened.project.parts.at(qsizetype(pane)).picture.origin);
             if (!unpacked.open(QIODevice::ReadOnly) || unpacked.readAll() != pictures[pane].data())
                 __builtin_trap();
         }
