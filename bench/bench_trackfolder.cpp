@@ -1,12 +1,16 @@
 // Reading a folder of 500 tagged audio files into a track list (FolderReader::read: title,
 // artist, album, album artist, track and disc numbers, length, then the album's order), against
-// Python's mutagen reading the same tags and lengths of the same files in one process. The files
+// Python's mutagen reading the same tags and lengths of the same files in one process. The
+// program reads through the reader process (TrackReaderProcess: its start, the progress lines
+// and the answer's JSON included); that is the ratio with the target, the reading in this
+// process is printed beside it. The files
 // are written here: MP3s of silent MPEG-1 Layer III frames tagged with ID3v2, FLAC files of a
 // stream header alone, and M4A files written atom by atom. Both sides run once to warm the page
 // cache, then several rounds; medians. Mutagen's time is what its script measures around its
 // loop; its whole process, interpreter start included, is printed beside it. Asserts nothing.
 #include "M4aFile.h"
 #include "model/tracks/FolderReader.h"
+#include "model/tracks/TrackReaderProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -231,9 +235,26 @@ int main(int argc, char **argv)
         if (again.list != result.list)
             std::printf("bench_trackfolder: round %d read another list\n", i + 1);
     }
+    const TrackSource::Result child = TrackReaderProcess::read(folder);
+    if (child.problem || child.list != result.list) {
+        std::printf("bench_trackfolder: the reader process read another list (%s)\n",
+                    qPrintable(child.problem ? child.problem->reason : QString()));
+        return 1;
+    }
+    QList<double> process;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const TrackSource::Result again = TrackReaderProcess::read(folder);
+        process << double(timer.nsecsElapsed()) / 1e6;
+        if (again.list != result.list)
+            std::printf("bench_trackfolder: round %d read another list\n", i + 1);
+    }
     std::printf("%d files (MP3 with ID3v2, FLAC, M4A), %d discs\n", fileCount,
                 int(result.list.discs.size()));
-    std::printf("  orlenby  FolderReader::read   %8.1f ms (median of %d)\n", median(orlenby),
+    std::printf("  orlenby  FolderReader::read   %8.1f ms (median of %d, in this process)\n",
+                median(orlenby), rounds);
+    std::printf("  orlenby  reader process       %8.1f ms (median of %d)\n", median(process),
                 rounds);
 
     // The first python3 with mutagen: one of a version manager's may come first on the path.
@@ -271,17 +292,18 @@ int main(int argc, char **argv)
         }
     if (differ > 0)
         std::printf("  %d tracks differ between the two readings\n", differ);
-    QList<double> inside, process;
+    QList<double> inside, whole;
     for (int i = 0; i < rounds; ++i) {
         const MutagenRun run = runMutagen(python, folder);
         inside << run.insideMs;
-        process << run.processMs;
+        whole << run.processMs;
     }
-    const double ours = median(orlenby), theirs = median(inside);
+    const double ours = median(process), theirs = median(inside);
     std::printf("  mutagen  reading loop         %8.1f ms (median of %d)\n", theirs, rounds);
     std::printf("  mutagen  whole process        %8.1f ms (interpreter start included)\n",
-                median(process));
-    std::printf("  ratio orlenby/mutagen %.3f (target < 0.5): %s\n", ours / theirs,
+                median(whole));
+    std::printf("  ratio in this process/mutagen %.3f\n", median(orlenby) / theirs);
+    std::printf("  ratio orlenby/mutagen %.3f (reader process; target < 0.5): %s\n", ours / theirs,
                 ours / theirs < 0.5 ? "met" : "missed");
     return 0;
 }

@@ -1,4 +1,4 @@
-// Cue sheets come with ripped albums from anywhere; libcue parses them. The files they name are
+// Cue sheets come with ripped albums from anywhere, in any encoding. The files they name are
 // looked for in the run's own empty folder.
 #include "FuzzInput.h"
 

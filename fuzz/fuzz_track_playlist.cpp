@@ -9,8 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzzinput::ensureApplication();
     if (size == 0)
         return 0;
-    const PlaylistReader::Format format =
-        data[0] & 1 ? PlaylistReader::Format::Pls : PlaylistReader::Format::M3u;
+    const PlaylistReader::Format format = data[0] & 1   ? PlaylistReader::Format::Pls
+                                          : data[0] & 2 ? PlaylistReader::Format::M3u8
+                                                        : PlaylistReader::Format::M3u;
     const TrackSource::Result result = PlaylistReader::read(fuzzinput::bytes(data + 1, size - 1),
                                                             format, fuzzinput::folder().path());
     (void)result.list.totalLength();

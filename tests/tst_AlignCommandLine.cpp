@@ -1,11 +1,14 @@
 // "orlenby align" and "orlenby print alignment --pdf": the arguments read, readings stored with
 // "." decimals, one line naming the problem otherwise, the stored correction shown and removed,
-// the sheet written as a PDF.
+// the sheet written as a PDF; readings read from a photo of the sheet.
+#include "SheetPhotoMaker.h"
 #include "TestFolder.h"
 #include "app/AlignCommandLine.h"
 #include "app/PrintCommandLine.h"
 #include "app/PrintRun.h"
+#include "model/alignment/AlignmentSheet.h"
 #include "model/alignment/AlignmentStore.h"
+#include "model/alignment/SheetPhoto.h"
 
 #include <QtTest>
 
@@ -22,6 +25,8 @@ private Q_SLOTS:
     void measured();
     void showAndReset();
     void sheetAsPdf();
+    void photo_data();
+    void photo();
 };
 
 void TestAlignCommandLine::parse_data()
@@ -145,6 +150,67 @@ void TestAlignCommandLine::sheetAsPdf()
     QCOMPARE(wrongPaper.status, 2);
     QVERIFY2(wrongPaper.message.startsWith(u"--paper Quarto7: no such paper size"_s),
              qPrintable(wrongPaper.message));
+}
+
+void TestAlignCommandLine::photo_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("photo") << u"--printer P --photo sheet.jpg"_s << QString();
+    QTest::newRow("photo and readings") << u"--printer P --photo sheet.jpg --measured 1,2,3,4"_s
+                                        << u"--photo and --measured cannot go together"_s;
+    QTest::newRow("photo and reset") << u"--printer P --reset --photo sheet.jpg"_s
+                                     << u"--photo and --reset cannot go together"_s;
+    QTest::newRow("no file") << u"--printer P --photo"_s << u"--photo needs a value"_s;
+}
+
+void TestAlignCommandLine::photo()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, error);
+    QByteArrayList words;
+    for (const QString &word : arguments.split(u' '))
+        words << word.toUtf8();
+    const AlignCommandLine::Parsed parsed = AlignCommandLine::parse(words);
+    QCOMPARE(parsed.error, error);
+    if (!error.isEmpty())
+        return;
+    QCOMPARE(parsed.photo.value_or(QString()), u"sheet.jpg"_s);
+
+    SheetPhoto::setModuleFolder(qEnvironmentVariable("ORLENBY_PROGRAM_DIR"));
+    TestFolder folder(false);
+    SheetPhotoSpec spec;
+    spec.dx = 1.4;
+    spec.dy = -0.9;
+    spec.sx = 1.005;
+    spec.sy = 0.996;
+    spec.tilt = 12;
+    spec.distortion = -0.01;
+    const QString path = folder.file(u"sheet.jpg"_s);
+    QVERIFY(SheetPhotoMaker::writeJpeg(SheetPhotoMaker::make(spec), path, 88));
+    const AlignCommandLine::Outcome outcome =
+        AlignCommandLine::align(u"P"_s, spec.paper, std::nullopt, false, path);
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    QVERIFY2(outcome.output.startsWith(u"P: prints 1.5 mm too far right and 1.0 mm too high; "
+                                       "0.5 % too wide, 0.4 % too short (read from the photo: "_s),
+             qPrintable(outcome.output));
+    // Stored as typed readings are, on the paper the printer prints on.
+    const std::optional<AlignmentStore::Entry> entry = AlignmentStore().entry(u"P"_s);
+    QVERIFY(entry);
+    QCOMPARE(entry->paper, spec.paper);
+    const QPointF b = SheetPhotoMaker::lands(spec, AlignmentSheet::markB(spec.paper));
+    QCOMPARE_LT(std::abs(entry->readings.bLeft - b.x()), 0.1);
+    QCOMPARE_LT(std::abs(entry->readings.bTop - b.y()), 0.1);
+
+    // A photo of something else is refused with what to do, and the stored readings stay.
+    spec.blank = true;
+    QVERIFY(SheetPhotoMaker::writeJpeg(SheetPhotoMaker::make(spec), path, 88));
+    const AlignCommandLine::Outcome refused =
+        AlignCommandLine::align(u"P"_s, spec.paper, std::nullopt, false, path);
+    QCOMPARE(refused.status, 1);
+    QVERIFY2(refused.message.startsWith(path + u": The alignment sheet's chessboard fields"_s),
+             qPrintable(refused.message));
+    QCOMPARE(AlignmentStore().entry(u"P"_s), entry);
 }
 
 QTEST_MAIN(TestAlignCommandLine)

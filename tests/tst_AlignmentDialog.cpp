@@ -1,9 +1,11 @@
 // The alignment dialog driven as a user would: readings typed in the locale, the correction in
 // words or why the readings cannot be right, Save, Reset and Cancel, the sheet's print button;
-// and the command that opens it only for a printer.
+// readings from a photo or a scan; and the command that opens it only for a printer.
 #include "FakePlatform.h"
+#include "SheetPhotoMaker.h"
 #include "TestFolder.h"
 #include "commands/AlignmentCommands.h"
+#include "model/alignment/AlignmentSheet.h"
 #include "widgets/AlignmentDialog.h"
 
 #include <QLabel>
@@ -64,7 +66,10 @@ private Q_SLOTS:
     void save();
     void resetAndCancel();
     void printSheet();
+    void photo();
+    void scan();
     void commandNeedsAPrinter();
+    void commandChoosesAPhoto();
 };
 
 void TestAlignmentDialog::readings_data()
@@ -176,6 +181,68 @@ void TestAlignmentDialog::printSheet()
     QCOMPARE(d.dialog.statusText(), d.printAnswer);
 }
 
+void TestAlignmentDialog::photo()
+{
+    SheetPhoto::setModuleFolder(qEnvironmentVariable("ORLENBY_PROGRAM_DIR"));
+    TestFolder folder(false);
+    SheetPhotoSpec spec;
+    spec.photo = QSize(2250, 3000);
+    spec.dx = 1.3;
+    spec.dy = -0.8;
+    spec.sx = 1.004;
+    spec.sy = 0.998;
+    spec.tilt = 10;
+    const QString path = folder.file(u"sheet.jpg"_s);
+    QVERIFY(SheetPhotoMaker::writeJpeg(SheetPhotoMaker::make(spec), path, 90));
+
+    Dialog d;
+    QVERIFY(!d.button("cmdReadPhoto")->isEnabled());
+    std::optional<QString> answer;
+    d.dialog.setPhotoSources([&] { return answer; }, {});
+    QVERIFY(d.button("cmdReadPhoto")->isEnabled());
+    QVERIFY(!d.button("cmdScanSheet")->isEnabled());
+    // Cancelled: nothing changes.
+    QTest::mouseClick(d.button("cmdReadPhoto"), Qt::LeftButton);
+    QCOMPARE(d.field("txtALeft")->text(), QString());
+
+    answer = path;
+    QTest::mouseClick(d.button("cmdReadPhoto"), Qt::LeftButton);
+    QVERIFY2(d.dialog.photoResult().ok(), qPrintable(d.dialog.statusText()));
+    QVERIFY(d.dialog.statusText().startsWith(u"Read from the photo: "_s));
+    QVERIFY(!d.dialog.findChild<QLabel *>(u"lblPhoto"_s)->isHidden());
+    QCOMPARE(d.dialog.correctionText(),
+             u"With these readings: this printer prints 1.4 mm too far right and 0.8 mm too "
+             "high; 0.4 % too wide, 0.2 % too short."_s);
+    const QPointF a = SheetPhotoMaker::lands(spec, AlignmentSheet::markA(a4));
+    QCOMPARE_LT(std::abs(d.field("txtALeft")->text().toDouble() - a.x()), 0.1);
+    QTest::mouseClick(d.button("cmdSave"), Qt::LeftButton);
+    QCOMPARE(d.dialog.result(), int(QDialog::Accepted));
+    const std::optional<AlignmentStore::Entry> entry = d.store.entry(u"Office Laser"_s);
+    QVERIFY(entry);
+    QCOMPARE(entry->readings.aLeft, d.field("txtALeft")->text().toDouble());
+}
+
+void TestAlignmentDialog::scan()
+{
+    TestFolder folder(false);
+    Dialog d;
+    SheetScanner::Result answer;
+    answer.error = u"No scanner was found: connect and switch on the scanner"_s;
+    d.dialog.setPhotoSources({}, [&] { return answer; });
+    QTest::mouseClick(d.button("cmdScanSheet"), Qt::LeftButton);
+    QCOMPARE(d.dialog.statusText(), answer.error);
+
+    // A scan of something else: refused with what to do, the fields as they were.
+    answer.error.clear();
+    answer.picture = QImage(800, 1100, QImage::Format_Grayscale8);
+    answer.picture.fill(30);
+    d.type({u"21.3"_s, u"19.2"_s, u"192.0"_s, u"275.7"_s});
+    QTest::mouseClick(d.button("cmdScanSheet"), Qt::LeftButton);
+    QVERIFY2(d.dialog.statusText().startsWith(u"No sheet of paper was found"_s),
+             qPrintable(d.dialog.statusText()));
+    QCOMPARE(d.field("txtBTop")->text(), u"275.7"_s);
+}
+
 void TestAlignmentDialog::commandNeedsAPrinter()
 {
     TestFolder folder(false);
@@ -192,6 +259,26 @@ void TestAlignmentDialog::commandNeedsAPrinter()
     QCOMPARE(shown, 0);
     QCOMPARE(messages.shown.size(), 1);
     QVERIFY(messages.shown[0].text.startsWith(u"Printer alignment is for a printer"_s));
+}
+
+void TestAlignmentDialog::commandChoosesAPhoto()
+{
+    FakeFileDialogs files;
+    files.answers = {std::nullopt, u"/photos/sheet.heic"_s};
+    Platform platform;
+    platform.files = &files;
+    PrinterDialogState state;
+    AlignmentCommands commands(nullptr, platform, state);
+    QCOMPARE(commands.choosePhoto(), std::nullopt);
+    QCOMPARE(commands.choosePhoto(), u"/photos/sheet.heic"_s);
+    QCOMPARE(files.shown.size(), 2);
+    // A photo from a phone (HEIC, JPEG, any case) or a scan, shown first.
+    const QString filter = files.shown[1].state.filter;
+    QVERIFY2(filter.startsWith(u"Photos and Scans ("_s), qPrintable(filter));
+    for (const QString &pattern : {u"*.heic"_s, u"*.JPG"_s, u"*.png"_s, u"*.tiff"_s})
+        QVERIFY2(filter.contains(pattern), qPrintable(pattern));
+    QCOMPARE(files.shown[1].state.filterIndex, 1);
+    QVERIFY(files.shown[1].state.fileName.isEmpty());
 }
 
 QTEST_MAIN(TestAlignmentDialog)

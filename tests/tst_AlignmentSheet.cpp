@@ -59,6 +59,8 @@ private Q_SLOTS:
     void initTestCase();
     void marks_data();
     void marks();
+    void patternWithinReach_data();
+    void patternWithinReach();
     void viewerPreferences();
     void refusesWhatItCannotUpdate_data();
     void refusesWhatItCannotUpdate();
@@ -105,6 +107,42 @@ void TestAlignmentSheet::marks()
                                 .arg(line.center().x())
                                 .arg(line.center().y())));
         QCOMPARE_LT(std::abs(line.length() - AlignmentSheet::crossLength), 0.001);
+    }
+}
+
+void TestAlignmentSheet::patternWithinReach_data()
+{
+    QTest::addColumn<QPageSize>("paper");
+    QTest::newRow("A4") << QPageSize(QPageSize::A4);
+    QTest::newRow("Letter") << QPageSize(QPageSize::Letter);
+    QTest::newRow("Legal") << QPageSize(QPageSize::Legal);
+    QTest::newRow("A3") << QPageSize(QPageSize::A3);
+}
+
+void TestAlignmentSheet::patternWithinReach()
+{
+    // The camera's fields and turn mark are printed wherever the marks are (no nearer an edge
+    // than their circles), apart from each other and from the marks.
+    QFETCH(QPageSize, paper);
+    const QSizeF mm = paper.size(QPageSize::Millimeter);
+    QVERIFY(AlignmentSheet::hasPattern(mm));
+    QList<QRectF> parts;
+    for (const AlignmentSheet::Field &field : AlignmentSheet::patternFields(mm))
+        parts << field.rect();
+    QCOMPARE(parts.size(), 5);
+    parts << AlignmentSheet::turnMark(mm);
+    const double r = AlignmentSheet::circleRadius;
+    for (const QPointF &mark : {AlignmentSheet::markA(mm), AlignmentSheet::markB(mm)})
+        parts << QRectF(mark - QPointF(r, r), QSizeF(2 * r, 2 * r));
+    const QRectF reach =
+        QRectF(QPointF(), mm)
+            .adjusted(AlignmentSheet::reachNeeded(), AlignmentSheet::reachNeeded(),
+                      -AlignmentSheet::reachNeeded(), -AlignmentSheet::reachNeeded());
+    for (int i = 0; i < parts.size(); ++i) {
+        QVERIFY2(reach.contains(parts[i]), qPrintable(u"part %1 is out of reach"_s.arg(i)));
+        for (int j = i + 1; j < parts.size(); ++j)
+            QVERIFY2(!parts[i].adjusted(-3, -3, 3, 3).intersects(parts[j]),
+                     qPrintable(u"parts %1 and %2 are too close"_s.arg(i).arg(j)));
     }
 }
 

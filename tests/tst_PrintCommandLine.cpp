@@ -67,6 +67,7 @@ private Q_SLOTS:
     void wordsThatDoNotFit();
     void tracksFromASource_data();
     void tracksFromASource();
+    void tracksReaderStops();
     void tracksFromMusicBrainz_data();
     void tracksFromMusicBrainz();
     void projectArguments_data();
@@ -1359,6 +1360,24 @@ void TestPrintCommandLine::tracksFromASource()
         QVERIFY2(words.contains(word), qPrintable(word + u" not in: "_s + words.join(u' ')));
     for (const QString &word : absent)
         QVERIFY2(!words.contains(word), qPrintable(word + u" in: "_s + words.join(u' ')));
+}
+
+// A track reader that dies by a signal fails the run on one line, as a source that does not
+// read does; nothing is printed.
+void TestPrintCommandLine::tracksReaderStops()
+{
+    TestFolder folder;
+    const QByteArray reader = qgetenv("ORLENBY_TRACK_READER");
+    qputenv("ORLENBY_TRACK_READER", qgetenv("ORLENBY_STANDIN_READER"));
+    const PrintRun::Outcome outcome =
+        print(jobWithPictures(folder, "both") +
+              QByteArrayList{"--tracks", QFile::encodeName(folder.file(u"signal.cue"_s))});
+    qputenv("ORLENBY_TRACK_READER", reader);
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(outcome.message, folder.file(u"signal.cue"_s) +
+                                  u": the cue sheet could not be read: the reader stopped "
+                                  "(floating point exception)"_s);
+    QVERIFY(!folder.exists(u"out.pdf"_s));
 }
 
 void TestPrintCommandLine::tracksFromMusicBrainz_data()

@@ -1,5 +1,6 @@
 // The Import Track List dialog and its command: reading a folder of audio files made here
-// (with sox and metaflac; a test whose tool is missing is skipped) off the window's thread,
+// (with sox and metaflac; a test whose tool is missing is skipped) in the track reader process
+// (a stand-in reader that fails costs one line),
 // editing the table and the album's fields, what OK and Cancel do to the document, stopping
 // a read, the MusicBrainz look-up against a small server of the test's own on 127.0.0.1 with
 // the choice of a release and its front cover, and the back pane showing the list.
@@ -13,6 +14,7 @@
 #include "model/document/PaneFiles.h"
 #include "model/text/CoverText.h"
 #include "model/tracks/FolderReader.h"
+#include "model/tracks/TrackReaderProcess.h"
 #include "model/tracks/TrackTime.h"
 #include "ui_frmMain.h"
 #include "widgets/PicturePane.h"
@@ -224,7 +226,10 @@ private Q_SLOTS:
     void lengthsCheckedAsTyped();
     void cancelChangesNothing();
     void unreadableSourceKeepsTheTable();
+    void dateAndGenreKeptOnOk();
     void stoppingALongRead();
+    void readerFailureIsOneLine_data();
+    void readerFailureIsOneLine();
     void folderReadSaysHowFarAndStops();
     void lookUpChoosesARelease();
     void lookUpFailureIsOneLine_data();
@@ -392,6 +397,26 @@ void TestTrackImport::unreadableSourceKeepsTheTable()
         QVERIFY2(asked.filter.section(u'|', 0, 0).contains(QLatin1StringView(kind)), kind);
 }
 
+// What the table does not show (a cue sheet's date and genre) reaches the document all the same.
+void TestTrackImport::dateAndGenreKeptOnOk()
+{
+    Fixture f;
+    const QString sheet = f.folder.file(u"album.cue"_s);
+    QFile file(sheet);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("REM DATE 1999\nREM GENRE Jazz\nTITLE \"Album\"\nFILE \"a.wav\" WAVE\n"
+               "  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n");
+    file.close();
+    f.fx.fake.files.answers << sheet;
+    f.answerWith([](TrackImportDialog &d) {
+        QTest::mouseClick(child<QPushButton>(d, u"cmdFile"_s), Qt::LeftButton);
+        return settle(d);
+    });
+    QVERIFY(f.tracks.importTracks().saved.done());
+    QCOMPARE(f.fx.document.tracks().date, u"1999"_s);
+    QCOMPARE(f.fx.document.tracks().genre, u"Jazz"_s);
+}
+
 // Stop during a read of many files: the dialog is usable at once and the table keeps what it had.
 void TestTrackImport::stoppingALongRead()
 {
@@ -413,6 +438,65 @@ void TestTrackImport::stoppingALongRead()
     QVERIFY(child<QPushButton>(dialog, u"cmdOK"_s)->isEnabled());
     QCOMPARE(titles(dialog.list()), QStringList{u"Kept"_s});
     QVERIFY(child<QLabel>(dialog, u"lblStatus"_s)->text().contains(u"stopped"_s));
+}
+
+void TestTrackImport::readerFailureIsOneLine_data()
+{
+    QTest::addColumn<QString>("source"); // %1: the test's folder
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("signal") << u"cd:%1/signal.toc"_s
+                            << u"the disc image could not be read: the reader stopped (floating "
+                               "point exception)"_s;
+    QTest::newRow("hang") << u"%1/hang.cue"_s
+                          << u"the cue sheet could not be read: the reader stopped: it made no "
+                             "progress for 0.5 s"_s;
+    QTest::newRow("not JSON") << u"%1/garbage.m3u"_s
+                              << u"the playlist could not be read: the reader gave an answer "
+                                 "that does not read (not JSON: illegal value)"_s;
+    // The real reader on a .toc beside an empty .bin that made libcdio divide by zero: whatever
+    // it makes of it, one line.
+    QTest::newRow("libcdio's division by zero") << u"cd:%1/crash.toc"_s << QString();
+}
+
+// A reader that crashes, hangs or answers nonsense costs the dialog one line: the table keeps
+// what it had, and the next read works.
+void TestTrackImport::readerFailureIsOneLine()
+{
+    QFETCH(QString, source);
+    QFETCH(QString, reason);
+    Fixture f;
+    source = source.arg(f.folder.path());
+    QFile toc(qEnvironmentVariable("ORLENBY_SOURCE_DIR") + u"/tests/data/tracks/libcdio-fpe.toc"_s);
+    QVERIFY(toc.copy(f.folder.file(u"crash.toc"_s)));
+    f.folder.write(u"disc.bin"_s, {});
+    TrackReaderProcess::Limits limits;
+    if (source.contains(u"hang"_s))
+        limits.quietMs = 500;
+    TrackReaderProcess::setLimits(limits);
+    const QByteArray reader = qgetenv("ORLENBY_TRACK_READER");
+    TrackImportDialog dialog(typedList({u"Kept"_s}), {}, {}, f.platform, f.fx.fileDialog, {});
+    dialog.show();
+    if (!reason.isEmpty())
+        qputenv("ORLENBY_TRACK_READER", qgetenv("ORLENBY_STANDIN_READER"));
+    dialog.readSource(source);
+    QVERIFY(dialog.busy());
+    QVERIFY(settle(dialog));
+    qputenv("ORLENBY_TRACK_READER", reader);
+    TrackReaderProcess::setLimits({});
+    auto *status = child<QLabel>(dialog, u"lblStatus"_s);
+    if (reason.isEmpty())
+        QVERIFY2(status->text().startsWith(u"Not read: %1: "_s.arg(source)) &&
+                     status->text().endsWith(u" The list was kept."_s) &&
+                     !status->text().contains(u'\n'),
+                 qPrintable(status->text()));
+    else
+        QCOMPARE(status->text(), u"Not read: %1: %2. The list was kept."_s.arg(source, reason));
+    QCOMPARE(titles(dialog.list()), QStringList{u"Kept"_s});
+    QVERIFY(child<QPushButton>(dialog, u"cmdOK"_s)->isEnabled());
+    dialog.readSource(u"toc:1 2 22650 150 4650"_s);
+    QVERIFY(settle(dialog));
+    QCOMPARE(titles(dialog.list()), (QStringList{u"Track 1"_s, u"Track 2"_s}));
 }
 
 // The folder reader tells each file done of all, and stops before the next file once told.

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void notAFile_data();
     void notAFile();
     void roundTrip();
+    void dateAndGenre();
 };
 
 void TestTrackListJson::keptFile_data()
@@ -276,6 +277,8 @@ void TestTrackListJson::roundTrip()
     list.artist = u"Band"_s;
     list.discId = u"TqvKjMu7dMliSfmVEBtrL7sBSno-"_s;
     list.musicBrainzToc = u"1+2+300+150+200"_s;
+    list.date = u"1999-05-04"_s;
+    list.genre = u"Art Rock"_s;
     list.discs = {{1,
                    {Track{1, u"One"_s, u"Guest"_s, 61'000, 1, u"/m/one.flac"_s},
                     Track{2, u"Two\nlines"_s, {}, std::nullopt, 1, {}}}},
@@ -288,6 +291,26 @@ void TestTrackListJson::roundTrip()
         QVERIFY(back);
         QCOMPARE(*back, written);
     }
+}
+
+void TestTrackListJson::dateAndGenre()
+{
+    // Written only where known: a list without them is the file an older version wrote.
+    TrackList list;
+    list.title = u"Alb"_s;
+    QCOMPARE(TrackListJson::toJson(list).keys(),
+             QStringList({u"artist"_s, u"discs"_s, u"length"_s, u"title"_s}));
+    // A year typed as a number reads; a genre of another shape reads as none, the list kept.
+    const std::optional<TrackList> typed = TrackListJson::fromJson(
+        QJsonDocument::fromJson(R"({"title":"Alb","date":1999,"genre":["Rock"]})").object());
+    QVERIFY(typed);
+    QCOMPARE(typed->title, u"Alb"_s);
+    QCOMPARE(typed->date, u"1999"_s);
+    QCOMPARE(typed->genre, QString());
+    const std::optional<TrackList> huge =
+        TrackListJson::fromJson(QJsonDocument::fromJson(R"({"date":1e300})").object());
+    QVERIFY(huge);
+    QCOMPARE(huge->date, QString());
 }
 
 QTEST_GUILESS_MAIN(TestTrackListJson)

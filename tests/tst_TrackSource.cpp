@@ -4,6 +4,7 @@
 // tool is missing is skipped.
 #include "AudioFixture.h"
 #include "M4aFile.h"
+#include "model/tracks/TextDecoding.h"
 #include "model/tracks/TrackSource.h"
 #include "model/tracks/TrackTime.h"
 
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -72,6 +74,29 @@ void compareLengths(const TrackList &list, const QList<qint64> &expected, qint64
     }
 }
 
+// Audio files of "name=seconds" in dir; the reason when the tools to make them are missing.
+QString makeTones(const QTemporaryDir &dir, const QStringList &files)
+{
+    for (const QString &file : files) {
+        const QStringList parts = file.split(u'=');
+        QDir().mkpath(QFileInfo(dir.filePath(parts[0])).absolutePath());
+        if (const QString failed = tone(dir.filePath(parts[0]), parts[1].toDouble());
+            !failed.isEmpty())
+            return failed;
+    }
+    return {};
+}
+
+// text in the encoding a ripper or player of another country writes, with or without a BOM.
+QByteArray encoded(const QString &text, const char *encoding, bool bom = false)
+{
+    QStringEncoder encoder(encoding,
+                           bom ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
+    if (!encoder.isValid())
+        qFatal("no encoder for %s", encoding);
+    return encoder.encode(text);
+}
+
 } // namespace
 
 class TestTrackSource : public QObject
@@ -79,6 +104,7 @@ class TestTrackSource : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void folder();
     void folderWithoutAudio();
     void albumArtistAndDisc_data();
@@ -88,6 +114,12 @@ private Q_SLOTS:
     void damagedM4a();
     void cue_data();
     void cue();
+    void cueShapes_data();
+    void cueShapes();
+    void encodings_data();
+    void encodings();
+    void encodedSources_data();
+    void encodedSources();
     void playlist_data();
     void playlist();
     void text_data();
@@ -100,6 +132,12 @@ private Q_SLOTS:
     void sources_data();
     void sources();
 };
+
+void TestTrackSource::initTestCase()
+{
+    // The readers take the locale as a hint to a text's encoding: the same one on every machine.
+    QLocale::setDefault(QLocale::c());
+}
 
 void TestTrackSource::folder()
 {
@@ -379,7 +417,35 @@ void TestTrackSource::cue_data()
         << QStringList() << u"track 2 starts before track 1 ends"_s << QList<qint64>();
     QTest::newRow("not a cue sheet")
         << QByteArray("TRACK lists are fun\n\x01\x02 garbage") << QStringList()
-        << u"not a cue sheet (syntax error)"_s << QList<qint64>();
+        << u"line 1: expected a number from 1 to 99 and a type (TRACK 01 AUDIO, TRACK 13 "
+           "MODE1/2352), not \"TRACK lists are fun\""_s
+        << QList<qint64>();
+    QTest::newRow("a TRACK without its type, its line named")
+        << head + "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n  TRACK 02\n"
+        << QStringList()
+        << u"line 7: expected a number from 1 to 99 and a type (TRACK 01 AUDIO, TRACK 13 "
+           "MODE1/2352), not \"TRACK 02\""_s
+        << QList<qint64>();
+    QTest::newRow("an INDEX without its time")
+        << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 0:00\n") << QStringList()
+        << u"line 3: expected a number and a time (INDEX 01 03:12:45), not \"INDEX 01 0:00\""_s
+        << QList<qint64>();
+    QTest::newRow("not a command")
+        << QByteArray("FILE \"a.wav\" WAVE\n\n  TRACK 01 AUDIO\n    INDEKS 01 00:00:00")
+        << QStringList()
+        << u"line 4: expected a cue sheet command (FILE, TRACK, INDEX, TITLE, PERFORMER, "
+           "REM ...), not \"INDEKS 01 00:00:00\""_s
+        << QList<qint64>();
+    QTest::newRow("a TRACK before any FILE")
+        << QByteArray("TITLE \"A\"\nTRACK 01 AUDIO\n  INDEX 01 00:00:00\n") << QStringList()
+        << u"line 2: expected a FILE line before the first TRACK"_s << QList<qint64>();
+    QTest::newRow("a track without an index")
+        << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                      "  TRACK 02 AUDIO\n    PREGAP 00:02:00\n")
+        << QStringList() << u"track 2 has no INDEX 01 (nor INDEX 00) time"_s << QList<qint64>();
+    QTest::newRow("data tracks only")
+        << QByteArray("FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n")
+        << QStringList() << u"no audio tracks in it, only data"_s << QList<qint64>();
 }
 
 void TestTrackSource::cue()
@@ -389,13 +455,8 @@ void TestTrackSource::cue()
     QFETCH(QString, tracks);
     QFETCH(QList<qint64>, lengths);
     QTemporaryDir dir;
-    for (const QString &file : files) {
-        const QStringList parts = file.split(u'=');
-        QDir().mkpath(QFileInfo(dir.filePath(parts[0])).absolutePath());
-        if (const QString failed = tone(dir.filePath(parts[0]), parts[1].toDouble());
-            !failed.isEmpty())
-            QSKIP(qPrintable(failed));
-    }
+    if (const QString failed = makeTones(dir, files); !failed.isEmpty())
+        QSKIP(qPrintable(failed));
     const QString path = dir.filePath(u"album.cue"_s);
     write(path, sheet);
     const TrackSource::Result result = TrackSource::read(path);
@@ -412,6 +473,213 @@ void TestTrackSource::cue()
         QCOMPARE(result.list.title, u"Alb"_s);
         QCOMPARE(result.list.artist, u"Band"_s);
     }
+}
+
+// Sheets as rippers write them, which players read.
+void TestTrackSource::cueShapes_data()
+{
+    QTest::addColumn<QByteArray>("sheet");
+    QTest::addColumn<QStringList>("files"); // "name=seconds"
+    QTest::addColumn<QString>("tracks");    // describe()
+    QTest::addColumn<QList<qint64>>("lengths");
+    QTest::addColumn<QStringList>("skipped");
+    QTest::addColumn<QString>("album"); // "title|artist|date|genre"
+
+    QTest::newRow("no line break after the last line")
+        << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                      "  TRACK 02 AUDIO\n    TITLE \"Last\"\n    INDEX 01 00:02:00")
+        << QStringList{u"a.wav=3"_s} << u"1/1 Track 1|\n1/2 Last|"_s << QList<qint64>{2000, 1000}
+        << QStringList() << u"|||"_s;
+    QTest::newRow("keywords in any case, words with or without quotes, REM DATE and GENRE")
+        << QByteArray(
+               "rem date 1999\nRem Genre \"Art Rock\"\nrem comment \"ExactAudioCopy\"\n"
+               "title \"Alb\"\nperformer Band Name\nfile \"a.wav\" wave\n"
+               "  track 01 audio\n    title \"One\" Two\"\n    flags dcp\n    index 01 00:00:00\n"
+               "  Track 02 Audio\n    Title \"Two\"\n    Index 01 00:01:00\n")
+        << QStringList() << u"1/1 One\" Two|\n1/2 Two|"_s << QList<qint64>{1000, -1}
+        << QStringList() << u"Alb|Band Name|1999|Art Rock"_s;
+    // A mixed-mode CD starts with its data; an enhanced CD ends with it, in the same image,
+    // where it also ends the last audio track.
+    QTest::newRow("data tracks left out")
+        << QByteArray("FILE \"disc.bin\" BINARY\n  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+                      "  TRACK 02 AUDIO\n    INDEX 01 00:04:00\n  TRACK 03 AUDIO\n"
+                      "    INDEX 01 00:06:00\n  TRACK 04 mode2/2352\n    INDEX 01 00:09:00\n")
+        << QStringList() << u"1/1 Track 1|\n1/2 Track 2|"_s << QList<qint64>{2000, 3000}
+        << QStringList{u"track 1: a data track (MODE1/2352), not music"_s,
+                       u"track 4: a data track (MODE2/2352), not music"_s}
+        << u"|||"_s;
+    const QByteArray oneTrack = "FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n";
+    QTest::newRow("disc 2 of 3") << "REM DISCNUMBER 2\nREM TOTALDISCS 3\n" + oneTrack
+                                 << QStringList() << u"2/1 Track 1|"_s << QList<qint64>{-1}
+                                 << QStringList() << u"|||"_s;
+    QTest::newRow("disc 2/3") << "REM DISCNUMBER 2/3\n" + oneTrack << QStringList()
+                              << u"2/1 Track 1|"_s << QList<qint64>{-1} << QStringList()
+                              << u"|||"_s;
+    QTest::newRow("disc 4 of 3 is no disc number")
+        << "REM DISCNUMBER 4\nREM TOTALDISCS 3\n" + oneTrack << QStringList() << u"1/1 Track 1|"_s
+        << QList<qint64>{-1} << QStringList() << u"|||"_s;
+    QTest::newRow("a DOS end-of-file mark")
+        << oneTrack + "\x1a" << QStringList() << u"1/1 Track 1|"_s << QList<qint64>{-1}
+        << QStringList() << u"|||"_s;
+    QTest::newRow("two FILE lines for one file")
+        << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                      "FILE \"a.wav\" WAVE\n  TRACK 02 AUDIO\n    INDEX 01 00:02:00\n")
+        << QStringList{u"a.wav=3"_s} << u"1/1 Track 1|\n1/2 Track 2|"_s << QList<qint64>{2000, 1000}
+        << QStringList() << u"|||"_s;
+    // 00:02:30 is 2 s and 30 frames: 2400 ms.
+    QTest::newRow("a track with INDEX 00 only")
+        << QByteArray("FILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                      "  TRACK 02 AUDIO\n    INDEX 00 00:01:00\n"
+                      "  TRACK 03 AUDIO\n    INDEX 01 00:02:30\n")
+        << QStringList{u"a.wav=3"_s} << u"1/1 Track 1|\n1/2 Track 2|\n1/3 Track 3|"_s
+        << QList<qint64>{1000, 1400, 600} << QStringList() << u"|||"_s;
+    // The gap before track 2 at the end of the first file: track 2 starts in the second.
+    QTest::newRow("a gap in the file before")
+        << QByteArray("FILE \"one.wav\" WAVE\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                      "  TRACK 02 AUDIO\n    INDEX 00 00:01:50\nFILE \"two.wav\" WAVE\n"
+                      "    INDEX 01 00:00:00\n")
+        << QStringList{u"one.wav=2"_s, u"two.wav=1"_s} << u"1/1 Track 1|\n1/2 Track 2|"_s
+        << QList<qint64>{2000, 1000} << QStringList() << u"|||"_s;
+}
+
+void TestTrackSource::cueShapes()
+{
+    QFETCH(QByteArray, sheet);
+    QFETCH(QStringList, files);
+    QFETCH(QString, tracks);
+    QFETCH(QList<qint64>, lengths);
+    QFETCH(QStringList, skipped);
+    QFETCH(QString, album);
+    QTemporaryDir dir;
+    if (const QString failed = makeTones(dir, files); !failed.isEmpty())
+        QSKIP(qPrintable(failed));
+    const QString path = dir.filePath(u"album.cue"_s);
+    write(path, sheet);
+    const TrackSource::Result result = TrackSource::read(path);
+    QVERIFY2(!result.problem, qPrintable(result.problem ? result.problem->reason : QString()));
+    QCOMPARE(describe(result.list), tracks);
+    compareLengths(result.list, lengths, 20);
+    QCOMPARE(result.skipped, skipped);
+    const TrackList &list = result.list;
+    QCOMPARE(QStringList({list.title, list.artist, list.date, list.genre}).join(u'|'), album);
+}
+
+// How a text file's encoding is told, whatever reads it.
+void TestTrackSource::encodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("utf8Only");
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QString>("text");
+
+    const QString russian = u"TITLE \"Альбом\"\nPERFORMER \"Группа Кино\"\nFILE \"01.flac\" WAVE\n"
+                            "  TRACK 01 AUDIO\n    TITLE \"Первая песня\"\n"_s;
+    const QString japanese = u"PERFORMER \"宇多田ヒカル\"\nTITLE \"アルバム\"\n"
+                             "FILE \"01.wav\" WAVE\n  TRACK 01 AUDIO\n    TITLE \"最初の歌\"\n"_s;
+    const QString chinese = u"TITLE \"我们的歌\"\nPERFORMER \"王菲\"\nFILE \"01.wav\" WAVE\n"
+                            "  TRACK 01 AUDIO\n    TITLE \"红豆\"\n    TITLE \"中国音乐\"\n"_s;
+    const QString polish = u"TITLE \"Zażółć\"\n"_s;
+    const QString c = u"C"_s;
+    for (const char *wide : {"UTF-16LE", "UTF-16BE", "UTF-32LE", "UTF-32BE"}) {
+        QTest::addRow("%s with its BOM", wide)
+            << encoded(russian, wide, true) << c << false << QByteArray(wide) << russian;
+        QTest::addRow("%s without a BOM", wide)
+            << encoded(russian, wide) << c << false << QByteArray(wide) << russian;
+    }
+    QTest::newRow("UTF-8 with its BOM")
+        << encoded(russian, "UTF-8", true) << c << false << QByteArray("UTF-8") << russian;
+    QTest::newRow("UTF-8") << encoded(japanese, "UTF-8") << c << false << QByteArray("UTF-8")
+                           << japanese;
+    QTest::newRow("Windows-1251") << encoded(russian, "windows-1251") << c << false
+                                  << QByteArray("windows-1251") << russian;
+    QTest::newRow("KOI8-R") << encoded(russian, "KOI8-R") << c << false << QByteArray("KOI8-R")
+                            << russian;
+    QTest::newRow("Shift-JIS") << encoded(japanese, "Shift_JIS") << c << false
+                               << QByteArray("Shift_JIS") << japanese;
+    QTest::newRow("GB18030") << encoded(chinese, "GB18030") << c << false << QByteArray("GB18030")
+                             << chinese;
+    QTest::newRow("Windows-1252") << QByteArray("TITLE \"Caf\xe9 \x96 Bj\xf6rk\"\n") << c << false
+                                  << QByteArray("windows-1252") << u"TITLE \"Café – Björk\"\n"_s;
+    // uchardet reads Central European text as Western; the locale says otherwise.
+    QTest::newRow("Windows-1250 in a Polish locale")
+        << encoded(polish, "windows-1250") << u"pl_PL"_s << false << QByteArray("windows-1250")
+        << polish;
+    QTest::newRow("Windows-1250 taken by uchardet for ISO-8859-2")
+        << encoded(u"TITLE \"Łódź\"\n"_s, "windows-1250") << c << false
+        << QByteArray("windows-1250") << u"TITLE \"Łódź\"\n"_s;
+    QTest::newRow("Windows-1250 in the C locale is taken for Western")
+        << encoded(polish, "windows-1250") << c << false << QByteArray("windows-1252")
+        << u"TITLE \"Za¿ó³æ\"\n"_s;
+    QTest::newRow("the locale does not overrule a sure answer")
+        << encoded(russian, "windows-1251") << u"pl_PL"_s << false << QByteArray("windows-1251")
+        << russian;
+    QTest::newRow(".m3u8 is UTF-8 whatever its bytes")
+        << QByteArray("#EXTINF:1,\xc0\xeb\xfc\xe1\xee\xec\n") << c << true << QByteArray("UTF-8")
+        << u"#EXTINF:1,\ufffd\ufffd\ufffd\ufffd\ufffd\ufffd\n"_s;
+    QTest::newRow(".m3u8 with a UTF-16 BOM")
+        << encoded(u"#EXTM3U\nЖ.mp3\n"_s, "UTF-16LE", true) << c << true << QByteArray("UTF-16LE")
+        << u"#EXTM3U\nЖ.mp3\n"_s;
+}
+
+void TestTrackSource::encodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, locale);
+    QFETCH(bool, utf8Only);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, text);
+    QString why;
+    const std::optional<TextDecoding::Text> decoded =
+        TextDecoding::decodeFile(bytes, &why, QLocale(locale), utf8Only);
+    QVERIFY2(decoded, qPrintable(why));
+    QCOMPARE(decoded->encoding, encoding);
+    QCOMPARE(decoded->text, text);
+}
+
+// Every reader of text takes it in the encoding it is in.
+void TestTrackSource::encodedSources_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("tracks"); // "album title / " + describe()
+
+    const QString sheet = u"TITLE \"Альбом\"\nFILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n"
+                          "    TITLE \"Песня\"\n    PERFORMER \"Группа\"\n    INDEX 01 00:00:00"_s;
+    QTest::newRow("cue sheet in Windows-1251")
+        << u"a.cue"_s << encoded(sheet, "windows-1251") << u"Альбом / 1/1 Песня|Группа"_s;
+    QTest::newRow("cue sheet in UTF-16 without a BOM")
+        << u"a.cue"_s << encoded(sheet, "UTF-16LE") << u"Альбом / 1/1 Песня|Группа"_s;
+    QTest::newRow("cue sheet in Shift-JIS")
+        << u"a.cue"_s
+        << encoded(u"TITLE \"アルバム\"\nFILE \"a.wav\" WAVE\n  TRACK 01 AUDIO\n"
+                   "    TITLE \"最初の歌\"\n    INDEX 01 00:00:00\n"_s,
+                   "Shift_JIS")
+        << u"アルバム / 1/1 最初の歌|"_s;
+    QTest::newRow("m3u in Windows-1251")
+        << u"a.m3u"_s
+        << encoded(u"#EXTM3U\n#EXTINF:61,Группа - Первая песня\ngone.mp3\n"_s, "windows-1251")
+        << u" / 1/1 Первая песня|Группа"_s;
+    QTest::newRow("pls in UTF-16 with a BOM")
+        << u"a.pls"_s
+        << encoded(u"[playlist]\nFile1=gone.mp3\nTitle1=Группа - Песня\n"_s, "UTF-16BE", true)
+        << u" / 1/1 Песня|Группа"_s;
+    QTest::newRow("text in Windows-1251")
+        << u"a.txt"_s << encoded(u"Первая песня 3:00\nВторая песня\n"_s, "windows-1251")
+        << u" / 1/1 Первая песня|\n1/2 Вторая песня|"_s;
+}
+
+void TestTrackSource::encodedSources()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, tracks);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(name);
+    write(path, bytes);
+    const TrackSource::Result result = TrackSource::read(path);
+    QVERIFY2(!result.problem, qPrintable(result.problem ? result.problem->reason : QString()));
+    QCOMPARE(result.list.title + u" / "_s + describe(result.list), tracks);
 }
 
 void TestTrackSource::playlist_data()

@@ -23,13 +23,19 @@ struct Run
     QString err;
 };
 
-Run orlenby(const QString &folder, const QStringList &arguments)
+// reader: the track reader to start, when not the real one.
+Run orlenby(const QString &folder, const QStringList &arguments, const QString &reader = {})
 {
     QProcess process;
     process.setWorkingDirectory(folder);
+    if (!reader.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"ORLENBY_TRACK_READER"_s, reader);
+        process.setProcessEnvironment(environment);
+    }
     process.start(QDir(qEnvironmentVariable("ORLENBY_PROGRAM_DIR")).filePath(u"orlenby"_s),
                   QStringList{u"--folder"_s, folder} + arguments);
-    if (!process.waitForFinished(60000))
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
@@ -40,6 +46,15 @@ void write(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A cdrdao .toc that libcdio 2.1's parser divides by zero on (SIGFPE in cdio_open_cdrdao) when
+// an empty disc.bin is beside it, as the fuzzer found it.
+QByteArray crashToc()
+{
+    QFile file(qEnvironmentVariable("ORLENBY_SOURCE_DIR") +
+               u"/tests/data/tracks/libcdio-fpe.toc"_s);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -55,6 +70,8 @@ private Q_SLOTS:
     void text_data();
     void text();
     void json();
+    void readerFailures_data();
+    void readerFailures();
 
 private:
     QTemporaryDir mDir;
@@ -158,9 +175,11 @@ void TestTracksCommandLine::text_data()
         << QStringList{u"none.m3u"_s} << 1 << QString()
         << u"orlenby: warning: left out lost.mp3: No such file or directory\n"
            "orlenby: none.m3u: none of its 1 entries could be read\n"_s;
-    // libcue's own complaint stays off the terminal.
-    QTest::newRow("not a cue sheet") << QStringList{u"broken.cue"_s} << 1 << QString()
-                                     << u"orlenby: broken.cue: not a cue sheet (syntax error)\n"_s;
+    // The line that is not a cue sheet's, and what was expected there.
+    QTest::newRow("not a cue sheet")
+        << QStringList{u"broken.cue"_s} << 1 << QString()
+        << u"orlenby: broken.cue: line 1: expected a number from 1 to 99 and a type (TRACK 01 "
+           "AUDIO, TRACK 13 MODE1/2352), not \"TRACK what\"\n"_s;
     QTest::newRow("not a TOC") << QStringList{u"toc:1 2 300 150"_s} << 1 << QString()
                                << u"orlenby: toc:1 2 300 150: tracks 1 to 2 need 2 offsets, "
                                   "not 1\n"_s;
@@ -230,3 +249,44 @@ void TestTracksCommandLine::json()
 
 QTEST_GUILESS_MAIN(TestTracksCommandLine)
 #include "tst_TracksCommandLine.moc"
+
+void TestTracksCommandLine::readerFailures_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("standIn");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("signal") << u"cd:signal.toc"_s << true
+                            << u"orlenby: cd:signal.toc: the disc image could not be read: the "
+                               "reader stopped (floating point exception)\n"_s;
+    QTest::newRow("not JSON") << u"garbage.cue"_s << true
+                              << u"orlenby: garbage.cue: the cue sheet could not be read: the "
+                                 "reader gave an answer that does not read (not JSON: illegal "
+                                 "value)\n"_s;
+    QTest::newRow("too much") << u"flood.m3u"_s << true
+                              << u"orlenby: flood.m3u: the playlist could not be read: the reader "
+                                 "stopped: its answer is larger than 32 MB\n"_s;
+    // The real reader on a cdrdao .toc beside an empty .bin that made libcdio divide by zero:
+    // whatever the reader makes of it, one line and no signal here.
+    QTest::newRow("libcdio's division by zero") << u"cd:crash.toc"_s << false << QString();
+}
+
+// However the reader ends, the command ends with status 1 and one line, never by a signal.
+void TestTracksCommandLine::readerFailures()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, standIn);
+    QFETCH(QString, err);
+    const QByteArray toc = crashToc();
+    QVERIFY(!toc.isEmpty());
+    write(mDir.filePath(u"crash.toc"_s), toc);
+    write(mDir.filePath(u"disc.bin"_s), QByteArray());
+    const Run run = orlenby(mDir.path(), {u"tracks"_s, source},
+                            standIn ? qEnvironmentVariable("ORLENBY_STANDIN_READER") : QString());
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(run.err.count(u'\n'), 1);
+    QVERIFY2(run.err.startsWith(u"orlenby: "_s + source + u": "_s), qPrintable(run.err));
+    if (!err.isEmpty())
+        QCOMPARE(run.err, err);
+}

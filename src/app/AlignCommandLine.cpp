@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 
 #include "model/alignment/AlignmentStore.h"
+#include "model/alignment/SheetPhoto.h"
 #include "platform/DisplayText.h"
 
 #include <QDate>
@@ -47,8 +48,8 @@ std::optional<PrinterAlignment::Readings> parseReadings(const QString &text, QSt
 
 QString AlignCommandLine::usage(const QString &indent)
 {
-    return indent +
-           u"orlenby [--folder DIR] align --printer NAME [--measured AX,AY,BX,BY | --reset]\n"_s;
+    return indent + u"orlenby [--folder DIR] align --printer NAME [--measured AX,AY,BX,BY |\n"_s +
+           indent + u"                                              --photo FILE | --reset]\n"_s;
 }
 
 QString AlignCommandLine::help()
@@ -61,10 +62,14 @@ QString AlignCommandLine::help()
            "                 point: mark A from the paper's left edge and from its top edge,\n"
            "                 then mark B the same way; stores them and shows the correction.\n"
            "                 From then on every job printed on that printer is corrected\n"
+           "  --photo FILE   reads the four readings from a photo or a scan of the sheet\n"
+           "                 (JPEG, HEIC, PNG ...: the sheet on a darker surface, all four\n"
+           "                 edges in view), then as --measured\n"
            "  --reset        removes the printer's correction\n"
            "  Exit status: 0 done; 1 the run failed (no such printer, a reading too far\n"
-           "  off), named on one line of standard error; 2 wrong usage (readings that do\n"
-           "  not read as four numbers), one line naming the option and the value.\n"_s;
+           "  off, a photo that cannot be read), named on one line of standard error;\n"
+           "  2 wrong usage (readings that do not read as four numbers), one line naming\n"
+           "  the option and the value.\n"_s;
 }
 
 AlignCommandLine::Parsed AlignCommandLine::parse(const QByteArrayList &arguments)
@@ -72,6 +77,7 @@ AlignCommandLine::Parsed AlignCommandLine::parse(const QByteArrayList &arguments
     Parsed parsed;
     ArgumentParser parser({QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
                            QCommandLineOption(u"measured"_s, {}, u"AX,AY,BX,BY"_s),
+                           QCommandLineOption(u"photo"_s, {}, u"FILE"_s),
                            QCommandLineOption(u"reset"_s),
                            QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
                           false);
@@ -102,9 +108,14 @@ AlignCommandLine::Parsed AlignCommandLine::parse(const QByteArrayList &arguments
             return parsed;
         }
     }
+    if (parser.isSet(u"photo"_s))
+        parsed.photo = ArgumentParser::display(parser.value(u"photo"_s));
     parsed.reset = parser.isSet(u"reset"_s);
     if (parsed.measured && parsed.reset)
         parsed.error = u"--measured and --reset cannot go together"_s;
+    else if (parsed.photo && (parsed.measured || parsed.reset))
+        parsed.error = parsed.reset ? u"--photo and --reset cannot go together"_s
+                                    : u"--photo and --measured cannot go together"_s;
     return parsed;
 }
 
@@ -127,7 +138,8 @@ int AlignCommandLine::run(const QByteArray &folder, const Parsed &parsed)
             outcome = failure(error);
     }
     if (outcome.status == 0)
-        outcome = align(parsed.printer, paper.value_or(QSizeF()), parsed.measured, parsed.reset);
+        outcome = align(parsed.printer, paper.value_or(QSizeF()), parsed.measured, parsed.reset,
+                        parsed.photo);
     if (outcome.status != 0) {
         std::fprintf(stderr, "orlenby: %s\n", qPrintable(DisplayText::of(outcome.message)));
         return outcome.status;
@@ -153,9 +165,31 @@ std::optional<QSizeF> AlignCommandLine::printerPaper(const QString &printer, QSt
 
 AlignCommandLine::Outcome AlignCommandLine::align(const QString &printer, QSizeF paper,
                                                   const std::optional<QString> &measured,
-                                                  bool reset)
+                                                  bool reset, const std::optional<QString> &photo)
 {
     AlignmentStore store;
+    if (photo) {
+        if (measured || reset)
+            return failure(u"--photo goes with neither --measured nor --reset"_s);
+        const SheetPhoto::Result read = SheetPhoto::read(*photo, paper);
+        if (!read.ok())
+            return failure(u"%1: %2"_s.arg(*photo, read.error));
+        const PrinterAlignment::Readings &r = read.readings;
+        PrinterAlignment::Problem problem;
+        const std::optional<PrinterAlignment> alignment =
+            PrinterAlignment::fromReadings(r, paper, &problem, QLocale::c());
+        if (!alignment)
+            return failure(u"%1: %2"_s.arg(*photo, problem.message));
+        if (const QString saved = store.save(printer, {r, paper, QDate::currentDate()});
+            !saved.isEmpty())
+            return failure(saved);
+        const auto n = [](double v) { return QString::number(v, 'f', 2); };
+        return {0,
+                u"%1: %2 (read from the photo: %3,%4,%5,%6)\n"_s.arg(
+                    printer, alignment->describe(QLocale::c()), n(r.aLeft), n(r.aTop), n(r.bLeft),
+                    n(r.bTop)),
+                {}};
+    }
     if (reset) {
         if (measured)
             return failure(u"--measured and --reset cannot go together"_s);

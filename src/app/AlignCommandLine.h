@@ -5,9 +5,10 @@
 #include <QString>
 #include <optional>
 
-// "orlenby align --printer NAME [--measured AX,AY,BX,BY | --reset]": a printer's alignment
-// from the command line. Reports as a script expects: exit status 0 with the correction on
-// standard output, 1 with one line on standard error, 2 wrong usage with one line.
+// "orlenby align --printer NAME [--measured AX,AY,BX,BY | --photo FILE | --reset]": a
+// printer's alignment from the command line, typed or read from a photo of the sheet. Reports as a
+// script expects: exit status 0 with the correction on standard output, 1 with one line on standard
+// error, 2 wrong usage with one line.
 class AlignCommandLine
 {
 public:
@@ -15,6 +16,7 @@ public:
     {
         QString printer;
         std::optional<QString> measured; // "AX,AY,BX,BY", mm with "." as the decimal point
+        std::optional<QString> photo;    // a photo or scan of the sheet
         bool reset = false;
         bool help = false;
         QString error; // wrong usage: why
@@ -40,9 +42,11 @@ public:
     [[nodiscard]] static std::optional<QSizeF> printerPaper(const QString &printer, QString *error);
 
     // "--measured" stores the readings, taken on paper of this size, and gives the correction;
-    // "--reset" removes the printer's entry; neither gives the stored correction.
+    // "--photo" reads them from a photo of the sheet and does the same; "--reset" removes the
+    // printer's entry; none of them gives the stored correction.
     [[nodiscard]] static Outcome align(const QString &printer, QSizeF paper,
-                                       const std::optional<QString> &measured, bool reset);
+                                       const std::optional<QString> &measured, bool reset,
+                                       const std::optional<QString> &photo = std::nullopt);
 
     // Every line starts with indent.
     [[nodiscard]] static QString usage(const QString &indent = {});

@@ -26,6 +26,7 @@
 #include "model/project/ProjectFile.h"
 #include "model/settings/ProgramFiles.h"
 #include "model/text/CoverText.h"
+#include "model/tracks/TrackReaderProcess.h"
 #include "model/tracks/TrackSource.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileReader.h"
@@ -467,15 +468,15 @@ PrintPlan::Job planJob(Job job)
 
 using TracksRead = TrackSource::Result;
 
-// The track list of --tracks, read as "orlenby tracks" reads it: a name whose bytes are not
-// text in the locale through a descriptor, named as typed.
+// The track list of --tracks, read as "orlenby tracks" reads it, in the reader process: a name
+// whose bytes are not text in the locale through a descriptor, named as typed.
 TracksRead readTracks(const QByteArray &source)
 {
     const QString shown = NativePath::display(source);
     QString path = QFile::decodeName(source);
     if (!TrackSource::hasToc(QString::fromLatin1(source)) && !NativePath::roundTrips(source))
         (void)NativePath::qtPath(source, path);
-    return TrackSource::read(path, shown);
+    return TrackReaderProcess::read(path, shown);
 }
 
 // The words this job prints: those kept in the folder, with the command line's over them.

@@ -5,6 +5,7 @@
 
 #include "model/tracks/MusicBrainz.h"
 #include "model/tracks/TrackListJson.h"
+#include "model/tracks/TrackReaderProcess.h"
 #include "model/tracks/TrackTime.h"
 #include "platform/AtomicFile.h"
 #include "platform/DisplayText.h"
@@ -204,7 +205,9 @@ int TracksCommandLine::run(const QByteArray &folder, const Parsed &parsed)
     if (!TrackSource::hasToc(QString::fromLatin1(parsed.source)) &&
         !NativePath::roundTrips(parsed.source))
         (void)NativePath::qtPath(parsed.source, path);
-    const TrackSource::Result result = TrackSource::read(path, shown);
+    // In a process of its own: a file that crashes a library ends the reader, and this says so
+    // on its one line.
+    const TrackSource::Result result = TrackReaderProcess::read(path, shown);
     for (const QString &skipped : result.skipped)
         std::fprintf(stderr, "orlenby: warning: left out %s\n",
                      qPrintable(DisplayText::of(skipped)));

@@ -3,6 +3,8 @@
 #include "BuildInfo.h"
 #include "model/alignment/AlignmentSheet.h"
 #include "model/alignment/AlignmentStore.h"
+#include "model/alignment/SheetScanner.h"
+#include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
 #include "platform/PrinterDialogState.h"
@@ -38,5 +40,27 @@ void AlignmentCommands::printerAlignment()
     AlignmentDialog dialog(
         printer.printerName(), paper, store,
         [&printer] { return AlignmentSheet::print(printer, QDate::currentDate()); }, mParent);
+    dialog.setPhotoSources([this] { return choosePhoto(); }, [] { return SheetScanner::scan(); });
     mShow(dialog);
+}
+
+std::optional<QString> AlignmentCommands::choosePhoto()
+{
+    // Its own dialog state, so a photo's folder never becomes the pictures' one; kept for the
+    // run, so a second photo opens where the first was.
+    static FileDialogState state;
+    state.cancelError = true;
+    state.flags = FileDialogState::HideReadOnly;
+    state.fileName.clear();
+    const QStringList suffixes = {u"jpg"_s, u"jpeg"_s, u"heic"_s, u"heif"_s,
+                                  u"png"_s, u"tif"_s,  u"tiff"_s};
+    QStringList patterns;
+    for (const QString &suffix : suffixes)
+        patterns << u"*."_s + suffix << u"*."_s + suffix.toUpper();
+    state.filter = u"Photos and Scans (%1)|%2|All Files (*.*)|*.*"_s.arg(patterns.join(u' '),
+                                                                         patterns.join(u';'));
+    state.filterIndex = 1;
+    if (!mPlatform.files || !mPlatform.files->showOpen(state, mParent))
+        return std::nullopt;
+    return state.fileName;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QString>
 #include <functional>
+#include <optional>
 
 class AlignmentDialog;
 class QWidget;
@@ -20,6 +22,8 @@ public:
     void setShow(Show show) { mShow = std::move(show); }
 
     void printerAlignment();
+    // Read a Photo of the Sheet...: the file dialog for a photo or a scan; none when cancelled.
+    [[nodiscard]] std::optional<QString> choosePhoto();
 
 private:
     QWidget *mParent;

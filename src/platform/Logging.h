@@ -10,6 +10,9 @@ Q_DECLARE_LOGGING_CATEGORY(lcLayout)     // orlenby.layout: layout files and the
 Q_DECLARE_LOGGING_CATEGORY(lcPictures)   // orlenby.pictures: opening pictures, working copies
 Q_DECLARE_LOGGING_CATEGORY(lcPrint)      // orlenby.print: print jobs, printers, PDF files
 Q_DECLARE_LOGGING_CATEGORY(lcAppearance) // orlenby.appearance: skin and background colour
+// orlenby.tracks: the track reader process: what it said on its standard error, and why it was
+// stopped.
+Q_DECLARE_LOGGING_CATEGORY(lcTracks)
 // orlenby.print.alignment: why a printer prints without its alignment (a damaged entry,
 // another paper); the window stays silent about it.
 Q_DECLARE_LOGGING_CATEGORY(lcAlignment)

@@ -2,9 +2,11 @@
 
 #include "widgets/TabOrder.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,22 +34,45 @@ AlignmentDialog::AlignmentDialog(const QString &printer, QSizeF paper, Alignment
 {
     setObjectName(u"frmAlignment"_s);
     setWindowTitle(u"Printer Alignment"_s);
-    auto *layout = new QVBoxLayout(this);
+    // The readings and buttons on the left; a photo, once read, on their right.
+    auto *columns = new QHBoxLayout(this);
+    auto *layout = new QVBoxLayout;
+    columns->addLayout(layout, 1);
+    mPhoto = new QLabel(this);
+    mPhoto->setObjectName(u"lblPhoto"_s);
+    mPhoto->setAlignment(Qt::AlignCenter);
+    mPhoto->hide();
+    columns->addWidget(mPhoto, 0, Qt::AlignTop);
 
     auto *intro = wrappingLabel(u"lblIntro"_s, this);
     intro->setText(
         u"Printer: %1, paper %2 by %3 mm\n\nPrinters seldom put things exactly where they are "
         "told. Print the alignment sheet, measure where its two crosses landed with a ruler, and "
-        "type the four distances below: from then on everything printed on this printer and "
-        "this paper is moved and scaled to land where its fields say."_s.arg(
-            printer, mLocale.toString(paper.width(), 'f', 1),
-            mLocale.toString(paper.height(), 'f', 1)));
+        "type the four distances below, or read them from a photo or a scan of the sheet: from "
+        "then "
+        "on everything printed on this printer and this paper is moved and scaled to land where "
+        "its fields say."_s.arg(printer, mLocale.toString(paper.width(), 'f', 1),
+                                mLocale.toString(paper.height(), 'f', 1)));
     layout->addWidget(intro);
 
     auto *print = new QPushButton(u"&Print Alignment Sheet"_s, this);
     print->setObjectName(u"cmdPrintSheet"_s);
     connect(print, &QPushButton::clicked, this, &AlignmentDialog::printSheet);
+    // A camera or a scanner instead of a ruler: the same four readings.
+    mReadPhoto = new QPushButton(u"Read a P&hoto of the Sheet..."_s, this);
+    mReadPhoto->setObjectName(u"cmdReadPhoto"_s);
+    mReadPhoto->setEnabled(false);
+    connect(mReadPhoto, &QPushButton::clicked, this, &AlignmentDialog::readPhoto);
+    mScan = new QPushButton(u"S&can the Sheet..."_s, this);
+    mScan->setObjectName(u"cmdScanSheet"_s);
+    mScan->setEnabled(false);
+    connect(mScan, &QPushButton::clicked, this, &AlignmentDialog::scanSheet);
     layout->addWidget(print, 0, Qt::AlignLeft);
+    auto *sources = new QHBoxLayout;
+    sources->addWidget(mReadPhoto);
+    sources->addWidget(mScan);
+    sources->addStretch();
+    layout->addLayout(sources);
     mStatus = wrappingLabel(u"lblStatus"_s, this);
     mStatus->hide();
     layout->addWidget(mStatus);
@@ -94,8 +119,9 @@ AlignmentDialog::AlignmentDialog(const QString &printer, QSizeF paper, Alignment
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(buttons);
     // As the dialog reads: the sheet's button, the four readings, then the buttons as shown.
-    TabOrder::chain(QList<QWidget *>{print, mFields[0], mFields[1], mFields[2], mFields[3]} +
-                    TabOrder::buttons(*buttons));
+    TabOrder::chain(
+        QList<QWidget *>{print, mReadPhoto, mScan, mFields[0], mFields[1], mFields[2], mFields[3]} +
+        TabOrder::buttons(*buttons));
 
     // The readings stored now, to start from or compare with.
     if (const std::optional<AlignmentStore::Entry> entry = mStore.entry(mPrinter)) {
@@ -201,4 +227,63 @@ void AlignmentDialog::showStored()
             mLocale.toString(entry->paper.width(), 'f', 1),
             mLocale.toString(entry->paper.height(), 'f', 1));
     mStored->setText(text);
+}
+
+void AlignmentDialog::setPhotoSources(ChoosePhoto choosePhoto, ScanSheet scanSheet)
+{
+    mChoosePhoto = std::move(choosePhoto);
+    mScanSheet = std::move(scanSheet);
+    mReadPhoto->setEnabled(bool(mChoosePhoto));
+    mScan->setEnabled(bool(mScanSheet));
+}
+
+void AlignmentDialog::readPhoto()
+{
+    const std::optional<QString> path = mChoosePhoto ? mChoosePhoto() : std::nullopt;
+    if (!path)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const SheetPhoto::Result result = SheetPhoto::read(*path, mPaper);
+    QApplication::restoreOverrideCursor();
+    showPhoto(result, u"the photo"_s);
+}
+
+void AlignmentDialog::scanSheet()
+{
+    if (!mScanSheet)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const SheetScanner::Result scan = mScanSheet();
+    const SheetPhoto::Result result =
+        scan.ok() ? SheetPhoto::readPicture(scan.picture, mPaper) : SheetPhoto::Result{};
+    QApplication::restoreOverrideCursor();
+    if (!scan.ok()) {
+        mStatus->show();
+        mStatus->setText(scan.error);
+        return;
+    }
+    showPhoto(result, u"the scan"_s);
+}
+
+void AlignmentDialog::showPhoto(const SheetPhoto::Result &result, const QString &source)
+{
+    mPhotoResult = result;
+    const QImage shown = SheetPhoto::annotated(result, QSize(360, 480));
+    mPhoto->setPixmap(QPixmap::fromImage(shown));
+    mPhoto->setVisible(!shown.isNull());
+    // Room for the readings as before, and the photo beside them.
+    setMinimumWidth(460 + (shown.isNull() ? 0 : shown.width() + 12));
+    mStatus->show();
+    if (!result.ok()) {
+        mStatus->setText(result.error);
+        return;
+    }
+    // Into the fields as if typed, to a hundredth: the correction and Save follow from them.
+    const double values[] = {result.readings.aLeft, result.readings.aTop, result.readings.bLeft,
+                             result.readings.bTop};
+    for (int i = 0; i < 4; ++i)
+        mFields[i]->setText(mLocale.toString(values[i], 'f', 2));
+    mStatus->setText(u"Read from %1: the paper's edges in blue, the chessboard corners in "
+                     "orange, the crosses' centres in red. Check the correction below and press "
+                     "Save."_s.arg(source));
 }

@@ -1,6 +1,6 @@
 #include "widgets/TrackImportDialog.h"
 
-#include "model/tracks/FolderReader.h"
+#include "model/tracks/TrackReaderProcess.h"
 #include "model/tracks/TrackTime.h"
 #include "platform/FileDialogState.h"
 #include "platform/FileDialogs.h"
@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,8 +20,6 @@
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
-#include <QThread>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -252,9 +249,14 @@ TrackImportDialog::TrackImportDialog(const TrackList &list, const QString &title
     layout->addWidget(buttons);
     resize(700, 620);
 
-    mProgressTimer = new QTimer(this);
-    mProgressTimer->setInterval(100);
-    connect(mProgressTimer, &QTimer::timeout, this, &TrackImportDialog::showProgress);
+    mReader = new TrackReaderProcess(this);
+    connect(mReader, &TrackReaderProcess::progress, this, &TrackImportDialog::showProgress);
+    connect(mReader, &TrackReaderProcess::finished, this,
+            [this](const TrackSource::Result &result) {
+                setWork(Work::None);
+                readDone(result);
+                Q_EMIT workFinished();
+            });
     connect(read, &QPushButton::clicked, this, &TrackImportDialog::readTyped);
     connect(mSourceEdit, &QLineEdit::returnPressed, this, &TrackImportDialog::readTyped);
     connect(folder, &QPushButton::clicked, this, &TrackImportDialog::chooseFolder);
@@ -287,14 +289,8 @@ TrackImportDialog::TrackImportDialog(const TrackList &list, const QString &title
 
 TrackImportDialog::~TrackImportDialog()
 {
-    // A folder read stops before its next file; its answer goes nowhere.
-    if (mCancel)
-        mCancel->store(true);
-    if (mThread) {
-        mThread->disconnect(this);
-        mThread->wait();
-        delete mThread;
-    }
+    // A reader still running is ended; its answer goes nowhere.
+    mReader->cancel();
     delete mNetwork;
 }
 
@@ -315,6 +311,8 @@ TrackList TrackImportDialog::list() const
     TrackList list = TrackList::fromTracks(tracks);
     list.title = mTitleEdit->text().trimmed();
     list.artist = mArtistEdit->text().trimmed();
+    list.date = mSource.date;
+    list.genre = mSource.genre;
     list.discId = mSource.discId;
     list.musicBrainzToc = mSource.musicBrainzToc;
     return list;
@@ -366,41 +364,11 @@ void TrackImportDialog::readSource(const QString &source)
 {
     if (busy())
         return;
-    mCancel = std::make_shared<std::atomic_bool>(false);
-    mDone = std::make_shared<std::atomic_int>(0);
-    mTotal = std::make_shared<std::atomic_int>(0);
-    auto result = std::make_shared<TrackSource::Result>();
-    // A folder is read here rather than through TrackSource so that it can say how far it is
-    // and stop between files; anything else reads in one go.
-    mThread = QThread::create([source, result, cancel = mCancel, done = mDone, total = mTotal] {
-        if (QFileInfo(source).isDir()) {
-            FolderReader::Watch watch;
-            watch.cancel = cancel.get();
-            watch.progress = [done, total](int d, int t) {
-                done->store(d);
-                total->store(t);
-            };
-            *result = FolderReader::read(source, watch);
-            if (result->problem) {
-                result->problem->subject = source;
-                result->list = {};
-            }
-        } else {
-            *result = TrackSource::read(source);
-        }
-    });
-    connect(mThread, &QThread::finished, this, [this, result, cancel = mCancel] {
-        mThread->wait();
-        delete mThread;
-        mThread = nullptr;
-        setWork(Work::None);
-        if (!cancel->load())
-            readDone(*result);
-        Q_EMIT workFinished();
-    });
     say(u"Reading %1..."_s.arg(source));
     setWork(Work::Reading);
-    mThread->start();
+    // A folder says how far it is as the reader reaches each file; the answer, or the one
+    // sentence on how the reader failed, comes through finished.
+    mReader->start(source);
 }
 
 void TrackImportDialog::readDone(const TrackSource::Result &result)
@@ -586,11 +554,12 @@ void TrackImportDialog::cancelWork()
     switch (mWork) {
     case Work::None: return;
     case Work::Reading:
-        // The thread ends on its own; what it read is dropped.
-        mCancel->store(true);
-        mProgressTimer->stop();
+        // The reader is ended; what it read is dropped.
+        mReader->cancel();
         say(u"Reading stopped: the list was kept."_s);
-        break;
+        setWork(Work::None);
+        Q_EMIT workFinished();
+        return;
     case Work::LookingUp:
     case Work::FetchingCover:
         delete mNetwork;
@@ -619,22 +588,18 @@ void TrackImportDialog::setWork(Work work)
     mUseRelease->setEnabled(idle);
     mProgress->setVisible(!idle);
     mStop->setVisible(!idle);
-    if (idle) {
-        mProgressTimer->stop();
-    } else {
-        // Only a folder read knows how far it is.
+    // Only a folder read knows how far it is.
+    if (!idle)
         mProgress->setRange(0, 0);
-        mProgressTimer->start();
-    }
 }
 
-void TrackImportDialog::showProgress()
+void TrackImportDialog::showProgress(int done, int total)
 {
-    if (mWork != Work::Reading || !mTotal || mTotal->load() <= 0)
+    if (mWork != Work::Reading || total <= 0)
         return;
-    mProgress->setRange(0, mTotal->load());
-    mProgress->setValue(mDone->load());
-    say(u"Reading: %1 of %2 files..."_s.arg(mDone->load()).arg(mTotal->load()));
+    mProgress->setRange(0, total);
+    mProgress->setValue(done);
+    say(u"Reading: %1 of %2 files..."_s.arg(done).arg(total));
 }
 
 void TrackImportDialog::say(const QString &text)

@@ -6,8 +6,6 @@
 
 #include <QByteArray>
 #include <QDialog>
-#include <atomic>
-#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -17,16 +15,16 @@ class QNetworkAccessManager;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
-class QThread;
-class QTimer;
 class QTreeWidget;
+class TrackReaderProcess;
 struct FileDialogState;
 struct Platform;
 
 // The album's track list, read from a folder of audio files, a cue sheet, a playlist, a text
 // file or the disc, and edited in a table; for a disc (or a table of contents) the releases
-// MusicBrainz knows to choose from, and the chosen one's front cover. Reading and looking up
-// run while the dialog stays usable and can be cancelled; a cancelled or failed step leaves
+// MusicBrainz knows to choose from, and the chosen one's front cover. Reading (in the track
+// reader process, which a hostile file can crash without harm) and looking up run while the
+// dialog stays usable and can be cancelled; a cancelled or failed step leaves
 // the table as it was. The dialog edits a value; the caller puts it into the document on OK.
 class TrackImportDialog : public QDialog
 {
@@ -49,7 +47,7 @@ public:
     // Reading, looking up or fetching the cover.
     [[nodiscard]] bool busy() const { return mWork != Work::None; }
 
-    // Reads a folder, a file, "cd", "cd:DEVICE" or "toc:..." off the window's thread.
+    // Reads a folder, a file, "cd", "cd:DEVICE" or "toc:..." in the track reader process.
     void readSource(const QString &source);
     // Stops what runs; what it would have brought is dropped.
     void cancelWork();
@@ -79,7 +77,7 @@ private:
     void fetchCover();
     void setWork(Work work);
     void say(const QString &line);
-    void showProgress();
+    void showProgress(int done, int total);
     [[nodiscard]] QNetworkAccessManager &freshNetwork();
 
     const Platform &mPlatform;
@@ -92,10 +90,8 @@ private:
     QByteArray mCover;
 
     Work mWork = Work::None;
-    QThread *mThread = nullptr;
-    std::shared_ptr<std::atomic_bool> mCancel;
-    std::shared_ptr<std::atomic_int> mDone, mTotal;
-    QTimer *mProgressTimer = nullptr;
+    // Stop ends it at once; dropping it (with the dialog) too.
+    TrackReaderProcess *mReader = nullptr;
     // A look-up or cover fetch is cancelled by dropping its network, which drops its answer.
     QNetworkAccessManager *mNetwork = nullptr;
     bool mRefreshing = false;

@@ -1,7 +1,8 @@
 # Shared steps of the install and package tests (sourced, not run by ctest on its own).
-# An installed program under a virtual display, with a fresh user data folder: change a field,
-# exit with confirmation, start again, exit again; the change must survive both runs and nothing
-# may be written into the installation.
+# An installed program reads a track list with its installed reader process; under a virtual
+# display, with a fresh user data folder: change a field, exit with confirmation, start again,
+# exit again; the change must survive both runs and nothing may be written into the
+# installation.
 
 # Starts Xvfb on a free display and exports DISPLAY; the caller's EXIT trap stops it.
 start_display() {
@@ -76,6 +77,11 @@ check_installed_program() {
   before=$(find "$prefix" -printf '%p %s %T@ %m\n' | sort)
 
   "$bin" --version | grep -q '^orlenby 2\.' || { echo "--version failed" >&2; return 1; }
+  # Track lists are read by the installed reader process, found from the program's own folder.
+  mkdir -p "$scratch/tracks"
+  env -u ORLENBY_TRACK_READER "$bin" --folder "$scratch/tracks" tracks 'toc:1 2 22650 150 4650' |
+    grep -qx 'MusicBrainz disc ID: az9JLhYBH_X9joNJsZiFF.sbzwo-' ||
+    { echo "the installed program reads no track list" >&2; return 1; }
   start_display || return 1
 
   "$bin" &

@@ -10,7 +10,7 @@ source "$here/installed_program.sh"
 
 prefix=$scratch/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/orlenby share/orlenby/default.cfg share/orlenby/front1.jpg share/orlenby/back1.jpg \
+for f in bin/orlenby libexec/orlenby/orlenby-read-tracks share/orlenby/default.cfg share/orlenby/front1.jpg share/orlenby/back1.jpg \
   share/orlenby/label1.gif share/orlenby/readme.txt share/orlenby/presets/sheets-a4.ini \
   share/orlenby/presets/sheets-letter.ini share/orlenby/presets/cases.ini \
   share/applications/com.quorvane.orlenby.desktop share/metainfo/com.quorvane.orlenby.metainfo.xml \

@@ -17,9 +17,12 @@ echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
-for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 fonts-liberation; do
+for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 fonts-liberation \
+  libuchardet0 libdiscid0 libcdio19; do
   grep -qxF "$p" <<<"$names" || { echo "Depends lacks $p" >&2; exit 1; }
 done
+# TagLib, for the track reader process alone.
+grep -q '^libtag1v5' <<<"$names" || { echo "Depends lacks TagLib (libtag1v5)" >&2; exit 1; }
 # Everything goes under /usr.
 if dpkg-deb -c "$deb" | awk '{print $6}' | grep -vE '^\./(usr(/.*)?)?$'; then
   echo "files outside /usr" >&2
@@ -27,7 +30,8 @@ if dpkg-deb -c "$deb" | awk '{print $6}' | grep -vE '^\./(usr(/.*)?)?$'; then
 fi
 # The project files' type, icon and thumbnailer come with it; dpkg's triggers update the
 # desktop's MIME database and icon cache from these folders.
-for f in usr/share/mime/packages/com.quorvane.orlenby.xml usr/share/thumbnailers/orlenby.thumbnailer \
+# The track reader process too, where the program looks for it.
+for f in usr/libexec/orlenby/orlenby-read-tracks usr/share/mime/packages/com.quorvane.orlenby.xml usr/share/thumbnailers/orlenby.thumbnailer \
   usr/share/icons/hicolor/scalable/mimetypes/application-x-orlenby-project.svg; do
   dpkg-deb -c "$deb" | awk '{print $6}' | grep -qx "\./$f" || { echo "not in the package: $f" >&2; exit 1; }
 done

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +48,17 @@ void mark(QPainter &painter, QPointF centre)
     painter.drawEllipse(centre, AlignmentSheet::circleRadius, AlignmentSheet::circleRadius);
 }
 
+void chessboard(QPainter &painter, const AlignmentSheet::Field &field)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    const double square = AlignmentSheet::patternSquare;
+    for (int j = 0; j < field.rows; ++j)
+        for (int i = (j % 2); i < field.columns; i += 2)
+            painter.drawRect(
+                QRectF(field.topLeft + QPointF(i * square, j * square), QSizeF(square, square)));
+}
+
 QString millimetres(double value)
 {
     return u"%1 mm"_s.arg(QLocale().toString(value, 'f', 1));
@@ -71,6 +83,46 @@ QPointF AlignmentSheet::markA(QSizeF)
 QPointF AlignmentSheet::markB(QSizeF paper)
 {
     return {paper.width() - inset, paper.height() - inset};
+}
+
+QRectF AlignmentSheet::Field::rect() const
+{
+    return {topLeft, QSizeF(columns * patternSquare, rows * patternSquare)};
+}
+
+QPointF AlignmentSheet::Field::innerCorner(int i, int j) const
+{
+    return topLeft + QPointF((i + 1) * patternSquare, (j + 1) * patternSquare);
+}
+
+bool AlignmentSheet::hasPattern(QSizeF paper)
+{
+    return paper.width() >= 180.0 && paper.height() >= 260.0;
+}
+
+QList<AlignmentSheet::Field> AlignmentSheet::patternFields(QSizeF paper)
+{
+    if (!hasPattern(paper))
+        return {};
+    const double w = paper.width(), h = paper.height();
+    // Seven by five squares: as wide as the paper's corners allow beside the marks' notes, and
+    // with an even and an odd count of inner corners. Two at the free corners of the paper,
+    // three in a band below the steps: far from and near to the middle of a photo. None
+    // closer to an edge than the marks' circles, so a printer that shows the marks shows them.
+    const double fw = 7 * patternSquare, fh = 5 * patternSquare;
+    const double edge = std::ceil(reachNeeded());
+    const double band = h - 100.0;
+    return {{{w - inset - fw, edge}, 7, 5},
+            {{inset, h - edge - fh}, 7, 5},
+            {{15.0, band}, 7, 5},
+            {{(w - fw) / 2, band}, 7, 5},
+            {{w - 15.0 - fw, band}, 7, 5}};
+}
+
+QRectF AlignmentSheet::turnMark(QSizeF paper)
+{
+    // Below the top right field; turned half round, its place is blank paper.
+    return {paper.width() - inset - 12.0, 45.0, 12.0, 12.0};
 }
 
 double AlignmentSheet::reachNeeded()
@@ -163,9 +215,18 @@ void AlignmentSheet::paint(QPainter &painter, double unitsPerMillimetre, QSizeF 
                "A perfect printer gives %2 from the left and %3 from the top."_s.arg(
                    name, millimetres(p.x()), millimetres(p.y()));
     };
-    // Beside A, to its right; beside B, to its left, ending at its circle.
+    const bool pattern = hasPattern(paper);
+    if (pattern) {
+        for (const Field &field : patternFields(paper))
+            chessboard(painter, field);
+        painter.setBrush(Qt::black);
+        painter.drawRect(turnMark(paper));
+    }
+
+    // Beside A, to its right; beside B, to its left, ending at its circle; clear of the fields.
     const double gap = circleRadius + 4.0;
-    const double columnWidth = std::min(150.0, w - 2 * inset - gap);
+    const double columnWidth =
+        std::min(pattern ? w - 2 * inset - gap - 45.0 : 150.0, w - 2 * inset - gap);
     text(painter, perMm, QRectF(a.x() + gap, a.y() - 5.0, columnWidth, 8.0), 4.5, true,
          Qt::AlignLeft | Qt::AlignTop, u"Mark A"_s);
     text(painter, perMm, QRectF(a.x() + gap, a.y() + 1.0, columnWidth, 30.0), 3.4, false,
@@ -175,8 +236,9 @@ void AlignmentSheet::paint(QPainter &painter, double unitsPerMillimetre, QSizeF 
     text(painter, perMm, QRectF(b.x() - gap - columnWidth, b.y() - 3.0, columnWidth, 8.0), 4.5,
          true, Qt::AlignRight | Qt::AlignTop, u"Mark B"_s);
 
-    // The title and the steps, well away from both marks.
+    // The title and the steps, well away from both marks and above the band of fields.
     const QRectF middle(inset, 60.0, w - 2 * inset, h - 120.0);
+    const double stepsHeight = pattern ? h - 100.0 - 5.0 - (middle.top() + 32.0) : 100.0;
     text(painter, perMm, QRectF(middle.left(), middle.top(), middle.width(), 12.0), 7.0, true,
          Qt::AlignLeft | Qt::AlignTop, u"Printer alignment sheet"_s);
     text(painter, perMm, QRectF(middle.left(), middle.top() + 12.0, middle.width(), 14.0), 4.0,
@@ -194,11 +256,17 @@ void AlignmentSheet::paint(QPainter &painter, double unitsPerMillimetre, QSizeF 
         "millimetre if you can (for example %1).\n\n"
         "3.  In Orlenby, open Options > Printer Alignment..., type the four numbers and press "
         "Save.\n\n"
+        "%2"
         "From then on, everything printed on this printer and this paper is moved and scaled to "
         "land where its fields say. The sheet itself is printed at actual size, without any "
         "correction; if your print dialog offers to fit pages to the paper, leave that off."_s.arg(
-            millimetres(20.4));
-    text(painter, perMm, QRectF(middle.left(), middle.top() + 32.0, middle.width(), 100.0), 4.0,
-         false, Qt::AlignLeft | Qt::AlignTop, steps);
+            millimetres(20.4),
+            pattern ? u"Instead of a ruler, a camera: lay the sheet flat on a darker surface, "
+                      "photograph it from straight above in even light, all four edges in view "
+                      "and the sheet filling most of the picture, and open the photo with Read a "
+                      "Photo of the Sheet... in the same window.\n\n"_s
+                    : QString());
+    text(painter, perMm, QRectF(middle.left(), middle.top() + 32.0, middle.width(), stepsHeight),
+         4.0, false, Qt::AlignLeft | Qt::AlignTop, steps);
     painter.restore();
 }

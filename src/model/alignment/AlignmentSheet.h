@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDate>
+#include <QList>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -13,10 +15,26 @@ class QPrinter;
 // The alignment sheet: two marks, A 20 mm from the paper's left and top edges and B 20 mm from
 // its right and bottom edges, each a thin cross in a small circle, with what to measure beside
 // each and a plain title. Printed portrait on the whole paper and never corrected: it is what
-// the correction is measured from.
+// the correction is measured from. On paper large enough it also carries what a camera reads:
+// chessboard fields spread from the middle to the corners (their corners are found to a fraction
+// of a pixel, and their spread shows the lens's distortion) and a solid square near the top
+// right that tells which way up the sheet lies in a photo.
 class AlignmentSheet
 {
 public:
+    // A chessboard field: columns x rows squares of patternSquare mm, the top-left one black.
+    struct Field
+    {
+        QPointF topLeft; // mm on the paper
+        int columns = 0;
+        int rows = 0;
+        [[nodiscard]] QRectF rect() const;
+        // Where the corner between squares (i, j) and (i + 1, j + 1) is: i < columns - 1, j <
+        // rows - 1.
+        [[nodiscard]] QPointF innerCorner(int i, int j) const;
+    };
+    static constexpr double patternSquare = 5.0; // mm
+
     static constexpr double crossLength = 10.0; // mm, each of the cross's two lines
     static constexpr double lineWidth = 0.2;    // mm
     static constexpr double circleRadius = 6.0; // mm, around the cross
@@ -24,6 +42,10 @@ public:
     // The marks' centres on portrait paper of this size, mm from its top-left corner.
     [[nodiscard]] static QPointF markA(QSizeF paper);
     [[nodiscard]] static QPointF markB(QSizeF paper);
+    // Whether paper of this size carries the camera's pattern, and where it lies.
+    [[nodiscard]] static bool hasPattern(QSizeF paper);
+    [[nodiscard]] static QList<Field> patternFields(QSizeF paper);
+    [[nodiscard]] static QRectF turnMark(QSizeF paper);
     // How far from the paper's edges the printer must print to show a whole mark.
     [[nodiscard]] static double reachNeeded();
 

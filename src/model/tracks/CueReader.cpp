@@ -5,7 +5,7 @@
 #include "model/tracks/TextDecoding.h"
 
 #include <QDir>
-#include <QRegularExpression>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -18,38 +18,15 @@ qint64 milliseconds(qint64 frames)
     return frames * 1000 / framesPerSecond;
 }
 
-// libcue takes "00:99:00" as 99 seconds; a time whose seconds or frames run over is a
-// damaged sheet, not a long track.
-QString badTime(const QString &text)
-{
-    static const QRegularExpression index(u"^\\s*INDEX\\s+\\d+\\s+(\\d+):(\\d+):(\\d+)\\s*$"_s,
-                                          QRegularExpression::CaseInsensitiveOption);
-    const QStringList lines = text.split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QRegularExpressionMatch m = index.match(lines[i]);
-        if (m.hasMatch() && (m.captured(2).toInt() >= 60 || m.captured(3).toInt() >= 75))
-            return u"line %1: %2:%3:%4 is not a time (mm:ss:ff, seconds under 60, frames "
-                   "under 75)"_s.arg(QString::number(i + 1), m.captured(1), m.captured(2),
-                                     m.captured(3));
-    }
-    return {};
-}
-
 } // namespace
 
 TrackSource::Result CueReader::read(const QByteArray &bytes, const QString &folder)
 {
-    QString text = TextDecoding::decode(bytes);
-    text.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
-    static const QRegularExpression trackLine(u"^\\s*TRACK\\s"_s,
-                                              QRegularExpression::CaseInsensitiveOption |
-                                                  QRegularExpression::MultilineOption);
-    if (!trackLine.match(text).hasMatch())
-        return TrackSource::failure(u"no tracks in it"_s);
-    if (const QString bad = badTime(text); !bad.isEmpty())
-        return TrackSource::failure(bad);
     QString why;
-    const std::optional<CueSheet> sheet = CueSheet::parse(text.toUtf8(), &why);
+    const std::optional<TextDecoding::Text> text = TextDecoding::decodeFile(bytes, &why);
+    if (!text)
+        return TrackSource::failure(why);
+    const std::optional<CueSheet> sheet = CueSheet::parse(text->text, &why);
     if (!sheet)
         return TrackSource::failure(why);
     if (sheet->tracks.isEmpty())
@@ -57,24 +34,33 @@ TrackSource::Result CueReader::read(const QByteArray &bytes, const QString &fold
     if (sheet->tracks.size() > TrackList::maxTracks)
         return TrackSource::failure(u"more than %1 tracks in it"_s.arg(TrackList::maxTracks));
 
+    TrackSource::Result result;
     QList<Track> tracks;
     for (qsizetype i = 0; i < sheet->tracks.size(); ++i) {
         const CueSheet::Entry &entry = sheet->tracks[i];
+        if (!entry.audio()) {
+            result.skipped
+                << u"track %1: a data track (%2), not music"_s.arg(entry.number).arg(entry.type);
+            continue;
+        }
         if (entry.start < 0)
-            return TrackSource::failure(u"track %1 has no INDEX 01 time"_s.arg(i + 1));
+            return TrackSource::failure(
+                u"track %1 has no INDEX 01 (nor INDEX 00) time"_s.arg(entry.number));
         Track track;
-        track.title = entry.title.isEmpty() ? u"Track %1"_s.arg(i + 1) : entry.title;
+        track.title = entry.title.isEmpty() ? u"Track %1"_s.arg(tracks.size() + 1) : entry.title;
         track.artist = entry.performer;
+        track.disc = std::max(1, sheet->discNumber);
         const QString file = QString(entry.file).replace(u'\\', u'/');
         if (!file.isEmpty())
             track.file = QDir(folder).filePath(file);
-        const bool endsFile =
-            i + 1 == sheet->tracks.size() || sheet->tracks[i + 1].file != entry.file;
-        if (!endsFile) {
-            const qint64 frames = sheet->tracks[i + 1].start - entry.start;
+        // A data track after it in the same file (an enhanced CD's image) ends it as well.
+        const CueSheet::Entry *next =
+            i + 1 < sheet->tracks.size() ? &sheet->tracks[i + 1] : nullptr;
+        if (next && next->file == entry.file && next->start >= 0) {
+            const qint64 frames = next->start - entry.start;
             if (frames <= 0)
                 return TrackSource::failure(
-                    u"track %1 starts before track %2 ends"_s.arg(i + 2).arg(i + 1));
+                    u"track %1 starts before track %2 ends"_s.arg(next->number).arg(entry.number));
             track.length = milliseconds(frames);
         } else if (!track.file.isEmpty()) {
             QString unreadable;
@@ -87,9 +73,12 @@ TrackSource::Result CueReader::read(const QByteArray &bytes, const QString &fold
         }
         tracks.append(track);
     }
-    TrackSource::Result result;
+    if (tracks.isEmpty())
+        return TrackSource::failure(u"no audio tracks in it, only data"_s);
     result.list = TrackList::fromTracks(tracks);
     result.list.title = sheet->title;
     result.list.artist = sheet->performer;
+    result.list.date = sheet->date;
+    result.list.genre = sheet->genre;
     return result;
 }

@@ -97,8 +97,12 @@ QString localPath(const QString &location, const QString &folder)
 TrackSource::Result PlaylistReader::read(const QByteArray &bytes, Format format,
                                          const QString &folder)
 {
-    const QStringList lines =
-        TextDecoding::decode(bytes).split(QRegularExpression(u"\r\n|\r|\n"_s));
+    QString why;
+    const std::optional<TextDecoding::Text> text =
+        TextDecoding::decodeFile(bytes, &why, QLocale(), format == Format::M3u8);
+    if (!text)
+        return TrackSource::failure(why);
+    const QStringList lines = text->text.split(QRegularExpression(u"\r\n|\r|\n"_s));
     const QList<Entry> entries = format == Format::Pls ? plsEntries(lines) : m3uEntries(lines);
     if (entries.isEmpty())
         return TrackSource::failure(u"no entries in it"_s);

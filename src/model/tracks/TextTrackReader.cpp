@@ -1,5 +1,6 @@
 #include "model/tracks/TextTrackReader.h"
 
+#include "model/tracks/TextDecoding.h"
 #include "model/tracks/TrackTime.h"
 
 #include <QRegularExpression>
@@ -8,12 +9,13 @@ using namespace Qt::StringLiterals;
 
 TrackSource::Result TextTrackReader::read(const QByteArray &bytes)
 {
-    QByteArrayView text(bytes);
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
+    QString why;
+    const std::optional<TextDecoding::Text> text = TextDecoding::decodeFile(bytes, &why);
+    if (!text)
+        return TrackSource::failure(why);
     static const QRegularExpression withLength(u"^(.*\\S)[ \\t]+([0-9:]+)$"_s);
     QList<Track> tracks;
-    for (const QString &raw : QString::fromUtf8(text).split(QRegularExpression(u"\r\n|\r|\n"_s))) {
+    for (const QString &raw : text->text.split(QRegularExpression(u"\r\n|\r|\n"_s))) {
         const QString line = raw.trimmed();
         if (line.isEmpty())
             continue;

@@ -5,8 +5,8 @@
 #include <QByteArray>
 
 // A typed list: one title a line, optionally followed by its length ("m:ss" or "h:mm:ss")
-// after blanks or a tab. Lines of only whitespace are ignored; the text is UTF-8, a
-// byte-order mark ignored.
+// after blanks or a tab. Lines of only whitespace are ignored; the text is in whatever encoding
+// TextDecoding finds.
 class TextTrackReader
 {
 public:

@@ -6,7 +6,8 @@
 #include <QString>
 #include <QtGlobal>
 
-// An album's tracks, disc by disc, with its title and artist. A list read from a table of
+// An album's tracks, disc by disc, with its title and artist, and its date and genre where the
+// source gives them. A list read from a table of
 // contents also carries the disc's MusicBrainz ID and the TOC as its web service takes it.
 struct TrackList
 {
@@ -22,6 +23,8 @@ struct TrackList
 
     QString title;
     QString artist;
+    QString date; // as the source writes it: "1999", "1999-05-04"
+    QString genre;
     QList<Disc> discs;
     QString discId;         // MusicBrainz disc ID, from a TOC
     QString musicBrainzToc; // "FIRST+LAST+LEADOUT+OFFSET...", from a TOC

@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -42,6 +43,20 @@ bool readText(const QJsonObject &object, QLatin1StringView key, QString &out, QS
     }
     out = cut(v.toString());
     return true;
+}
+
+// Words kept for the cover that an older version did not write and a hand may have typed as a
+// number ("date": 1999): text or a number reads, anything else reads as empty.
+QString readWords(const QJsonObject &object, QLatin1StringView key)
+{
+    const QJsonValue v = object.value(key);
+    if (v.isString())
+        return cut(v.toString());
+    // The range first: a double beyond it has no integer to compare with.
+    if (const double d = v.toDouble(0.5);
+        v.isDouble() && d > -1e15 && d < 1e15 && d == std::trunc(d))
+        return QString::number(qint64(d));
+    return {};
 }
 
 // A whole number in range; absent reads as fallback.
@@ -91,6 +106,11 @@ QJsonObject TrackListJson::toJson(const TrackList &list)
         object.insert(u"discId"_s, list.discId);
     if (!list.musicBrainzToc.isEmpty())
         object.insert(u"toc"_s, list.musicBrainzToc);
+    // Only where known, so that a list without them reads and writes as before.
+    if (!list.date.isEmpty())
+        object.insert(u"date"_s, list.date);
+    if (!list.genre.isEmpty())
+        object.insert(u"genre"_s, list.genre);
     return object;
 }
 
@@ -108,6 +128,8 @@ std::optional<TrackList> TrackListJson::fromJson(const QJsonObject &object, QStr
         !readText(object, "discId"_L1, list.discId, error) ||
         !readText(object, "toc"_L1, list.musicBrainzToc, error))
         return fail();
+    list.date = readWords(object, "date"_L1);
+    list.genre = readWords(object, "genre"_L1);
     const QJsonValue discs = object.value("discs"_L1);
     if (!discs.isUndefined() && !discs.isArray()) {
         error = u"\"discs\" is not a list"_s;

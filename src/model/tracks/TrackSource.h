@@ -26,6 +26,9 @@ public:
 
     // name: how the source is named and what its kind is judged by (its suffix), when path is
     // a stand-in for it (a /proc/self/fd path for a name that is not valid in the locale).
+    // Reads here, with the C and C++ libraries that a hostile file can crash: defined in the
+    // track readers' library (TrackSourceRead.cpp), which only the reader process, the fuzz
+    // targets and the readers' tests link. The program reads through TrackReaderProcess.
     [[nodiscard]] static Result read(const QString &source, const QString &name = {});
 
     // "cd" or "cd:DEVICE": a disc in a drive, or a disc image.
