@@ -1,4 +1,4 @@
-#include "app/PrintRun.h"
+#include "cli/PrintRun.h"
 
 #include "model/alignment/AlignmentSheet.h"
 #include "model/alignment/AlignmentStore.h"

@@ -1,7 +1,7 @@
-#include "app/AlignCommandLine.h"
+#include "cli/AlignCommandLine.h"
 
-#include "app/ArgumentParser.h"
-#include "app/CommandLine.h"
+#include "cli/ArgumentParser.h"
+#include "cli/CommandLine.h"
 
 #include "model/alignment/AlignmentStore.h"
 #include "model/alignment/SheetPhoto.h"
