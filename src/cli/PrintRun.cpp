@@ -1,41 +1,25 @@
 #include "cli/PrintRun.h"
 
+#include "cli/OutputGuard.h"
+#include "cli/RunDocument.h"
+#include "cli/RunPrinter.h"
 #include "model/alignment/AlignmentSheet.h"
 #include "model/alignment/AlignmentStore.h"
-#include "model/common/LocalText.h"
 #include "model/common/StrictNumber.h"
-#include "model/document/Document.h"
-#include "model/document/FinePositions.h"
-#include "model/document/LabelSettings.h"
 #include "model/document/LayoutFields.h"
-#include "model/document/LayoutFile.h"
-#include "model/document/PaneFiles.h"
 #include "model/page/CalibrationPage.h"
-#include "model/page/PageFit.h"
-#include "model/page/PageGeometry.h"
-#include "model/page/PageOrientation.h"
 #include "model/page/PageRenderer.h"
 #include "model/page/PaperFrame.h"
-#include "model/page/PaperMismatch.h"
-#include "model/page/PrintJobs.h"
 #include "model/page/PrintPlan.h"
 #include "model/pictures/PictureBudget.h"
 #include "model/pictures/PictureCache.h"
 #include "model/pictures/PictureLoader.h"
-#include "model/pictures/PictureResolution.h"
-#include "model/project/ProjectFile.h"
-#include "model/settings/ProgramFiles.h"
 #include "model/text/CoverText.h"
-#include "model/tracks/TrackReaderProcess.h"
-#include "model/tracks/TrackSource.h"
 #include "platform/AtomicFile.h"
-#include "platform/FileReader.h"
 #include "platform/InputFile.h"
 #include "platform/Logging.h"
-#include "platform/MemoryFile.h"
 #include "platform/NativePath.h"
 #include "platform/Problem.h"
-#include "platform/ProgramFolder.h"
 
 #include <QDate>
 #include <QFile>
@@ -47,16 +31,12 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QTemporaryDir>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <list>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -71,212 +51,7 @@ Outcome failure(const QString &message)
     return {1, message, {}};
 }
 
-// A file the PDF must never replace: one the run reads, or one the program keeps.
-struct Input
-{
-    QString what;        // "the front cover picture"
-    bool exists = false; // when false, only the canonical name is known
-    quint64 device = 0, inode = 0;
-    QByteArray canonical;
-    // Why the PDF may not go there; empty for the usual words about an input of the job.
-    QString refusal = {};
-};
-
-// The canonical name of a file that may not exist yet: its folder's real path plus its name.
-QByteArray canonicalName(const QByteArray &native)
-{
-    const qsizetype slash = native.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : native.left(qMax(slash, 1));
-    const QByteArray name = native.mid(slash + 1);
-    char buffer[PATH_MAX];
-    if (!::realpath(folder.constData(), buffer))
-        return native;
-    return QByteArray(buffer) + '/' + name;
-}
-
-Input inputOf(const QString &what, const QByteArray &native)
-{
-    Input input{what, false, 0, 0, canonicalName(native)};
-    struct stat st
-    {
-    };
-    if (::stat(native.constData(), &st) == 0) {
-        input.exists = true;
-        input.device = quint64(st.st_dev);
-        input.inode = quint64(st.st_ino);
-        return input;
-    }
-    // Not there (or a link to nothing yet): where a write of the name would create it.
-    AtomicFile::Target target;
-    if (AtomicFile::resolve(native, target).ok && !target.exists)
-        input.canonical = target.path;
-    return input;
-}
-
-// Every file the program keeps, refused as an output (kind: "PDF") whatever the job reads.
-void addProgramFiles(std::list<Input> &inputs, const QString &kind)
-{
-    for (const ProgramFiles::Entry &file : ProgramFiles::all()) {
-        Input input = inputOf(file.what, QFile::encodeName(file.path));
-        input.refusal = u"is the program's own %1 (%2); a %3 never replaces it"_s.arg(
-            file.name, file.what, kind);
-        inputs.push_back(std::move(input));
-    }
-}
-
-// ---- the layout --------------------------------------------------------------------------
-
-struct Layout
-{
-    QStringList lines; // the eleven field texts in layout file order
-    QString error;
-};
-
-Layout layoutFrom(const PrintRequest &request, std::list<Input> &inputs)
-{
-    Layout layout;
-    // A project brings its own layout.
-    if (request.layout.isEmpty() && !request.project.isEmpty())
-        return layout;
-    if (request.layout.isEmpty()) {
-        // The layout the window starts with: currentconfig.ini, defaults where it says nothing.
-        inputs.push_back(inputOf(u"the layout file currentconfig.ini"_s,
-                                 QFile::encodeName(LayoutFields::currentConfigPath())));
-        for (const QString &text : LayoutFields::inForce())
-            layout.lines << text;
-        return layout;
-    }
-    const QString name = NativePath::display(request.layout);
-    InputFile file(request.layout);
-    if (const FileResult opened = file.open(LayoutFile::readLimit); !opened.ok) {
-        layout.error = u"layout file %1: %2"_s.arg(name, opened.error);
-        return layout;
-    }
-    inputs.push_back({u"the layout file"_s, true, file.device(), file.inode(), {}});
-    const FileReader::Result read = FileReader::read(file.path(), LayoutFile::readLimit);
-    if (!read.ok()) {
-        layout.error = u"layout file %1: %2"_s.arg(name, read.status.error);
-        return layout;
-    }
-    const LayoutFile::ReadResult parsed = LayoutFile::parse(read.data);
-    if (!parsed.complete()) {
-        // A file that merely ends early reads whole once it is given more line ends; one that
-        // does not holds a line that no field can take.
-        const bool short_ =
-            LayoutFile::parse(read.data + QByteArray(LayoutRecord::size, '\n')).complete();
-        if (short_)
-            layout.error = u"layout file %1 has %2 lines; it needs %3"_s.arg(name)
-                               .arg(parsed.lines)
-                               .arg(LayoutRecord::size);
-        else
-            layout.error = u"layout file %1: %2 (line %3) is not a value the program can read: %4"_s
-                               .arg(name, LayoutFields::messageName(
-                                              LayoutFields::at(LayoutRecord::Line(parsed.lines))))
-                               .arg(parsed.lines + 1)
-                               .arg(parsed.error);
-        return layout;
-    }
-    for (int i = 0; i < LayoutRecord::size; ++i)
-        layout.lines << LocalText::decode(parsed.record[i]);
-    return layout;
-}
-
-// ---- a project file ----------------------------------------------------------------------
-
-// A project opened for the run. For a print, the pictures the job reads out of a packed one,
-// and the panes' own pictures where it names none, are held in memory files; nothing is
-// unpacked. To save it again, a packed one's pictures are copied into a folder of the run's
-// that goes with it.
-struct OpenedProject
-{
-    QString display; // the file's name in messages
-    bool isOpen = false;
-    std::unique_ptr<QTemporaryDir> folder;
-    std::array<std::unique_ptr<MemoryFile>, PaneFiles::count> memory;
-    ProjectFile::Opened opened;
-    [[nodiscard]] bool open() const { return isOpen; }
-};
-
-// read: the panes whose pictures a print takes from the project; none given, the project is
-// opened to be saved again.
-QString openProject(const QByteArray &native, std::list<Input> &inputs, OpenedProject &project,
-                    const std::optional<std::array<bool, PaneFiles::count>> &read = {})
-{
-    project.display = NativePath::display(native);
-    QString path;
-    if (const FileResult named = NativePath::qtPath(native, path); !named.ok)
-        return u"project %1: %2"_s.arg(project.display, named.error);
-    // Checked before it is opened: a FIFO would block the run.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        return u"project %1: %2"_s.arg(project.display, info.isDir() ? u"is a folder"_s
-                                                                     : u"is not a regular file"_s);
-    if (read) {
-        QString noRoom;
-        project.opened = ProjectFile::openInPlace(path, [&](int pane) -> QIODevice * {
-            if (!(*read)[std::size_t(pane)])
-                return nullptr;
-            auto &memory = project.memory[std::size_t(pane)];
-            memory = std::make_unique<MemoryFile>("orlenby-picture");
-            if (memory->isValid())
-                return &memory->device();
-            noRoom = memory->errorString();
-            return nullptr;
-        });
-        if (!noRoom.isEmpty())
-            return u"project %1: no room for its pictures: %2"_s.arg(project.display, noRoom);
-        for (std::size_t pane = 0; pane < project.memory.size(); ++pane)
-            if (project.memory[pane] && !project.opened.entries[pane].isEmpty())
-                project.opened.project.parts[pane].picture.origin = project.memory[pane]->path();
-    } else {
-        project.folder = std::make_unique<QTemporaryDir>();
-        if (!project.folder->isValid())
-            return u"project %1: no temporary folder for its pictures: %2"_s.arg(
-                project.display, project.folder->errorString());
-        project.opened = ProjectFile::open(path, project.folder->path());
-    }
-    if (project.opened.problem)
-        return u"project %1: %2"_s.arg(project.display, project.opened.problem->reason);
-    project.isOpen = true;
-    inputs.push_back(inputOf(u"the project file"_s, native));
-    return {};
-}
-
-// What opened otherwise than it was saved, said as warnings.
-QStringList projectNotes(const OpenedProject &project)
-{
-    QStringList notes;
-    if (project.open())
-        for (const QString &note : project.opened.notes)
-            notes << u"project %1: %2"_s.arg(project.display, note);
-    return notes;
-}
-
-// The file a pane prints from a project: the one it names, else the program's own picture for
-// the pane, copied into memory so that it is read like any file.
-QString projectPicture(OpenedProject &project, int pane)
-{
-    const QString &named = project.opened.project.parts.at(pane).picture.origin;
-    if (!named.isEmpty())
-        return named;
-    auto &memory = project.memory[std::size_t(pane)];
-    memory = std::make_unique<MemoryFile>("orlenby-default-picture");
-    QFile builtin(PaneFiles::builtinPicture(pane));
-    if (memory->isValid() && builtin.open(QIODevice::ReadOnly))
-        (void)memory->device().write(builtin.readAll());
-    return memory->path();
-}
-
-// The name a message gives a picture: a project's packed one by its entry in the project.
-QString pictureName(const OpenedProject &project, const QByteArray &file)
-{
-    for (std::size_t pane = 0; pane < project.memory.size(); ++pane)
-        if (project.memory[pane] && QFile::encodeName(project.memory[pane]->path()) == file)
-            return project.opened.entries[pane].isEmpty()
-                       ? u"(the program's own picture)"_s
-                       : u"%1 in project %2"_s.arg(project.opened.entries[pane], project.display);
-    return NativePath::display(file);
-}
+const QString whats[] = {u"front cover picture"_s, u"back cover picture"_s, u"CD label picture"_s};
 
 // ---- the pictures ------------------------------------------------------------------------
 
@@ -293,7 +68,7 @@ struct PictureItem
 
 // Opens the item's file. A working copy that is not there means the window never had a
 // picture for the item: the message says what to do about it.
-QString openPicture(PictureItem &item, std::list<Input> &inputs)
+QString openPicture(PictureItem &item, OutputGuard &guard)
 {
     const QByteArray native =
         item.given.isEmpty() ? QFile::encodeName(item.workingCopy) : item.given;
@@ -314,7 +89,7 @@ QString openPicture(PictureItem &item, std::list<Input> &inputs)
     if (item.file->truncated())
         return u"%1 %2: too large: more than %3 MB came through the pipe"_s.arg(
             item.what, item.display, QString::number(PrintRun::pipePictureCap >> 20));
-    inputs.push_back({u"the "_s + item.what, true, item.file->device(), item.file->inode(), {}});
+    guard.addOpened(u"the "_s + item.what, item.file->device(), item.file->inode());
     return {};
 }
 
@@ -328,107 +103,7 @@ QString checkPicture(const PictureItem &item)
     return u"%1 %2: %3"_s.arg(item.what, item.display, why);
 }
 
-// ---- where the page goes -----------------------------------------------------------------
-
-std::optional<QPageSize> paperNamed(const QString &name)
-{
-    for (int id = 0; id <= int(QPageSize::LastPageSize); ++id) {
-        const auto pageId = QPageSize::PageSizeId(id);
-        if (pageId == QPageSize::Custom)
-            continue;
-        if (QPageSize::key(pageId).compare(name, Qt::CaseInsensitive) == 0 ||
-            QPageSize::name(pageId).compare(name, Qt::CaseInsensitive) == 0)
-            return QPageSize(pageId);
-    }
-    return std::nullopt;
-}
-
-// The printer the page goes to, or whose page and printable area a PDF takes.
-// paper: the one --paper names, if any.
-QString makePrinter(const PrintRequest &request, std::optional<QPageSize> &paper,
-                    std::unique_ptr<QPrinter> &printer)
-{
-    if (!request.paper.isEmpty()) {
-        paper = paperNamed(request.paper);
-        if (!paper)
-            return u"no such paper size: %1"_s.arg(request.paper);
-    }
-    if (request.printer.isEmpty() && !request.pdf.isEmpty())
-        return {};
-    QPrinterInfo info;
-    if (!request.printer.isEmpty()) {
-        // An unknown name would silently print somewhere else.
-        info = QPrinterInfo::printerInfo(request.printer);
-        if (info.isNull())
-            return u"no such printer: %1"_s.arg(request.printer);
-    } else {
-        info = QPrinterInfo::defaultPrinter();
-        if (info.isNull())
-            return u"no default printer; name one with --printer or write a PDF with --pdf"_s;
-    }
-    printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    if (paper) {
-        bool supported = false;
-        for (const QPageSize &size : info.supportedPageSizes())
-            supported = supported || size.isEquivalentTo(*paper);
-        if (!supported || !printer->setPageSize(*paper))
-            return u"printer %1 has no paper %2"_s.arg(info.printerName(), request.paper);
-    }
-    printer->setPageOrientation(request.orientation);
-    if (!PageGeometry::usePrintableArea(*printer))
-        return u"printer %1 refuses its own printable area"_s.arg(info.printerName());
-    return {};
-}
-
-// Whether the PDF may be written where the request says: never over a folder, a device, one
-// of the run's own inputs or a file the program keeps, never over a file its owner has
-// write-protected, never through a link the kernel would not let open() follow. The name is
-// followed as the write will follow it, so another name for the same file is caught too.
-// kind: what the output is, "PDF" or "project".
-QString checkTarget(const QString &kind, const QByteArray &native, std::list<Input> inputs)
-{
-    const QString name = NativePath::display(native);
-    AtomicFile::Target target;
-    if (const FileResult resolved = AtomicFile::resolve(native, target); !resolved.ok)
-        return u"%1 file %2: %3"_s.arg(kind, name, resolved.error);
-    addProgramFiles(inputs, kind);
-    for (const Input &input : inputs) {
-        const bool same = target.exists ? input.exists && input.device == target.device &&
-                                              input.inode == target.inode
-                                        : !input.exists && input.canonical == target.path;
-        if (!same)
-            continue;
-        if (!input.refusal.isEmpty())
-            return u"%1 file %2: %3"_s.arg(kind, name, input.refusal);
-        if (target.exists)
-            return u"%1 file %2: is %3 of this job; it would be overwritten"_s.arg(kind, name,
-                                                                                   input.what);
-        return u"%1 file %2: is %3 of this job"_s.arg(kind, name, input.what);
-    }
-    return {};
-}
-
-// Whether the PDF's folder is there to write in, so that a run that could never write its
-// page says so before any picture is read.
-QString checkFolder(const QString &kind, const QByteArray &native)
-{
-    const qsizetype slash = native.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : native.left(qMax(slash, 1));
-    struct stat st
-    {
-    };
-    int error = 0;
-    if (::stat(folder.constData(), &st) != 0)
-        error = errno;
-    else if (!S_ISDIR(st.st_mode))
-        error = ENOTDIR;
-    else if (::access(folder.constData(), W_OK | X_OK) != 0)
-        error = errno;
-    if (error == 0)
-        return {};
-    return u"%1 file %2: %3"_s.arg(kind, NativePath::display(native),
-                                   FileReader::describeError(error));
-}
+// ---- the plan ----------------------------------------------------------------------------
 
 QString calibrationProblem(const PrintFields &fields)
 {
@@ -464,37 +139,6 @@ PrintPlan::Job planJob(Job job)
     case Job::Alignment: break;
     }
     return PrintPlan::Job::CdLabel;
-}
-
-using TracksRead = TrackSource::Result;
-
-// The track list of --tracks, read as "orlenby tracks" reads it, in the reader process: a name
-// whose bytes are not text in the locale through a descriptor, named as typed.
-TracksRead readTracks(const QByteArray &source)
-{
-    const QString shown = NativePath::display(source);
-    QString path = QFile::decodeName(source);
-    if (!TrackSource::hasToc(QString::fromLatin1(source)) && !NativePath::roundTrips(source))
-        (void)NativePath::qtPath(source, path);
-    return TrackReaderProcess::read(path, shown);
-}
-
-// The words this job prints: those kept in the folder, with the command line's over them.
-CoverText wordsFor(const PrintRequest &request, CoverText text)
-{
-    if (request.noText)
-        return {};
-    if (request.title)
-        text.title = request.title->left(CoverText::maximumLength);
-    if (request.artist)
-        text.artist = request.artist->left(CoverText::maximumLength);
-    if (request.spine)
-        text.spine = request.spine->left(CoverText::maximumLength);
-    if (request.font)
-        for (QList<TextBlock> &blocks : text.parts)
-            for (TextBlock &block : blocks)
-                block.style.family = *request.font;
-    return text;
 }
 
 // A family that is not installed is set in another one without a word from Qt: said once per
@@ -539,59 +183,6 @@ PrintPlan::Request planRequest(const PrintRequest &request, const Document &docu
     return plan;
 }
 
-// The document a run prints: the folder's, as the window would print it (or the project's), with
-// the request's layout file, track list, preset and label options, words and fill laid over it, for
-// this run only. layout: as layoutFrom read it; frame: the paper a preset is laid out for. Empty,
-// or why not.
-QString buildDocument(const PrintRequest &request, const Layout &layout,
-                      const OpenedProject &project, const PaperFrame &frame, Document &document,
-                      std::optional<LayoutPreset> &preset, QStringList &warnings)
-{
-    if (project.open())
-        document.setContent(project.opened.project);
-    else
-        document.load();
-    if (!layout.lines.isEmpty())
-        document.setTexts(PrintFields::fromLines(layout.lines).texts);
-    if (!request.tracks.isEmpty()) {
-        TracksRead read = readTracks(request.tracks);
-        if (read.problem)
-            return read.problem->subject + u": "_s + read.problem->reason;
-        if (request.musicBrainz.wanted) {
-            MusicBrainzLookUp::Found found =
-                request.musicBrainz.find(NativePath::display(request.tracks), read);
-            if (found.problem)
-                return found.problem->subject + u": "_s + found.problem->reason;
-            read = std::move(found.result);
-        }
-        for (const QString &skipped : read.skipped)
-            warnings << u"left out "_s + skipped;
-        for (const QString &note : read.notes)
-            warnings << u"note: "_s + note;
-        // The source's album words for this run only, unless the command line gave its own.
-        CoverText words = document.coverText();
-        if (!request.title && !read.list.title.isEmpty())
-            words.title = read.list.title.left(CoverText::maximumLength);
-        if (!request.artist && !read.list.artist.isEmpty())
-            words.artist = read.list.artist.left(CoverText::maximumLength);
-        document.setCoverText(words);
-        document.setTracks(read.list);
-    }
-    const JobLabelOptions::Result options = request.labelOptions.apply(
-        document.texts(), document.label(), frame,
-        request.labelOptions.preset ? LayoutPresets::all() : QList<LayoutPreset>());
-    if (!options.ok())
-        return options.error;
-    preset = options.preset;
-    document.place(options.fields, options.remainders);
-    document.setLabel(options.label);
-    document.setCoverText(wordsFor(request, document.coverText()));
-    if (request.fill)
-        for (int pane = 0; pane < PictureFill::paneCount; ++pane)
-            document.setFillMode(pane, *request.fill);
-    return {};
-}
-
 // A problem of printing in the command line's words: a picture that passed its check and
 // still cannot be drawn (damaged data) named as the checks name it, anything else after where
 // the page was going.
@@ -610,30 +201,28 @@ QString said(const Problem &problem, const std::list<PictureItem> &pictures, con
 
 // The alignment sheet, never corrected: on the printer (its own paper unless --paper names
 // one), or as a PDF of the printer's paper, of --paper, or else of A4.
-PrintRun::Outcome alignmentSheet(const PrintRequest &request)
+Outcome alignmentSheet(const PrintRequest &request)
 {
-    std::optional<QPageSize> paper;
-    std::unique_ptr<QPrinter> printer;
-    if (const QString problem = makePrinter(request, paper, printer); !problem.isEmpty())
+    RunPrinter chosen;
+    if (const QString problem = chosen.choose(request); !problem.isEmpty())
         return failure(problem);
+    QPrinter *printer = chosen.printer();
     const QDate today = QDate::currentDate();
     if (request.pdf.isEmpty()) {
         if (const QString problem = AlignmentSheet::print(*printer, today); !problem.isEmpty())
             return failure(u"printing on %1: %2"_s.arg(printer->printerName(), problem));
         return {};
     }
-    if (const QString problem = checkTarget(u"PDF"_s, request.pdf, {}); !problem.isEmpty())
+    if (const QString problem = OutputGuard().check(u"PDF"_s, request.pdf); !problem.isEmpty())
         return failure(problem);
-    if (const QString problem = checkFolder(u"PDF"_s, request.pdf); !problem.isEmpty())
+    if (const QString problem = OutputGuard::checkFolder(u"PDF"_s, request.pdf); !problem.isEmpty())
         return failure(problem);
-    const QPageSize size =
-        printer ? printer->pageLayout().pageSize() : paper.value_or(QPageSize(QPageSize::A4));
     const QString pdfName = NativePath::display(request.pdf);
     AtomicFile out(request.pdf);
     if (const FileResult opened = out.open(); !opened.ok)
         return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
     if (const QString problem = AlignmentSheet::writePdf(
-            *out.device(), size, printer ? printer->printerName() : QString(), today);
+            *out.device(), chosen.sheetSize(), printer ? printer->printerName() : QString(), today);
         !problem.isEmpty())
         return failure(u"PDF file %1: %2"_s.arg(pdfName, problem));
     if (const FileResult written = out.commit(); !written.ok)
@@ -641,102 +230,75 @@ PrintRun::Outcome alignmentSheet(const PrintRequest &request)
     return {};
 }
 
-} // namespace
+// ---- the print's steps ----------------------------------------------------------------------
 
-std::optional<QPageSize> PrintRun::paperNamed(const QString &name)
+// Only the pictures the job prints and no option replaces are read out of a project.
+RunDocument::ProjectPictures projectPictures(const PrintRequest &request)
 {
-    return ::paperNamed(name);
+    const QByteArray *given[] = {&request.front, &request.back, &request.label};
+    std::array<bool, PaneFiles::count> read{};
+    for (const int pane : PrintPlan::panes(planJob(request.job)))
+        read[std::size_t(pane)] = given[pane]->isEmpty();
+    return read;
 }
 
-PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
+// The fields alone, before any picture is looked at. Empty, or why not.
+QString checkFields(const PrintRequest &request, const PrintPlan::Request &planned)
 {
-    if (request.job == Job::Alignment)
-        return alignmentSheet(request);
-    std::list<Input> inputs;
-
-    OpenedProject project;
-    if (!request.project.isEmpty()) {
-        // Only the pictures the job prints and no option replaces are read out of it.
-        const QByteArray *given[] = {&request.front, &request.back, &request.label};
-        std::array<bool, PaneFiles::count> read{};
-        for (const int pane : PrintPlan::panes(planJob(request.job)))
-            read[std::size_t(pane)] = given[pane]->isEmpty();
-        if (const QString problem = openProject(request.project, inputs, project, read);
-            !problem.isEmpty())
-            return failure(problem);
-    }
-    const Layout layout = layoutFrom(request, inputs);
-    if (!layout.error.isEmpty())
-        return failure(layout.error);
-
-    std::optional<QPageSize> paper;
-    std::unique_ptr<QPrinter> printer;
-    if (const QString problem = makePrinter(request, paper, printer); !problem.isEmpty())
-        return failure(problem);
-
-    // The label options and a preset change this job only, for its paper: the printer's, or
-    // the whole sheet a PDF is written on.
-    const PaperFrame frame =
-        printer
-            ? PaperFrame::of(*printer)
-            : PaperFrame::wholeSheet(paper.value_or(QPageSize(QPageSize::A4)), request.orientation);
-    Document document;
-    std::optional<LayoutPreset> preset;
-    QStringList tracksLeftOut;
-    if (const QString problem =
-            buildDocument(request, layout, project, frame, document, preset, tracksLeftOut);
-        !problem.isEmpty())
-        return failure(problem);
-    PrintPlan::Request planned = planRequest(request, document, frame, printer.get());
     if (request.job == Job::Calibration)
         if (const QString problem = calibrationProblem(planned.fields); !problem.isEmpty())
-            return failure(problem);
-    {
-        // The fields alone, before any picture is looked at.
-        PrintPlan::Request fieldsOnly = planned;
-        fieldsOnly.pictures = {};
-        if (const PrintPlan checked = PrintPlan::make(fieldsOnly); !checked.ok())
-            return failure(checked.refused->message);
-    }
+            return problem;
+    PrintPlan::Request fieldsOnly = planned;
+    fieldsOnly.pictures = {};
+    if (const PrintPlan checked = PrintPlan::make(fieldsOnly); !checked.ok())
+        return checked.refused->message;
+    return {};
+}
 
-    // The job's pictures, opened (not yet decoded) in the order the job draws them.
-    static const QString whats[] = {u"front cover picture"_s, u"back cover picture"_s,
-                                    u"CD label picture"_s};
+// The job's pictures, known by name (not yet opened) in the order the job draws them.
+QString pictureItems(const PrintRequest &request, PrintPlan::Job job, RunDocument::Project &project,
+                     std::list<PictureItem> &pictures)
+{
     static const QString flags[] = {u"--front"_s, u"--back"_s, u"--label"_s};
     const QByteArray *given[] = {&request.front, &request.back, &request.label};
-    std::list<PictureItem> pictures;
-    for (const int pane : PrintPlan::panes(planned.job)) {
+    for (const int pane : PrintPlan::panes(job)) {
         QByteArray file = *given[pane];
         QString display;
         if (file.isEmpty() && project.open()) {
             // A picture the project names and that is not there is not swapped for another.
             if (project.opened.project.parts.at(pane).picture.origin.isEmpty() &&
                 !project.opened.missing.isEmpty())
-                return failure(u"project %1: the %2 it names, %3, is not found"_s.arg(
-                    project.display, whats[pane], project.opened.missing.first()));
-            file = QFile::encodeName(projectPicture(project, pane));
-            display = pictureName(project, file);
+                return u"project %1: the %2 it names, %3, is not found"_s.arg(
+                    project.display, whats[pane], project.opened.missing.first());
+            file = QFile::encodeName(project.picture(pane));
+            display = project.pictureName(file);
         }
         pictures.push_back(
             {pane, whats[pane], flags[pane], file, PaneFiles::workingCopy(pane), display, {}});
     }
+    return {};
+}
 
-    // Where the page goes is settled before any picture is looked at: a run that cannot write
-    // its PDF says that, not what a picture lacks. The pictures are known by name here.
-    if (!request.pdf.isEmpty()) {
-        for (const PictureItem &item : pictures)
-            inputs.push_back(
-                inputOf(u"the "_s + item.what,
-                        item.given.isEmpty() ? QFile::encodeName(item.workingCopy) : item.given));
-        if (const QString problem = checkTarget(u"PDF"_s, request.pdf, inputs); !problem.isEmpty())
-            return failure(problem);
-        if (const QString problem = checkFolder(u"PDF"_s, request.pdf); !problem.isEmpty())
-            return failure(problem);
-    }
+// Where the PDF goes is settled before any picture is looked at: a run that cannot write it
+// says that, not what a picture lacks. The pictures are known by name here.
+QString checkPdfTarget(const PrintRequest &request, const std::list<PictureItem> &pictures,
+                       OutputGuard &guard)
+{
+    for (const PictureItem &item : pictures)
+        guard.addInput(u"the "_s + item.what,
+                       item.given.isEmpty() ? QFile::encodeName(item.workingCopy) : item.given);
+    if (const QString problem = guard.check(u"PDF"_s, request.pdf); !problem.isEmpty())
+        return problem;
+    return OutputGuard::checkFolder(u"PDF"_s, request.pdf);
+}
 
+// Opens each picture and names its file as the part's, for the document and the plan.
+QString openPictures(std::list<PictureItem> &pictures, OutputGuard &guard, Document &document,
+                     PrintPlan::Request &planned)
+{
     for (PictureItem &item : pictures) {
-        if (const QString problem = openPicture(item, inputs); !problem.isEmpty())
-            return failure(problem);
+        if (const QString problem = openPicture(item, guard); !problem.isEmpty())
+            return problem;
         // The page draws what the document's part names.
         const CoverPart part = *CoverParts::fromIndex(item.pane);
         PartPicture picture = document.picture(part);
@@ -744,16 +306,21 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         document.setPicture(part, picture);
         planned.pictures.path(item.pane) = document.picture(part).workingCopy;
     }
-    const PrintPlan plan = PrintPlan::make(planned);
-    // Said before the page is made; the job still prints.
-    QStringList warnings = projectNotes(project) + tracksLeftOut;
-    if (preset) {
+    return {};
+}
+
+// What is said before the page is made; the job still prints.
+QStringList warningsOf(const PrintRequest &request, const RunDocument &run, const PrintPlan &plan,
+                       const PrintPlan::Request &planned)
+{
+    QStringList warnings = run.warnings;
+    if (run.preset) {
         // A preset for items the job does not print changes nothing it prints.
         const bool label = request.job == Job::Label || request.job == Job::Calibration;
         const bool front = request.job == Job::Front || request.job == Job::Both;
         const bool back = request.job == Job::Back || request.job == Job::Both;
-        if (const QString unused =
-                LayoutPresets::unusedBy(*preset, *request.labelOptions.preset, label, front, back);
+        if (const QString unused = LayoutPresets::unusedBy(
+                *run.preset, *request.labelOptions.preset, label, front, back);
             !unused.isEmpty())
             warnings << unused;
     }
@@ -763,47 +330,43 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     if (request.job != Job::Calibration)
         warnings += fontWarnings(planned.text, PrintPlan::panes(planned.job));
     warnings += plan.unfitted;
+    return warnings;
+}
 
-    for (const PictureItem &item : pictures)
-        if (const QString problem = checkPicture(item); !problem.isEmpty())
-            return failure(problem);
+// The page on the printer, corrected for its alignment.
+Outcome printOn(QPrinter &printer, const PrintRequest &request, const PrintPlan &plan,
+                const PrintPlan::Request &planned, PageRenderer &renderer,
+                const std::list<PictureItem> &pictures, const QStringList &warnings)
+{
+    const QString where = u"printing on %1"_s.arg(printer.printerName());
+    // Paper chosen for the job that the printer does not hold: printed anyway, but said.
+    const QStringList printerWarnings = warnings + plan.offLoadedPaperWords();
+    std::optional<Problem> problem;
+    if (request.job != Job::Calibration)
+        problem =
+            renderer.print(printer, plan.page, PageRenderer::MissingPicture::Fail, plan.alignment);
+    else if (const QString failed =
+                 calibrate(printer, planned.fields, *plan.circles, plan.alignment);
+             !failed.isEmpty())
+        problem = Problem{Problem::Kind::DeviceFailed, printer.printerName(), failed};
+    if (problem)
+        return failure(said(*problem, pictures, where));
+    return {0, {}, printerWarnings};
+}
 
-    // Pictures are reduced to their boxes as they decode, within the command line's budget.
-    PictureCache cache;
-    cache.setBudget(PictureBudget::commandLine());
-    PageRenderer renderer(cache);
-    const bool calibration = request.job == Job::Calibration;
-    if (request.pdf.isEmpty()) {
-        const QString where = u"printing on %1"_s.arg(printer->printerName());
-        // Paper chosen for the job that the printer does not hold: printed anyway, but said.
-        const QStringList printerWarnings = warnings + plan.offLoadedPaperWords();
-        std::optional<Problem> problem;
-        if (!calibration)
-            problem = renderer.print(*printer, plan.page, PageRenderer::MissingPicture::Fail,
-                                     plan.alignment);
-        else if (const QString failed =
-                     calibrate(*printer, planned.fields, *plan.circles, plan.alignment);
-                 !failed.isEmpty())
-            problem = Problem{Problem::Kind::DeviceFailed, printer->printerName(), failed};
-        if (problem)
-            return failure(said(*problem, pictures, where));
-        return {0, {}, printerWarnings};
-    }
-
-    // The printer's page and printable area, or else the whole sheet of the paper asked for.
-    QPageLayout pageLayout(paper.value_or(QPageSize(QPageSize::A4)), request.orientation,
-                           QMarginsF(), QPageLayout::Millimeter);
-    if (printer)
-        pageLayout = QPageLayout(printer->pageLayout().pageSize(), request.orientation,
-                                 PageGeometry::printableMargins(*printer), QPageLayout::Millimeter);
+// The page as a PDF, replaced whole or not at all; a PDF file is never corrected for a
+// printer's alignment.
+Outcome writePdf(const QPageLayout &pageLayout, const PrintRequest &request, const PrintPlan &plan,
+                 const PrintPlan::Request &planned, PageRenderer &renderer,
+                 const std::list<PictureItem> &pictures, const QStringList &warnings)
+{
     const QString pdfName = NativePath::display(request.pdf);
     const QString where = u"PDF file %1"_s.arg(pdfName);
     AtomicFile out(request.pdf);
     if (const FileResult opened = out.open(); !opened.ok)
         return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
-    // A PDF file is never corrected for a printer's alignment.
     std::optional<Problem> problem;
-    if (!calibration)
+    if (request.job != Job::Calibration)
         problem = renderer.writePdf(*out.device(), pageLayout, plan.page,
                                     PageRenderer::MissingPicture::Fail);
     else if (const QString failed =
@@ -820,33 +383,81 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     return {0, {}, warnings};
 }
 
+} // namespace
+
+std::optional<QPageSize> PrintRun::paperNamed(const QString &name)
+{
+    return RunPrinter::paperNamed(name);
+}
+
+PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
+{
+    if (request.job == Job::Alignment)
+        return alignmentSheet(request);
+
+    // The document, with the printer chosen once the layout is read: the label options and a
+    // preset change this job only, for its paper (the printer's, or the whole sheet a PDF is
+    // written on).
+    OutputGuard guard;
+    RunPrinter chosen;
+    RunDocument run;
+    PaperFrame frame;
+    const auto choosePrinter = [&](PaperFrame &paper) {
+        const QString problem = chosen.choose(request);
+        if (problem.isEmpty())
+            frame = paper = chosen.frame(request.orientation);
+        return problem;
+    };
+    if (const QString problem = run.make(request, guard, choosePrinter, projectPictures(request));
+        !problem.isEmpty())
+        return failure(problem);
+    PrintPlan::Request planned = planRequest(request, run.document, frame, chosen.printer());
+    if (const QString problem = checkFields(request, planned); !problem.isEmpty())
+        return failure(problem);
+
+    std::list<PictureItem> pictures;
+    if (const QString problem = pictureItems(request, planned.job, run.project, pictures);
+        !problem.isEmpty())
+        return failure(problem);
+    if (!request.pdf.isEmpty())
+        if (const QString problem = checkPdfTarget(request, pictures, guard); !problem.isEmpty())
+            return failure(problem);
+    if (const QString problem = openPictures(pictures, guard, run.document, planned);
+        !problem.isEmpty())
+        return failure(problem);
+
+    const PrintPlan plan = PrintPlan::make(planned);
+    const QStringList warnings = warningsOf(request, run, plan, planned);
+    for (const PictureItem &item : pictures)
+        if (const QString problem = checkPicture(item); !problem.isEmpty())
+            return failure(problem);
+
+    // Pictures are reduced to their boxes as they decode, within the command line's budget.
+    PictureCache cache;
+    cache.setBudget(PictureBudget::commandLine());
+    PageRenderer renderer(cache);
+    if (request.pdf.isEmpty())
+        return printOn(*chosen.printer(), request, plan, planned, renderer, pictures, warnings);
+    return writePdf(chosen.pdfLayout(request.orientation), request, plan, planned, renderer,
+                    pictures, warnings);
+}
+
 PrintRun::Outcome PrintRun::saveProject(const PrintRequest &request, const QByteArray &file,
                                         bool pack)
 {
-    std::list<Input> inputs;
-    OpenedProject project;
-    if (!request.project.isEmpty())
-        if (const QString problem = openProject(request.project, inputs, project);
-            !problem.isEmpty())
-            return failure(problem);
-    const Layout layout = layoutFrom(request, inputs);
-    if (!layout.error.isEmpty())
-        return failure(layout.error);
+    OutputGuard guard;
+    RunDocument run;
     // A preset is laid out for the paper named, as a PDF of it would be.
-    const PaperFrame frame = PaperFrame::wholeSheet(
-        paperNamed(request.paper).value_or(QPageSize(QPageSize::A4)), request.orientation);
-    Document document;
-    std::optional<LayoutPreset> preset;
-    QStringList warnings;
-    if (const QString problem =
-            buildDocument(request, layout, project, frame, document, preset, warnings);
-        !problem.isEmpty())
+    const auto namedPaper = [&](PaperFrame &frame) {
+        frame = PaperFrame::wholeSheet(paperNamed(request.paper).value_or(QPageSize(QPageSize::A4)),
+                                       request.orientation);
+        return QString();
+    };
+    if (const QString problem = run.make(request, guard, namedPaper); !problem.isEmpty())
         return failure(problem);
-    warnings = projectNotes(project) + warnings;
+    const RunDocument::Project &project = run.project;
 
-    Project saved = document.content();
-    static const QString whats[] = {u"front cover picture"_s, u"back cover picture"_s,
-                                    u"CD label picture"_s};
+    Project saved = run.document.content();
     const QByteArray *given[] = {&request.front, &request.back, &request.label};
     std::list<InputFile> opened;
     for (int pane = 0; pane < PaneFiles::count; ++pane) {
@@ -872,15 +483,15 @@ PrintRun::Outcome PrintRun::saveProject(const PrintRequest &request, const QByte
         if (const QString why = PictureLoader::check(input.path(), PictureBudget::commandLine());
             !why.isEmpty())
             return failure(u"%1 %2: %3"_s.arg(whats[pane], shown, why));
-        inputs.push_back({u"the "_s + whats[pane], true, input.device(), input.inode(), {}});
+        guard.addOpened(u"the "_s + whats[pane], input.device(), input.inode());
         QString path;
         (void)NativePath::qtPath(*given[pane], path);
         picture = QFileInfo(path).absoluteFilePath();
     }
 
-    if (const QString problem = checkTarget(u"project"_s, file, inputs); !problem.isEmpty())
+    if (const QString problem = guard.check(u"project"_s, file); !problem.isEmpty())
         return failure(problem);
-    if (const QString problem = checkFolder(u"project"_s, file); !problem.isEmpty())
+    if (const QString problem = OutputGuard::checkFolder(u"project"_s, file); !problem.isEmpty())
         return failure(problem);
     const QString shown = NativePath::display(file);
     QString path;
@@ -890,5 +501,5 @@ PrintRun::Outcome PrintRun::saveProject(const PrintRequest &request, const QByte
             saved, path, pack ? ProjectFile::Mode::Packed : ProjectFile::Mode::Linked);
         !written.ok)
         return failure(u"project file %1: %2"_s.arg(shown, written.error));
-    return {0, {}, warnings};
+    return {0, {}, run.warnings};
 }
