@@ -5,6 +5,7 @@
 #include "platform/FileDialogState.h"
 #include "platform/FileDialogs.h"
 #include "platform/Platform.h"
+#include "widgets/TrackTableModel.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -19,12 +20,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
-#include <set>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -35,10 +35,6 @@ const QString kListFilter =
     u"Track Lists (*.cue *.m3u *.m3u8 *.pls *.txt)|*.cue;*.m3u;*.m3u8;*.pls;*.txt|"
     "Cue Sheets (*.cue)|*.cue|Playlists (*.m3u *.m3u8 *.pls)|*.m3u;*.m3u8;*.pls|"
     "Text Files (*.txt)|*.txt|All Files (*.*)|*.*"_s;
-
-// Where a row keeps what its cells do not show: the title cell the track's file, the length
-// cell its milliseconds, the disc cell the disc's number.
-constexpr int kValue = Qt::UserRole;
 
 // Checks a cell as it is left: a title must say something and a length must read as one. A
 // refused edit keeps the cell as it was, and says why.
@@ -61,17 +57,10 @@ public:
                 return mRefused(u"A track needs a title: the title was kept."_s);
             model->setData(index, text);
         } else if (index.column() == TrackImportDialog::LengthColumn) {
-            if (text.isEmpty()) {
-                model->setData(index, QString());
-                model->setData(index, QVariant(), kValue);
-                return;
-            }
-            const std::optional<qint64> ms = TrackTime::parse(text);
-            if (!ms)
+            if (!text.isEmpty() && !TrackTime::parse(text))
                 return mRefused(u"\u201c%1\u201d is not a length: write it as m:ss or h:mm:ss. "
                                 "The length was kept."_s.arg(text));
-            model->setData(index, TrackTime::format(*ms));
-            model->setData(index, *ms, kValue);
+            model->setData(index, text);
         } else {
             model->setData(index, text);
         }
@@ -80,14 +69,6 @@ public:
 private:
     std::function<void(const QString &)> mRefused;
 };
-
-QTableWidgetItem *cell(const QString &text, bool editable)
-{
-    auto *item = new QTableWidgetItem(text);
-    if (!editable)
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
 
 // One line for the status: a problem's subject (unless it is a web address) and reason.
 QString line(const Problem &problem, bool withSubject)
@@ -182,10 +163,11 @@ TrackImportDialog::TrackImportDialog(const TrackList &list, const QString &title
 
     // The tracks.
     auto *tracksLabel = new QLabel(u"Trac&ks:"_s);
-    mTable = new QTableWidget(0, ColumnCount);
+    mRows = new TrackTableModel(this);
+    mTable = new QTableView;
     mTable->setObjectName(u"tblTracks"_s);
+    mTable->setModel(mRows);
     tracksLabel->setBuddy(mTable);
-    mTable->setHorizontalHeaderLabels({u"Disc"_s, u"No."_s, u"Title"_s, u"Artist"_s, u"Length"_s});
     mTable->verticalHeader()->hide();
     mTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     mTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -297,15 +279,13 @@ TrackImportDialog::~TrackImportDialog()
 TrackList TrackImportDialog::list() const
 {
     QList<Track> tracks;
-    for (int row = 0; row < mTable->rowCount(); ++row) {
+    for (const Track &row : mRows->tracks()) {
         Track track;
-        track.disc = std::max(1, mTable->item(row, DiscColumn)->data(kValue).toInt());
-        track.title = mTable->item(row, TitleColumn)->text();
-        track.file = mTable->item(row, TitleColumn)->data(kValue).toString();
-        track.artist = mTable->item(row, ArtistColumn)->text();
-        const QVariant ms = mTable->item(row, LengthColumn)->data(kValue);
-        if (ms.isValid())
-            track.length = ms.toLongLong();
+        track.disc = std::max(1, row.disc);
+        track.title = row.title;
+        track.file = row.file;
+        track.artist = row.artist;
+        track.length = row.length;
         tracks.append(track);
     }
     TrackList list = TrackList::fromTracks(tracks);
@@ -401,61 +381,27 @@ void TrackImportDialog::readDone(const TrackSource::Result &result)
 
 void TrackImportDialog::showList(const TrackList &list)
 {
-    mTable->setRowCount(0);
-    for (const TrackList::Disc &disc : list.discs)
-        for (Track track : disc.tracks) {
-            track.disc = disc.number;
-            appendRow(track);
-        }
-    renumber();
+    mRows->setList(list);
+    showDiscColumn();
 }
 
-void TrackImportDialog::appendRow(const Track &track)
+// The disc column shows only when there is more than one disc.
+void TrackImportDialog::showDiscColumn()
 {
-    const int row = mTable->rowCount();
-    mTable->insertRow(row);
-    QTableWidgetItem *disc = cell(QString::number(track.disc), false);
-    disc->setData(kValue, track.disc);
-    mTable->setItem(row, DiscColumn, disc);
-    mTable->setItem(row, NumberColumn, cell(QString(), false));
-    QTableWidgetItem *title = cell(track.title, true);
-    title->setData(kValue, track.file);
-    mTable->setItem(row, TitleColumn, title);
-    mTable->setItem(row, ArtistColumn, cell(track.artist, true));
-    QTableWidgetItem *length =
-        cell(track.length ? TrackTime::format(*track.length) : QString(), true);
-    if (track.length)
-        length->setData(kValue, *track.length);
-    length->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    mTable->setItem(row, LengthColumn, length);
-}
-
-// Numbers each row by its place on its disc, as the list prints; the disc column shows only
-// when there is more than one disc.
-void TrackImportDialog::renumber()
-{
-    std::set<int> discs;
-    int previousDisc = 0, number = 0;
-    for (int row = 0; row < mTable->rowCount(); ++row) {
-        const int disc = mTable->item(row, DiscColumn)->data(kValue).toInt();
-        number = disc == previousDisc ? number + 1 : 1;
-        previousDisc = disc;
-        discs.insert(disc);
-        mTable->item(row, NumberColumn)->setText(QString::number(number));
-    }
-    mTable->setColumnHidden(DiscColumn, discs.size() < 2);
+    mTable->setColumnHidden(DiscColumn, !mRows->manyDiscs());
 }
 
 void TrackImportDialog::addTrack()
 {
     Track track;
-    const int rows = mTable->rowCount();
-    track.disc = rows > 0 ? mTable->item(rows - 1, DiscColumn)->data(kValue).toInt() : 1;
+    const int rows = mRows->rowCount();
+    track.disc = rows > 0 ? mRows->track(rows - 1).disc : 1;
     track.title = u"Track %1"_s.arg(rows + 1);
-    appendRow(track);
-    renumber();
-    mTable->setCurrentCell(rows, TitleColumn);
-    mTable->editItem(mTable->item(rows, TitleColumn));
+    mRows->append(track);
+    showDiscColumn();
+    const QModelIndex title = mRows->index(rows, TitleColumn);
+    mTable->setCurrentIndex(title);
+    mTable->edit(title);
 }
 
 void TrackImportDialog::removeTracks()
@@ -463,10 +409,8 @@ void TrackImportDialog::removeTracks()
     QList<int> rows;
     for (const QModelIndex &index : mTable->selectionModel()->selectedRows())
         rows << index.row();
-    std::sort(rows.begin(), rows.end(), std::greater<>());
-    for (int row : rows)
-        mTable->removeRow(row);
-    renumber();
+    mRows->removeRowsAt(rows);
+    showDiscColumn();
 }
 
 QNetworkAccessManager &TrackImportDialog::freshNetwork()

@@ -3,6 +3,7 @@
 #include "model/tracks/MusicBrainz.h"
 #include "model/tracks/TrackList.h"
 #include "model/tracks/TrackSource.h"
+#include "widgets/TrackTableModel.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -14,7 +15,7 @@ class QListWidget;
 class QNetworkAccessManager;
 class QProgressBar;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QTreeWidget;
 class TrackReaderProcess;
 struct FileDialogState;
@@ -32,7 +33,14 @@ class TrackImportDialog : public QDialog
 
 public:
     // Columns of the table.
-    enum Column { DiscColumn, NumberColumn, TitleColumn, ArtistColumn, LengthColumn, ColumnCount };
+    enum Column {
+        DiscColumn = TrackTableModel::DiscColumn,
+        NumberColumn = TrackTableModel::NumberColumn,
+        TitleColumn = TrackTableModel::TitleColumn,
+        ArtistColumn = TrackTableModel::ArtistColumn,
+        LengthColumn = TrackTableModel::LengthColumn,
+        ColumnCount = TrackTableModel::ColumnCount
+    };
 
     // list: what the document holds; title and artist: the album's as the covers show them.
     TrackImportDialog(const TrackList &list, const QString &title, const QString &artist,
@@ -70,10 +78,9 @@ private:
     void readTyped();
     void readDone(const TrackSource::Result &result);
     void showList(const TrackList &list);
-    void appendRow(const Track &track);
     void addTrack();
     void removeTracks();
-    void renumber();
+    void showDiscColumn();
     void fetchCover();
     void setWork(Work work);
     void say(const QString &line);
@@ -100,7 +107,8 @@ private:
     QLineEdit *mDeviceEdit = nullptr;
     QLineEdit *mTitleEdit = nullptr;
     QLineEdit *mArtistEdit = nullptr;
-    QTableWidget *mTable = nullptr;
+    TrackTableModel *mRows = nullptr;
+    QTableView *mTable = nullptr;
     QListWidget *mSkipped = nullptr;
     QLabel *mSkippedLabel = nullptr;
     QLabel *mStatus = nullptr;
