@@ -1,6 +1,5 @@
 #include "widgets/TrackImportDialog.h"
 
-#include "model/tracks/TrackReaderProcess.h"
 #include "model/tracks/TrackTime.h"
 #include "platform/FileDialogState.h"
 #include "platform/FileDialogs.h"
@@ -15,8 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QNetworkAccessManager>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -231,14 +228,21 @@ TrackImportDialog::TrackImportDialog(const TrackList &list, const QString &title
     layout->addWidget(buttons);
     resize(700, 620);
 
-    mReader = new TrackReaderProcess(this);
-    connect(mReader, &TrackReaderProcess::progress, this, &TrackImportDialog::showProgress);
-    connect(mReader, &TrackReaderProcess::finished, this,
-            [this](const TrackSource::Result &result) {
-                setWork(Work::None);
-                readDone(result);
-                Q_EMIT workFinished();
-            });
+    mImport = new TrackImport(mMusicBrainz, this);
+    connect(mImport, &TrackImport::workChanged, this, &TrackImportDialog::showWork);
+    connect(mImport, &TrackImport::progress, this, &TrackImportDialog::showProgress);
+    connect(mImport, &TrackImport::readDone, this, [this](const TrackSource::Result &result) {
+        readDone(result);
+        Q_EMIT workFinished();
+    });
+    connect(mImport, &TrackImport::lookedUp, this, [this](const MusicBrainz::Answer &answer) {
+        lookedUp(answer);
+        Q_EMIT workFinished();
+    });
+    connect(mImport, &TrackImport::coverDone, this, [this](const MusicBrainz::Cover &cover) {
+        coverDone(cover);
+        Q_EMIT workFinished();
+    });
     connect(read, &QPushButton::clicked, this, &TrackImportDialog::readTyped);
     connect(mSourceEdit, &QLineEdit::returnPressed, this, &TrackImportDialog::readTyped);
     connect(folder, &QPushButton::clicked, this, &TrackImportDialog::chooseFolder);
@@ -266,14 +270,13 @@ TrackImportDialog::TrackImportDialog(const TrackList &list, const QString &title
     mSkipped->hide();
     mReleaseList->hide();
     mUseRelease->hide();
-    setWork(Work::None);
+    showWork(Work::None);
 }
 
 TrackImportDialog::~TrackImportDialog()
 {
-    // A reader still running is ended; its answer goes nowhere.
-    mReader->cancel();
-    delete mNetwork;
+    // What still runs is stopped; its answer goes nowhere.
+    delete mImport;
 }
 
 TrackList TrackImportDialog::list() const
@@ -345,10 +348,7 @@ void TrackImportDialog::readSource(const QString &source)
     if (busy())
         return;
     say(u"Reading %1..."_s.arg(source));
-    setWork(Work::Reading);
-    // A folder says how far it is as the reader reaches each file; the answer, or the one
-    // sentence on how the reader failed, comes through finished.
-    mReader->start(source);
+    mImport->read(source);
 }
 
 void TrackImportDialog::readDone(const TrackSource::Result &result)
@@ -376,7 +376,7 @@ void TrackImportDialog::readDone(const TrackSource::Result &result)
     mSkipped->setVisible(mSkipped->count() > 0);
     const int count = result.list.trackCount();
     say(count == 1 ? u"1 track read."_s : u"%1 tracks read."_s.arg(count));
-    setWork(Work::None);
+    showWork(Work::None);
 }
 
 void TrackImportDialog::showList(const TrackList &list)
@@ -413,47 +413,35 @@ void TrackImportDialog::removeTracks()
     showDiscColumn();
 }
 
-QNetworkAccessManager &TrackImportDialog::freshNetwork()
-{
-    delete mNetwork;
-    mNetwork = new QNetworkAccessManager(this);
-    return *mNetwork;
-}
-
 void TrackImportDialog::lookUp()
 {
     if (busy() || (mSource.discId.isEmpty() && mSource.musicBrainzToc.isEmpty()))
         return;
-    QNetworkAccessManager &network = freshNetwork();
-    QPointer<QNetworkAccessManager> asked(&network);
     say(u"Asking MusicBrainz..."_s);
-    setWork(Work::LookingUp);
-    MusicBrainz::lookUp(network, mMusicBrainz, mSource.discId, mSource.musicBrainzToc,
-                        [this, asked](const MusicBrainz::Answer &answer) {
-                            if (!asked || asked != mNetwork)
-                                return;
-                            setWork(Work::None);
-                            if (answer.problem) {
-                                say(lookUpLine(*answer.problem) + u" The list was kept."_s);
-                            } else if (answer.releases.isEmpty()) {
-                                say(u"This disc is not in MusicBrainz. The list was kept."_s);
-                            } else {
-                                mReleases = answer.releases;
-                                mReleaseList->clear();
-                                for (const MusicBrainz::Release &r : mReleases)
-                                    mReleaseList->addTopLevelItem(new QTreeWidgetItem(
-                                        QStringList{r.title, r.artist, r.date, r.country}));
-                                mReleaseList->setCurrentItem(mReleaseList->topLevelItem(0));
-                                mReleaseList->show();
-                                mUseRelease->show();
-                                mReleaseList->setFocus();
-                                say(mReleases.size() == 1
-                                        ? u"MusicBrainz knows one release of this disc."_s
-                                        : u"MusicBrainz knows %1 releases of this disc: choose "
-                                          "one."_s.arg(mReleases.size()));
-                            }
-                            Q_EMIT workFinished();
-                        });
+    mImport->lookUp(mSource.discId, mSource.musicBrainzToc);
+}
+
+void TrackImportDialog::lookedUp(const MusicBrainz::Answer &answer)
+{
+    if (answer.problem) {
+        say(lookUpLine(*answer.problem) + u" The list was kept."_s);
+    } else if (answer.releases.isEmpty()) {
+        say(u"This disc is not in MusicBrainz. The list was kept."_s);
+    } else {
+        mReleases = answer.releases;
+        mReleaseList->clear();
+        for (const MusicBrainz::Release &r : mReleases)
+            mReleaseList->addTopLevelItem(
+                new QTreeWidgetItem(QStringList{r.title, r.artist, r.date, r.country}));
+        mReleaseList->setCurrentItem(mReleaseList->topLevelItem(0));
+        mReleaseList->show();
+        mUseRelease->show();
+        mReleaseList->setFocus();
+        say(mReleases.size() == 1
+                ? u"MusicBrainz knows one release of this disc."_s
+                : u"MusicBrainz knows %1 releases of this disc: choose one."_s.arg(
+                      mReleases.size()));
+    }
 }
 
 void TrackImportDialog::useRelease(int index)
@@ -476,46 +464,29 @@ void TrackImportDialog::fetchCover()
 {
     if (busy() || mChosen < 0)
         return;
-    QNetworkAccessManager &network = freshNetwork();
-    QPointer<QNetworkAccessManager> asked(&network);
     say(u"Fetching the front cover..."_s);
-    setWork(Work::FetchingCover);
-    MusicBrainz::frontCover(network, mMusicBrainz, mReleases.at(mChosen).id,
-                            [this, asked](const MusicBrainz::Cover &cover) {
-                                if (!asked || asked != mNetwork)
-                                    return;
-                                setWork(Work::None);
-                                if (cover.problem) {
-                                    say(lookUpLine(*cover.problem));
-                                } else {
-                                    mCover = cover.bytes;
-                                    say(u"The front cover came: OK opens it in the front "
-                                        "pane."_s);
-                                }
-                                Q_EMIT workFinished();
-                            });
+    mImport->fetchCover(mReleases.at(mChosen).id);
+}
+
+void TrackImportDialog::coverDone(const MusicBrainz::Cover &cover)
+{
+    if (cover.problem) {
+        say(lookUpLine(*cover.problem));
+    } else {
+        mCover = cover.bytes;
+        say(u"The front cover came: OK opens it in the front pane."_s);
+    }
 }
 
 void TrackImportDialog::cancelWork()
 {
-    switch (mWork) {
-    case Work::None: return;
-    case Work::Reading:
-        // The reader is ended; what it read is dropped.
-        mReader->cancel();
-        say(u"Reading stopped: the list was kept."_s);
-        setWork(Work::None);
-        Q_EMIT workFinished();
+    const Work stopped = mImport->work();
+    if (stopped == Work::None)
         return;
-    case Work::LookingUp:
-    case Work::FetchingCover:
-        delete mNetwork;
-        mNetwork = nullptr;
-        say(u"Stopped."_s);
-        setWork(Work::None);
-        Q_EMIT workFinished();
-        return;
-    }
+    // What was read or asked for is dropped.
+    mImport->cancel();
+    say(stopped == Work::Reading ? u"Reading stopped: the list was kept."_s : u"Stopped."_s);
+    Q_EMIT workFinished();
 }
 
 void TrackImportDialog::reject()
@@ -524,9 +495,8 @@ void TrackImportDialog::reject()
     QDialog::reject();
 }
 
-void TrackImportDialog::setWork(Work work)
+void TrackImportDialog::showWork(Work work)
 {
-    mWork = work;
     const bool idle = work == Work::None;
     for (QWidget *w : std::as_const(mSourceControls))
         w->setEnabled(idle);
@@ -542,7 +512,7 @@ void TrackImportDialog::setWork(Work work)
 
 void TrackImportDialog::showProgress(int done, int total)
 {
-    if (mWork != Work::Reading || total <= 0)
+    if (mImport->work() != Work::Reading || total <= 0)
         return;
     mProgress->setRange(0, total);
     mProgress->setValue(done);

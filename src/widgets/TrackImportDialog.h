@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/tracks/MusicBrainz.h"
+#include "model/tracks/TrackImport.h"
 #include "model/tracks/TrackList.h"
 #include "model/tracks/TrackSource.h"
 #include "widgets/TrackTableModel.h"
@@ -12,12 +13,10 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QNetworkAccessManager;
 class QProgressBar;
 class QPushButton;
 class QTableView;
 class QTreeWidget;
-class TrackReaderProcess;
 struct FileDialogState;
 struct Platform;
 
@@ -53,7 +52,7 @@ public:
     // The chosen release's front cover, when it came and is wanted; empty otherwise.
     [[nodiscard]] QByteArray frontCover() const;
     // Reading, looking up or fetching the cover.
-    [[nodiscard]] bool busy() const { return mWork != Work::None; }
+    [[nodiscard]] bool busy() const { return mImport->busy(); }
 
     // Reads a folder, a file, "cd", "cd:DEVICE" or "toc:..." in the track reader process.
     void readSource(const QString &source);
@@ -70,7 +69,7 @@ Q_SIGNALS:
     void workFinished();
 
 private:
-    enum class Work { None, Reading, LookingUp, FetchingCover };
+    using Work = TrackImport::Work;
 
     void chooseFolder();
     void chooseFile();
@@ -82,10 +81,11 @@ private:
     void removeTracks();
     void showDiscColumn();
     void fetchCover();
-    void setWork(Work work);
+    void lookedUp(const MusicBrainz::Answer &answer);
+    void coverDone(const MusicBrainz::Cover &cover);
+    void showWork(Work work);
     void say(const QString &line);
     void showProgress(int done, int total);
-    [[nodiscard]] QNetworkAccessManager &freshNetwork();
 
     const Platform &mPlatform;
     FileDialogState &mFileDialog;
@@ -96,11 +96,8 @@ private:
     int mChosen = -1;
     QByteArray mCover;
 
-    Work mWork = Work::None;
-    // Stop ends it at once; dropping it (with the dialog) too.
-    TrackReaderProcess *mReader = nullptr;
-    // A look-up or cover fetch is cancelled by dropping its network, which drops its answer.
-    QNetworkAccessManager *mNetwork = nullptr;
+    // The reads, look-ups and cover fetches; dropping it (with the dialog) stops what runs.
+    TrackImport *mImport = nullptr;
     bool mRefreshing = false;
 
     QLineEdit *mSourceEdit = nullptr;
