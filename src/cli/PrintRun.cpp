@@ -1,6 +1,7 @@
 #include "cli/PrintRun.h"
 
 #include "cli/OutputGuard.h"
+#include "cli/PresetWarnings.h"
 #include "cli/RunDocument.h"
 #include "cli/RunPrinter.h"
 #include "model/alignment/AlignmentSheet.h"
@@ -319,7 +320,7 @@ QStringList warningsOf(const PrintRequest &request, const RunDocument &run, cons
         const bool label = request.job == Job::Label || request.job == Job::Calibration;
         const bool front = request.job == Job::Front || request.job == Job::Both;
         const bool back = request.job == Job::Back || request.job == Job::Both;
-        if (const QString unused = LayoutPresets::unusedBy(
+        if (const QString unused = PresetWarnings::unusedBy(
                 *run.preset, *request.labelOptions.preset, label, front, back);
             !unused.isEmpty())
             warnings << unused;
