@@ -1,0 +1,24 @@
+#pragma once
+
+#include "model/page/PrintJobs.h"
+#include "model/settings/DiscSettings.h"
+
+#include <QPointF>
+
+// The "Print on Disc" page: the disc label's design (picture, fill, words) drawn by the label
+// job itself, laid on the driver's square disc page with the disc's centre at the page's
+// centre, its diameter the printable ring's, and everything clipped to the ring less the
+// margin, so that no ink reaches the hub or the tray.
+class DiscPage
+{
+public:
+    // side: the disc page's side in mm; shift: how far the design moves (mm, right and down),
+    // for a printer whose driver cannot move it itself.
+    [[nodiscard]] static PrintJobs::Result
+    make(const PrintFields &fields, const PrintJobs::Pictures &pictures, const LabelSettings &label,
+         const CoverText &text, const DiscSettings &disc, double side, QPointF shift = {});
+    // The square that the ring of diameter d centred on the page of this side is inscribed in.
+    [[nodiscard]] static QRectF circle(double side, double diameter, QPointF shift = {});
+    // The disc's outline, ring and hub as guides that are not printed (the preview's).
+    static void addGuides(PageDescription &page, const DiscSettings &disc, double side);
+};
