@@ -70,7 +70,7 @@ DiscPrinter DiscPrintRun::offeredBy(const QString &printer)
     return DiscPrinter::fromIpp(sources, media);
 }
 
-QString DiscPrintRun::prepare(const PrintRequest &request, Target &target)
+QString DiscPrintRun::prepare(const PrintRequest &request, Target &target, bool alignment)
 {
     QString error;
     target.disc = settings(request, &error);
@@ -92,6 +92,8 @@ QString DiscPrintRun::prepare(const PrintRequest &request, Target &target)
     // landed off.
     target.measured =
         AlignmentStore().discMeasured(target.printer, target.offered.tray).value_or(QPointF());
+    if (alignment)
+        target.measured = {};
     target.job = target.offered.job(target.disc, -target.measured, target.printer);
     if (!target.job.ok())
         return target.job.error;
@@ -101,20 +103,24 @@ QString DiscPrintRun::prepare(const PrintRequest &request, Target &target)
     return {};
 }
 
-std::optional<Problem> DiscPrintRun::writePdf(PageRenderer &renderer, QIODevice &device,
-                                              const Target &target,
-                                              const PrintPlan::Request &planned)
+PrintJobs::Result DiscPrintRun::page(const Target &target, const PrintPlan::Request &planned)
 {
-    const double side = target.sideMillimetres();
-    const PrintJobs::Result page =
-        DiscPage::make(planned.fields, planned.pictures, planned.label, planned.text, target.disc,
-                       side, target.job.pageShift);
-    if (!page.ok())
-        return Problem{Problem::Kind::DeviceFailed, page.error->fields, page.error->message};
+    return DiscPage::make(planned.fields, planned.pictures, planned.label, planned.text,
+                          target.disc, target.sideMillimetres(), target.job.pageShift);
+}
+
+PageDescription DiscPrintRun::alignmentPage(const Target &target)
+{
+    return DiscPage::alignment(target.disc, target.sideMillimetres());
+}
+
+std::optional<Problem> DiscPrintRun::writePdf(PageRenderer &renderer, QIODevice &device,
+                                              const Target &target, const PageDescription &page)
+{
     const QPageSize size(QSizeF(target.job.pagePoints, target.job.pagePoints), QPageSize::Point,
                          u"Disc"_s, QPageSize::ExactMatch);
     const QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
-    return renderer.writePdf(device, layout, page.page, PageRenderer::MissingPicture::Fail);
+    return renderer.writePdf(device, layout, page, PageRenderer::MissingPicture::Fail);
 }
 
 QString DiscPrintRun::send(const Target &target, const QString &pdf, const QString &title)

@@ -35,11 +35,18 @@ public:
     [[nodiscard]] static DiscSettings settings(const PrintRequest &request, QString *error);
     // Everything settled before a picture is read: the printer and its options. Empty, or
     // the one line of why the job cannot go there.
-    [[nodiscard]] static QString prepare(const PrintRequest &request, Target &target);
-    // The disc page as a PDF on device; none, or what went wrong.
+    // alignment: the disc alignment, sent without the tray's correction.
+    [[nodiscard]] static QString prepare(const PrintRequest &request, Target &target,
+                                         bool alignment = false);
+    // The job's page: the label's design as planned, or (alignment) the disc alignment's
+    // crosses and rings, never corrected, so that what is measured is the tray's own offset.
+    [[nodiscard]] static PrintJobs::Result page(const Target &target,
+                                                const PrintPlan::Request &planned);
+    [[nodiscard]] static PageDescription alignmentPage(const Target &target);
+    // The disc page as a PDF of the disc page's size on device; none, or what went wrong.
     [[nodiscard]] static std::optional<Problem> writePdf(PageRenderer &renderer, QIODevice &device,
                                                          const Target &target,
-                                                         const PrintPlan::Request &planned);
+                                                         const PageDescription &page);
     // The PDF file sent to the printer with the job's options; empty, or why not.
     [[nodiscard]] static QString send(const Target &target, const QString &pdf,
                                       const QString &title);

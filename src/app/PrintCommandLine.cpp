@@ -32,8 +32,9 @@ QString PrintCommandLine::usage(const QString &indent)
            u" [--musicbrainz-server URL] [--coverart-server URL]]]\n"_s + indent +
            u"orlenby [--folder DIR] print alignment [--pdf FILE | --printer NAME] [--paper SIZE]\n"_s +
            indent +
-           u"orlenby [--folder DIR] print disc [--pdf FILE | --printer NAME] [--disc-inner MM]\n"_s +
-           indent + QString(32, u' ') + u"[--disc-outer MM] [--disc-margin MM] [--mini]\n"_s;
+           u"orlenby [--folder DIR] print disc|disc-alignment [--pdf FILE | --printer NAME]\n"_s +
+           indent + QString(42, u' ') +
+           u"[--disc-inner MM] [--disc-outer MM] [--disc-margin MM] [--mini]\n"_s;
 }
 
 QString PrintCommandLine::help()
@@ -49,6 +50,9 @@ QString PrintCommandLine::help()
            "                 driverless printers that offer discs); a printer without a tray\n"
            "                 fails the run. With --pdf, the disc page as a PDF (of --printer's\n"
            "                 disc page when it names one)\n"
+           "  disc-alignment a cross and rings on the disc page, printed uncorrected on a disc\n"
+           "                 (or a paper disc taped into the tray): measure how far its centre\n"
+           "                 landed, then run \"orlenby align --disc\"\n"
            "  --disc-inner MM, --disc-outer MM\n"
            "                 the disc's printable ring, as its box says: inner 15 to 46 mm\n"
            "                 (43 for a normal hub, 15 to 16 for print-to-hub discs), outer 116\n"
@@ -221,7 +225,7 @@ namespace {
 QString readDiscOptions(const ArgumentParser &parser, PrintRequest &r)
 {
     const char *const discOptions[] = {"disc-inner", "disc-outer", "disc-margin", "mini"};
-    if (r.job != PrintRequest::Job::Disc) {
+    if (r.job != PrintRequest::Job::Disc && r.job != PrintRequest::Job::DiscAlignment) {
         for (const char *option : discOptions)
             if (parser.isSet(QLatin1StringView(option)))
                 return u"--%1 is for \"print disc\" only"_s.arg(QLatin1StringView(option));
@@ -307,7 +311,8 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
                                                 {"label", Job::Label},
                                                 {"calibration", Job::Calibration},
                                                 {"alignment", Job::Alignment},
-                                                {"disc", Job::Disc}};
+                                                {"disc", Job::Disc},
+                                                {"disc-alignment", Job::DiscAlignment}};
     const auto job = jobs.constFind(words.first());
     if (job == jobs.cend()) {
         parsed.error =

@@ -13,7 +13,7 @@
 // they were given in; an empty name means "not given".
 struct PrintRequest
 {
-    enum class Job { Front, Back, Both, Label, Calibration, Alignment, Disc };
+    enum class Job { Front, Back, Both, Label, Calibration, Alignment, Disc, DiscAlignment };
 
     Job job = Job::Front;
     QByteArray layout;             // a layout file of eleven lines; else the layout in force

@@ -463,6 +463,7 @@ PrintPlan::Job planJob(Job job)
     case Job::Calibration: return PrintPlan::Job::Calibration;
     case Job::Label:
     case Job::Disc:
+    case Job::DiscAlignment:
     case Job::Alignment: break;
     }
     return PrintPlan::Job::CdLabel;
@@ -653,8 +654,11 @@ Outcome printDisc(const PrintRequest &request, const DiscPrintRun::Target &disc,
         if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
             return failure(
                 u"%1: no temporary file for the job (%2)"_s.arg(where, file.errorString()));
+        const PrintJobs::Result page = DiscPrintRun::page(disc, planned);
+        if (!page.ok())
+            return failure(page.error->message);
         const std::optional<Problem> problem =
-            DiscPrintRun::writePdf(renderer, file, disc, planned);
+            DiscPrintRun::writePdf(renderer, file, disc, page.page);
         file.close();
         if (problem)
             return failure(said(*problem, pictures, where));
@@ -668,12 +672,55 @@ Outcome printDisc(const PrintRequest &request, const DiscPrintRun::Target &disc,
     AtomicFile out(request.pdf);
     if (const FileResult opened = out.open(); !opened.ok)
         return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
+    const PrintJobs::Result page = DiscPrintRun::page(disc, planned);
+    if (!page.ok())
+        return failure(page.error->message);
     if (const std::optional<Problem> problem =
-            DiscPrintRun::writePdf(renderer, *out.device(), disc, planned))
+            DiscPrintRun::writePdf(renderer, *out.device(), disc, page.page))
         return failure(said(*problem, pictures, u"PDF file %1"_s.arg(pdfName)));
     if (const FileResult written = out.commit(); !written.ok)
         return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
     return {0, {}, warnings};
+}
+
+// The disc alignment's crosses and rings on the printer's disc page, uncorrected.
+Outcome discAlignment(const PrintRequest &request)
+{
+    DiscPrintRun::Target disc;
+    if (const QString problem = DiscPrintRun::prepare(request, disc, true); !problem.isEmpty())
+        return failure(problem);
+    PictureCache cache;
+    PageRenderer renderer(cache);
+    const PageDescription page = DiscPrintRun::alignmentPage(disc);
+    if (request.pdf.isEmpty()) {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(u"disc.pdf"_s));
+        if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
+            return failure(u"printing on %1: no temporary file for the job (%2)"_s.arg(
+                disc.printer, file.errorString()));
+        const std::optional<Problem> problem = DiscPrintRun::writePdf(renderer, file, disc, page);
+        file.close();
+        if (problem)
+            return failure(u"printing on %1: %2"_s.arg(disc.printer, problem->reason));
+        if (const QString failed = DiscPrintRun::send(disc, file.fileName(), page.title);
+            !failed.isEmpty())
+            return failure(failed);
+        return {};
+    }
+    if (const QString problem = checkTarget(u"PDF"_s, request.pdf, {}); !problem.isEmpty())
+        return failure(problem);
+    if (const QString problem = checkFolder(u"PDF"_s, request.pdf); !problem.isEmpty())
+        return failure(problem);
+    const QString pdfName = NativePath::display(request.pdf);
+    AtomicFile out(request.pdf);
+    if (const FileResult opened = out.open(); !opened.ok)
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
+    if (const std::optional<Problem> problem =
+            DiscPrintRun::writePdf(renderer, *out.device(), disc, page))
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, problem->reason));
+    if (const FileResult written = out.commit(); !written.ok)
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
+    return {};
 }
 
 } // namespace
@@ -687,6 +734,8 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
 {
     if (request.job == Job::Alignment)
         return alignmentSheet(request);
+    if (request.job == Job::DiscAlignment)
+        return discAlignment(request);
     std::list<Input> inputs;
 
     OpenedProject project;

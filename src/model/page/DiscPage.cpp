@@ -48,3 +48,35 @@ void DiscPage::addGuides(PageDescription &page, const DiscSettings &disc, double
         page.items.append(guide);
     }
 }
+
+PageDescription DiscPage::alignment(const DiscSettings &disc, double side)
+{
+    PageDescription page;
+    page.title = PrintJobs::title(PrintJobs::Job::CdLabel);
+    page.fullPage = true;
+    page.ring = circle(side, disc.inkOuter());
+    page.ringHole = circle(side, disc.inkInner());
+    const auto add = [&page](PageDescription::Item::Kind kind, const QRectF &mm) {
+        PageDescription::Item item;
+        item.kind = kind;
+        item.mm = mm;
+        page.items.append(item);
+    };
+    // Rings every 5 mm of diameter across the ring.
+    for (double d = std::ceil(disc.inkInner() / 5) * 5; d < disc.inkOuter(); d += 5)
+        add(PageDescription::Item::Kind::CutCircle, circle(side, d));
+    const double c = side / 2, reach = disc.inkOuter() / 2;
+    add(PageDescription::Item::Kind::Box, QRectF(QPointF(c - reach, c), QPointF(c + reach, c)));
+    add(PageDescription::Item::Kind::Box, QRectF(QPointF(c, c - reach), QPointF(c, c + reach)));
+    // Thin marks 1 mm apart along the cross's arms, to read small offsets by eye.
+    for (double r = std::ceil(disc.inkInner() / 2); r <= reach; r += 1) {
+        const double tick = std::fmod(r, 5) == 0 ? 1.5 : 0.75;
+        for (const double s : {-1.0, 1.0}) {
+            add(PageDescription::Item::Kind::Box,
+                QRectF(QPointF(c + s * r, c - tick), QPointF(c + s * r, c + tick)));
+            add(PageDescription::Item::Kind::Box,
+                QRectF(QPointF(c - tick, c + s * r), QPointF(c + tick, c + s * r)));
+        }
+    }
+    return page;
+}

@@ -19,6 +19,11 @@ public:
          const CoverText &text, const DiscSettings &disc, double side, QPointF shift = {});
     // The square that the ring of diameter d centred on the page of this side is inscribed in.
     [[nodiscard]] static QRectF circle(double side, double diameter, QPointF shift = {});
+    // The disc alignment: a cross through the page's centre and rings every 5 mm of diameter
+    // across the ring and 1 mm marks along the cross, clipped to the ring like any disc page. Read
+    // off a printed disc, the gap between the disc's edge and the outermost ring on each side tells
+    // how far the print landed off centre.
+    [[nodiscard]] static PageDescription alignment(const DiscSettings &disc, double side);
     // The disc's outline, ring and hub as guides that are not printed (the preview's).
     static void addGuides(PageDescription &page, const DiscSettings &disc, double side);
 };
