@@ -197,7 +197,8 @@ DiscPrinter::Job DiscPrinter::job(const DiscSettings &disc, QPointF shift,
         const double pt = std::clamp(mm * kPointsPerMm, range->low, range->high);
         job.options << qMakePair(option, u"Custom."_s + points(pt));
         rest = mm - std::round(pt * 100) / 100 / kPointsPerMm;
-        if (std::abs(rest) < 1e-6)
+        // What the hundredths round off is far below what any printer places.
+        if (std::abs(rest) < 0.01)
             rest = 0;
     };
     double restX = 0, restY = 0;
