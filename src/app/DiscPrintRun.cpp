@@ -3,12 +3,14 @@
 #include "model/alignment/AlignmentStore.h"
 #include "model/page/DiscPage.h"
 #include "model/page/PageRenderer.h"
+#include "model/pictures/PictureCache.h"
 #include "platform/Logging.h"
 
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 
 #include <cups/cups.h>
 // The PPD is the queue's own description of its options: the one place a Gutenprint queue
@@ -18,6 +20,13 @@
 #include <cups/ppd.h>
 
 using namespace Qt::StringLiterals;
+
+QPageLayout DiscPrintRun::layoutOf(const Target &target)
+{
+    const QPageSize size(QSizeF(target.job.pagePoints, target.job.pagePoints), QPageSize::Point,
+                         u"Disc"_s, QPageSize::ExactMatch);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+}
 
 DiscSettings DiscPrintRun::settings(const PrintRequest &request, QString *error)
 {
@@ -80,12 +89,22 @@ QString DiscPrintRun::prepare(const PrintRequest &request, Target &target, bool 
         target.job.pagePoints = DiscPrinter::pagePointsFor(target.disc);
         return {};
     }
-    QPrinterInfo info = request.printer.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                                  : QPrinterInfo::printerInfo(request.printer);
+    if (const QString problem = prepareFor(request.printer, target, alignment); !problem.isEmpty())
+        return problem;
+    // With --pdf the page is the one this printer would be sent, uncorrected.
+    if (!request.pdf.isEmpty())
+        target.job.pageShift = {};
+    return {};
+}
+
+QString DiscPrintRun::prepareFor(const QString &printer, Target &target, bool alignment)
+{
+    QPrinterInfo info =
+        printer.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printer);
     if (info.isNull())
-        return request.printer.isEmpty()
+        return printer.isEmpty()
                    ? u"no default printer; name one with --printer or write a PDF with --pdf"_s
-                   : u"no such printer: %1"_s.arg(request.printer);
+                   : u"no such printer: %1"_s.arg(printer);
     target.printer = info.printerName();
     target.offered = offeredBy(target.printer);
     // The tray's stored correction: the next print moves back by as much as the last one
@@ -95,12 +114,7 @@ QString DiscPrintRun::prepare(const PrintRequest &request, Target &target, bool 
     if (alignment)
         target.measured = {};
     target.job = target.offered.job(target.disc, -target.measured, target.printer);
-    if (!target.job.ok())
-        return target.job.error;
-    // With --pdf the page is the one this printer would be sent, uncorrected.
-    if (!request.pdf.isEmpty())
-        target.job.pageShift = {};
-    return {};
+    return target.job.error;
 }
 
 PrintJobs::Result DiscPrintRun::page(const Target &target, const PrintPlan::Request &planned)
@@ -117,10 +131,7 @@ PageDescription DiscPrintRun::alignmentPage(const Target &target)
 std::optional<Problem> DiscPrintRun::writePdf(PageRenderer &renderer, QIODevice &device,
                                               const Target &target, const PageDescription &page)
 {
-    const QPageSize size(QSizeF(target.job.pagePoints, target.job.pagePoints), QPageSize::Point,
-                         u"Disc"_s, QPageSize::ExactMatch);
-    const QPageLayout layout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
-    return renderer.writePdf(device, layout, page, PageRenderer::MissingPicture::Fail);
+    return renderer.writePdf(device, layoutOf(target), page, PageRenderer::MissingPicture::Fail);
 }
 
 QString DiscPrintRun::send(const Target &target, const QString &pdf, const QString &title)
@@ -139,4 +150,32 @@ QString DiscPrintRun::send(const Target &target, const QString &pdf, const QStri
         return u"printing on %1: %2"_s.arg(target.printer,
                                            QString::fromUtf8(cupsLastErrorString()));
     return {};
+}
+
+QString DiscPrintRun::printDocument(const QString &printer, const PrintPlan::Request &planned,
+                                    bool *noTray)
+{
+    Target target;
+    target.disc = DiscSettings::inForce();
+    const QString problem = prepareFor(printer, target, false);
+    if (noTray)
+        *noTray = !target.printer.isEmpty() && !target.offered.hasTray();
+    if (!problem.isEmpty())
+        return problem;
+    const PrintJobs::Result made = page(target, planned);
+    if (!made.ok())
+        return made.error->message;
+    PictureCache cache;
+    PageRenderer renderer(cache);
+    QTemporaryDir folder;
+    QFile file(folder.filePath(u"disc.pdf"_s));
+    if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
+        return u"printing on %1: no temporary file for the job (%2)"_s.arg(target.printer,
+                                                                           file.errorString());
+    const std::optional<Problem> failed = renderer.writePdf(
+        file, layoutOf(target), made.page, PageRenderer::MissingPicture::LeaveEmpty);
+    file.close();
+    if (failed)
+        return u"printing on %1: %2"_s.arg(target.printer, failed->reason);
+    return send(target, file.fileName(), made.page.title);
 }

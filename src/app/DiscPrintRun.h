@@ -12,6 +12,7 @@
 
 class PageRenderer;
 class QIODevice;
+class QPageLayout;
 
 // "print disc": where the disc page goes and with which options. A printer is asked what it
 // offers for discs (its PPD, else what it reports over IPP) before any picture is read, and
@@ -38,6 +39,17 @@ public:
     // alignment: the disc alignment, sent without the tray's correction.
     [[nodiscard]] static QString prepare(const PrintRequest &request, Target &target,
                                          bool alignment = false);
+    // The same for a printer by name (empty: the default one), the ring as set.
+    [[nodiscard]] static QString prepareFor(const QString &printer, Target &target,
+                                            bool alignment = false);
+    // The window's "Print on Disc": the document as planned, on the printer by name with the
+    // ring kept in orlenby.ini. Empty, or the one sentence of why not; noTray says whether
+    // it was for want of a tray (the label sheet is then the way).
+    [[nodiscard]] static QString printDocument(const QString &printer,
+                                               const PrintPlan::Request &planned,
+                                               bool *noTray = nullptr);
+    // The disc page's page layout: square, the page's own size, no margins.
+    [[nodiscard]] static QPageLayout layoutOf(const Target &target);
     // The job's page: the label's design as planned, or (alignment) the disc alignment's
     // crosses and rings, never corrected, so that what is measured is the tray's own offset.
     [[nodiscard]] static PrintJobs::Result page(const Target &target,

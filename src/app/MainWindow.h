@@ -107,6 +107,9 @@ private:
     // (asked only when ask is true).
     bool shutDown(bool ask = true);
     // Tells the user what a command could not write, if it failed.
+    // Print on Disc: to the printer in force, or why not (a printer without a tray is
+    // offered the label sheet).
+    void printOnDisc();
     void tell(const CommandResult &result, const QString &what);
     // The same for a setting the program remembers between starts: the document keeps it for
     // this run whatever the file says, so each file that cannot be written is told of once.
