@@ -17,6 +17,7 @@
 //     [label]             LabelSettings: shape, hole, bleed, cut and fold lines
 //     [fill]              PictureFill: stretch, fit or crop for each pane
 //     [fine]              FinePositions: the fraction of a millimetre a preset set
+//     [disc]              DiscSettings: the printable disc's ring and margin
 //
 // Earlier versions kept these in settings.ini, label.ini, fill.ini and finepos.ini. When
 // orlenby.ini is not there yet, it is made once from whichever of those exist, read as they
