@@ -105,6 +105,7 @@ private Q_SLOTS:
     void inkInsideTheRing();
     void throughTheDriver_data();
     void throughTheDriver();
+    void preview();
     void settingsKept();
     void commandLine_data();
     void commandLine();
@@ -425,6 +426,35 @@ void TestDiscPrint::throughTheDriver()
     QVERIFY2(std::abs((left + right) / 2 - centreX) <= 0.1, qPrintable(QString::number(left)));
     QVERIFY2(std::abs((top + bottom) / 2 - centreY) <= 0.1, qPrintable(QString::number(top)));
     QVERIFY(right - left > disc.inkOuter() - 0.2);
+}
+
+// The disc on its tray, the page as it prints, the ring and the hole as guides.
+void TestDiscPrint::preview()
+{
+    TestFolder folder(false);
+    PrintJobs::Pictures pictures;
+    pictures.label = blackPicture(folder);
+    const DiscSettings disc; // 116 mm ring from 43 mm, 0.5 mm margin
+    const double side = DiscPrinter::cd5InchPoints * 25.4 / 72;
+    const PrintJobs::Result page =
+        DiscPage::make(PrintFields::defaults(), pictures, LabelSettings(), CoverText(), disc, side);
+    PictureCache cache;
+    constexpr int perMm = 4;
+    const QImage image = DiscPage::preview(page.page, disc, side, cache, perMm);
+    // The view is the disc and 5 mm of tray around it, the disc at its centre.
+    QCOMPARE(image.size(), QSize(130 * perMm, 130 * perMm));
+    const auto at = [&](double dx, double dy) {
+        return image.pixelColor(qRound((65 + dx) * perMm), qRound((65 + dy) * perMm));
+    };
+    const QColor tray(0x40, 0x40, 0x44), disc0(0xf4, 0xf4, 0xf0);
+    QCOMPARE(at(-63, 0), tray);         // beyond the disc's edge
+    QCOMPARE(at(0, 59.5), disc0);       // the disc, outside the ring
+    QCOMPARE(at(0, 40).lightness(), 0); // the page's ink in the ring
+    QCOMPARE(at(0, 21), disc0);         // between the ring and the hole
+    QCOMPARE(at(0, 0), tray);           // the hole
+    // The ring's outer and inner guides, in blue.
+    for (const QColor &guide : {at(58, 0), at(-21.5, 0)})
+        QVERIFY(guide.blue() > 0xc0 && guide.red() < 0x80);
 }
 
 void TestDiscPrint::settingsKept()

@@ -152,19 +152,24 @@ QString DiscPrintRun::send(const Target &target, const QString &pdf, const QStri
     return {};
 }
 
-QString DiscPrintRun::printDocument(const QString &printer, const PrintPlan::Request &planned,
-                                    bool *noTray)
+QString DiscPrintRun::prepareDocument(const QString &printer, const PrintPlan::Request &planned,
+                                      Target &target, PageDescription &page, bool *noTray)
 {
-    Target target;
     target.disc = DiscSettings::inForce();
     const QString problem = prepareFor(printer, target, false);
     if (noTray)
         *noTray = !target.printer.isEmpty() && !target.offered.hasTray();
     if (!problem.isEmpty())
         return problem;
-    const PrintJobs::Result made = page(target, planned);
+    const PrintJobs::Result made = DiscPrintRun::page(target, planned);
     if (!made.ok())
         return made.error->message;
+    page = made.page;
+    return {};
+}
+
+QString DiscPrintRun::sendPage(const Target &target, const PageDescription &page)
+{
     PictureCache cache;
     PageRenderer renderer(cache);
     QTemporaryDir folder;
@@ -172,10 +177,11 @@ QString DiscPrintRun::printDocument(const QString &printer, const PrintPlan::Req
     if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
         return u"printing on %1: no temporary file for the job (%2)"_s.arg(target.printer,
                                                                            file.errorString());
-    const std::optional<Problem> failed = renderer.writePdf(
-        file, layoutOf(target), made.page, PageRenderer::MissingPicture::LeaveEmpty);
+    // The window prints a picture it cannot read as an empty place, as its other jobs do.
+    const std::optional<Problem> failed =
+        renderer.writePdf(file, layoutOf(target), page, PageRenderer::MissingPicture::LeaveEmpty);
     file.close();
     if (failed)
         return u"printing on %1: %2"_s.arg(target.printer, failed->reason);
-    return send(target, file.fileName(), made.page.title);
+    return send(target, file.fileName(), page.title);
 }

@@ -42,12 +42,14 @@ public:
     // The same for a printer by name (empty: the default one), the ring as set.
     [[nodiscard]] static QString prepareFor(const QString &printer, Target &target,
                                             bool alignment = false);
-    // The window's "Print on Disc": the document as planned, on the printer by name with the
-    // ring kept in orlenby.ini. Empty, or the one sentence of why not; noTray says whether
-    // it was for want of a tray (the label sheet is then the way).
-    [[nodiscard]] static QString printDocument(const QString &printer,
-                                               const PrintPlan::Request &planned,
-                                               bool *noTray = nullptr);
+    // The window's "Print on Disc": the target for the printer by name with the ring kept in
+    // orlenby.ini, and the document's page for it. Empty, or the one sentence of why not;
+    // noTray says whether it was for want of a tray (the label sheet is then the way).
+    [[nodiscard]] static QString prepareDocument(const QString &printer,
+                                                 const PrintPlan::Request &planned, Target &target,
+                                                 PageDescription &page, bool *noTray = nullptr);
+    // That page sent to the target's printer; empty, or why not.
+    [[nodiscard]] static QString sendPage(const Target &target, const PageDescription &page);
     // The disc page's page layout: square, the page's own size, no margins.
     [[nodiscard]] static QPageLayout layoutOf(const Target &target);
     // The job's page: the label's design as planned, or (alignment) the disc alignment's

@@ -1,6 +1,9 @@
 #include "app/MainWindow.h"
 
 #include "app/DiscPrintRun.h"
+#include "model/page/DiscPage.h"
+#include "model/pictures/PictureCache.h"
+#include "widgets/DiscPreviewDialog.h"
 
 #include <QPrinter>
 
@@ -621,9 +624,25 @@ void MainWindow::printOnDisc()
     planned.label = mDocument->label();
     planned.text = mDocument->coverText();
     bool noTray = false;
-    const QString problem = DiscPrintRun::printDocument(printer, planned, &noTray);
-    if (problem.isEmpty())
-        return;
+    DiscPrintRun::Target target;
+    PageDescription page;
+    QString problem = DiscPrintRun::prepareDocument(printer, planned, target, page, &noTray);
+    if (problem.isEmpty()) {
+        PictureCache cache;
+        const QString what =
+            u"On printer %1, tray %2: a ring %3 to %4 mm across, ink stopping %5 mm inside it."_s
+                .arg(DisplayText::of(target.printer), DisplayText::of(target.offered.tray),
+                     QString::number(target.disc.inner),
+                     QString::number(target.disc.outerDiameter()),
+                     QString::number(target.disc.margin));
+        DiscPreviewDialog preview(
+            DiscPage::preview(page, target.disc, target.sideMillimetres(), cache), what, this);
+        if (!mDiscShow(preview))
+            return;
+        problem = DiscPrintRun::sendPage(target, page);
+        if (problem.isEmpty())
+            return;
+    }
     const QString title = QString::fromLatin1(BuildInfo::applicationTitle);
     if (!noTray) {
         mPlatform.messages->inform(this, DisplayText::of(problem), title,

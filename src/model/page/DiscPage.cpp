@@ -1,5 +1,9 @@
 #include "model/page/DiscPage.h"
 
+#include "model/page/PageRenderer.h"
+
+#include <QPainter>
+
 #include <cmath>
 
 QRectF DiscPage::circle(double side, double diameter, QPointF shift)
@@ -38,15 +42,41 @@ PrintJobs::Result DiscPage::make(const PrintFields &fields, const PrintJobs::Pic
     return result;
 }
 
-void DiscPage::addGuides(PageDescription &page, const DiscSettings &disc, double side)
+QImage DiscPage::preview(const PageDescription &page, const DiscSettings &disc, double side,
+                         PictureCache &cache, int perMm)
 {
-    // Outside the ring's clip they would not show: the guides go on a page of their own.
-    for (const double d : {disc.mini ? 80.0 : 120.0, disc.outerDiameter(), disc.inner, 15.0}) {
-        PageDescription::Item guide;
-        guide.kind = PageDescription::Item::Kind::CutCircle;
-        guide.mm = circle(side, d);
-        page.items.append(guide);
-    }
+    // The tray shows a little beyond the disc page, the whole disc on it.
+    const double discSize = disc.mini ? 80.0 : 120.0;
+    const double view = std::max(side, discSize) + 10;
+    const double inset = (view - side) / 2;
+    QImage image(qRound(view * perMm), qRound(view * perMm), QImage::Format_RGB32);
+    image.setDotsPerMeterX(perMm * 1000);
+    image.setDotsPerMeterY(perMm * 1000);
+    image.fill(QColor(0x40, 0x40, 0x44)); // the tray
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(perMm, perMm);
+    painter.translate(inset, inset);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xf4, 0xf4, 0xf0)); // a white printable disc
+    painter.drawEllipse(circle(side, discSize));
+    painter.setBrush(QColor(0x40, 0x40, 0x44)); // the hole, the tray showing through
+    painter.drawEllipse(circle(side, 15));
+    painter.resetTransform();
+    painter.translate(inset * perMm, inset * perMm);
+    PageRenderer(cache).paint(painter, page);
+    painter.resetTransform();
+    painter.scale(perMm, perMm);
+    painter.translate(inset, inset);
+    painter.setBrush(Qt::NoBrush);
+    QPen guide(QColor(0x20, 0x90, 0xff), 0.3);
+    painter.setPen(guide);
+    for (const double d : {disc.outerDiameter(), disc.inner})
+        painter.drawEllipse(circle(side, d));
+    painter.setPen(QPen(QColor(0x90, 0x90, 0x90), 0.3));
+    painter.drawEllipse(circle(side, discSize));
+    painter.drawEllipse(circle(side, 15));
+    return image;
 }
 
 PageDescription DiscPage::alignment(const DiscSettings &disc, double side)

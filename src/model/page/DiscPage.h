@@ -3,7 +3,10 @@
 #include "model/page/PrintJobs.h"
 #include "model/settings/DiscSettings.h"
 
+#include <QImage>
 #include <QPointF>
+
+class PictureCache;
 
 // The "Print on Disc" page: the disc label's design (picture, fill, words) drawn by the label
 // job itself, laid on the driver's square disc page with the disc's centre at the page's
@@ -24,6 +27,9 @@ public:
     // off a printed disc, the gap between the disc's edge and the outermost ring on each side tells
     // how far the print landed off centre.
     [[nodiscard]] static PageDescription alignment(const DiscSettings &disc, double side);
-    // The disc's outline, ring and hub as guides that are not printed (the preview's).
-    static void addGuides(PageDescription &page, const DiscSettings &disc, double side);
+    // The page as the preview shows it, perMm pixels to the millimetre: the tray around the
+    // disc, the disc, the page as it prints, then the guides that do not print: the disc's
+    // edge, the printable ring's two edges and the hole.
+    [[nodiscard]] static QImage preview(const PageDescription &page, const DiscSettings &disc,
+                                        double side, PictureCache &cache, int perMm = 4);
 };
