@@ -2,8 +2,10 @@
 // descriptions, the disc page's ink kept inside the ring, the page through the driver's filter
 // chain with no printer attached, and the command line's answers.
 #include "TestFolder.h"
+#include "app/AlignCommandLine.h"
 #include "app/PrintCommandLine.h"
 #include "app/PrintRun.h"
+#include "model/alignment/AlignmentStore.h"
 #include "model/page/DiscPage.h"
 #include "model/page/DiscPrinter.h"
 #include "model/page/PageRenderer.h"
@@ -107,6 +109,9 @@ private Q_SLOTS:
     void throughTheDriver();
     void preview();
     void settingsKept();
+    void trayAlignment();
+    void alignArguments_data();
+    void alignArguments();
     void commandLine_data();
     void commandLine();
 
@@ -474,6 +479,60 @@ void TestDiscPrint::settingsKept()
     // A ring that cannot be is not taken: the defaults print instead.
     folder.write(u"orlenby.ini"_s, "[disc]\nouter=300\ninner=10\nmargin=5\n");
     QCOMPARE(DiscSettings::load(ini), DiscSettings());
+}
+
+// A tray's offset is kept beside the printer's paper alignment, each in a group of its own.
+void TestDiscPrint::trayAlignment()
+{
+    TestFolder folder;
+    AlignmentStore store;
+    const AlignmentStore::Entry paper{{21, 19, 191, 278}, {210, 297}, QDate(2026, 12, 1)};
+    QCOMPARE(store.save(u"Photo R300"_s, paper), QString());
+    const AlignCommandLine::Outcome saved =
+        AlignCommandLine::alignDisc(u"Photo R300"_s, u"CD"_s, u"1.5,-0.8"_s, false);
+    QCOMPARE(saved.status, 0);
+    QCOMPARE(saved.output,
+             u"Photo R300, tray CD: discs print moved -1.50 mm right, 0.80 mm down\n"_s);
+    QCOMPARE(store.discMeasured(u"Photo R300"_s, u"CD"_s), QPointF(1.5, -0.8));
+    QCOMPARE(store.discMeasured(u"Photo R300"_s, u"Other"_s), std::nullopt);
+    QCOMPARE(store.entry(u"Photo R300"_s), paper);
+    QVERIFY(folder.read(u"alignment.ini"_s).contains("[disc:Photo%20R300:CD]\nmeasured=1.5,-0.8"));
+    // Forgetting the tray's leaves the paper's.
+    QCOMPARE(AlignCommandLine::alignDisc(u"Photo R300"_s, u"CD"_s, std::nullopt, true).output,
+             u"Photo R300, tray CD: no correction\n"_s);
+    QCOMPARE(store.discMeasured(u"Photo R300"_s, u"CD"_s), std::nullopt);
+    QCOMPARE(store.entry(u"Photo R300"_s), paper);
+}
+
+void TestDiscPrint::alignArguments_data()
+{
+    QTest::addColumn<QString>("arguments");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("offset") << u"--printer P --disc --measured 1.5,-2"_s << QString();
+    QTest::newRow("one number")
+        << u"--printer P --disc --measured 1.5"_s
+        << u"--measured 1.5: with --disc, two numbers DX,DY in millimetres from -40 to 40 (right "
+           "and down positive, \".\" as the decimal point)"_s;
+    QTest::newRow("too far") << u"--printer P --disc --measured 41,0"_s
+                             << u"--measured 41,0: with --disc, two numbers DX,DY in millimetres "
+                                "from -40 to 40 (right and down positive, \".\" as the decimal "
+                                "point)"_s;
+    QTest::newRow("reset too") << u"--printer P --disc --measured 1,1 --reset"_s
+                               << u"--measured and --reset cannot go together"_s;
+    QTest::newRow("photo") << u"--printer P --disc --photo x.jpg"_s
+                           << u"--photo reads the paper sheet; it cannot go with --disc"_s;
+}
+
+void TestDiscPrint::alignArguments()
+{
+    QFETCH(QString, arguments);
+    QFETCH(QString, error);
+    QByteArrayList words;
+    for (const QString &w : arguments.split(u' '))
+        words << w.toUtf8();
+    const AlignCommandLine::Parsed parsed = AlignCommandLine::parse(words);
+    QCOMPARE(parsed.error, error);
+    QVERIFY(parsed.disc);
 }
 
 void TestDiscPrint::commandLine_data()
