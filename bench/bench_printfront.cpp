@@ -119,9 +119,9 @@ bool writePhoneWorkingCopy(const QString &path, QSize size)
 int printOnce(const QString &folder, const QString &pdf)
 {
     ProgramFolder::setPath(folder);
-    const PrintJobs::Result job =
-        PrintJobs::page(PrintJobs::Job::Front, PrintFields::defaults(),
-                        PrintJobs::Pictures::workingCopies(), PageOrientation::Portrait);
+    const PrintJobs::Result job = PrintJobs::page(PrintJobs::Job::Front, PrintFields::defaults(),
+                                                  PrintJobs::Pictures::workingCopies(PictureFill()),
+                                                  PageOrientation::Portrait);
     PictureCache cache;
     return PageRenderer(cache).writePdf(pdf, QPageSize(QPageSize::A4), job.page, kPdfDpi).isEmpty()
                ? 0
@@ -156,9 +156,9 @@ int main(int argc, char **argv)
 
     const QSize photoSize(6000, 4000);
     photo(photoSize.width(), photoSize.height()).save(ProgramFolder::file(u"tmp1"_s), "BMP");
-    const PrintJobs::Result job =
-        PrintJobs::page(PrintJobs::Job::Front, PrintFields::defaults(),
-                        PrintJobs::Pictures::workingCopies(), PageOrientation::Portrait);
+    const PrintJobs::Result job = PrintJobs::page(PrintJobs::Job::Front, PrintFields::defaults(),
+                                                  PrintJobs::Pictures::workingCopies(PictureFill()),
+                                                  PageOrientation::Portrait);
     const QString scaledPdf = folder.filePath(u"scaled.pdf"_s);
     const QString plainPdf = folder.filePath(u"plain.pdf"_s);
 

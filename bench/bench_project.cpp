@@ -62,12 +62,14 @@ int main(int argc, char **argv)
     const QString photos = dir.filePath(u"photos"_s);
     QDir().mkpath(photos);
     std::printf("making three 24-megapixel JPEGs...\n");
-    Project project{Document().content(), {}};
+    Project project = Document().content();
+    QStringList pictures;
     qint64 bytes = 0;
     for (int pane = 0; pane < 3; ++pane) {
-        project.pictures[std::size_t(pane)] =
-            makePhoto(QDir(photos).filePath(u"photo%1.jpg"_s.arg(pane)), 1000 + pane);
-        bytes += QFileInfo(project.pictures[std::size_t(pane)]).size();
+        QString &origin = project.parts[pane].picture.origin;
+        origin = makePhoto(QDir(photos).filePath(u"photo%1.jpg"_s.arg(pane)), 1000 + pane);
+        pictures << origin;
+        bytes += QFileInfo(origin).size();
     }
     std::printf("pictures: %.1f MB together\n", double(bytes) / 1e6);
 
@@ -75,8 +77,7 @@ int main(int argc, char **argv)
     QDir().mkpath(copies);
     const double cp = timed([&] {
         QProcess process;
-        process.start(u"cp"_s, QStringList(project.pictures.begin(), project.pictures.end())
-                                   << copies);
+        process.start(u"cp"_s, QStringList(pictures) << copies);
         process.waitForFinished(-1);
     });
 
@@ -93,8 +94,7 @@ int main(int argc, char **argv)
     });
     const double sync = timed([&] {
         QProcess process;
-        process.start(u"cp"_s, QStringList(project.pictures.begin(), project.pictures.end())
-                                   << copies);
+        process.start(u"cp"_s, QStringList(pictures) << copies);
         process.waitForFinished(-1);
         QProcess::execute(u"sync"_s, {u"-d"_s, QDir(copies).filePath(u"photo0.jpg"_s),
                                       QDir(copies).filePath(u"photo1.jpg"_s),

@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (std::size_t pane = 0; inPlace.ok() && pane < pictures.size(); ++pane) {
             if (inPlace.entries[pane].isEmpty())
                 continue;
-            QFile unpacked(opened.project.pictures[pane]);
+            QFile unpacked(opened.project.parts.at(qsizetype(pane)).picture.origin);
             if (!unpacked.open(QIODevice::ReadOnly) || unpacked.readAll() != pictures[pane].data())
                 __builtin_trap();
         }
@@ -53,9 +53,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 __builtin_trap();
             return reopened.project;
         };
+        // The document, whatever the pictures' files were found to be.
+        const auto document = [](Project project) {
+            for (Document::PartContent &part : project.parts)
+                part.picture.origin.clear();
+            return project;
+        };
         if (const std::optional<Project> first = cycle(opened.project))
             if (const std::optional<Project> second = cycle(*first))
-                if (!(second->content == first->content))
+                if (!(document(*second) == document(*first)))
                     __builtin_trap();
     }
     return 0;

@@ -11,6 +11,7 @@
 #include "model/settings/ColourValue.h"
 #include "model/settings/IniFile.h"
 #include "model/settings/RememberedSettings.h"
+#include "model/settings/SettingsGroup.h"
 #include "model/text/CoverText.h"
 
 #include <QFile>
@@ -22,9 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QString source = QStringLiteral("fuzz.ini");
 
     // The files of earlier versions, read once to make orlenby.ini.
-    (void)LabelSettings::parse(text, source);
-    (void)PictureFill::parse(text, source);
-    (void)FinePositions::parse(text, source);
+    const IniFile earlier = IniFile::parse(text, source);
+    (void)LabelSettings::settings().readAnywhere(earlier);
+    (void)PictureFill::settings().readAnywhere(earlier);
+    (void)FinePositions::settings().readAnywhere(earlier);
     QString why;
     (void)RememberedSettings::parse(text, &why);
 
@@ -32,11 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     IniFile ini = IniFile::parse(text, source);
     const RememberedSettings::Values remembered = RememberedSettings::fromIni(ini);
     RememberedSettings::store(ini, remembered);
-    LabelSettings::fromIni(ini).store(ini);
-    PictureFill::fromIni(ini).store(ini);
-    FinePositions::fromIni(ini).store(ini);
-    CoverText::fromIni(ini).store(ini);
-    (void)CoverText::fromIni(IniFile::parse(ini.toText(), source));
+    const auto again = [&ini](const auto &group) { group.write(group.read(ini), ini); };
+    again(LabelSettings::settings());
+    again(PictureFill::settings());
+    again(FinePositions::settings());
+    again(CoverText::settings());
+    (void)CoverText::settings().read(IniFile::parse(ini.toText(), source));
     (void)RememberedSettings::fromIni(IniFile::parse(ini.toText(), source));
     (void)ColourValue::fromText(LocalText::decode(text.left(64)));
 

@@ -1,6 +1,7 @@
 // Disc images come from anywhere, and libcdio parses them as it reads a CD: the input's first
-// byte chooses a cdrdao .toc or a cue sheet, the rest is its text. Both find a .bin of silence
-// beside them, named as a .toc usually names it and as libcdio looks for a cue sheet's.
+// byte chooses a Nero .nrg ('N'), a cue sheet (odd) or a cdrdao .toc, the rest is the file. Both
+// find a .bin of silence beside them, named as a .toc usually names it and as libcdio looks for a
+// cue sheet's.
 #include "FuzzInput.h"
 
 #include "model/tracks/CdReader.h"
@@ -33,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)silence;
     if (size == 0)
         return 0;
-    const QString image = folder + (data[0] & 1 ? u"/image.cue"_s : u"/image.toc"_s);
+    const QString image = folder + (data[0] == 'N' ? u"/image.nrg"_s
+                                    : data[0] & 1  ? u"/image.cue"_s
+                                                   : u"/image.toc"_s);
     writeFile(image, fuzzinput::bytes(data + 1, size - 1));
     const TrackSource::Result result = CdReader::read(image);
     (void)result.list.totalLength();

@@ -10,7 +10,7 @@ packages=(g++ cmake ninja-build pkg-config libgl-dev qt6-base-dev qt6-tools-dev 
 if [ "${1:-}" = test ]; then
   packages+=(xvfb xauth xdotool imagemagick cups printer-driver-cups-pdf libjpeg-turbo-progs
     mupdf-tools poppler-utils ghostscript desktop-file-utils appstream clang-format dpkg-dev file
-    libheif-examples clang libclang-rt-14-dev ccache sox flac lame vorbis-tools opus-tools
+    libheif-examples clang libclang-rt-14-dev ccache sox flac lame vorbis-tools opus-tools speex
     id3v2 fonts-dejavu-core fonts-wqy-microhei python3-mutagen shared-mime-info xdg-utils
     libfile-mimeinfo-perl libgdk-pixbuf2.0-bin printer-driver-gutenprint libcups2-dev)
 fi

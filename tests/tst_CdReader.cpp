@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <discid/discid.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -53,6 +54,36 @@ QString discId(const QString &toc)
     return id;
 }
 
+QByteArray be(quint64 value, int bytes)
+{
+    QByteArray out(bytes, '\0');
+    for (int i = bytes - 1; i >= 0; --i, value >>= 8)
+        out[i] = char(value & 0xff);
+    return out;
+}
+
+// A Nero image of its footer alone, where libcdio reads the table: a CUEX chunk (the lead-in
+// at -150, then a track's pair of entries: its start and the next one's), a DAOX chunk, a
+// session, END! and the footer's magic pointing at the first chunk.
+QByteArray neroImage()
+{
+    const auto chunk = [](const QByteArray &id, const QByteArray &body) {
+        return id + be(quint64(body.size()), 4) + body;
+    };
+    QByteArray cuex;
+    for (const auto &[track, index, lsn] : {std::tuple{0, 0, -150}, std::tuple{1, 1, 0},
+                                            std::tuple{2, 1, 150}, std::tuple{0xaa, 1, 300}})
+        cuex +=
+            QByteArray(1, '\x01') + char(track) + char(index) + '\0' + be(quint32(qint32(lsn)), 4);
+    QByteArray dao = QByteArray(14, '\0') + QByteArray("\0\x01\x02", 3);
+    for (const auto &[start, end] : {std::pair{0, 150}, std::pair{150, 300}})
+        dao += QByteArray(12, '\0') + be(2352, 4) + QByteArray(4, '\0') + be(start * 2352, 8) +
+               be(start * 2352, 8) + be(end * 2352, 8);
+    const QByteArray footer = chunk("CUEX", cuex) + chunk("DAOX", be(dao.size() + 4, 4) + dao) +
+                              chunk("SINF", be(2, 4)) + chunk("END!", {});
+    return footer + "NER5" + be(0, 8);
+}
+
 } // namespace
 
 class TestCdReader : public QObject
@@ -64,6 +95,9 @@ private Q_SLOTS:
     void images();
     void problems_data();
     void problems();
+    void impossibleDiscs_data();
+    void impossibleDiscs();
+    void fuzzFindings();
     void enhancedCd_data();
     void enhancedCd();
     void cdText_data();
@@ -157,6 +191,8 @@ void TestCdReader::images_data()
                       "  TRACK 03 MODE1/2352\n"
                       "    INDEX 01 00:15:00\n")
         << u"Cue Album|Cue Band"_s << u"1 First| 8000\n2 Track 2| 7000"_s << u"1 2 1275 150 750"_s;
+    QTest::newRow("Nero image") << u"disc.nrg"_s << neroImage() << u"|"_s << u"1 Track 1| 2000"_s
+                                << u"1 1 450 300"_s;
 }
 
 void TestCdReader::images()
@@ -203,6 +239,29 @@ void TestCdReader::problems_data()
         << u"not a cdrdao .toc that libcdio reads, or a file it names is missing"_s;
     QTest::newRow("data only") << u"data.toc"_s << u"not an audio CD: it holds data tracks only"_s;
     QTest::newRow("unreadable") << u"locked.toc"_s << u"cannot be opened: permission denied"_s;
+    // libcdio 2.1 divides by such a track's sector size, which it leaves at 0.
+    QTest::newRow("a MODE2_FORM1 track beside an empty .bin")
+        << u"mode2.toc"_s
+        << u"track 1 is a MODE2_FORM1 track, whose sector size libcdio cannot tell: not read"_s;
+    QTest::newRow("a MODE2 track after an audio track")
+        << u"audio-mode2.toc"_s
+        << u"track 2 is a MODE2 track, whose sector size libcdio cannot tell: not read"_s;
+    QTest::newRow("a Nero image whose chunk runs past its footer")
+        << u"long-chunk.nrg"_s
+        << u"a Nero image libcdio cannot read safely: a chunk runs past its footer"_s;
+    QTest::newRow("a Nero image with an empty CD-TEXT chunk")
+        << u"empty-cd-text.nrg"_s
+        << u"a Nero image libcdio cannot read safely: its CD-TEXT chunk is damaged"_s;
+    // Measured: libcdio reads such a track with tables it has not set up.
+    QTest::newRow("a cue sheet's track before any FILE line")
+        << u"early.cue"_s
+        << u"a cue sheet whose first track comes before any FILE line, which libcdio cannot "
+           "read safely"_s;
+    QTest::newRow("a file shorter than a Nero footer")
+        << u"short.toc"_s << u"too short to be a disc image"_s;
+    // libcdio takes the lead-out from the .bin's size, 5 seconds here.
+    QTest::newRow("a .bin shorter than its tracks")
+        << u"disc.cue"_s << u"track 2 starts at 900, not before the lead-out at 525"_s;
 }
 
 void TestCdReader::problems()
@@ -224,6 +283,28 @@ void TestCdReader::problems()
         write(path, "CD_DA\nTRACK AUDIO\nFILE \"elsewhere.bin\" 0 00:02:00\n");
     else if (name == u"data.toc")
         write(path, "CD_ROM\nTRACK MODE1\nFILE \"disc.bin\" 0 00:04:00\n");
+    else if (name == u"mode2.toc") {
+        write(dir.filePath(u"disc.bin"_s), {});
+        write(path, "CD_ROM_XA\nTRACK MODE2_FORM1\nDATAFILE \"disc.bin\"\n");
+    } else if (name == u"audio-mode2.toc")
+        write(path, "CD_DA\nTRACK AUDIO\nFILE \"disc.bin\" 0 00:02:00\n"
+                    "TRACK  MODE2 // data\nDATAFILE \"disc.bin\"\n");
+    else if (name == u"long-chunk.nrg") {
+        QByteArray image = neroImage();
+        image.replace(4, 4, be(4000, 4)); // CUEX's length
+        write(path, image);
+    } else if (name == u"empty-cd-text.nrg") {
+        QByteArray image = neroImage();
+        image.insert(image.indexOf("END!"), QByteArray("CDTX\0\0\0\0", 8));
+        write(path, image);
+    } else if (name == u"early.cue") {
+        write(dir.filePath(u"early.bin"_s), QByteArray(sectorBytes * 75, '\0'));
+        write(path, "TRACK 81 AUDIO\n  INDEX 01 00:00:00\nFILE \"early.bin\" BINARY\n");
+    } else if (name == u"short.toc")
+        write(path, "CD_DA\n");
+    else if (name == u"disc.cue")
+        write(path, "FILE \"disc.bin\" BINARY\n  TRACK 01 AUDIO\n    INDEX 01 00:00:00\n"
+                    "  TRACK 02 AUDIO\n    INDEX 01 00:10:00\n");
     else if (name == u"locked.toc") {
         write(path, "CD_DA\nTRACK AUDIO\nFILE \"disc.bin\" 0 00:02:00\n");
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
@@ -236,6 +317,73 @@ void TestCdReader::problems()
     QCOMPARE(result.problem->subject, u"cd:"_s + path);
     QCOMPARE(result.problem->reason, reason);
     QVERIFY(result.list.isEmpty());
+}
+
+void TestCdReader::impossibleDiscs_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<QList<qint64>>("starts"); // negative: a data track
+    QTest::addColumn<qint64>("leadOut");
+    QTest::addColumn<QString>("reason");
+
+    // As libcdio has read some images.
+    QTest::newRow("first track at 0")
+        << 1 << QList<qint64>{0, 7500} << qint64(15000)
+        << u"track 1 starts at 0, inside the lead-in: a disc's first track starts at 150 or "
+           "later"_s;
+    QTest::newRow("lead-out before the last track")
+        << 1 << QList<qint64>{150, 7650} << qint64(5000)
+        << u"track 2 starts at 7650, not before the lead-out at 5000"_s;
+    QTest::newRow("a data track before the audio it ends")
+        << 1 << QList<qint64>{150, -100} << qint64(15000)
+        << u"track 1 starts at 150, not before the lead-out at 100"_s;
+    QTest::newRow("track numbers past 99")
+        << 99 << QList<qint64>{150, 7650} << qint64(15000)
+        << u"tracks 99 to 100: track numbers run from 1 to 99, first to last"_s;
+}
+
+void TestCdReader::impossibleDiscs()
+{
+    QFETCH(int, first);
+    QFETCH(QList<qint64>, starts);
+    QFETCH(qint64, leadOut);
+    QFETCH(QString, reason);
+    CdReader::Disc disc;
+    disc.first = first;
+    for (const qint64 start : starts)
+        disc.tracks.append({qAbs(start), start >= 0, {}, {}});
+    disc.leadOut = leadOut;
+    const TrackSource::Result result = CdReader::fromDisc(disc);
+    QVERIFY(result.problem);
+    QCOMPARE(result.problem->reason, reason);
+    QVERIFY(result.list.discId.isEmpty());
+}
+
+// Every input that made the fuzz target fail, as that target writes it: its first byte chooses
+// a Nero image, a cue sheet or a .toc, beside an empty .bin. Each gives a problem or a list, never
+// a crash.
+void TestCdReader::fuzzFindings()
+{
+    const QDir findings(qEnvironmentVariable("ORLENBY_SOURCE_DIR") +
+                        u"/fuzz/regressions/track_cd"_s);
+    const QFileInfoList inputs = findings.entryInfoList(QDir::Files);
+    if (inputs.isEmpty())
+        QSKIP("no fuzz findings here (ORLENBY_SOURCE_DIR unset?)");
+    for (const QFileInfo &input : inputs) {
+        QFile file(input.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(!bytes.isEmpty());
+        QTemporaryDir dir;
+        write(dir.filePath(u"disc.bin"_s), {});
+        write(dir.filePath(u"image.bin"_s), {});
+        const QString image = dir.filePath(bytes[0] == 'N' ? u"image.nrg"_s
+                                           : bytes[0] & 1  ? u"image.cue"_s
+                                                           : u"image.toc"_s);
+        write(image, bytes.mid(1));
+        const TrackSource::Result result = TrackSource::read(u"cd:"_s + image);
+        QVERIFY2(result.problem, qPrintable(input.fileName()));
+    }
 }
 
 void TestCdReader::enhancedCd_data()

@@ -6,7 +6,9 @@
 #include "model/page/PageOrientation.h"
 #include "model/page/PrintJobs.h"
 #include "model/page/TextItems.h"
+#include "model/project/ProjectJson.h"
 #include "model/settings/IniFile.h"
+#include "model/settings/SettingsStore.h"
 #include "model/text/CoverText.h"
 
 #include <QSignalSpy>
@@ -44,7 +46,7 @@ CoverText everySetting()
 
 IniFile roundTrip(const CoverText &text, IniFile file = IniFile(u"test"_s))
 {
-    text.store(file);
+    CoverText::settings().write(text, file);
     return IniFile::parse(file.toText(), u"orlenby.ini"_s);
 }
 
@@ -66,12 +68,59 @@ private Q_SLOTS:
     void readsBackWhatItWrites()
     {
         const CoverText t = everySetting();
-        QCOMPARE(CoverText::fromIni(roundTrip(t)), t);
+        QCOMPARE(CoverText::settings().read(roundTrip(t)), t);
         // Written again over itself, nothing is left of the longer version.
         CoverText shorter = t;
         shorter.parts[1].removeLast();
         shorter.parts[0].clear();
-        QCOMPARE(CoverText::fromIni(roundTrip(shorter, roundTrip(t))), shorter);
+        QCOMPARE(CoverText::settings().read(roundTrip(shorter, roundTrip(t))), shorter);
+    }
+
+    // Words come back exactly as typed, line breaks of either kind included, as a project
+    // keeps them; what files of earlier versions hold reads as it did.
+    void wordsAsTyped_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::newRow("carriage return") << u"Blue\rTrain"_s;
+        QTest::newRow("CR LF") << u"Blue\r\nTrain"_s;
+        QTest::newRow("backslashes") << u"C:\\music\\r\\n"_s;
+        QTest::newRow("ends in a backslash") << u"Blue\\"_s;
+    }
+    void wordsAsTyped()
+    {
+        QFETCH(QString, words);
+        CoverText t = everySetting();
+        t.title = words;
+        t.parts[0][0].words = TextBlock::Words::Own;
+        t.parts[0][0].text = words;
+        QTemporaryDir dir;
+        const SettingsStore store(dir.filePath(u"orlenby.ini"_s));
+        QVERIFY(store.write(t).ok);
+        QCOMPARE(store.read<CoverText>(), t);
+        Document::Content content;
+        content.text = t;
+        QStringList notes;
+        QCOMPARE(ProjectJson::fromJson(ProjectJson::toJson(content), notes).text,
+                 store.read<CoverText>());
+    }
+
+    void earlierWordsReadAsBefore_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("plain") << "Blue Train"_ba << u"Blue Train"_s;
+        QTest::newRow("line feed") << "Blue\\nTrain"_ba << u"Blue\nTrain"_s;
+        QTest::newRow("backslash") << "A \\\\ B"_ba << u"A \\ B"_s;
+        QTest::newRow("a backslash before another letter") << "\\x"_ba << u"x"_s;
+        QTest::newRow("a backslash at the end") << "Blue\\"_ba << u"Blue\\"_s;
+    }
+    void earlierWordsReadAsBefore()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, words);
+        const CoverText t = CoverText::settings().read(
+            IniFile::parse("[text]\ntitle=" + value + '\n', u"orlenby.ini"_s));
+        QCOMPARE(t.title, words);
     }
 
     void startsWithTheDefaults_data()
@@ -87,7 +136,7 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, ini);
         QFETCH(int, frontBlocks);
-        const CoverText t = CoverText::fromIni(IniFile::parse(ini, u"orlenby.ini"_s));
+        const CoverText t = CoverText::settings().read(IniFile::parse(ini, u"orlenby.ini"_s));
         QCOMPARE(t.parts[0].size(), frontBlocks);
         QCOMPARE(t.parts[1], CoverText::defaults().parts[1]);
         QCOMPARE(t.parts[2], CoverText::defaults().parts[2]);
@@ -111,7 +160,7 @@ private Q_SLOTS:
         QFETCH(QString, line);
         const QByteArray ini =
             "[text]\nfront.blocks=1\n[text.front.1]\nwords=own\ntext=Hi\n" + line.toUtf8() + '\n';
-        const CoverText t = CoverText::fromIni(IniFile::parse(ini, u"orlenby.ini"_s));
+        const CoverText t = CoverText::settings().read(IniFile::parse(ini, u"orlenby.ini"_s));
         QCOMPARE(t.parts[0].size(), 1);
         TextBlock expected;
         expected.text = u"Hi"_s;
@@ -127,8 +176,8 @@ private Q_SLOTS:
         file.write("[fill]\nfront=crop\n");
         file.close();
         const CoverText t = everySetting();
-        QVERIFY(t.save(path).ok);
-        QCOMPARE(CoverText::load(path), t);
+        QVERIFY(SettingsStore(path).write(t).ok);
+        QCOMPARE(SettingsStore(path).read<CoverText>(), t);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().contains("[fill]\nfront=crop\n"));
     }

@@ -157,7 +157,7 @@ void TestCoverThumbnail::fill()
     QFETCH(QRgb, right);
 
     Document::Content content = front(u"120"_s, u"120"_s);
-    content.fill.setMode(0, PictureFill::Mode(mode));
+    content.picture(CoverPart::Front).fill = PictureFill::Mode(mode);
     const QImage image = thumbnail(content, mHalves, 200);
     QVERIFY(!image.isNull());
     QVERIFY(near(at(image, 0.45, 0.03), top));

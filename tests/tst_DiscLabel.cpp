@@ -7,6 +7,7 @@
 #include "model/page/PageRenderer.h"
 #include "model/page/PrintJobs.h"
 #include "model/pictures/PictureCache.h"
+#include "model/settings/SettingsStore.h"
 #include "widgets/LabelSettingsDialog.h"
 
 #include "FakePlatform.h"
@@ -450,17 +451,18 @@ void TestDiscLabel::settingsFile()
     for (int i = 0; i < warnings; ++i)
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(u"label settings|neither \\[group\\]"_s));
-    QCOMPARE(LabelSettings::parse(text, u"label.ini"_s), expected);
+    QCOMPARE(LabelSettings::settings().readAnywhere(IniFile::parse(text, u"label.ini"_s)),
+             expected);
 }
 
 void TestDiscLabel::settingsRoundTrip()
 {
     TestFolder folder(false);
-    QCOMPARE(LabelSettings::inForce(), LabelSettings()); // no file: the defaults
+    QCOMPARE(SettingsStore().read<LabelSettings>(), LabelSettings()); // no file: the defaults
     LabelSettings s = disc(std::nullopt, 0.75, true);
     s.foldLines = true;
-    QVERIFY(s.save(LabelSettings::filePath()).ok);
-    QCOMPARE(LabelSettings::inForce(), s);
+    QVERIFY(SettingsStore().write(s).ok);
+    QCOMPARE(SettingsStore().read<LabelSettings>(), s);
     // The layout files are not touched.
     QVERIFY(!folder.exists(u"currentconfig.ini"_s));
 }
@@ -471,13 +473,13 @@ void TestDiscLabel::damagedSettingsFileGivesDefaults()
     folder.write(u"orlenby.ini"_s, QByteArray(100 * 1024, '\xff'));
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(u"orlenby\\.ini not read: larger than 64 KB"_s));
-    QCOMPARE(LabelSettings::inForce(), LabelSettings());
+    QCOMPARE(SettingsStore().read<LabelSettings>(), LabelSettings());
     // A folder where the file should be is refused, not read.
     QDir(folder.path()).remove(u"orlenby.ini"_s);
     QVERIFY(QDir(folder.path()).mkdir(u"orlenby.ini"_s));
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(u"orlenby\\.ini not read: is a folder"_s));
-    QCOMPARE(LabelSettings::inForce(), LabelSettings());
+    QCOMPARE(SettingsStore().read<LabelSettings>(), LabelSettings());
 }
 
 void TestDiscLabel::paneShowsTheCutLabel()

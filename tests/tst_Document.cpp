@@ -4,7 +4,9 @@
 #include "model/document/Document.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LayoutPresets.h"
+#include "model/document/PaneFiles.h"
 #include "model/page/PrintFields.h"
+#include "model/page/PrintJobs.h"
 
 #include <QPageSize>
 #include <QSignalSpy>
@@ -159,6 +161,11 @@ void TestDocument::changeSignals_data()
     QTest::newRow("the same label") << u"same label"_s << QStringList{};
     QTest::newRow("fill") << u"fill"_s << QStringList{u"Fill 2"_s};
     QTest::newRow("the same fill") << u"same fill"_s << QStringList{};
+    QTest::newRow("another picture") << u"picture"_s << QStringList{u"Picture 1"_s};
+    QTest::newRow("a picture turned") << u"turned"_s << QStringList{u"Picture 2"_s};
+    QTest::newRow("a picture's fill") << u"picture fill"_s << QStringList{u"Fill 0"_s};
+    // Where a picture is held is no choice of the user's: nothing to undo or show.
+    QTest::newRow("a picture held elsewhere") << u"held"_s << QStringList{};
     QTest::newRow("tracks") << u"tracks"_s << QStringList{u"Tracks -1"_s};
     QTest::newRow("the same tracks") << u"same tracks"_s << QStringList{};
     QTest::newRow("a preset") << u"preset"_s
@@ -192,6 +199,29 @@ void TestDocument::changeSignals()
         doc.setLabel(label);
     } else if (step == "fill"_L1 || step == "same fill"_L1) {
         doc.setFillMode(2, step == "fill"_L1 ? Mode::Crop : Mode::Stretch);
+    } else if (step == "picture"_L1) {
+        PartPicture picture = doc.picture(CoverPart::Back);
+        picture.origin = u"/photos/back.jpg"_s;
+        doc.setPicture(CoverPart::Back, picture);
+        QCOMPARE(doc.content().parts.at(1).picture.origin, picture.origin);
+        QCOMPARE(PrintJobs::Pictures::of(doc.content()).back, PaneFiles::workingCopy(1));
+    } else if (step == "turned"_L1) {
+        PartPicture picture = doc.picture(CoverPart::Label);
+        picture.quarterTurns = 1;
+        doc.setPicture(CoverPart::Label, picture);
+    } else if (step == "picture fill"_L1) {
+        PartPicture picture = doc.picture(CoverPart::Front);
+        picture.fill = Mode::Fit;
+        doc.setPicture(CoverPart::Front, picture);
+        QCOMPARE(doc.fillMode(0), Mode::Fit);
+    } else if (step == "held"_L1) {
+        PartPicture picture = doc.picture(CoverPart::Front);
+        picture.source = u"/somewhere/tmp1"_s;
+        picture.workingCopy = u"/somewhere/page.png"_s;
+        picture.kept = u"/somewhere/.undo/picture1"_s;
+        doc.setPicture(CoverPart::Front, picture);
+        QCOMPARE(doc.picture(CoverPart::Front).kept, picture.kept);
+        QCOMPARE(PrintJobs::Pictures::of(doc.content()).front, picture.workingCopy);
     } else if (step == "tracks"_L1 || step == "same tracks"_L1) {
         TrackList list;
         if (step == "tracks"_L1)

@@ -4,6 +4,7 @@
 #include "model/document/FinePositions.h"
 #include "model/document/LayoutPresets.h"
 #include "model/page/PrintJobs.h"
+#include "model/settings/SettingsStore.h"
 
 #include <QPageSize>
 #include <QtTest>
@@ -91,9 +92,9 @@ void TestFinePositions::presetsLandOnTheSheet()
 
     FinePositions stored;
     stored.take(applied);
-    QVERIFY(stored.save(FinePositions::filePath()).ok);
+    QVERIFY(SettingsStore().write(stored).ok);
     PrintFields fields{applied.fields};
-    fields.fine = FinePositions::inForce().remainders(fields.texts);
+    fields.fine = SettingsStore().read<FinePositions>().remainders(fields.texts);
 
     const PrintJobs::Pictures pictures{u"front"_s, u"back"_s, u"label"_s};
     const PrintJobs::Job job = preset.label   ? PrintJobs::Job::CdLabel
@@ -152,8 +153,8 @@ void TestFinePositions::fileRoundTrip()
     FinePositions fine;
     fine.entries[LayoutRecord::Xcoord] = FinePositions::Entry{u"42"_s, 0.4749999};
     fine.entries[LayoutRecord::Rw] = FinePositions::Entry{u"-3"_s, -0.25};
-    QVERIFY(fine.save(FinePositions::filePath()).ok);
-    QCOMPARE(FinePositions::inForce(), fine);
+    QVERIFY(SettingsStore().write(fine).ok);
+    QCOMPARE(SettingsStore().read<FinePositions>(), fine);
     // A later preset replaces only the fields it sets.
     PresetApplication later;
     later.fields = LayoutFields::defaults();
@@ -188,7 +189,8 @@ void TestFinePositions::damagedFile()
 {
     QFETCH(QByteArray, text);
     QFETCH(QString, kept);
-    const FinePositions fine = FinePositions::parse(text, u"test"_s);
+    const FinePositions fine =
+        FinePositions::settings().readAnywhere(IniFile::parse(text, u"test"_s));
     const auto &x = fine.entries[LayoutRecord::Xcoord];
     QCOMPARE(x ? u"%1 %2"_s.arg(x->value).arg(x->remainder) : QString(), kept);
     for (std::size_t i = 0; i < fine.entries.size(); ++i)

@@ -9,6 +9,7 @@
 #include "model/document/FinePositions.h"
 #include "model/document/LabelSettings.h"
 #include "model/page/DiscLabel.h"
+#include "model/settings/SettingsStore.h"
 #include "ui_frmMain.h"
 #include "widgets/PicturePane.h"
 #include "widgets/PreviewEngine.h"
@@ -226,11 +227,11 @@ void TestLabelWiring::presetFillsTheFields()
     QCOMPARE(fx.field("txtXcoord")->text(), u"47"_s);
     QCOMPARE(fx.field("txtYcoord")->text(), u"21"_s);
     QCOMPARE(fx.field("txtFx")->text(), u"15"_s); // not the preset's
-    const LabelSettings label = LabelSettings::inForce();
+    const LabelSettings label = SettingsStore().read<LabelSettings>();
     QVERIFY(label.isDisc());
     QCOMPARE(label.hole, std::optional<double>(41.0));
     const FinePositions::Remainders fine =
-        FinePositions::inForce().remainders(fx.window.layoutCommands().texts());
+        SettingsStore().read<FinePositions>().remainders(fx.window.layoutCommands().texts());
     QVERIFY(std::abs(fine[LayoutRecord::Xcoord] + 0.5) < 1e-9);
     QVERIFY(std::abs(fine[LayoutRecord::Ycoord] - 0.4) < 1e-9);
 
@@ -345,7 +346,7 @@ void TestLabelWiring::labelShapeFromMenuAndPane()
         fx.window.menuClicked("mnuOptions"_L1, 6);
     }
 
-    QVERIFY(LabelSettings::inForce().isDisc());
+    QVERIFY(SettingsStore().read<LabelSettings>().isDisc());
     QCOMPARE(qAlpha(fx.window.form().Image3->shownImage().pixel(1, 1)), 0);
 }
 
@@ -378,14 +379,14 @@ void TestLabelWiring::foldLinesFromMenuAndPane()
     };
 
     choose();
-    QVERIFY(LabelSettings::inForce().foldLines);
+    QVERIFY(SettingsStore().read<LabelSettings>().foldLines);
     QVERIFY(options->isChecked() && paneEntry()->isChecked());
-    QVERIFY(LabelSettings::inForce().isDisc());
-    QVERIFY(!LabelSettings::inForce().hole);
+    QVERIFY(SettingsStore().read<LabelSettings>().isDisc());
+    QVERIFY(!SettingsStore().read<LabelSettings>().hole);
     choose();
-    QVERIFY(!LabelSettings::inForce().foldLines);
+    QVERIFY(!SettingsStore().read<LabelSettings>().foldLines);
     QVERIFY(!options->isChecked() && !paneEntry()->isChecked());
-    QVERIFY(LabelSettings::inForce().isDisc());
+    QVERIFY(SettingsStore().read<LabelSettings>().isDisc());
     QVERIFY(fx.fake.messages.shown.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "model/page/CalibrationPage.h"
 #include "model/page/PageFit.h"
 #include "model/page/PaperMismatch.h"
+#include "model/settings/SettingsStore.h"
 
 #include <QImage>
 #include <QPageSize>
@@ -157,7 +158,8 @@ void TestPageFit::overruns()
     QFETCH(QByteArray, labelIni);
     QFETCH(QStringList, messages);
 
-    const LabelSettings label = LabelSettings::parse(labelIni, u"test"_s);
+    const LabelSettings label =
+        LabelSettings::settings().readAnywhere(IniFile::parse(labelIni, u"test"_s));
     QTemporaryDir dir;
     PrintJobs::Pictures pictures;
     for (int pane = 0; pane < PictureFill::paneCount; ++pane) {

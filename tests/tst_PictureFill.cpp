@@ -17,6 +17,7 @@
 #include "model/page/PrintJobs.h"
 #include "model/pictures/PictureCache.h"
 #include "model/pictures/PictureResolution.h"
+#include "model/settings/SettingsStore.h"
 #include "widgets/PicturePane.h"
 #include "widgets/PreviewEngine.h"
 
@@ -701,7 +702,7 @@ void TestPictureFill::fillFile()
     folder.write(u"orlenby.ini"_s, file);
     if (!logged.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(logged)));
-    const PictureFill fill = PictureFill::inForce();
+    const PictureFill fill = SettingsStore().read<PictureFill>();
     for (int pane = 0; pane < PictureFill::paneCount; ++pane)
         QCOMPARE(fill.mode(pane), modes.at(pane));
 }
@@ -709,18 +710,22 @@ void TestPictureFill::fillFile()
 void TestPictureFill::savedAndReadBack()
 {
     TestFolder folder(false);
-    QCOMPARE(PictureFill::inForce(), PictureFill()); // no file: every pane stretches
+    QCOMPARE(SettingsStore().read<PictureFill>(), PictureFill()); // no file: every pane stretches
     PictureFill fill;
     fill.setMode(0, Mode::Crop);
     fill.setMode(2, Mode::Fit);
-    QVERIFY(fill.save(PictureFill::filePath()).ok);
+    QVERIFY(SettingsStore().write(fill).ok);
     QCOMPARE(folder.read(u"orlenby.ini"_s),
              QByteArray("[file]\nversion=1\n\n[fill]\nfront=crop\nback=stretch\nlabel=fit\n"));
-    QCOMPARE(PictureFill::inForce(), fill);
-    QCOMPARE(PrintJobs::Pictures::workingCopies().fill, fill);
+    QCOMPARE(SettingsStore().read<PictureFill>(), fill);
+    {
+        Document loaded;
+        loaded.load();
+        QCOMPARE(PrintJobs::Pictures::of(loaded.content()).fill, fill);
+    }
     // A folder in the file's place: refused, and the choice is not lost from memory.
     QVERIFY(QDir(folder.path()).mkdir(u"blocked"_s));
-    const FileResult refused = fill.save(folder.file(u"blocked"_s));
+    const FileResult refused = SettingsStore(folder.file(u"blocked"_s)).write(fill);
     QVERIFY(!refused.ok);
     QVERIFY(!refused.error.isEmpty());
 }
@@ -764,7 +769,7 @@ void TestPictureFill::paneMenuChoosesAndPreviewHonoursIt()
     // The menu bar's entry does the same for another pane; the next start remembers both.
     window.findChild<QAction *>(u"mnuFill_9"_s)->trigger(); // CD Label, Fit Inside Box
     QCOMPARE(window.findChild<PicturePane *>(u"Image3"_s)->fillMode(), Mode::Fit);
-    const PictureFill kept = PictureFill::inForce();
+    const PictureFill kept = SettingsStore().read<PictureFill>();
     QCOMPARE(kept.mode(0), Mode::Crop);
     QCOMPARE(kept.mode(1), Mode::Stretch);
     QCOMPARE(kept.mode(2), Mode::Fit);

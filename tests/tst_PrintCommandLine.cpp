@@ -8,6 +8,7 @@
 #include "app/PrintRun.h"
 #include "app/ProjectCommandLine.h"
 #include "app/ThumbnailCommandLine.h"
+#include "model/settings/SettingsStore.h"
 #include "model/text/CoverText.h"
 #include "platform/InstanceLock.h"
 
@@ -1184,7 +1185,7 @@ void TestPrintCommandLine::wordsOnThePage()
         CoverText text = CoverText::defaults();
         text.title = kept.section(u'|', 0, 0);
         text.artist = kept.section(u'|', 1);
-        QVERIFY(text.save(ini).ok);
+        QVERIFY(SettingsStore(ini).write(text).ok);
     }
     const QByteArray before = folder.read(u"orlenby.ini"_s);
     const PrintRun::Outcome outcome = print(jobWithPictures(folder, job) + options);
@@ -1246,7 +1247,7 @@ void TestPrintCommandLine::unknownFontFamily()
         for (QList<TextBlock> &blocks : text.parts)
             for (TextBlock &block : blocks)
                 block.style.family = keptFamily;
-        QVERIFY(text.save(folder.file(u"orlenby.ini"_s)).ok);
+        QVERIFY(SettingsStore(folder.file(u"orlenby.ini"_s)).write(text).ok);
     }
     const PrintRun::Outcome outcome = print(jobWithPictures(folder, job) + options);
     QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
@@ -1276,7 +1277,7 @@ void TestPrintCommandLine::wordsThatDoNotFit()
     title.box = QRectF(0.4, 0.4, 0.1, 0.05);
     title.style.points = title.style.minimumPoints = 40;
     text.title = u"Far too long\na title for so small a box"_s;
-    QVERIFY(text.save(folder.file(u"orlenby.ini"_s)).ok);
+    QVERIFY(SettingsStore(folder.file(u"orlenby.ini"_s)).write(text).ok);
     const PrintRun::Outcome outcome = print(jobWithPictures(folder, "front"));
     QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
     QCOMPARE(outcome.warnings.size(), 1);
@@ -1587,7 +1588,7 @@ void TestPrintCommandLine::projectPrintsTheSameElsewhere()
         // The folder's own words and layout, which the project takes along.
         CoverText text = CoverText::defaults();
         text.artist = u"Kept"_s;
-        QVERIFY(text.save(folder.file(u"orlenby.ini"_s)).ok);
+        QVERIFY(SettingsStore(folder.file(u"orlenby.ini"_s)).write(text).ok);
         folder.write(u"currentconfig.ini"_s, layoutFile(kLayout));
         QVERIFY(QFile::copy(folder.file(u"front1.jpg"_s), here.filePath(u"front.jpg"_s)));
         QVERIFY(sample(120, 90).save(here.filePath(u"back.png"_s)));
@@ -1632,7 +1633,7 @@ void TestPrintCommandLine::projectPrintsTheSameElsewhere()
     elsewhere.write(u"currentconfig.ini"_s, layoutFile(otherLayout));
     CoverText other = CoverText::defaults();
     other.title = u"Other"_s;
-    QVERIFY(other.save(elsewhere.file(u"orlenby.ini"_s)).ok);
+    QVERIFY(SettingsStore(elsewhere.file(u"orlenby.ini"_s)).write(other).ok);
     const QByteArray moved = QFile::encodeName(there.filePath(u"album.orlenby"_s));
     const QString pdf = elsewhere.file(u"there.pdf"_s);
     const PrintRun::Outcome printed =

@@ -12,6 +12,7 @@
 #include "model/page/PageRenderer.h"
 #include "model/page/PrintPlan.h"
 #include "model/pictures/PictureCache.h"
+#include "model/settings/SettingsStore.h"
 #include "widgets/PreviewEngine.h"
 
 #include <QBuffer>
@@ -168,7 +169,7 @@ void TestPrintPlan::jobs()
     request.job = Job(job);
     request.fields = PrintFields::fromLines(fields);
     request.pictures = pictures;
-    request.label = LabelSettings::parse(labelIni, u"test"_s);
+    request.label = LabelSettings::settings().readAnywhere(IniFile::parse(labelIni, u"test"_s));
     request.paper = PaperFrame::wholeSheet(
         QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     const PrintPlan plan = PrintPlan::make(request);
@@ -281,9 +282,12 @@ void TestPrintPlan::windowAndCommandLineAgree()
         PictureFill fills;
         for (int pane = 0; pane < PictureFill::paneCount; ++pane)
             fills.setMode(pane, fill);
-        QVERIFY(fills.save(PictureFill::filePath()).ok);
+        QVERIFY(SettingsStore().write(fills).ok);
         if (!labelIni.isEmpty())
-            QVERIFY(LabelSettings::parse(labelIni, u"test"_s).save(LabelSettings::filePath()).ok);
+            QVERIFY(SettingsStore()
+                        .write(LabelSettings::settings().readAnywhere(
+                            IniFile::parse(labelIni, u"test"_s)))
+                        .ok);
     }
 
     // Twice in a row: the first run of an earlier folder moves its settings to orlenby.ini.

@@ -28,6 +28,30 @@ Document::Content defaults()
     return Document().content();
 }
 
+// A project as the window saves it: the document with the file each part's picture came from.
+Project withPictures(Document::Content content, const std::array<QString, 3> &pictures)
+{
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        content.parts[qsizetype(i)].picture.origin = pictures[i];
+    return content;
+}
+
+std::array<QString, 3> picturesOf(const Project &project)
+{
+    std::array<QString, 3> out;
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = project.parts.at(qsizetype(i)).picture.origin;
+    return out;
+}
+
+// The document without where its pictures came from, which a packed project moves.
+Document::Content withoutPictures(Project project)
+{
+    for (Document::PartContent &part : project.parts)
+        part.picture.origin.clear();
+    return project;
+}
+
 // Everything a document holds, set away from its defaults: fractions a preset placed, texts
 // that do not read, every label and fill choice, words with every style, a track list.
 Document::Content everything()
@@ -280,11 +304,11 @@ private Q_SLOTS:
     void roundTrip()
     {
         QFETCH(ProjectFile::Mode, mode);
-        Project p{everything(), {}};
-        p.pictures[0] = path(u"covers/front.JPG"_s);
-        p.pictures[2] = path(u"label picture.png"_s);
-        writeFile(p.pictures[0], pictureBytes(1, 70'000));
-        writeFile(p.pictures[2], pictureBytes(2, 3'000));
+        Project p = withPictures(everything(), {});
+        p.parts[0].picture.origin = path(u"covers/front.JPG"_s);
+        p.parts[2].picture.origin = path(u"label picture.png"_s);
+        writeFile(p.parts[0].picture.origin, pictureBytes(1, 70'000));
+        writeFile(p.parts[2].picture.origin, pictureBytes(2, 3'000));
         const QString file = path(u"album.orlenby"_s);
         const FileResult saved = ProjectFile::save(p, file, mode);
         QVERIFY2(saved.ok, qPrintable(saved.error));
@@ -302,15 +326,15 @@ private Q_SLOTS:
         QCOMPARE(opened.notes, QStringList());
         QCOMPARE(opened.missing, QStringList());
         QCOMPARE(opened.mode, mode);
-        QVERIFY(opened.project.content == p.content);
-        QVERIFY(opened.project.pictures[1].isEmpty());
+        QVERIFY(withoutPictures(opened.project) == withoutPictures(p));
+        QVERIFY(opened.project.parts[1].picture.origin.isEmpty());
         if (mode == ProjectFile::Mode::Linked) {
-            QCOMPARE(opened.project.pictures, p.pictures);
+            QCOMPARE(picturesOf(opened.project), picturesOf(p));
         } else {
-            QCOMPARE(opened.project.pictures[0], path(u"unpacked/front.jpg"_s));
-            QCOMPARE(opened.project.pictures[2], path(u"unpacked/label.png"_s));
-            QCOMPARE(readFile(opened.project.pictures[0]), pictureBytes(1, 70'000));
-            QCOMPARE(readFile(opened.project.pictures[2]), pictureBytes(2, 3'000));
+            QCOMPARE(opened.project.parts[0].picture.origin, path(u"unpacked/front.jpg"_s));
+            QCOMPARE(opened.project.parts[2].picture.origin, path(u"unpacked/label.png"_s));
+            QCOMPARE(readFile(opened.project.parts[0].picture.origin), pictureBytes(1, 70'000));
+            QCOMPARE(readFile(opened.project.parts[2].picture.origin), pictureBytes(2, 3'000));
         }
     }
 
@@ -321,7 +345,8 @@ private Q_SLOTS:
         const QString album = path(u"album"_s);
         writeFile(album + u"/covers/front.jpg"_s, pictureBytes(3, 100));
         writeFile(album + u"/back.jpg"_s, pictureBytes(4, 100));
-        Project p{defaults(), {album + u"/covers/front.jpg"_s, album + u"/back.jpg"_s, {}}};
+        Project p =
+            withPictures(defaults(), {album + u"/covers/front.jpg"_s, album + u"/back.jpg"_s, {}});
         QVERIFY(QDir().mkpath(album + u"/project"_s));
         QVERIFY(ProjectFile::save(p, album + u"/project/a.orlenby"_s, ProjectFile::Mode::Linked));
 
@@ -329,8 +354,8 @@ private Q_SLOTS:
         ProjectFile::Opened opened =
             ProjectFile::open(path(u"moved/project/a.orlenby"_s), path(u"unpacked"_s));
         QVERIFY2(opened.ok(), qPrintable(why(opened)));
-        QCOMPARE(opened.project.pictures[0], path(u"moved/covers/front.jpg"_s));
-        QCOMPARE(opened.project.pictures[1], path(u"moved/back.jpg"_s));
+        QCOMPARE(opened.project.parts[0].picture.origin, path(u"moved/covers/front.jpg"_s));
+        QCOMPARE(opened.project.parts[1].picture.origin, path(u"moved/back.jpg"_s));
         QCOMPARE(opened.missing, QStringList());
         QCOMPARE(opened.notes, QStringList());
 
@@ -341,7 +366,7 @@ private Q_SLOTS:
             QFile::rename(album + u"/project/a.orlenby"_s, path(u"elsewhere/deeper/a.orlenby"_s)));
         opened = ProjectFile::open(path(u"elsewhere/deeper/a.orlenby"_s), path(u"unpacked"_s));
         QVERIFY2(opened.ok(), qPrintable(why(opened)));
-        QCOMPARE(opened.project.pictures[0], album + u"/covers/front.jpg"_s);
+        QCOMPARE(opened.project.parts[0].picture.origin, album + u"/covers/front.jpg"_s);
         QCOMPARE(opened.missing, QStringList());
         QCOMPARE(opened.notes.size(), 2);
     }
@@ -352,7 +377,7 @@ private Q_SLOTS:
         const QByteArray label = pictureBytes(6, 12'345);
         writeFile(path(u"a/front.jpeg"_s), front);
         writeFile(path(u"a/label"_s), label); // no suffix
-        Project p{everything(), {path(u"a/front.jpeg"_s), {}, path(u"a/label"_s)}};
+        Project p = withPictures(everything(), {path(u"a/front.jpeg"_s), {}, path(u"a/label"_s)});
         QVERIFY(ProjectFile::save(p, path(u"a/p.orlenby"_s), ProjectFile::Mode::Packed));
         QVERIFY(QDir().mkpath(path(u"b"_s)));
         QVERIFY(QFile::rename(path(u"a/p.orlenby"_s), path(u"b/p.orlenby"_s)));
@@ -361,28 +386,29 @@ private Q_SLOTS:
         const ProjectFile::Opened opened =
             ProjectFile::open(path(u"b/p.orlenby"_s), path(u"pictures here"_s));
         QVERIFY2(opened.ok(), qPrintable(why(opened)));
-        QVERIFY(opened.project.content == p.content);
-        QCOMPARE(readFile(opened.project.pictures[0]), front);
-        QCOMPARE(readFile(opened.project.pictures[2]), label);
-        QCOMPARE(QFileInfo(opened.project.pictures[0]).fileName(), u"front.jpeg"_s);
-        QCOMPARE(QFileInfo(opened.project.pictures[2]).fileName(), u"label"_s);
-        QCOMPARE(QFileInfo(opened.project.pictures[0]).absolutePath(), path(u"pictures here"_s));
+        QVERIFY(withoutPictures(opened.project) == withoutPictures(p));
+        QCOMPARE(readFile(opened.project.parts[0].picture.origin), front);
+        QCOMPARE(readFile(opened.project.parts[2].picture.origin), label);
+        QCOMPARE(QFileInfo(opened.project.parts[0].picture.origin).fileName(), u"front.jpeg"_s);
+        QCOMPARE(QFileInfo(opened.project.parts[2].picture.origin).fileName(), u"label"_s);
+        QCOMPARE(QFileInfo(opened.project.parts[0].picture.origin).absolutePath(),
+                 path(u"pictures here"_s));
     }
 
     void missingPictureIsNamed()
     {
         writeFile(path(u"front.jpg"_s), pictureBytes(7, 10));
         writeFile(path(u"sub/back.jpg"_s), pictureBytes(8, 10));
-        Project p{everything(), {path(u"front.jpg"_s), path(u"sub/back.jpg"_s), {}}};
+        Project p = withPictures(everything(), {path(u"front.jpg"_s), path(u"sub/back.jpg"_s), {}});
         QVERIFY(ProjectFile::save(p, path(u"p.orlenby"_s), ProjectFile::Mode::Linked));
         QVERIFY(QFile::remove(path(u"sub/back.jpg"_s)));
 
         const ProjectFile::Opened opened = ProjectFile::open(path(u"p.orlenby"_s), {});
         QVERIFY2(opened.ok(), qPrintable(why(opened)));
         QCOMPARE(opened.missing, QStringList{u"sub/back.jpg"_s});
-        QCOMPARE(opened.project.pictures[0], path(u"front.jpg"_s));
-        QVERIFY(opened.project.pictures[1].isEmpty());
-        QVERIFY(opened.project.content == p.content);
+        QCOMPARE(opened.project.parts[0].picture.origin, path(u"front.jpg"_s));
+        QVERIFY(opened.project.parts[1].picture.origin.isEmpty());
+        QVERIFY(withoutPictures(opened.project) == withoutPictures(p));
 
         // A packed project whose file names an entry it does not hold.
         const QJsonObject pictures{{u"back"_s, QJsonObject{{u"entry"_s, u"pictures/back.jpg"_s}}}};
@@ -396,9 +422,9 @@ private Q_SLOTS:
     void failedSaveKeepsTheOldFile()
     {
         const QString file = path(u"p.orlenby"_s);
-        QVERIFY(ProjectFile::save({defaults(), {}}, file, ProjectFile::Mode::Packed));
+        QVERIFY(ProjectFile::save(withPictures(defaults(), {}), file, ProjectFile::Mode::Packed));
         const QByteArray before = readFile(file);
-        Project p{everything(), {path(u"gone.jpg"_s), {}, {}}};
+        Project p = withPictures(everything(), {path(u"gone.jpg"_s), {}, {}});
         const FileResult r = ProjectFile::save(p, file, ProjectFile::Mode::Packed);
         QVERIFY(!r.ok);
         QVERIFY(r.error.contains(u"gone.jpg"_s));
@@ -406,7 +432,7 @@ private Q_SLOTS:
 
         // A FIFO in a picture's place is refused without waiting for a writer.
         QVERIFY(::mkfifo(QFile::encodeName(path(u"fifo.jpg"_s)).constData(), 0600) == 0);
-        p.pictures[0] = path(u"fifo.jpg"_s);
+        p.parts[0].picture.origin = path(u"fifo.jpg"_s);
         QVERIFY(!ProjectFile::save(p, file, ProjectFile::Mode::Packed).ok);
         QCOMPARE(readFile(file), before);
         QVERIFY(!ProjectFile::save(p, path(u"no folder/p.orlenby"_s), ProjectFile::Mode::Linked));
@@ -421,12 +447,13 @@ private Q_SLOTS:
         if (!small.error().isEmpty())
             QSKIP(qPrintable(small.error()));
         const QString file = disk + u"/p.orlenby"_s;
-        QVERIFY(ProjectFile::save({everything(), {}}, file, ProjectFile::Mode::Linked));
+        QVERIFY(ProjectFile::save(withPictures(everything(), {}), file, ProjectFile::Mode::Linked));
         writeFile(path(u"big.jpg"_s), pictureBytes(10, 300'000));
         QVERIFY(small.fill(100'000));
         const QByteArray before = FileFaults::snapshot(disk);
-        const FileResult r = ProjectFile::save({defaults(), {path(u"big.jpg"_s), {}, {}}}, file,
-                                               ProjectFile::Mode::Packed);
+        const FileResult r =
+            ProjectFile::save(withPictures(defaults(), {path(u"big.jpg"_s), {}, {}}), file,
+                              ProjectFile::Mode::Packed);
         QVERIFY(!r.ok);
         QVERIFY2(r.error.contains(u"space"_s), qPrintable(r.error));
         QCOMPARE(FileFaults::snapshot(disk), before);
@@ -518,7 +545,7 @@ private Q_SLOTS:
         QCOMPARE(opened.problem->kind, Problem::Kind::ProjectUnreadable);
         QCOMPARE(opened.problem->subject, file);
         QVERIFY2(opened.problem->reason.contains(reason), qPrintable(opened.problem->reason));
-        QVERIFY(opened.project.content == defaults());
+        QVERIFY(withoutPictures(opened.project) == defaults());
         // Nothing of a refused file is left outside the folder it was to be unpacked into.
         QVERIFY(!QFile::exists(path(u"evil.jpg"_s)));
         QVERIFY(!QFile::exists(path(u"x"_s)));
@@ -548,7 +575,7 @@ private Q_SLOTS:
             project(json, {{"extra/thumbnail.png", "png"}, {"pictures/front.webp", "w"}}),
             mDir->path(), path(u"u"_s));
         QVERIFY2(opened.ok(), qPrintable(why(opened)));
-        QVERIFY(opened.project.content == everything());
+        QVERIFY(withoutPictures(opened.project) == everything());
         QCOMPARE(opened.notes.size(), 1);
         QVERIFY(opened.notes[0].contains(u"newer"_s));
     }
@@ -624,7 +651,7 @@ private Q_SLOTS:
         const ProjectFile::Opened opened =
             ProjectFile::read(project(projectJson(object)), mDir->path(), path(u"u"_s));
         QVERIFY2(opened.ok(), qPrintable(why(opened)));
-        QVERIFY(opened.project.content == expected);
+        QVERIFY(withoutPictures(opened.project) == expected);
         QCOMPARE(opened.notes.size(), 1);
         QVERIFY2(opened.notes[0].contains(what, Qt::CaseInsensitive), qPrintable(opened.notes[0]));
     }

@@ -4,11 +4,13 @@
 // file that cannot be read whole is not rewritten.
 #include "FileFaults.h"
 #include "TestFolder.h"
+#include "model/document/EarlierSettings.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/PictureFill.h"
 #include "model/settings/RememberedSettings.h"
 #include "model/settings/SettingsFile.h"
+#include "model/settings/SettingsStore.h"
 #include "platform/ProgramFolder.h"
 
 #include <QDir>
@@ -28,6 +30,8 @@ class TestSettingsFile : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // As the program's start does, before any settings are read.
+    void initTestCase() { EarlierSettings::install(); }
     void earlierFilesMoveIn_data();
     void earlierFilesMoveIn();
     void movedOnlyOnce();
@@ -89,9 +93,9 @@ void writeEarlierFiles(const QString &folder, const QStringList &which)
 
 void compareInForce(const Expected &want)
 {
-    QCOMPARE(LabelSettings::inForce(), want.label);
-    QCOMPARE(PictureFill::inForce(), want.fill);
-    QCOMPARE(FinePositions::inForce(), want.fine);
+    QCOMPARE(SettingsStore().read<LabelSettings>(), want.label);
+    QCOMPARE(SettingsStore().read<PictureFill>(), want.fill);
+    QCOMPARE(SettingsStore().read<FinePositions>(), want.fine);
     QCOMPARE(RememberedSettings::read(RememberedSettings::path()), want.remembered);
 }
 
@@ -149,7 +153,7 @@ void TestSettingsFile::movedOnlyOnce()
     TestFolder folder(false);
     writeEarlierFiles(folder.path(),
                       {u"label.ini"_s, u"fill.ini"_s, u"finepos.ini"_s, u"settings.ini"_s});
-    (void)LabelSettings::inForce();
+    (void)SettingsStore().read<LabelSettings>();
     const QByteArray moved = folder.read(u"orlenby.ini"_s);
     QVERIFY(moved.startsWith("[file]\nversion=1\n"));
     QVERIFY2(moved.contains("\n[label]\nshape=disc\nhole=none\nbleed=0\ncutLines=true\n"),
@@ -185,8 +189,8 @@ void TestSettingsFile::unwritableFolderKeepsTheEarlierValues()
 
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"orlenby\\.ini not written"_s));
     LabelSettings square;
-    QVERIFY(!square.save(LabelSettings::filePath()));
-    QCOMPARE(LabelSettings::inForce(), earlierValues(disk).label);
+    QVERIFY(!SettingsStore().write(square));
+    QCOMPARE(SettingsStore().read<LabelSettings>(), earlierValues(disk).label);
     ProgramFolder::setPath(outside.path());
 }
 
@@ -198,19 +202,19 @@ void TestSettingsFile::eachOwnerReplacesItsGroup()
     writeEarlierFiles(folder.path(), {u"fill.ini"_s});
     LabelSettings label;
     label.foldLines = true;
-    QVERIFY(label.save(LabelSettings::filePath()));
-    QCOMPARE(PictureFill::inForce(), earlierValues(folder.path()).fill);
+    QVERIFY(SettingsStore().write(label));
+    QCOMPARE(SettingsStore().read<PictureFill>(), earlierValues(folder.path()).fill);
 
     QByteArray text = folder.read(u"orlenby.ini"_s);
     text.replace("[label]\n", "[label]\n; mine\nlater=1\n");
     text += "\n[later]\nx=1\n";
     folder.write(u"orlenby.ini"_s, text);
     label.bleed = 1.5;
-    QVERIFY(label.save(LabelSettings::filePath()));
+    QVERIFY(SettingsStore().write(label));
     PictureFill fill;
-    QVERIFY(fill.save(PictureFill::filePath()));
+    QVERIFY(SettingsStore().write(fill));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"later=1 ignored \\(unknown"_s));
-    QCOMPARE(LabelSettings::inForce(), label);
+    QCOMPARE(SettingsStore().read<LabelSettings>(), label);
     QCOMPARE(folder.read(u"orlenby.ini"_s),
              "[file]\nversion=1\n; made from an earlier version's fill.ini, no longer read\n\n"
              "[fill]\nfront=stretch\nback=stretch\nlabel=stretch\n\n[label]\n; mine\nlater=1\n"
@@ -225,9 +229,9 @@ void TestSettingsFile::unreadableFileIsNotRewritten()
     folder.write(u"orlenby.ini"_s, big);
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression(u"orlenby\\.ini not read: larger than 64 KB"_s));
-    QCOMPARE(PictureFill::inForce(), PictureFill());
+    QCOMPARE(SettingsStore().read<PictureFill>(), PictureFill());
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"orlenby\\.ini is not rewritten"_s));
-    const FileResult saved = LabelSettings().save(LabelSettings::filePath());
+    const FileResult saved = SettingsStore().write(LabelSettings());
     QVERIFY(!saved);
     QVERIFY2(saved.error.contains(u"could not be read whole (larger than 64 KB)"_s),
              qPrintable(saved.error));

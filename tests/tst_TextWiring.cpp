@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "commands/TextCommands.h"
 #include "model/document/Document.h"
+#include "model/settings/SettingsStore.h"
 #include "model/text/CoverText.h"
 #include "ui_frmMain.h"
 #include "widgets/PicturePane.h"
@@ -181,7 +182,7 @@ void TestTextWiring::okKeepsTheWordsCancelChangesNothing()
     if (ok) {
         QCOMPARE(now.title, u"Blue Train"_s);
         QCOMPARE(now.artist, u"John Coltrane"_s);
-        QCOMPARE(CoverText::inForce(), now);
+        QCOMPARE(SettingsStore().read<CoverText>(), now);
         QVERIFY(!changed.isEmpty());
     } else {
         QCOMPARE(now, before);

@@ -226,6 +226,7 @@ private Q_SLOTS:
     void lengthsCheckedAsTyped();
     void cancelChangesNothing();
     void unreadableSourceKeepsTheTable();
+    void dateAndGenreKeptOnOk();
     void stoppingALongRead();
     void readerFailureIsOneLine_data();
     void readerFailureIsOneLine();
@@ -394,6 +395,26 @@ void TestTrackImport::unreadableSourceKeepsTheTable()
     const FileDialogState asked = f.fx.fake.files.shown.first().state;
     for (const char *kind : {"*.cue", "*.m3u", "*.m3u8", "*.pls", "*.txt"})
         QVERIFY2(asked.filter.section(u'|', 0, 0).contains(QLatin1StringView(kind)), kind);
+}
+
+// What the table does not show (a cue sheet's date and genre) reaches the document all the same.
+void TestTrackImport::dateAndGenreKeptOnOk()
+{
+    Fixture f;
+    const QString sheet = f.folder.file(u"album.cue"_s);
+    QFile file(sheet);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("REM DATE 1999\nREM GENRE Jazz\nTITLE \"Album\"\nFILE \"a.wav\" WAVE\n"
+               "  TRACK 01 AUDIO\n    TITLE \"One\"\n    INDEX 01 00:00:00\n");
+    file.close();
+    f.fx.fake.files.answers << sheet;
+    f.answerWith([](TrackImportDialog &d) {
+        QTest::mouseClick(child<QPushButton>(d, u"cmdFile"_s), Qt::LeftButton);
+        return settle(d);
+    });
+    QVERIFY(f.tracks.importTracks().saved.done());
+    QCOMPARE(f.fx.document.tracks().date, u"1999"_s);
+    QCOMPARE(f.fx.document.tracks().genre, u"Jazz"_s);
 }
 
 // Stop during a read of many files: the dialog is usable at once and the table keeps what it had.

@@ -101,6 +101,11 @@ void TestTrackReaderProcess::sameAsInProcess()
                     !missing.isEmpty() && !file.endsWith(u"mp3"_s))
                     QSKIP(qPrintable(missing));
             write(source + u"/broken.flac"_s, "not audio");
+            // A folder beside the disc folders is named in a note, which must cross too.
+            QVERIFY(QDir().mkpath(source + u"/Bonus"_s));
+            if (const QString missing = AudioFixture::tone(source + u"/Bonus/extra.wav"_s, 1);
+                !missing.isEmpty())
+                QSKIP(qPrintable(missing));
         }
     } else if (!bytes.isEmpty()) {
         write(source, bytes);
@@ -109,7 +114,10 @@ void TestTrackReaderProcess::sameAsInProcess()
     const TrackSource::Result there = TrackReaderProcess::read(source);
     QCOMPARE(there.list, here.list);
     QCOMPARE(there.skipped, here.skipped);
+    QCOMPARE(there.notes, here.notes);
     QCOMPARE(there.problem, here.problem);
+    if (bytes == "tones")
+        QVERIFY(!there.notes.isEmpty());
 }
 
 // A name whose bytes are not text in the locale reaches the reader as a descriptor of this
@@ -280,6 +288,8 @@ void TestTrackReaderProcess::answerLines_data()
         << u"a track is not an object"_s;
     QTest::newRow("skipped not text") << QByteArray("{\"list\": {}, \"skipped\": [1]}")
                                       << int(Kind::Fault) << u"a file left out is not text"_s;
+    QTest::newRow("notes not a list") << QByteArray("{\"list\": {}, \"notes\": \"x\"}")
+                                      << int(Kind::Fault) << u"\"notes\" is not a list"_s;
     QTest::newRow("problem without a reason")
         << QByteArray("{\"list\": {}, \"problem\": {\"subject\": \"x\"}}") << int(Kind::Fault)
         << u"\"problem\" is not {\"subject\", \"reason\"}"_s;

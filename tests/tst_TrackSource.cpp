@@ -186,6 +186,9 @@ void TestTrackSource::folder()
     QVERIFY2(result.skipped.first().startsWith(u"broken.flac: "_s),
              qPrintable(result.skipped.first()));
     QCOMPARE(result.list.discs[0].tracks[0].file, d + u"a.mp3"_s);
+    // A folder that is not a disc folder is not read, and said.
+    QCOMPARE(result.notes, QStringList{u"Extras/: not a disc folder (such as \"CD1\" or \"Disc "
+                                       "2\"): its audio file was not read"_s});
 }
 
 void TestTrackSource::folderWithoutAudio()
@@ -823,6 +826,20 @@ void TestTrackSource::toc_data()
     QTest::newRow("after the lead-out")
         << u"1 2 300 150 300"_s << QList<qint64>()
         << u"track 2 starts at 300, not before the lead-out at 300"_s;
+    QTest::newRow("inside the lead-in")
+        << u"1 1 44942 20"_s << QList<qint64>()
+        << u"track 1 starts at 20, inside the lead-in: a disc's first track starts at 150 or "
+           "later"_s;
+    QTest::newRow("at the disc's very start")
+        << u"1 2 3000 0 1000"_s << QList<qint64>()
+        << u"track 1 starts at 0, inside the lead-in: a disc's first track starts at 150 or "
+           "later"_s;
+    QTest::newRow("more than 99 tracks")
+        << u"1 100 30150 150"_s << QList<qint64>()
+        << u"tracks 1 to 100: track numbers run from 1 to 99, first to last"_s;
+    QTest::newRow("a lead-out before the tracks")
+        << u"1 2 100 150 7650"_s << QList<qint64>()
+        << u"track 2 starts at 7650, not before the lead-out at 100"_s;
     QTest::newRow("longer than a disc")
         << u"1 1 9999999 150"_s << QList<qint64>()
         << u"lead-out 9999999 is past the end of the longest disc (450150 sectors)"_s;

@@ -13,6 +13,7 @@
 #include "model/document/DocumentHistory.h"
 #include "model/document/PictureFill.h"
 #include "model/pictures/KeptPictures.h"
+#include "model/settings/SettingsStore.h"
 #include "platform/ScratchFolder.h"
 #include "ui_frmMain.h"
 #include "widgets/PicturePane.h"
@@ -338,13 +339,13 @@ void TestUndo::undoKeepsOrlenbyIniInStep()
     Fixture fx;
     fx.window.menuClicked("mnuFill"_L1, 2);
     fx.window.menuClicked("mnuOptions"_L1, 7);
-    QCOMPARE(PictureFill::inForce().mode(0), PictureFill::Mode::Crop);
+    QCOMPARE(SettingsStore().read<PictureFill>().mode(0), PictureFill::Mode::Crop);
     fx.undo()->trigger();
-    QVERIFY(!LabelSettings::inForce().foldLines);
+    QVERIFY(!SettingsStore().read<LabelSettings>().foldLines);
     fx.undo()->trigger();
-    QCOMPARE(PictureFill::inForce().mode(0), PictureFill::Mode::Stretch);
+    QCOMPARE(SettingsStore().read<PictureFill>().mode(0), PictureFill::Mode::Stretch);
     fx.redo()->trigger();
-    QCOMPARE(PictureFill::inForce().mode(0), PictureFill::Mode::Crop);
+    QCOMPARE(SettingsStore().read<PictureFill>().mode(0), PictureFill::Mode::Crop);
 }
 
 // Far more changes than are kept: the newest steps stay, at least a hundred of them, and undo

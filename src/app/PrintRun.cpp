@@ -228,7 +228,7 @@ QString openProject(const QByteArray &native, std::list<Input> &inputs, OpenedPr
             return u"project %1: no room for its pictures: %2"_s.arg(project.display, noRoom);
         for (std::size_t pane = 0; pane < project.memory.size(); ++pane)
             if (project.memory[pane] && !project.opened.entries[pane].isEmpty())
-                project.opened.project.pictures[pane] = project.memory[pane]->path();
+                project.opened.project.parts[pane].picture.origin = project.memory[pane]->path();
     } else {
         project.folder = std::make_unique<QTemporaryDir>();
         if (!project.folder->isValid())
@@ -257,7 +257,7 @@ QStringList projectNotes(const OpenedProject &project)
 // the pane, copied into memory so that it is read like any file.
 QString projectPicture(OpenedProject &project, int pane)
 {
-    const QString &named = project.opened.project.pictures[std::size_t(pane)];
+    const QString &named = project.opened.project.parts.at(pane).picture.origin;
     if (!named.isEmpty())
         return named;
     auto &memory = project.memory[std::size_t(pane)];
@@ -551,7 +551,7 @@ QString buildDocument(const PrintRequest &request, const Layout &layout,
                       std::optional<LayoutPreset> &preset, QStringList &warnings)
 {
     if (project.open())
-        document.setContent(project.opened.project.content);
+        document.setContent(project.opened.project);
     else
         document.load();
     if (!layout.lines.isEmpty())
@@ -569,6 +569,8 @@ QString buildDocument(const PrintRequest &request, const Layout &layout,
         }
         for (const QString &skipped : read.skipped)
             warnings << u"left out "_s + skipped;
+        for (const QString &note : read.notes)
+            warnings << u"note: "_s + note;
         // The source's album words for this run only, unless the command line gave its own.
         CoverText words = document.coverText();
         if (!request.title && !read.list.title.isEmpty())
@@ -803,7 +805,7 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         QString display;
         if (file.isEmpty() && project.open()) {
             // A picture the project names and that is not there is not swapped for another.
-            if (project.opened.project.pictures[std::size_t(pane)].isEmpty() &&
+            if (project.opened.project.parts.at(pane).picture.origin.isEmpty() &&
                 !project.opened.missing.isEmpty())
                 return failure(u"project %1: the %2 it names, %3, is not found"_s.arg(
                     project.display, whats[pane], project.opened.missing.first()));
@@ -830,7 +832,12 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     for (PictureItem &item : pictures) {
         if (const QString problem = openPicture(item, inputs); !problem.isEmpty())
             return failure(problem);
-        planned.pictures.path(item.pane) = item.file->path();
+        // The page draws what the document's part names.
+        const CoverPart part = *CoverParts::fromIndex(item.pane);
+        PartPicture picture = document.picture(part);
+        picture.workingCopy = item.file->path();
+        document.setPicture(part, picture);
+        planned.pictures.path(item.pane) = document.picture(part).workingCopy;
     }
     const PrintPlan plan = PrintPlan::make(planned);
     // Said before the page is made; the job still prints.
@@ -935,18 +942,17 @@ PrintRun::Outcome PrintRun::saveProject(const PrintRequest &request, const QByte
         return failure(problem);
     warnings = projectNotes(project) + warnings;
 
-    Project saved;
-    saved.content = document.content();
+    Project saved = document.content();
     static const QString whats[] = {u"front cover picture"_s, u"back cover picture"_s,
                                     u"CD label picture"_s};
     const QByteArray *given[] = {&request.front, &request.back, &request.label};
     std::list<InputFile> opened;
     for (int pane = 0; pane < PaneFiles::count; ++pane) {
-        QString &picture = saved.pictures[std::size_t(pane)];
+        QString &picture = saved.parts[pane].picture.origin;
         if (given[pane]->isEmpty()) {
             if (!project.open())
                 continue;
-            picture = project.opened.project.pictures[std::size_t(pane)];
+            picture = project.opened.project.parts.at(pane).picture.origin;
             // A packed project's pictures live only as long as this run.
             if (!pack && !picture.isEmpty() && project.opened.mode == ProjectFile::Mode::Packed)
                 return failure(

@@ -106,7 +106,7 @@ QByteArray ThumbnailCommandLine::png(const Parsed &parsed, QString &error)
         error = u"project %1: %2"_s.arg(shown, opened.problem->reason);
         return {};
     }
-    QString picture = opened.project.pictures[0];
+    QString picture = opened.project.picture(CoverPart::Front).origin;
     if (!opened.entries[0].isEmpty())
         picture = front.path();
     if (picture.isEmpty())
@@ -114,7 +114,7 @@ QByteArray ThumbnailCommandLine::png(const Parsed &parsed, QString &error)
     PictureCache cache(1);
     cache.setBudget(PictureBudget::commandLine());
     const CoverThumbnail::Result drawn =
-        CoverThumbnail::draw(opened.project.content, picture, parsed.size, cache);
+        CoverThumbnail::draw(opened.project, picture, parsed.size, cache);
     if (!drawn.ok()) {
         QString why = drawn.error;
         // The picture is named as the project holds it, not by the memory it was read into.

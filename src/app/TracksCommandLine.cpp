@@ -30,7 +30,7 @@ QString TracksCommandLine::usage(const QString &indent)
 QString TracksCommandLine::help()
 {
     return u"Track lists (\"tracks\"): shows the album and the tracks a source holds.\n"
-           "  SOURCE         a folder of audio files (MP3, FLAC, Ogg Vorbis, Opus, M4A, WAV;\n"
+           "  SOURCE         a folder of audio files (MP3, AAC, FLAC, Ogg, Opus, M4A, WAV ...;\n"
            "                 with disc folders such as \"CD1\" or \"Disc 2\" one level down),\n"
            "                 a cue sheet (.cue), a playlist (.m3u, .m3u8, .pls), a text file\n"
            "                 (.txt) of one title a line with an optional length (m:ss or\n"
@@ -45,7 +45,8 @@ QString TracksCommandLine::help()
            "[{\"number\",\n"
            "                 \"tracks\": [{\"number\", \"title\", \"artist\", \"length\", "
            "\"file\"}]}],\n"
-           "                 \"skipped\": [\"file: why\"]}, and for a TOC or a CD\n"
+           "                 \"skipped\": [\"file: why\"], \"notes\": [\"file: what\"]}, and\n"
+           "                 for a TOC or a CD\n"
            "                 \"discId\" (MusicBrainz) and \"toc\"; lengths in milliseconds,\n"
            "                 null when unknown; a track's artist and file are \"\" when the\n"
            "                 source names none\n"
@@ -142,6 +143,7 @@ QByteArray TracksCommandLine::json(const QString &source, const TrackSource::Res
     QJsonObject object = TrackListJson::toJson(result.list);
     object.insert(u"source"_s, source);
     object.insert(u"skipped"_s, QJsonArray::fromStringList(result.skipped));
+    object.insert(u"notes"_s, QJsonArray::fromStringList(result.notes));
     if (!releaseId.isEmpty())
         object.insert(u"musicBrainzRelease"_s, releaseId);
     return QJsonDocument(object).toJson(QJsonDocument::Indented);
@@ -211,6 +213,8 @@ int TracksCommandLine::run(const QByteArray &folder, const Parsed &parsed)
     for (const QString &skipped : result.skipped)
         std::fprintf(stderr, "orlenby: warning: left out %s\n",
                      qPrintable(DisplayText::of(skipped)));
+    for (const QString &note : result.notes)
+        std::fprintf(stderr, "orlenby: note: %s\n", qPrintable(DisplayText::of(note)));
     if (result.problem) {
         std::fprintf(stderr, "orlenby: %s: %s\n",
                      qPrintable(DisplayText::of(result.problem->subject)),

@@ -6,6 +6,7 @@
 #include "app/ThumbnailCommandLine.h"
 #include "app/TracksCommandLine.h"
 #include "model/common/VersionText.h"
+#include "model/document/EarlierSettings.h"
 #include "platform/DisplayText.h"
 #include "platform/EndSignals.h"
 #include "platform/InstanceLock.h"
@@ -21,6 +22,8 @@
 int main(int argc, char *argv[])
 {
     const CommandLine cl = CommandLine::parse(CommandLine::arguments(argc, argv));
+    // Before anything reads orlenby.ini: its first making takes every earlier file along.
+    EarlierSettings::install();
     switch (cl.action) {
     case CommandLine::Action::Help: std::fputs(qPrintable(CommandLine::usage()), stdout); return 0;
     case CommandLine::Action::Version:

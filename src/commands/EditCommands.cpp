@@ -29,15 +29,24 @@ EditCommands::EditCommands(const CommandContext &context, Document &document,
     : mContext(context), mDocument(document), mHistory(history), mLayout(layout),
       mKept(ProgramFolder::path())
 {
-    mHistory.setPictureRestorer([this](int pane, const DocumentHistory::Picture &picture) {
+    mHistory.setPictureRestorer([this](CoverPart part, const PartPicture &picture) {
         // No kept copy: the pane's built-in picture, as at start.
-        CommandResult put = mLayout.restorePicture(pane, picture.kept, picture.origin);
+        CommandResult put = mLayout.restorePicture(part, picture);
         if (!put.done() && mPictureProblem.done())
             mPictureProblem = CommandResult::failure(put.file, put.error);
         return put.done();
     });
-    mLayout.setPictureChanged([this](int pane, const QString &origin, const QString &shown) {
-        pictureChanged(pane, origin, shown);
+    mLayout.setPictureKeeper([this](const QString &shown) {
+        const QString kept = mKept.keep(shown);
+        // Without a copy, undo can only read the file again.
+        return kept.isEmpty() ? shown : kept;
+    });
+    // A step that keeps another picture may take the kept pictures past their budget; the
+    // history has taken the step by now, as it follows the document first.
+    // Not while undo puts a step back: that would drop steps from under it.
+    connect(&mDocument, &Document::changed, this, [this](Document::Part part, int) {
+        if (part == Document::Part::Picture && !mGoing)
+            keepWithinBudget();
     });
     connect(&mHistory, &DocumentHistory::stepsChanged, this, &EditCommands::showActions);
     connect(&mHistory, &DocumentHistory::stepsDropped, this,
@@ -54,7 +63,7 @@ EditCommands::EditCommands(const CommandContext &context, Document &document,
 
 EditCommands::~EditCommands()
 {
-    mLayout.setPictureChanged({});
+    mLayout.setPictureKeeper({});
     mHistory.setPictureRestorer({});
 }
 
@@ -113,7 +122,9 @@ CommandResult EditCommands::go(bool forward)
         return CommandResult::cancelled();
     const Document::Content before = mDocument.content();
     mPictureProblem = CommandResult::success();
+    mGoing = true;
     (void)(forward ? mHistory.redo() : mHistory.undo());
+    mGoing = false;
     // What orlenby.ini remembers follows, as when the change was made; the layout itself is
     // written at exit.
     CommandResult written;
@@ -123,22 +134,12 @@ CommandResult EditCommands::go(bool forward)
     };
     const Document::Content &after = mDocument.content();
     if (after.label != before.label)
-        keep(LabelSettings::filePath(), mDocument.saveLabel());
-    if (after.fill != before.fill)
-        keep(PictureFill::filePath(), mDocument.saveFill());
+        keep(Document::settingsPath(), mDocument.saveLabel());
+    if (after.fill() != before.fill())
+        keep(Document::settingsPath(), mDocument.saveFill());
     if (after.text != before.text)
-        keep(CoverText::filePath(), mDocument.saveText());
+        keep(Document::settingsPath(), mDocument.saveText());
     return mPictureProblem.failed() ? std::exchange(mPictureProblem, {}) : written;
-}
-
-void EditCommands::pictureChanged(int pane, const QString &origin, const QString &shown)
-{
-    QString kept = mKept.keep(shown);
-    // Without a copy, undo can only read the file again.
-    if (kept.isEmpty())
-        kept = shown;
-    mHistory.setPicture(pane, {origin, kept});
-    keepWithinBudget();
 }
 
 void EditCommands::setPictureBudget(qint64 bytes)

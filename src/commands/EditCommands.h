@@ -44,7 +44,6 @@ protected:
 
 private:
     CommandResult go(bool forward);
-    void pictureChanged(int pane, const QString &origin, const QString &shown);
     void showActions();
     void keepWithinBudget();
 
@@ -57,4 +56,5 @@ private:
     QAction *mUndo = nullptr;
     QAction *mRedo = nullptr;
     CommandResult mPictureProblem;
+    bool mGoing = false; // an undo or redo is putting a step back
 };

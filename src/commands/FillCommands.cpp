@@ -1,6 +1,5 @@
 #include "commands/FillCommands.h"
 
-#include "model/common/LenientNumber.h"
 #include "model/document/Document.h"
 #include "widgets/PicturePane.h"
 
@@ -34,7 +33,7 @@ PictureFill::Mode FillCommands::mode(int pane) const
     return mDocument.fillMode(pane);
 }
 
-const PictureFill &FillCommands::fill() const
+PictureFill FillCommands::fill() const
 {
     return mDocument.fill();
 }
@@ -43,21 +42,13 @@ CommandResult FillCommands::setMode(int pane, PictureFill::Mode mode)
 {
     mDocument.setFillMode(pane, mode);
     refresh();
-    return CommandResult::written(PictureFill::filePath(), mDocument.saveFill());
+    return CommandResult::written(Document::settingsPath(), mDocument.saveFill());
 }
 
 QSizeF FillCommands::box(int pane) const
 {
-    const auto value = [this](LayoutRecord::Line line) -> double {
-        const LenientNumber n = LenientNumber::convert(mDocument.text(line));
-        return n.ok() ? n.value : 0;
-    };
-    switch (pane) {
-    case 0: return {value(LayoutRecord::Fw), value(LayoutRecord::Fh)};
-    case 1: return {value(LayoutRecord::Rw), value(LayoutRecord::Rh)};
-    case 2: return {value(LayoutRecord::Offset), value(LayoutRecord::Offset)};
-    default: return {};
-    }
+    const std::optional<CoverPart> part = CoverParts::fromIndex(pane);
+    return part ? mDocument.boxSize(*part) : QSizeF();
 }
 
 void FillCommands::refresh()

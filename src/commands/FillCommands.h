@@ -22,7 +22,7 @@ public:
     // could not be written (the next start will not remember it).
     [[nodiscard]] CommandResult setMode(int pane, PictureFill::Mode mode);
     [[nodiscard]] PictureFill::Mode mode(int pane) const;
-    [[nodiscard]] const PictureFill &fill() const;
+    [[nodiscard]] PictureFill fill() const;
     // The box of a pane in mm from what the fields hold now; empty where they give none.
     [[nodiscard]] QSizeF box(int pane) const;
     // Every pane told its choice and its box again.

@@ -65,12 +65,12 @@ CommandResult LabelCommands::layoutPresets()
 
     // Both files are written whatever becomes of the other; a failure of either is told.
     const CommandResult finer =
-        CommandResult::written(FinePositions::filePath(), mDocument.saveFinePositions());
+        CommandResult::written(Document::settingsPath(), mDocument.saveFinePositions());
     // A cover preset leaves the label as it was: nothing to write then.
     const CommandResult label =
         mDocument.label() == before
             ? CommandResult::success()
-            : CommandResult::written(LabelSettings::filePath(), mDocument.saveLabel());
+            : CommandResult::written(Document::settingsPath(), mDocument.saveLabel());
     return label.failed() ? label : finer;
 }
 
@@ -81,7 +81,7 @@ CommandResult LabelCommands::labelShape()
     if (!mShow(dialog))
         return CommandResult::cancelled();
     mDocument.setLabel(dialog.settings());
-    return CommandResult::written(LabelSettings::filePath(), mDocument.saveLabel());
+    return CommandResult::written(Document::settingsPath(), mDocument.saveLabel());
 }
 
 CommandResult LabelCommands::setFoldLines(bool on)
@@ -91,5 +91,5 @@ CommandResult LabelCommands::setFoldLines(bool on)
         return CommandResult::success();
     settings.foldLines = on;
     mDocument.setLabel(settings);
-    return CommandResult::written(LabelSettings::filePath(), mDocument.saveLabel());
+    return CommandResult::written(Document::settingsPath(), mDocument.saveLabel());
 }

@@ -63,8 +63,35 @@ LayoutCommands::LayoutCommands(const CommandContext &context, Document &document
                                        field->setText(text);
                                });
     // The panes start with the window's built-in pictures, which no working copy holds.
+    for (int i = 0; i < paneCount; ++i) {
+        const CoverPart part = *CoverParts::fromIndex(i);
+        PartPicture picture = mDocument.picture(part);
+        if (picture.source.isEmpty()) {
+            picture.source = PaneFiles::builtinPicture(i);
+            mDocument.setPicture(part, picture);
+        }
+    }
+}
+
+std::array<QString, LayoutCommands::paneCount> LayoutCommands::pictureOrigins() const
+{
+    std::array<QString, paneCount> origins;
     for (int i = 0; i < paneCount; ++i)
-        mPictureSource[std::size_t(i)] = PaneFiles::builtinPicture(i);
+        origins[std::size_t(i)] = mDocument.picture(*CoverParts::fromIndex(i)).origin;
+    return origins;
+}
+
+void LayoutCommands::showing(int pane, const QString &origin, const QString &source)
+{
+    const CoverPart part = *CoverParts::fromIndex(pane);
+    // Another picture starts centred and upright; how it fills its box stays the pane's.
+    PartPicture picture;
+    picture.fill = mDocument.picture(part).fill;
+    picture.origin = origin;
+    picture.source = source;
+    picture.workingCopy = PaneFiles::workingCopy(pane);
+    picture.kept = mKeeper ? mKeeper(source) : QString();
+    mDocument.setPicture(part, picture);
 }
 
 LayoutCommands::~LayoutCommands()
@@ -106,7 +133,7 @@ CommandResult LayoutCommands::saveCurrentSettings()
 {
     // A preset's fractions go with the texts they belong to; only a change is written, and a
     // failure is logged: the layout itself is what the user is asked about.
-    if (const FinePositions fine = mDocument.finePositions(); fine != FinePositions::inForce())
+    if (mDocument.finePositionsChanged())
         (void)mDocument.saveFinePositions();
     const QString path = LayoutFields::currentConfigPath();
     return CommandResult::written(path, mDocument.saveLayout(path));
@@ -202,35 +229,41 @@ CommandResult LayoutCommands::putPicture(int pane, const QString &path, const QS
     // The pane keeps a small copy; the working copy's header tells the picture's true size.
     target->setDisplayCopy(opened.displayCopy,
                            PictureFill::pixelSize(PaneFiles::workingCopy(pane)));
-    mPictureSource[std::size_t(pane)] = PaneFiles::workingCopy(pane);
-    mOrigin[std::size_t(pane)] = origin;
-    if (mPictureChanged)
-        mPictureChanged(pane, origin, PaneFiles::workingCopy(pane));
+    showing(pane, origin, PaneFiles::workingCopy(pane));
     return CommandResult::success();
 }
 
-CommandResult LayoutCommands::restorePicture(int pane, const QString &kept, const QString &origin)
+CommandResult LayoutCommands::restorePicture(CoverPart part, const PartPicture &picture)
 {
-    if (kept.isEmpty()) {
+    const int pane = CoverParts::index(part);
+    if (pane < 0 || pane >= paneCount)
+        return CommandResult::refused({}, u"there is no such pane"_s);
+    PartPicture shown = picture;
+    if (picture.kept.isEmpty()) {
         // The built-in picture the pane showed at start, shown as the window shows it then.
-        if (pane < 0 || pane >= paneCount)
-            return CommandResult::refused({}, u"there is no such pane"_s);
         mPanes[std::size_t(pane)]->setPicture(
             BuiltinPicture::load(PaneFiles::builtinPicture(pane), PaneFiles::builtinFormat(pane)));
-        mPictureSource[std::size_t(pane)] = PaneFiles::builtinPicture(pane);
-        mOrigin[std::size_t(pane)] = origin;
+        shown.source = PaneFiles::builtinPicture(pane);
+        mDocument.setPicture(part, shown);
         return CommandResult::success();
     }
-    PictureChanged told = std::exchange(mPictureChanged, {});
-    CommandResult put = putPicture(pane, kept, origin);
-    mPictureChanged = std::move(told);
+    PictureKeeper keeper = std::exchange(mKeeper, {});
+    CommandResult put = putPicture(pane, picture.kept, picture.origin);
+    mKeeper = std::move(keeper);
+    if (put.done()) {
+        // The copy undo keeps stays the one the step names.
+        shown.source = mDocument.picture(part).source;
+        shown.workingCopy = mDocument.picture(part).workingCopy;
+        mDocument.setPicture(part, shown);
+    }
     return put;
 }
 
 // Writes what a pane shows to its working copy when the working copy does not hold it yet.
 CommandResult LayoutCommands::rewriteWorkingCopy(int pane)
 {
-    const QString &source = mPictureSource[std::size_t(pane)];
+    const CoverPart part = *CoverParts::fromIndex(pane);
+    const QString source = mDocument.picture(part).source;
     const QString path = PaneFiles::workingCopy(pane);
     if (source == path)
         return CommandResult::success();
@@ -239,7 +272,9 @@ CommandResult LayoutCommands::rewriteWorkingCopy(int pane)
         return CommandResult::failure(source, opened.error);
     if (!opened.written)
         return CommandResult::failure(path, opened.error);
-    mPictureSource[std::size_t(pane)] = path;
+    PartPicture picture = mDocument.picture(part);
+    picture.source = path;
+    mDocument.setPicture(part, picture);
     return CommandResult::success();
 }
 
@@ -262,12 +297,10 @@ void LayoutCommands::resetAll()
             (void)rewriteWorkingCopy(i);
             continue;
         }
-        mPictureSource[std::size_t(i)] = WorkingCopy::write(picture, PaneFiles::workingCopy(i)).ok
-                                             ? PaneFiles::workingCopy(i)
-                                             : PaneFiles::defaultPicture(i);
-        mOrigin[std::size_t(i)].clear();
-        if (mPictureChanged)
-            mPictureChanged(i, {}, mPictureSource[std::size_t(i)]);
+        showing(i, {},
+                WorkingCopy::write(picture, PaneFiles::workingCopy(i)).ok
+                    ? PaneFiles::workingCopy(i)
+                    : PaneFiles::defaultPicture(i));
     }
     pictures = {};
     loadDefaultSettings();
@@ -276,7 +309,7 @@ void LayoutCommands::resetAll()
 CommandResult LayoutCommands::restoreDefaultPictures()
 {
     // The program is ending: what the panes show now is no change to undo.
-    PictureChanged told = std::exchange(mPictureChanged, {});
+    PictureKeeper keeper = std::exchange(mKeeper, {});
     CommandResult first;
     for (int i = 0; i < paneCount; ++i) {
         CommandResult step = putPicture(i, PaneFiles::defaultPicture(i));
@@ -289,6 +322,6 @@ CommandResult LayoutCommands::restoreDefaultPictures()
         if (step.failed() && first.done())
             first = step;
     }
-    mPictureChanged = std::move(told);
+    mKeeper = std::move(keeper);
     return first;
 }

@@ -2,8 +2,10 @@
 
 #include "commands/CommandContext.h"
 #include "commands/CommandResult.h"
+#include "model/document/CoverPart.h"
 #include "model/document/LayoutFields.h"
 #include "model/document/PaneFiles.h"
+#include "model/document/PartPicture.h"
 
 #include <QObject>
 #include <QString>
@@ -63,17 +65,16 @@ public:
         return putPicture(pane, path).done();
     }
 
-    // Told each time a pane shows another picture (an open, a drop, Reset All), with the file
-    // it came from (empty for the pane's default picture) and a file that holds it now (its
-    // working copy, unless that could not be written).
-    using PictureChanged =
-        std::function<void(int pane, const QString &origin, const QString &shown)>;
-    void setPictureChanged(PictureChanged changed) { mPictureChanged = std::move(changed); }
-    // Shows a picture kept earlier again, as coming from origin; not told as a change.
-    [[nodiscard]] CommandResult restorePicture(int pane, const QString &kept,
-                                               const QString &origin);
-    // The file each pane's picture came from; empty for its default or built-in picture.
-    [[nodiscard]] const std::array<QString, paneCount> &pictureOrigins() const { return mOrigin; }
+    // Asked each time a pane shows another picture (an open, a drop, Reset All) for a copy of
+    // the file that holds it now, which the document's picture names for undo; empty: none.
+    using PictureKeeper = std::function<QString(const QString &shown)>;
+    void setPictureKeeper(PictureKeeper keeper) { mKeeper = std::move(keeper); }
+    // Shows the part's picture as the document holds it again (from its kept copy; without
+    // one, the built-in picture), keeping the copy it names; no new copy is asked for.
+    [[nodiscard]] CommandResult restorePicture(CoverPart part, const PartPicture &picture);
+    // The file each pane's picture came from (the document's); empty for its default or
+    // built-in picture.
+    [[nodiscard]] std::array<QString, paneCount> pictureOrigins() const;
 
     [[nodiscard]] const Fields &fields() const { return mFields; }
     [[nodiscard]] Document &document() const { return mDocument; }
@@ -88,16 +89,14 @@ private:
     void setFields(const LayoutRecord &record);
     CommandResult openPicture(int pane);
     CommandResult rewriteWorkingCopy(int pane);
+    // The document's picture of a pane is now what source holds, from origin, with a copy for
+    // undo when a keeper is set.
+    void showing(int pane, const QString &origin, const QString &source);
 
     CommandContext mContext;
     Document &mDocument;
     QMetaObject::Connection mFollow;
     Fields mFields;
     Panes mPanes;
-    // Where each pane's picture can be read again at full size, since the pane keeps only a
-    // small copy: its working copy once that is written, until then the file it came from
-    // (at start, the built-in picture).
-    std::array<QString, paneCount> mPictureSource;
-    std::array<QString, paneCount> mOrigin;
-    PictureChanged mPictureChanged;
+    PictureKeeper mKeeper;
 };

@@ -114,7 +114,7 @@ PrintPlan::Request PrintCommands::request(PrintPlan::Job job)
     request.job = job;
     request.fields = fields();
     if (job != PrintPlan::Job::Calibration)
-        request.pictures = PrintJobs::Pictures::workingCopies(mDocument.fill());
+        request.pictures = PrintJobs::Pictures::of(mDocument.content());
     request.label = mDocument.label();
     request.text = mDocument.coverText();
     request.tracks = mDocument.tracks();

@@ -84,7 +84,7 @@ CommandResult ProjectCommands::newProject()
     // The start-up layout and the panes' default pictures.
     {
         const Document fresh;
-        mDocument.setContent(fresh.content());
+        take(fresh.content());
     }
     for (int pane = 0; pane < PaneFiles::count; ++pane)
         (void)mLayout.putPicture(pane, PaneFiles::defaultPicture(pane), QString());
@@ -129,9 +129,11 @@ CommandResult ProjectCommands::openProjectFile(const QString &path)
     if (opened.problem)
         return CommandResult::failure(path, opened.problem->reason);
     QStringList missing = opened.missing;
-    mDocument.setContent(opened.project.content);
+    // The fill and the rest come with the document; each pane then shows the picture its part
+    // names, or its default one.
+    take(opened.project);
     for (int pane = 0; pane < PaneFiles::count; ++pane) {
-        const QString &picture = opened.project.pictures[std::size_t(pane)];
+        const QString &picture = opened.project.parts.at(pane).picture.origin;
         const CommandResult put =
             picture.isEmpty() ? mLayout.putPicture(pane, PaneFiles::defaultPicture(pane), {})
                               : mLayout.putPicture(pane, picture, picture);
@@ -187,9 +189,7 @@ CommandResult ProjectCommands::askAndSave(bool packed)
 
 CommandResult ProjectCommands::save(const QString &path, bool packed)
 {
-    Project project;
-    project.content = mDocument.content();
-    project.pictures = mLayout.pictureOrigins();
+    const Project &project = mDocument.content();
     const FileResult written = ProjectFile::save(
         project, path, packed ? ProjectFile::Mode::Packed : ProjectFile::Mode::Linked);
     if (!written.ok)
@@ -201,6 +201,16 @@ CommandResult ProjectCommands::save(const QString &path, bool packed)
     remember(mPath);
     Q_EMIT titleChanged();
     return CommandResult::success();
+}
+
+void ProjectCommands::take(Document::Content content)
+{
+    for (Document::PartContent &part : content.parts) {
+        PartPicture shown = mDocument.picture(part.part);
+        shown.fill = part.picture.fill;
+        part.picture = shown;
+    }
+    mDocument.setContent(content);
 }
 
 void ProjectCommands::keepSettings()

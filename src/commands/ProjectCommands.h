@@ -3,6 +3,8 @@
 #include "commands/CommandContext.h"
 #include "commands/CommandResult.h"
 
+#include "model/document/Document.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -59,6 +61,9 @@ private:
     CommandResult askAndSave(bool packed);
     void remember(const QString &path);
     void keepSettings();
+    // The document takes content, each part's picture but its fill staying what the pane
+    // shows until the pane is given another.
+    void take(Document::Content content);
     QString unpackFolder();
 
     CommandContext mContext;

@@ -45,8 +45,9 @@ void TextCommands::refresh(int part)
         const QRectF area(QPointF(0, 0), box);
         if (text.hasWords(p))
             TextItems::add(words, text, p, area, mDocument.label());
-        // The back cover shows the track list as it will print, between the spines.
-        if (p == 1)
+        // The part that carries the track list shows it as it will print, between the spines.
+        if (const std::optional<CoverPart> shown = CoverParts::fromIndex(p);
+            shown && CoverParts::at(*shown).carriesTracks)
             TextItems::addTracks(words, mDocument.tracks(), text, area);
         pane->setWords(words, box);
     }
@@ -67,5 +68,5 @@ CommandResult TextCommands::editText(int part)
     if (dialog.text() == before)
         return CommandResult::success();
     mDocument.setCoverText(dialog.text());
-    return CommandResult::written(CoverText::filePath(), mDocument.saveText());
+    return CommandResult::written(Document::settingsPath(), mDocument.saveText());
 }

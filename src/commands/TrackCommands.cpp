@@ -55,7 +55,7 @@ TrackCommands::Imported TrackCommands::importTracks()
     if (text != mDocument.coverText()) {
         mDocument.setCoverText(text);
         const CommandResult saved =
-            CommandResult::written(CoverText::filePath(), mDocument.saveText());
+            CommandResult::written(Document::settingsPath(), mDocument.saveText());
         if (imported.saved.done())
             imported.saved = saved;
     }

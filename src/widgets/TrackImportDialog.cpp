@@ -311,6 +311,8 @@ TrackList TrackImportDialog::list() const
     TrackList list = TrackList::fromTracks(tracks);
     list.title = mTitleEdit->text().trimmed();
     list.artist = mArtistEdit->text().trimmed();
+    list.date = mSource.date;
+    list.genre = mSource.genre;
     list.discId = mSource.discId;
     list.musicBrainzToc = mSource.musicBrainzToc;
     return list;
@@ -387,8 +389,11 @@ void TrackImportDialog::readDone(const TrackSource::Result &result)
         mArtistEdit->setText(result.list.artist);
     mSkipped->clear();
     mSkipped->addItems(result.skipped);
-    mSkippedLabel->setVisible(!result.skipped.isEmpty());
-    mSkipped->setVisible(!result.skipped.isEmpty());
+    mSkipped->addItems(result.notes);
+    mSkippedLabel->setText(result.notes.isEmpty() ? u"Files left out:"_s
+                                                  : u"Files left out, and notes:"_s);
+    mSkippedLabel->setVisible(mSkipped->count() > 0);
+    mSkipped->setVisible(mSkipped->count() > 0);
     const int count = result.list.trackCount();
     say(count == 1 ? u"1 track read."_s : u"%1 tracks read."_s.arg(count));
     setWork(Work::None);

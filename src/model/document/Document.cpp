@@ -2,15 +2,22 @@
 
 #include "model/common/LenientNumber.h"
 #include "model/common/LocalText.h"
+#include "model/document/EarlierSettings.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LayoutFile.h"
 #include "model/document/LayoutPresets.h"
 #include "model/page/PrintFields.h"
+#include "model/settings/SettingsStore.h"
 #include "model/tracks/TrackListJson.h"
 #include "platform/AtomicFile.h"
 
+// The words keep a list of blocks for each part, in the parts' order.
+static_assert(CoverText::partCount == CoverParts::count);
+
 Document::Document(QObject *parent) : QObject(parent)
 {
+    // Whatever reads orlenby.ini first, its first making takes the earlier files along.
+    EarlierSettings::install();
     for (const LayoutField &f : LayoutFields::all())
         mContent.positions[std::size_t(f.line)] = read(f.defaultText);
 }
@@ -26,13 +33,16 @@ Document::Position Document::read(const QString &text, Length fraction)
 void Document::load()
 {
     Content loaded;
+    const SettingsStore store;
     const LayoutFields::Texts texts = LayoutFields::inForce();
-    const FinePositions::Remainders fine = FinePositions::inForce().remainders(texts);
+    mStoredFine = store.read<FinePositions>();
+    const FinePositions::Remainders fine = mStoredFine.remainders(texts);
     for (std::size_t i = 0; i < texts.size(); ++i)
         loaded.positions[i] = read(texts[i], Length::fromMm(fine[i]));
-    loaded.label = LabelSettings::inForce();
-    loaded.fill = PictureFill::inForce();
-    loaded.text = CoverText::inForce();
+    loaded.label = store.read<LabelSettings>();
+    loaded.parts = mContent.parts;
+    loaded.setFill(store.read<PictureFill>());
+    loaded.text = store.read<CoverText>();
     loaded.tracks = TrackListJson::load(TrackListJson::filePath());
     setContent(loaded);
 }
@@ -42,8 +52,8 @@ void Document::setContent(const Content &content)
     for (const LayoutField &f : LayoutFields::all())
         put(f.line, content.positions[std::size_t(f.line)]);
     setLabel(content.label);
-    for (int pane = 0; pane < PictureFill::paneCount; ++pane)
-        setFillMode(pane, content.fill.mode(pane));
+    for (const CoverParts::Row &row : CoverParts::all())
+        setPicture(row.part, content.picture(row.part));
     setCoverText(content.text);
     setTracks(content.tracks);
 }
@@ -134,12 +144,81 @@ void Document::setLabel(const LabelSettings &label)
     Q_EMIT changed(Part::Label, -1);
 }
 
+QList<Document::PartContent> Document::defaultParts()
+{
+    QList<PartContent> parts;
+    for (const CoverParts::Row &row : CoverParts::all())
+        parts.append({row.part, {}});
+    return parts;
+}
+
+const PartPicture &Document::Content::picture(CoverPart part) const
+{
+    return parts.at(CoverParts::index(part)).picture;
+}
+
+PartPicture &Document::Content::picture(CoverPart part)
+{
+    return parts[CoverParts::index(part)].picture;
+}
+
+PictureFill Document::Content::fill() const
+{
+    PictureFill out;
+    for (int i = 0; i < parts.size(); ++i)
+        out.setMode(i, parts.at(i).picture.fill);
+    return out;
+}
+
+void Document::Content::setFill(const PictureFill &fill)
+{
+    for (int i = 0; i < parts.size(); ++i)
+        parts[i].picture.fill = fill.mode(i);
+}
+
+PictureFill::Mode Document::fillMode(int pane) const
+{
+    const std::optional<CoverPart> part = CoverParts::fromIndex(pane);
+    return part ? picture(*part).fill : PictureFill::Mode::Stretch;
+}
+
 void Document::setFillMode(int pane, PictureFill::Mode mode)
 {
-    if (pane < 0 || pane >= PictureFill::paneCount || mContent.fill.mode(pane) == mode)
+    const std::optional<CoverPart> part = CoverParts::fromIndex(pane);
+    if (!part)
         return;
-    mContent.fill.setMode(pane, mode);
-    Q_EMIT changed(Part::Fill, pane);
+    PartPicture changed = picture(*part);
+    changed.fill = mode;
+    setPicture(*part, changed);
+}
+
+void Document::setPicture(CoverPart part, const PartPicture &picture)
+{
+    PartPicture &p = mContent.picture(part);
+    const bool fill = p.fill != picture.fill;
+    PartPicture placed = p;
+    placed.fill = picture.fill;
+    const bool other = placed != picture;
+    p = picture;
+    if (fill)
+        Q_EMIT changed(Part::Fill, CoverParts::index(part));
+    if (other)
+        Q_EMIT changed(Part::Picture, CoverParts::index(part));
+}
+
+QSizeF Document::boxSize(CoverPart part) const
+{
+    const auto value = [this](LayoutRecord::Line line) -> double {
+        const LenientNumber n = LenientNumber::convert(text(line));
+        return n.ok() ? n.value : 0;
+    };
+    const CoverParts::Row &row = CoverParts::at(part);
+    return {value(row.width), value(row.height)};
+}
+
+const QList<TextBlock> &Document::words(CoverPart part) const
+{
+    return mContent.text.parts.at(std::size_t(CoverParts::index(part)));
 }
 
 void Document::setCoverText(const CoverText &text)
@@ -186,24 +265,38 @@ FileResult Document::saveLayout(const QString &path) const
     return LayoutFile::write(path, record());
 }
 
-FileResult Document::saveFinePositions() const
+FileResult Document::saveFinePositions()
 {
-    return finePositions().save(FinePositions::filePath());
+    const FinePositions fine = finePositions();
+    FileResult written = SettingsStore().write(fine);
+    if (written.ok)
+        mStoredFine = fine;
+    return written;
+}
+
+bool Document::finePositionsChanged() const
+{
+    return finePositions() != mStoredFine;
 }
 
 FileResult Document::saveLabel() const
 {
-    return mContent.label.save(LabelSettings::filePath());
+    return SettingsStore().write(mContent.label);
 }
 
 FileResult Document::saveFill() const
 {
-    return mContent.fill.save(PictureFill::filePath());
+    return SettingsStore().write(mContent.fill());
 }
 
 FileResult Document::saveText() const
 {
-    return mContent.text.save(CoverText::filePath());
+    return SettingsStore().write(mContent.text);
+}
+
+QString Document::settingsPath()
+{
+    return SettingsStore().path();
 }
 
 FileResult Document::saveTracks() const

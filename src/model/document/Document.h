@@ -1,23 +1,28 @@
 #pragma once
 
+#include "model/document/CoverPart.h"
+#include "model/document/FinePositions.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutFields.h"
 #include "model/document/Length.h"
+#include "model/document/PartPicture.h"
 #include "model/document/PictureFill.h"
 #include "model/text/CoverText.h"
 #include "model/tracks/TrackList.h"
 #include "platform/FileResult.h"
 
+#include <QList>
 #include <QObject>
+#include <QSizeF>
 #include <array>
 #include <optional>
 
-struct FinePositions;
 struct PresetApplication;
 struct PrintFields;
 
 // What the user chose for the covers, held once in memory: the eleven positions and sizes, the
-// label's shape and lines, and how each pane's picture fills its box. It is loaded once from the
+// label's shape and lines, and the cover's parts, each with its picture (where it came from,
+// where it is held, how it fills its box). It is loaded once from the
 // program folder, changed only through the setters below (each says what changed through
 // changed()), and saved through the files' own save functions. The fields, the panes, the
 // preview and the print all read it, so a settings file that cannot be written changes nothing
@@ -31,11 +36,12 @@ class Document : public QObject
 
 public:
     enum class Part {
-        Field,  // index: the LayoutRecord::Line that changed
-        Label,  // the label's shape, hole, bleed, cut lines or fold lines; index -1
-        Fill,   // index: the pane (0 front, 1 back, 2 label)
-        Text,   // the words: index the part whose blocks changed, -1 for the album's words
-        Tracks, // the track list; index -1
+        Field,   // index: the LayoutRecord::Line that changed
+        Label,   // the label's shape, hole, bleed, cut lines or fold lines; index -1
+        Fill,    // index: the pane (0 front, 1 back, 2 label)
+        Text,    // the words: index the part whose blocks changed, -1 for the album's words
+        Tracks,  // the track list; index -1
+        Picture, // index: the part (CoverParts::index) that shows another picture
     };
     Q_ENUM(Part)
 
@@ -49,17 +55,37 @@ public:
         friend bool operator==(const Position &, const Position &) = default;
     };
 
-    // The whole value, copied as one: what a test compares and what undo will keep.
+    // One part of the cover as the document holds it. Its box is sized by the fields its
+    // CoverParts row names, its words are its blocks in the CoverText, the track list sits on
+    // the part whose row carries it.
+    struct PartContent
+    {
+        CoverPart part = CoverPart::Front;
+        PartPicture picture;
+        friend bool operator==(const PartContent &, const PartContent &) = default;
+    };
+
+    // The whole value, copied as one: what a test compares, what undo keeps and what a
+    // project file holds.
     struct Content
     {
         std::array<Position, LayoutFields::size> positions;
         LabelSettings label;
-        PictureFill fill;
+        // One row a part, in CoverParts' order.
+        QList<PartContent> parts = defaultParts();
         CoverText text = CoverText::defaults();
         // Kept in tracks.json, not orlenby.ini: a long list would overrun its 64 KB.
         TrackList tracks;
         friend bool operator==(const Content &, const Content &) = default;
+
+        [[nodiscard]] const PartPicture &picture(CoverPart part) const;
+        [[nodiscard]] PartPicture &picture(CoverPart part);
+        // Each part's fill, as orlenby.ini and a project keep them.
+        [[nodiscard]] PictureFill fill() const;
+        void setFill(const PictureFill &fill);
     };
+    // Every part with its own picture, stretched.
+    [[nodiscard]] static QList<PartContent> defaultParts();
 
     // The start-up layout, square label, every picture stretched: as the window starts with no
     // file in its folder.
@@ -67,7 +93,7 @@ public:
 
     // Everything from the program folder's files: currentconfig.ini (defaults where it says
     // nothing), the preset fractions still matching its texts, the label, fill and words of
-    // orlenby.ini, the track list of tracks.json.
+    // orlenby.ini, the track list of tracks.json. The parts keep the pictures they show.
     void load();
     [[nodiscard]] const Content &content() const { return mContent; }
     void setContent(const Content &content);
@@ -92,9 +118,22 @@ public:
 
     [[nodiscard]] const LabelSettings &label() const { return mContent.label; }
     void setLabel(const LabelSettings &label);
-    [[nodiscard]] const PictureFill &fill() const { return mContent.fill; }
-    [[nodiscard]] PictureFill::Mode fillMode(int pane) const { return mContent.fill.mode(pane); }
+    [[nodiscard]] PictureFill fill() const { return mContent.fill(); }
+    // pane: the part's place in CoverParts; stretch for none.
+    [[nodiscard]] PictureFill::Mode fillMode(int pane) const;
     void setFillMode(int pane, PictureFill::Mode mode);
+
+    [[nodiscard]] const PartPicture &picture(CoverPart part) const
+    {
+        return mContent.picture(part);
+    }
+    // Tells changed(Fill, part) when its fill changed, changed(Picture, part) when it shows
+    // another picture or places it otherwise; where it is held is kept without a word.
+    void setPicture(CoverPart part, const PartPicture &picture);
+    // The part's box in mm, as its fields read now (zero where one does not read).
+    [[nodiscard]] QSizeF boxSize(CoverPart part) const;
+    // The part's own blocks of words.
+    [[nodiscard]] const QList<TextBlock> &words(CoverPart part) const;
 
     [[nodiscard]] const CoverText &coverText() const { return mContent.text; }
     // The album's title, artist, spine words and every part's blocks; tells changed(Text, -1)
@@ -112,13 +151,18 @@ public:
     // The fractions as orlenby.ini keeps them, each with the text it belongs to.
     [[nodiscard]] FinePositions finePositions() const;
 
-    // Each through its file's own writer; what failed says why. The document stays as it is.
+    // The layout through its file's writer, the rest through SettingsStore into its group of
+    // orlenby.ini; what failed says why. The document stays as it is.
     [[nodiscard]] FileResult saveLayout(const QString &path) const;
-    [[nodiscard]] FileResult saveFinePositions() const;
+    [[nodiscard]] FileResult saveFinePositions();
+    // The fractions differ from what orlenby.ini was last read or written with.
+    [[nodiscard]] bool finePositionsChanged() const;
     [[nodiscard]] FileResult saveLabel() const;
     [[nodiscard]] FileResult saveFill() const;
     [[nodiscard]] FileResult saveText() const;
     [[nodiscard]] FileResult saveTracks() const;
+    // orlenby.ini in the program folder, where the settings groups are kept.
+    [[nodiscard]] static QString settingsPath();
 
 Q_SIGNALS:
     void changed(Document::Part part, int index);
@@ -130,4 +174,6 @@ private:
     [[nodiscard]] static Position read(const QString &text, Length fraction = {});
 
     Content mContent;
+    // The fractions as orlenby.ini holds them, so that only a change is written.
+    FinePositions mStoredFine;
 };

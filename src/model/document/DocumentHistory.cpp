@@ -1,5 +1,6 @@
 #include "model/document/DocumentHistory.h"
 
+#include "model/document/PaneFiles.h"
 #include "platform/Logging.h"
 
 using namespace Qt::StringLiterals;
@@ -22,7 +23,7 @@ QString titleCase(const QString &words)
 DocumentHistory::DocumentHistory(Document &document, QObject *parent)
     : QObject(parent), mDocument(document)
 {
-    mStates.push_back({{mDocument.content(), {}}, {}, mNextId++, {}});
+    mStates.push_back({mDocument.content(), {}, mNextId++, {}});
     mSavedId = mStates.front().id;
     mFollow = connect(&mDocument, &Document::changed, this, &DocumentHistory::documentChanged);
 }
@@ -41,13 +42,14 @@ QString DocumentHistory::partName(Document::Part part, int index)
     case Document::Part::Fill: return titleCase(PaneFiles::caption(index)) + u" Fill"_s;
     case Document::Part::Text: return u"Text"_s;
     case Document::Part::Tracks: return u"Track List"_s;
+    case Document::Part::Picture: return pictureName(index);
     }
     return {};
 }
 
-QString DocumentHistory::pictureName(int pane)
+QString DocumentHistory::pictureName(int part)
 {
-    return titleCase(PaneFiles::caption(pane)) + u" Picture"_s;
+    return titleCase(PaneFiles::caption(part)) + u" Picture"_s;
 }
 
 void DocumentHistory::setLimit(int steps)
@@ -57,37 +59,22 @@ void DocumentHistory::setLimit(int steps)
     Q_EMIT stepsChanged();
 }
 
-void DocumentHistory::reset(Pictures pictures)
+void DocumentHistory::reset()
 {
     const bool wasModified = isModified();
     mStates.clear();
-    mStates.push_back({{mDocument.content(), pictures}, {}, mNextId++, {}});
+    mStates.push_back({mDocument.content(), {}, mNextId++, {}});
     mIndex = 0;
-    mOpenPictures = pictures;
     mSavedId = mStates.front().id;
     Q_EMIT stepsDropped();
     Q_EMIT stepsChanged();
     tell(wasModified);
 }
 
-void DocumentHistory::setPicture(int pane, const Picture &picture)
-{
-    if (pane < 0 || pane >= PaneFiles::count)
-        return;
-    if (mOpen > 0) {
-        mOpenPictures[std::size_t(pane)] = picture;
-        return;
-    }
-    Pictures now = pictures();
-    now[std::size_t(pane)] = picture;
-    record(pictureName(pane), {}, now);
-}
-
 DocumentHistory::Step DocumentHistory::step(const QString &name)
 {
     if (mOpen++ == 0) {
         mOpenName = name;
-        mOpenPictures = pictures();
         seal();
     }
     return Step(this);
@@ -97,7 +84,7 @@ void DocumentHistory::endStep()
 {
     if (mOpen == 0 || --mOpen > 0)
         return;
-    record(mOpenName, {}, mOpenPictures);
+    record(mOpenName, {});
 }
 
 void DocumentHistory::seal()
@@ -110,24 +97,23 @@ void DocumentHistory::documentChanged(Document::Part part, int index)
     if (mRestoring || mOpen > 0)
         return;
     const QString key = part == Document::Part::Field ? u"field %1"_s.arg(index) : QString();
-    record(partName(part, index), key, pictures());
+    record(partName(part, index), key);
 }
 
-void DocumentHistory::record(const QString &name, const QString &mergeKey, const Pictures &pictures)
+void DocumentHistory::record(const QString &name, const QString &mergeKey)
 {
     const Document::Content &content = mDocument.content();
     Entry &current = mStates[mIndex];
-    if (current.state.content == content && current.state.pictures == pictures)
+    if (current.content == content)
         return;
     const bool wasModified = isModified();
     if (!mergeKey.isEmpty() && current.mergeKey == mergeKey && mIndex > 0) {
-        const State &before = mStates[mIndex - 1].state;
-        if (before.content == content && before.pictures == pictures) {
+        if (mStates[mIndex - 1].content == content) {
             // Typed back to what it was: no step at all.
             mStates.pop_back();
             --mIndex;
         } else {
-            current.state.content = content;
+            current.content = content;
             current.id = mNextId++;
         }
     } else {
@@ -135,7 +121,7 @@ void DocumentHistory::record(const QString &name, const QString &mergeKey, const
         // What redo had is gone, and the pictures only it needed with it.
         const bool forgotten = canRedo();
         mStates.erase(mStates.begin() + std::ptrdiff_t(mIndex) + 1, mStates.end());
-        mStates.push_back({{content, pictures}, name, mNextId++, mergeKey});
+        mStates.push_back({content, name, mNextId++, mergeKey});
         ++mIndex;
         trim();
         if (forgotten)
@@ -163,7 +149,8 @@ void DocumentHistory::trim()
 
 bool DocumentHistory::dropOldest()
 {
-    if (mIndex == 0)
+    // Not while a step is being put back, which would move the steps from under it.
+    if (mIndex == 0 || mRestoring)
         return false;
     mStates.pop_front();
     --mIndex;
@@ -198,18 +185,19 @@ bool DocumentHistory::go(std::size_t to)
         return false;
     seal();
     const bool wasModified = isModified();
-    const Pictures before = pictures();
-    const State &target = mStates[to].state;
+    const Document::Content before = mDocument.content();
+    const Document::Content &target = mStates[to].content;
     bool restored = true;
     mRestoring = true;
-    mDocument.setContent(target.content);
-    for (int pane = 0; pane < PaneFiles::count; ++pane) {
-        const Picture &picture = target.pictures[std::size_t(pane)];
-        if (picture == before[std::size_t(pane)] || !mRestorer)
+    mDocument.setContent(target);
+    for (const Document::PartContent &part : target.parts) {
+        const PartPicture &picture = part.picture;
+        const PartPicture &was = before.picture(part.part);
+        if ((!picture.showsOther(was) && picture.kept == was.kept) || !mRestorer)
             continue;
-        if (!mRestorer(pane, picture)) {
-            qCWarning(lcPictures) << "pane" << pane + 1 << "could not show" << picture.kept
-                                  << "again";
+        if (!mRestorer(part.part, picture)) {
+            qCWarning(lcPictures) << "pane" << CoverParts::index(part.part) + 1 << "could not show"
+                                  << picture.kept << "again";
             restored = false;
         }
     }
@@ -237,14 +225,14 @@ void DocumentHistory::tell(bool wasModified)
 QStringList DocumentHistory::keptFiles() const
 {
     QStringList files;
-    const auto add = [&files](const Pictures &pictures) {
-        for (const Picture &p : pictures)
-            if (!p.kept.isEmpty() && !files.contains(p.kept))
-                files << p.kept;
+    const auto add = [&files](const Document::Content &content) {
+        for (const Document::PartContent &part : content.parts)
+            if (const QString &kept = part.picture.kept; !kept.isEmpty() && !files.contains(kept))
+                files << kept;
     };
     for (const Entry &e : mStates)
-        add(e.state.pictures);
-    if (mOpen > 0)
-        add(mOpenPictures);
+        add(e.content);
+    // What the document shows now, while a Step is open or when no step took it.
+    add(mDocument.content());
     return files;
 }

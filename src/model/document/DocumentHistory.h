@@ -1,18 +1,16 @@
 #pragma once
 
 #include "model/document/Document.h"
-#include "model/document/PaneFiles.h"
 
 #include <QObject>
 #include <QString>
-#include <array>
 #include <deque>
 #include <functional>
 
 // Undo and redo of every change to the document: each change is a step with a name, kept as
 // a snapshot of the whole Content (its strings and lists are shared between snapshots, so a
-// step costs little more than what it changed) plus the picture each pane shows, which the
-// document does not hold.
+// step costs little more than what it changed), the parts' pictures with it: each names a
+// copy that stays readable while the step is kept.
 //
 // A change the document tells of becomes a step of its own, named after what changed
 // ("Front Cover Left", "Back Cover Fill", "Label Shape", "Text", "Track List"). Typing in one
@@ -25,43 +23,22 @@ class DocumentHistory : public QObject
     Q_OBJECT
 
 public:
-    // What a pane shows: the file the user chose (empty for the pane's own picture) and a copy
-    // of the picture that stays readable while the step is kept.
-    struct Picture
-    {
-        QString origin;
-        QString kept;
-        friend bool operator==(const Picture &, const Picture &) = default;
-    };
-    using Pictures = std::array<Picture, PaneFiles::count>;
-
-    struct State
-    {
-        Document::Content content;
-        Pictures pictures;
-    };
-
     static constexpr int defaultLimit = 500;
 
     explicit DocumentHistory(Document &document, QObject *parent = nullptr);
     ~DocumentHistory() override;
 
-    // Puts a pane's picture back; false when it could not (the pane keeps what it shows).
-    using PictureRestorer = std::function<bool(int pane, const Picture &picture)>;
+    // Puts a part's picture back into its pane (the document holds it already); false when it
+    // could not (the pane keeps what it shows).
+    using PictureRestorer = std::function<bool(CoverPart part, const PartPicture &picture)>;
     void setPictureRestorer(PictureRestorer restorer) { mRestorer = std::move(restorer); }
 
     // How many steps are kept; the oldest go first.
     void setLimit(int steps);
     [[nodiscard]] int limit() const { return mLimit; }
 
-    // Forgets every step: what the document holds now, with these pictures, is where undo stops.
-    // Takes the pictures by value: they may be the current step's, which this forgets.
-    void reset(Pictures pictures);
-    void reset() { reset(pictures()); }
-
-    // A pane shows another picture.
-    void setPicture(int pane, const Picture &picture);
-    [[nodiscard]] const Pictures &pictures() const { return mStates[mIndex].state.pictures; }
+    // Forgets every step: what the document holds now is where undo stops.
+    void reset();
 
     // Everything changed while a Step is open is one step with its name; nested Steps join the
     // outer one. Nothing changed, no step.
@@ -110,7 +87,7 @@ public:
 
     // The name a change of this part gets when no Step names it.
     [[nodiscard]] static QString partName(Document::Part part, int index);
-    [[nodiscard]] static QString pictureName(int pane);
+    [[nodiscard]] static QString pictureName(int part);
 
 Q_SIGNALS:
     // The steps or their names changed: menus showing them follow.
@@ -122,7 +99,7 @@ Q_SIGNALS:
 private:
     struct Entry
     {
-        State state;
+        Document::Content content;
         QString name; // of the step that led here
         quint64 id = 0;
         QString mergeKey; // typing that may still join this step
@@ -131,7 +108,7 @@ private:
     void documentChanged(Document::Part part, int index);
     void endStep();
     // Adds the live state as a step, or merges it into the last one.
-    void record(const QString &name, const QString &mergeKey, const Pictures &pictures);
+    void record(const QString &name, const QString &mergeKey);
     bool go(std::size_t to);
     void trim();
     void tell(bool wasModified);
@@ -144,7 +121,6 @@ private:
     quint64 mSavedId = 0;
     int mOpen = 0;
     QString mOpenName;
-    Pictures mOpenPictures;
     bool mRestoring = false;
     PictureRestorer mRestorer;
     QMetaObject::Connection mFollow;

@@ -8,8 +8,8 @@
 #include <array>
 #include <optional>
 
-class IniFile;
 struct PresetApplication;
+template <class> class SettingsGroup;
 
 // The fields hold whole millimetres, yet a sheet's labels sit at fractions of one. When a
 // preset fills the fields, what each field lacks is kept here (the [fine] group of orlenby.ini)
@@ -37,18 +37,10 @@ struct FinePositions
     void take(const PresetApplication &applied);
     void take(const LayoutFields::Texts &fields, const Taken &remainders);
 
-    // orlenby.ini in the program folder.
-    [[nodiscard]] static QString filePath();
-    [[nodiscard]] static FinePositions inForce();
-    // From the settings file at path (orlenby.ini's format). A missing file has no entries; a
-    // damaged one gives none for what does not read (logged).
-    [[nodiscard]] static FinePositions load(const QString &path);
-    // Replaces the [fine] group of the settings file at path, keeping the rest of the file.
-    [[nodiscard]] FileResult save(const QString &path) const;
-    [[nodiscard]] static FinePositions fromIni(const IniFile &file);
-    void store(IniFile &file) const;
-    // finepos.ini as earlier versions kept it: the keys in whatever group they stand.
-    [[nodiscard]] static FinePositions parse(const QByteArray &text, const QString &source);
+    // The [fine] group of orlenby.ini: "txtFx=12 0.25", a key for each field that has an entry.
+    // A missing file has no entries, a damaged one none for what does not read (logged). Read
+    // and written through SettingsStore.
+    [[nodiscard]] static const SettingsGroup<FinePositions> &settings();
 
     friend bool operator==(const FinePositions &, const FinePositions &) = default;
 };

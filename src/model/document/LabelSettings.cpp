@@ -1,8 +1,6 @@
 #include "model/document/LabelSettings.h"
 
-#include "model/settings/IniFile.h"
-#include "model/settings/SettingsFile.h"
-#include "platform/Logging.h"
+#include "model/settings/SettingsGroup.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -12,8 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr QStringView kGroup = u"label";
-
 std::optional<double> number(const QString &text)
 {
     bool ok = false;
@@ -21,16 +17,6 @@ std::optional<double> number(const QString &text)
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
-}
-
-std::optional<bool> onOff(const QString &text)
-{
-    const QString t = text.trimmed().toLower();
-    if (t == "true"_L1 || t == "on"_L1 || t == "1"_L1 || t == "yes"_L1)
-        return true;
-    if (t == "false"_L1 || t == "off"_L1 || t == "0"_L1 || t == "no"_L1)
-        return false;
-    return std::nullopt;
 }
 
 QString millimetres(double value)
@@ -44,87 +30,57 @@ void setError(QString *error, const QString &why)
         *error = why;
 }
 
-// Each value that does not read keeps its default, and is logged with its file and line.
-LabelSettings fromEntries(const QList<IniFile::Line> &entries, const IniFile &file)
-{
-    LabelSettings s;
-    for (const IniFile::Line &line : entries) {
-        const QString &key = line.key;
-        const QString value = line.value.trimmed();
-        const auto bad = [&](const QString &why) {
-            qCWarning(lcLayout).noquote() << u"%1: label settings: %2=%3 ignored (%4)"_s.arg(
-                file.where(line), key, value.left(80), why);
-        };
-        QString why;
-        if (key == "shape"_L1) {
-            if (const auto shape = LabelSettings::parseShape(value, &why))
-                s.shape = *shape;
-            else
-                bad(why);
-        } else if (key == "hole"_L1) {
-            if (const auto hole = LabelSettings::parseHole(value, &why))
-                s.hole = *hole;
-            else
-                bad(why);
-        } else if (key == "bleed"_L1) {
-            if (const auto bleed = LabelSettings::parseBleed(value, &why))
-                s.bleed = *bleed;
-            else
-                bad(why);
-        } else if (key == "cutLines"_L1 || key == "foldLines"_L1) {
-            if (const auto on = onOff(value))
-                (key == "cutLines"_L1 ? s.cutLines : s.foldLines) = *on;
-            else
-                bad(u"neither true nor false"_s);
-        } else {
-            bad(u"unknown setting"_s);
-        }
-    }
-    return s;
-}
-
 } // namespace
 
-QString LabelSettings::filePath()
+const SettingsGroup<LabelSettings> &LabelSettings::settings()
 {
-    return SettingsFile::path();
-}
-
-LabelSettings LabelSettings::inForce()
-{
-    return load(filePath());
-}
-
-LabelSettings LabelSettings::load(const QString &path)
-{
-    return fromIni(SettingsFile::read(path));
-}
-
-LabelSettings LabelSettings::fromIni(const IniFile &file)
-{
-    return fromEntries(file.entries(kGroup), file);
-}
-
-LabelSettings LabelSettings::parse(const QByteArray &text, const QString &source)
-{
-    const IniFile file = IniFile::parse(text, source);
-    return fromEntries(file.allEntries(), file);
-}
-
-void LabelSettings::store(IniFile &file) const
-{
-    IniFile::Group &group = file.ensureGroup(kGroup.toString());
-    group.set(u"shape"_s, shapeName(shape));
-    group.set(u"hole"_s, hole ? millimetres(*hole) : u"none"_s);
-    group.set(u"bleed"_s, millimetres(bleed));
-    group.set(u"cutLines"_s, cutLines ? u"true"_s : u"false"_s);
-    // The back cover's, kept with the label's since they are set together.
-    group.set(u"foldLines"_s, foldLines ? u"true"_s : u"false"_s);
-}
-
-FileResult LabelSettings::save(const QString &path) const
-{
-    return SettingsFile::update(path, [this](IniFile &file) { store(file); });
+    using Group = SettingsGroup<LabelSettings>;
+    static const Group group(
+        u"label"_s, u"label settings"_s,
+        {{u"shape"_s,
+          [](const QString &text, LabelSettings &s, const IniFile &) -> std::optional<QString> {
+              QString why;
+              if (const std::optional<Shape> shape = parseShape(text, &why))
+                  s.shape = *shape;
+              else
+                  return why;
+              return std::nullopt;
+          },
+          [](const LabelSettings &s, IniFile &) -> std::optional<QString> {
+              return shapeName(s.shape);
+          }},
+         {u"hole"_s,
+          [](const QString &text, LabelSettings &s, const IniFile &) -> std::optional<QString> {
+              QString why;
+              if (const std::optional<std::optional<double>> hole = parseHole(text, &why))
+                  s.hole = *hole;
+              else
+                  return why;
+              return std::nullopt;
+          },
+          [](const LabelSettings &s, IniFile &) -> std::optional<QString> {
+              return s.hole ? millimetres(*s.hole) : u"none"_s;
+          }},
+         {u"bleed"_s,
+          [](const QString &text, LabelSettings &s, const IniFile &) -> std::optional<QString> {
+              QString why;
+              if (const std::optional<double> bleed = parseBleed(text, &why))
+                  s.bleed = *bleed;
+              else
+                  return why;
+              return std::nullopt;
+          },
+          [](const LabelSettings &s, IniFile &) -> std::optional<QString> {
+              return millimetres(s.bleed);
+          }},
+         Group::onOff(
+             u"cutLines"_s, [](LabelSettings &s) -> bool & { return s.cutLines; }, "true"_L1,
+             "false"_L1),
+         // The back cover's, kept with the label's since they are set together.
+         Group::onOff(
+             u"foldLines"_s, [](LabelSettings &s) -> bool & { return s.foldLines; }, "true"_L1,
+             "false"_L1)});
+    return group;
 }
 
 std::optional<LabelSettings::Shape> LabelSettings::parseShape(const QString &text, QString *error)

@@ -2,7 +2,7 @@
 
 #include "platform/FileResult.h"
 
-class IniFile;
+template <class> class SettingsGroup;
 
 #include <QByteArray>
 #include <QString>
@@ -31,19 +31,9 @@ struct LabelSettings
 
     [[nodiscard]] bool isDisc() const { return shape == Shape::Disc; }
 
-    // orlenby.ini in the program folder.
-    [[nodiscard]] static QString filePath();
-    // The settings stored in the program folder: defaults where the file is missing, and for
-    // every value it holds that does not read (each such value is logged).
-    [[nodiscard]] static LabelSettings inForce();
-    // From the settings file at path (orlenby.ini's format).
-    [[nodiscard]] static LabelSettings load(const QString &path);
-    // Replaces the [label] group of the settings file at path, keeping the rest of the file.
-    [[nodiscard]] FileResult save(const QString &path) const;
-    [[nodiscard]] static LabelSettings fromIni(const IniFile &file);
-    void store(IniFile &file) const;
-    // label.ini as earlier versions kept it: the keys in whatever group they stand.
-    [[nodiscard]] static LabelSettings parse(const QByteArray &text, const QString &source);
+    // The [label] group of orlenby.ini: shape, hole, bleed, cutLines and foldLines, each value
+    // that does not read keeping its default. Read and written through SettingsStore.
+    [[nodiscard]] static const SettingsGroup<LabelSettings> &settings();
 
     // Readers of the values as a user types them (a command line, a settings file); each
     // gives no value, and why in error, when the text is not one.

@@ -2,9 +2,7 @@
 
 #include "model/pictures/BitmapReader.h"
 #include "model/pictures/DecoderMessages.h"
-#include "model/settings/IniFile.h"
-#include "model/settings/SettingsFile.h"
-#include "platform/Logging.h"
+#include "model/settings/SettingsGroup.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -13,34 +11,6 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-constexpr QStringView kGroup = u"fill";
-constexpr std::array<QLatin1StringView, PictureFill::paneCount> kKeys{"front"_L1, "back"_L1,
-                                                                      "label"_L1};
-
-// A value that does not read leaves its pane stretched, and is logged with its file and line.
-PictureFill fromEntries(const QList<IniFile::Line> &entries, const IniFile &file)
-{
-    PictureFill fill;
-    for (const IniFile::Line &line : entries) {
-        const auto bad = [&](const QString &why) {
-            qCWarning(lcLayout).noquote() << u"%1: picture fill: %2=%3 ignored (%4)"_s.arg(
-                file.where(line), line.key, line.value.trimmed().left(80), why);
-        };
-        const auto pane = std::find(kKeys.begin(), kKeys.end(), line.key);
-        if (pane == kKeys.end())
-            bad(u"unknown pane"_s);
-        else if (const std::optional<PictureFill::Mode> mode = PictureFill::parseMode(line.value))
-            fill.setMode(int(pane - kKeys.begin()), *mode);
-        else
-            bad(u"neither stretch, fit nor crop: the picture stretches"_s);
-    }
-    return fill;
-}
-
-} // namespace
 
 PictureFill::Mode PictureFill::mode(int pane) const
 {
@@ -101,42 +71,19 @@ QSize PictureFill::pixelSize(const QString &path)
     return size;
 }
 
-QString PictureFill::filePath()
+const SettingsGroup<PictureFill> &PictureFill::settings()
 {
-    return SettingsFile::path();
-}
-
-PictureFill PictureFill::inForce()
-{
-    return load(filePath());
-}
-
-PictureFill PictureFill::load(const QString &path)
-{
-    return fromIni(SettingsFile::read(path));
-}
-
-PictureFill PictureFill::fromIni(const IniFile &file)
-{
-    return fromEntries(file.entries(kGroup), file);
-}
-
-PictureFill PictureFill::parse(const QByteArray &text, const QString &source)
-{
-    const IniFile file = IniFile::parse(text, source);
-    return fromEntries(file.allEntries(), file);
-}
-
-void PictureFill::store(IniFile &file) const
-{
-    IniFile::Group &group = file.ensureGroup(kGroup.toString());
-    for (int pane = 0; pane < paneCount; ++pane)
-        group.set(QString(kKeys[std::size_t(pane)]), modeName(mode(pane)));
-}
-
-FileResult PictureFill::save(const QString &path) const
-{
-    return SettingsFile::update(path, [this](IniFile &file) { store(file); });
+    using Group = SettingsGroup<PictureFill>;
+    const QList<QLatin1StringView> modes{"stretch"_L1, "fit"_L1, "crop"_L1};
+    static const Group group(
+        u"fill"_s, u"picture fill"_s,
+        {Group::choice<Mode>(
+             u"front"_s, [](PictureFill &f) -> Mode & { return f.mModes[0]; }, modes),
+         Group::choice<Mode>(
+             u"back"_s, [](PictureFill &f) -> Mode & { return f.mModes[1]; }, modes),
+         Group::choice<Mode>(
+             u"label"_s, [](PictureFill &f) -> Mode & { return f.mModes[2]; }, modes)});
+    return group;
 }
 
 std::optional<PictureFill::Mode> PictureFill::parseMode(const QString &text)

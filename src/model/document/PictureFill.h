@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/document/CoverPart.h"
 #include "model/page/PageDescription.h"
 #include "platform/FileResult.h"
 
@@ -10,7 +11,7 @@
 #include <array>
 #include <optional>
 
-class IniFile;
+template <class> class SettingsGroup;
 
 // How each pane's picture fills its box on the page: stretched to the box (the designed way,
 // and the default), fitted inside it with white bands, or cropped to cover it. Kept in the
@@ -19,8 +20,8 @@ class PictureFill
 {
 public:
     enum class Mode { Stretch, Fit, Crop };
-    // Front cover, back cover, CD label: the panes' order everywhere.
-    static constexpr int paneCount = 3;
+    // Front cover, back cover, CD label: the panes' order everywhere, the cover's parts'.
+    static constexpr int paneCount = CoverParts::count;
 
     // Where a picture is drawn for a box, in the box's units. crop is null unless the
     // picture runs past the box and must be cut to it.
@@ -43,19 +44,9 @@ public:
     // the file is no picture that says its size.
     [[nodiscard]] static QSize pixelSize(const QString &path);
 
-    // orlenby.ini in the program folder.
-    [[nodiscard]] static QString filePath();
-    // The choices stored in the program folder: stretch where the file is missing or a value
-    // does not read (each such value is logged).
-    [[nodiscard]] static PictureFill inForce();
-    // From the settings file at path (orlenby.ini's format).
-    [[nodiscard]] static PictureFill load(const QString &path);
-    // Replaces the [fill] group of the settings file at path, keeping the rest of the file.
-    [[nodiscard]] FileResult save(const QString &path) const;
-    [[nodiscard]] static PictureFill fromIni(const IniFile &file);
-    void store(IniFile &file) const;
-    // fill.ini as earlier versions kept it: the keys in whatever group they stand.
-    [[nodiscard]] static PictureFill parse(const QByteArray &text, const QString &source);
+    // The [fill] group of orlenby.ini: front, back and label, each stretch, fit or crop
+    // (stretch where a value does not read). Read and written through SettingsStore.
+    [[nodiscard]] static const SettingsGroup<PictureFill> &settings();
 
     [[nodiscard]] static std::optional<Mode> parseMode(const QString &text);
     // "stretch", "fit" or "crop": as the file and the command line spell them.
@@ -64,5 +55,5 @@ public:
     friend bool operator==(const PictureFill &, const PictureFill &) = default;
 
 private:
-    std::array<Mode, paneCount> mModes{Mode::Stretch, Mode::Stretch, Mode::Stretch};
+    std::array<Mode, paneCount> mModes{};
 };

@@ -21,7 +21,7 @@ CoverThumbnail::Result CoverThumbnail::draw(const Document::Content &content,
     document.setContent(content);
     const PrintJobs::Result made =
         PrintJobs::page(PrintJobs::Job::Front, document.printFields(),
-                        PrintJobs::Pictures(picture, {}, {}, content.fill),
+                        PrintJobs::Pictures(picture, {}, {}, content.fill()),
                         PageOrientation::Portrait, content.label, content.text, content.tracks);
     if (!made.ok())
         return {{}, made.error->message};

@@ -66,14 +66,23 @@ private:
 
 } // namespace
 
-PrintJobs::Pictures PrintJobs::Pictures::workingCopies()
-{
-    return workingCopies(PictureFill::inForce());
-}
-
 PrintJobs::Pictures PrintJobs::Pictures::workingCopies(const PictureFill &fill)
 {
     return {PaneFiles::workingCopy(0), PaneFiles::workingCopy(1), PaneFiles::workingCopy(2), fill};
+}
+
+PrintJobs::Pictures PrintJobs::Pictures::of(const Document::Content &content)
+{
+    Pictures pictures;
+    pictures.fill = content.fill();
+    for (const Document::PartContent &part : content.parts) {
+        const int pane = CoverParts::index(part.part);
+        if (pane >= PaneFiles::count)
+            continue;
+        const QString &file = part.picture.workingCopy;
+        pictures.path(pane) = file.isEmpty() ? PaneFiles::workingCopy(pane) : file;
+    }
+    return pictures;
 }
 
 QString PrintJobs::title(Job job)

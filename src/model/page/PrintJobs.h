@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/common/LenientNumber.h"
+#include "model/document/Document.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/PictureFill.h"
 #include "model/page/PageDescription.h"
@@ -35,9 +36,11 @@ public:
         // How each picture fills its box; stretch, the designed way, unless set.
         PictureFill fill;
         // The working copies tmp1, tmp2 and tmp3 in the program folder, filling their boxes
-        // as orlenby.ini there says, or as fill says.
-        [[nodiscard]] static Pictures workingCopies();
+        // as fill says.
         [[nodiscard]] static Pictures workingCopies(const PictureFill &fill);
+        // The pictures as the document's parts hold them: each part's working copy (the one
+        // in the program folder where the part names none) and its fill.
+        [[nodiscard]] static Pictures of(const Document::Content &content);
     };
 
     // A field, or a sum of two fields, outside the 16-bit range stops a job before it draws.

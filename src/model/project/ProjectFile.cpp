@@ -580,7 +580,7 @@ bool ArchiveReader::unpack(int pane, const QString &entry, ProjectFile::Opened &
         opened.problem = Problem{Problem::Kind::DeviceFailed, target, r.error};
         return false;
     }
-    opened.project.pictures[std::size_t(pane)] = QFileInfo(target).absoluteFilePath();
+    opened.project.parts[pane].picture.origin = QFileInfo(target).absoluteFilePath();
     opened.mode = ProjectFile::Mode::Packed;
     return true;
 }
@@ -628,13 +628,13 @@ void ArchiveReader::linked(int pane, const QJsonObject &object, ProjectFile::Ope
     if (!relative.isEmpty()) {
         const QString beside = QDir::cleanPath(QDir(mFolder).absoluteFilePath(relative));
         if (QFileInfo(beside).isFile()) {
-            opened.project.pictures[std::size_t(pane)] = beside;
+            opened.project.parts[pane].picture.origin = beside;
             return;
         }
     }
     if (QDir::isAbsolutePath(absolute) && QFileInfo(absolute).isFile()) {
         const QString found = QDir::cleanPath(absolute);
-        opened.project.pictures[std::size_t(pane)] = found;
+        opened.project.parts[pane].picture.origin = found;
         if (!relative.isEmpty())
             opened.notes << u"The %1's picture is not at %2 beside the project; the one at %3 "
                             u"is used"_s.arg(paneName(pane), DisplayText::of(relative),
@@ -666,7 +666,7 @@ ProjectFile::Opened ArchiveReader::read()
     ProjectFile::Opened opened;
     const auto refuse = [&](const QString &why) {
         opened.problem = Problem{Problem::Kind::ProjectUnreadable, mSubject, why};
-        opened.project.content = defaultContent();
+        opened.project = defaultContent();
         return opened;
     };
     if (const auto why = checkEntries())
@@ -699,13 +699,13 @@ ProjectFile::Opened ArchiveReader::read()
         notes << u"The project was saved by a newer version of Orlenby (project format %1); "
                  u"what this version does not know is left out"_s.arg(qint64(v));
     QStringList valueNotes;
-    opened.project.content = ProjectJson::fromJson(document.toObject(), valueNotes);
+    opened.project = ProjectJson::fromJson(document.toObject(), valueNotes);
     const QJsonObject named = pictures.toObject();
     for (int pane = 0; pane < int(kPanes.size()); ++pane)
         if (!readPicture(pane, named.value(kPanes[std::size_t(pane)]), opened)) {
             ProjectFile::Opened failed;
             failed.problem = opened.problem;
-            failed.project.content = defaultContent();
+            failed.project = defaultContent();
             return failed;
         }
     notes += valueNotes;
@@ -737,7 +737,7 @@ ProjectFile::Opened openSource(zip_source_t *source, const QString &subject, con
                                        u"directory is missing"_s
                                      : zipReason(&error)};
         zip_error_fini(&error);
-        failed.project.content = defaultContent();
+        failed.project = defaultContent();
         return failed;
     }
     zip_error_fini(&error);
@@ -753,7 +753,7 @@ ProjectFile::Opened failedOpen(const QString &subject, const QString &why)
 {
     ProjectFile::Opened failed;
     failed.problem = Problem{Problem::Kind::ProjectUnreadable, subject, why};
-    failed.project.content = defaultContent();
+    failed.project = defaultContent();
     qCWarning(lcFiles).noquote() << "project" << DisplayText::of(subject)
                                  << "does not open:" << why;
     return failed;
@@ -768,7 +768,7 @@ FileResult ProjectFile::save(const Project &project, const QString &path, Mode m
     std::array<std::unique_ptr<PictureSource>, 3> packed;
     std::array<QByteArray, 3> entries;
     for (int pane = 0; pane < int(kPanes.size()); ++pane) {
-        const QString &picture = project.pictures[std::size_t(pane)];
+        const QString &picture = project.parts.at(pane).picture.origin;
         const QLatin1StringView key = kPanes[std::size_t(pane)];
         if (picture.isEmpty()) {
             pictures.insert(key, QJsonValue::Null);
@@ -790,7 +790,7 @@ FileResult ProjectFile::save(const Project &project, const QString &path, Mode m
     }
     const QJsonObject root{{u"format"_s, kFormat},
                            {u"version"_s, version},
-                           {u"document"_s, ProjectJson::toJson(project.content)},
+                           {u"document"_s, ProjectJson::toJson(project)},
                            {u"pictures"_s, pictures}};
     const QByteArray json = QJsonDocument(root).toJson(QJsonDocument::Indented);
     // What could not be opened again is not written.

@@ -12,16 +12,10 @@
 #include <functional>
 #include <optional>
 
-// One album's cover as one file: the document and the three panes' pictures.
-struct Project
-{
-    Document::Content content;
-    // Absolute paths, in the panes' order (front cover, back cover, label); empty: the pane's
-    // default picture.
-    std::array<QString, 3> pictures;
-
-    friend bool operator==(const Project &, const Project &) = default;
-};
+// One album's cover as one file: the document, its parts' pictures named by where they came
+// from (each part's picture origin, an absolute path; empty: the part's default picture).
+// Where the window holds them (working copies, undo's copies) is not kept.
+using Project = Document::Content;
 
 // The project file (.orlenby; docs/project-format.md): a zip container whose first entry is
 // an uncompressed "mimetype", then project.json. A linked project names each picture by its

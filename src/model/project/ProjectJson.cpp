@@ -393,7 +393,7 @@ QJsonObject ProjectJson::toJson(const Document::Content &content)
 {
     return {{u"positions"_s, positionsToJson(content)},
             {u"label"_s, labelToJson(content.label)},
-            {u"fill"_s, fillToJson(content.fill)},
+            {u"fill"_s, fillToJson(content.fill())},
             {u"text"_s, textToJson(content.text)},
             {u"tracks"_s, TrackListJson::toJson(content.tracks)}};
 }
@@ -404,7 +404,7 @@ Document::Content ProjectJson::fromJson(const QJsonObject &object, QStringList &
     Document::Content content;
     positionsFromJson(reader.object(object, "positions"_L1, u"The positions"_s), content, reader);
     content.label = labelFromJson(reader.object(object, "label"_L1, u"The label"_s), reader);
-    content.fill = fillFromJson(reader.object(object, "fill"_L1, u"The fill"_s), reader);
+    content.setFill(fillFromJson(reader.object(object, "fill"_L1, u"The fill"_s), reader));
     content.text = textFromJson(reader.object(object, "text"_L1, u"The words"_s), reader);
     const QJsonValue tracks = object.value("tracks"_L1);
     if (tracks.isObject()) {

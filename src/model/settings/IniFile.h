@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 // The INI text of the program's small files (orlenby.ini, presets.ini, alignment.ini, the
 // files of earlier versions): [groups] of key=value lines, with ; and # comments.
@@ -80,6 +81,15 @@ public:
     Group &appendGroup(const QString &name);
     // Removes every group of that name; returns how many there were.
     qsizetype removeGroups(QStringView name);
+
+    // A value kept on one line: a backslash, a line feed and a carriage return are written as
+    // \\, \n and \r, and read back as they were.
+    [[nodiscard]] static QString escape(const QString &text);
+    // None when a backslash starts no escape of those three.
+    [[nodiscard]] static std::optional<QString> unescape(QStringView value);
+    // The same for words a person may have typed into the file: a backslash that starts no
+    // escape stands for the character after it, one at the end for itself.
+    [[nodiscard]] static QString unescapeLeniently(QStringView value);
 
     // The entries of the groups of that name, in the file's order; of every group when name is
     // null (how the files of earlier versions were read).

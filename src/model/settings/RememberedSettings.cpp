@@ -21,46 +21,6 @@ constexpr QStringView kFoldersGroup = u"folders";
 // settings.ini of earlier versions kept the folder in [files] folder=.
 constexpr QStringView kEarlierFilesGroup = u"files";
 
-// Values are kept on one line each: a backslash, a line feed and a carriage return are written
-// as \\, \n and \r.
-QString escaped(const QString &value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (const QChar c : value) {
-        if (c == u'\\')
-            out += u"\\\\"_s;
-        else if (c == u'\n')
-            out += u"\\n"_s;
-        else if (c == u'\r')
-            out += u"\\r"_s;
-        else
-            out += c;
-    }
-    return out;
-}
-
-std::optional<QString> unescaped(QStringView value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] != u'\\') {
-            out += value[i];
-            continue;
-        }
-        if (++i == value.size())
-            return std::nullopt;
-        switch (value[i].unicode()) {
-        case u'\\': out += u'\\'; break;
-        case u'n': out += u'\n'; break;
-        case u'r': out += u'\r'; break;
-        default: return std::nullopt;
-        }
-    }
-    return out;
-}
-
 std::optional<double> positiveNumber(const QString &text)
 {
     bool ok = false;
@@ -85,7 +45,7 @@ std::optional<RememberedSettings::Printer> printerOf(const IniFile::Group &group
     for (const IniFile::Line &line : group.lines) {
         if (line.kind != IniFile::Line::Kind::Entry)
             continue;
-        const std::optional<QString> value = unescaped(line.value);
+        const std::optional<QString> value = IniFile::unescape(line.value);
         if (!value)
             return damaged(u"%1: a broken \\ escape"_s.arg(file.where(line)));
         // Keys this version does not know are left for a later one.
@@ -137,7 +97,7 @@ RememberedSettings::Values RememberedSettings::fromIni(const IniFile &file)
     }
     if (const IniFile::Group *group = file.group(kFoldersGroup)) {
         if (const IniFile::Line *line = group->entry(u"last")) {
-            if (const std::optional<QString> folder = unescaped(line->value))
+            if (const std::optional<QString> folder = IniFile::unescape(line->value))
                 values.folder = *folder;
             else
                 qCWarning(lcFiles).noquote()
@@ -152,9 +112,9 @@ void RememberedSettings::store(IniFile &file, const Values &values)
     if (values.printer) {
         const Printer &p = *values.printer;
         IniFile::Group &group = file.ensureGroup(kPrinterGroup.toString());
-        group.set(u"name"_s, escaped(p.name));
+        group.set(u"name"_s, IniFile::escape(p.name));
         if (!p.paperMm.isEmpty()) {
-            group.set(u"paper"_s, escaped(p.paperName));
+            group.set(u"paper"_s, IniFile::escape(p.paperName));
             group.set(u"paperWidth"_s, QString::number(p.paperMm.width(), 'g', 10));
             group.set(u"paperHeight"_s, QString::number(p.paperMm.height(), 'g', 10));
         } else {
@@ -166,7 +126,7 @@ void RememberedSettings::store(IniFile &file, const Values &values)
         file.removeGroups(kPrinterGroup);
     }
     if (!values.folder.isEmpty())
-        file.ensureGroup(kFoldersGroup.toString()).set(u"last"_s, escaped(values.folder));
+        file.ensureGroup(kFoldersGroup.toString()).set(u"last"_s, IniFile::escape(values.folder));
     else
         file.removeGroups(kFoldersGroup);
 }
@@ -193,7 +153,7 @@ RememberedSettings::parse(const QByteArray &bytes, QString *why, const QString &
         for (const IniFile::Line &line : group.lines) {
             if (line.kind == IniFile::Line::Kind::Unreadable)
                 return damaged(u"line %1 is neither [section] nor key=value"_s.arg(line.number));
-            if (line.kind == IniFile::Line::Kind::Entry && !unescaped(line.value))
+            if (line.kind == IniFile::Line::Kind::Entry && !IniFile::unescape(line.value))
                 return damaged(u"line %1 has a broken \\ escape"_s.arg(line.number));
         }
         // Section names were taken trimmed.
@@ -207,7 +167,7 @@ RememberedSettings::parse(const QByteArray &bytes, QString *why, const QString &
                 return damaged(reason);
         } else if (name == kEarlierFilesGroup) {
             if (const IniFile::Line *line = group.entry(u"folder"))
-                values.folder = *unescaped(line->value);
+                values.folder = *IniFile::unescape(line->value);
         }
     }
     return values;

@@ -1,8 +1,5 @@
 #include "model/settings/SettingsFile.h"
 
-#include "model/document/FinePositions.h"
-#include "model/document/LabelSettings.h"
-#include "model/document/PictureFill.h"
 #include "model/settings/ProgramFiles.h"
 #include "model/settings/RememberedSettings.h"
 #include "platform/FileReader.h"
@@ -28,6 +25,12 @@ bool isProgramFile(const QString &path)
 // files each time, without trying (and logging) again.
 QMutex gUnwrittenMutex;
 QSet<QString> gUnwritten;
+
+SettingsFile::EarlierFiles &earlierFiles()
+{
+    static SettingsFile::EarlierFiles read;
+    return read;
+}
 
 // The [file] group first: what wrote the file.
 void stamp(IniFile &file)
@@ -141,34 +144,19 @@ IniFile SettingsFile::fromEarlierFiles()
     QStringList used;
     // Read as the earlier version read it: a file that cannot be read gives the defaults, a
     // value that does not read its own default, each logged.
-    const auto earlier = [&used](File which, qint64 cap, const char *what,
-                                 const char *instead) -> std::optional<QByteArray> {
-        const QString file = ProgramFiles::path(which);
-        if (!QFileInfo::exists(file))
-            return std::nullopt;
-        used << QFileInfo(file).fileName();
-        return FileReader::readSettings(file, cap, what, instead).value_or(QByteArray());
-    };
-
-    if (const auto text = earlier(File::Settings, RememberedSettings::maximumFileSize,
-                                  "remembered settings", "the default printer, no folder")) {
+    const QString settings = ProgramFiles::path(File::Settings);
+    if (const auto text =
+            readEarlier(settings, RememberedSettings::maximumFileSize, "remembered settings",
+                        "the default printer, no folder", used)) {
         QString why;
         const std::optional<RememberedSettings::Values> values =
-            RememberedSettings::parse(*text, &why, ProgramFiles::path(File::Settings));
+            RememberedSettings::parse(*text, &why, settings);
         if (!values && !text->isEmpty())
-            qCWarning(lcFiles).noquote()
-                << "ignoring" << ProgramFiles::path(File::Settings) << ":" << why;
+            qCWarning(lcFiles).noquote() << "ignoring" << settings << ":" << why;
         RememberedSettings::store(built, values.value_or(RememberedSettings::Values()));
     }
-    if (const auto text =
-            earlier(File::Label, SettingsFile::maximumSize, "label settings", "using the defaults"))
-        LabelSettings::parse(*text, ProgramFiles::path(File::Label)).store(built);
-    if (const auto text = earlier(File::Fill, SettingsFile::maximumSize, "picture fill",
-                                  "every picture stretches to its box"))
-        PictureFill::parse(*text, ProgramFiles::path(File::Fill)).store(built);
-    if (const auto text = earlier(File::FinePositions, SettingsFile::maximumSize, "fine positions",
-                                  "whole millimetres only"))
-        FinePositions::parse(*text, ProgramFiles::path(File::FinePositions)).store(built);
+    if (const EarlierFiles &more = earlierFiles())
+        more(built, used);
 
     if (used.isEmpty())
         return IniFile(path());
@@ -181,4 +169,19 @@ IniFile SettingsFile::fromEarlierFiles()
              {},
              0});
     return built;
+}
+
+void SettingsFile::setEarlierFiles(EarlierFiles read)
+{
+    earlierFiles() = std::move(read);
+}
+
+std::optional<QByteArray> SettingsFile::readEarlier(const QString &file, qint64 cap,
+                                                    const char *what, const char *instead,
+                                                    QStringList &used)
+{
+    if (!QFileInfo::exists(file))
+        return std::nullopt;
+    used << QFileInfo(file).fileName();
+    return FileReader::readSettings(file, cap, what, instead).value_or(QByteArray());
 }

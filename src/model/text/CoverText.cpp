@@ -1,7 +1,7 @@
 #include "model/text/CoverText.h"
 
 #include "model/settings/IniFile.h"
-#include "model/settings/SettingsFile.h"
+#include "model/settings/SettingsGroup.h"
 #include "platform/Logging.h"
 
 #include <QStringList>
@@ -28,21 +28,6 @@ std::optional<Enum> named(const std::array<QLatin1StringView, N> &names, const Q
     return std::nullopt;
 }
 
-QString yesNo(bool value)
-{
-    return value ? u"yes"_s : u"no"_s;
-}
-
-std::optional<bool> readYesNo(const QString &value)
-{
-    const QString v = value.trimmed().toLower();
-    if (v == "yes"_L1 || v == "true"_L1 || v == "1"_L1)
-        return true;
-    if (v == "no"_L1 || v == "false"_L1 || v == "0"_L1)
-        return false;
-    return std::nullopt;
-}
-
 std::optional<double> readNumber(const QString &value, double low, double high)
 {
     bool ok = false;
@@ -55,11 +40,6 @@ std::optional<double> readNumber(const QString &value, double low, double high)
 QString number(double value)
 {
     return QString::number(value, 'g', 10);
-}
-
-QString groupName(int part, int index)
-{
-    return u"%1.%2.%3"_s.arg(kGroup).arg(kPartKeys[std::size_t(part)]).arg(index + 1);
 }
 
 TextBlock titleBlock(QRectF box, double points)
@@ -222,200 +202,124 @@ bool CoverText::isBox(const QRectF &box)
            box.width() > 0 && box.height() > 0;
 }
 
-QString CoverText::escape(const QString &text)
+const SettingsGroup<TextBlock> &CoverText::blockSettings()
 {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'\\')
-            out += u"\\\\"_s;
-        else if (c == u'\n')
-            out += u"\\n"_s;
-        else if (c == u'\r')
-            continue;
-        else
-            out += c;
-    }
-    return out;
-}
-
-QString CoverText::unescape(const QString &value)
-{
-    QString out;
-    out.reserve(value.size());
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (c == u'\\' && i + 1 < value.size()) {
-            const QChar next = value[++i];
-            out += next == u'n' ? QChar(u'\n') : next;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-QString CoverText::filePath()
-{
-    return SettingsFile::path();
-}
-
-CoverText CoverText::inForce()
-{
-    return load(filePath());
-}
-
-CoverText CoverText::load(const QString &path)
-{
-    return fromIni(SettingsFile::read(path));
-}
-
-CoverText CoverText::fromIni(const IniFile &file)
-{
-    CoverText t = defaults();
-    const IniFile::Group *album = file.group(kGroup);
-    if (!album)
-        return t;
-    const auto value = [](const IniFile::Group &g, QStringView key) -> std::optional<QString> {
-        if (const IniFile::Line *line = g.entry(key))
-            return unescape(line->value).left(maximumLength);
-        return std::nullopt;
+    using Group = SettingsGroup<TextBlock>;
+    const auto names = [](const auto &array) {
+        return QList<QLatin1StringView>(array.begin(), array.end());
     };
-    t.title = value(*album, u"title").value_or(QString());
-    t.artist = value(*album, u"artist").value_or(QString());
-    t.spine = value(*album, u"spine").value_or(QString());
-
-    for (int part = 0; part < partCount; ++part) {
-        QList<TextBlock> blocks;
-        // A part with no block groups at all keeps its defaults; "blocks=0" empties it.
-        const IniFile::Line *count = album->entry(u"%1.blocks"_s.arg(kPartKeys[std::size_t(part)]));
-        if (!count)
-            continue;
-        for (int index = 0;; ++index) {
-            const IniFile::Group *g = file.group(groupName(part, index));
-            if (!g)
-                break;
-            TextBlock b;
-            const auto bad = [&](const IniFile::Line &line, const QString &why) {
-                qCWarning(lcLayout).noquote() << u"%1: text: %2=%3 ignored (%4)"_s.arg(
-                    file.where(line), line.key, line.value.trimmed().left(80), why);
-            };
-            for (const IniFile::Line &line : g->lines) {
-                if (line.kind != IniFile::Line::Kind::Entry)
-                    continue;
-                const QString &k = line.key;
-                const QString &v = line.value;
-                bool ok = true;
-                if (k == "words"_L1) {
-                    const auto w = named<TextBlock::Words>(kWords, v);
-                    ok = bool(w);
-                    if (w)
-                        b.words = *w;
-                } else if (k == "text"_L1) {
-                    b.text = unescape(v).left(maximumLength);
-                } else if (k == "place"_L1) {
-                    const auto p = named<TextBlock::Place>(kPlaces, v);
-                    ok = bool(p);
-                    if (p)
-                        b.place = *p;
-                } else if (k == "box"_L1) {
-                    const QStringList n = v.split(u',');
-                    std::array<std::optional<double>, 4> r;
-                    for (qsizetype i = 0; i < 4 && i < n.size(); ++i)
-                        r[std::size_t(i)] = readNumber(n[i], -1.0, 2.0);
-                    ok = n.size() == 4 && r[0] && r[1] && r[2] && r[3] &&
-                         isBox(QRectF(*r[0], *r[1], *r[2], *r[3]));
-                    if (ok)
-                        b.box = QRectF(*r[0], *r[1], *r[2], *r[3]);
-                } else if (k == "family"_L1) {
-                    b.style.family = v.trimmed().left(200);
-                } else if (k == "size"_L1 || k == "minimum"_L1) {
-                    const auto n =
-                        readNumber(v, TextStyle::smallestPoints, TextStyle::largestPoints);
-                    ok = bool(n);
-                    if (n)
-                        (k == "size"_L1 ? b.style.points : b.style.minimumPoints) = *n;
-                } else if (k == "colour"_L1) {
-                    const QColor c = QColor::fromString(v.trimmed());
-                    ok = c.isValid();
-                    if (ok)
-                        b.style.colour = c;
-                } else if (k == "align"_L1) {
-                    const auto a = named<TextStyle::Align>(kAligns, v);
-                    ok = bool(a);
-                    if (a)
-                        b.style.align = *a;
-                } else if (k == "fit"_L1 || k == "bold"_L1 || k == "italic"_L1 || k == "shown"_L1 ||
-                           k == "curved"_L1 || k == "turned"_L1) {
-                    const std::optional<bool> y = readYesNo(v);
-                    ok = bool(y);
-                    if (y) {
-                        bool &flag = k == "fit"_L1      ? b.style.fit
-                                     : k == "bold"_L1   ? b.style.bold
-                                     : k == "italic"_L1 ? b.style.italic
-                                     : k == "shown"_L1  ? b.shown
-                                     : k == "curved"_L1 ? b.curved
-                                                        : b.turned;
-                        flag = *y;
-                    }
-                } else {
-                    // A later version's key: left for it.
-                    continue;
-                }
-                if (!ok)
-                    bad(line, u"not a value this setting takes"_s);
-            }
+    const auto when = [](Group::Key key, bool (*kept)(const TextBlock &)) {
+        key.write = [write = key.write, kept](const TextBlock &b,
+                                              IniFile &file) -> std::optional<QString> {
+            return kept(b) ? write(b, file) : std::nullopt;
+        };
+        return key;
+    };
+    const auto flag = [](const QString &name, Group::Member<bool> get) {
+        return Group::onOff(name, get, "yes"_L1, "no"_L1);
+    };
+    static const Group group = [&] {
+        Group g(
+            u"text.block"_s, u"text"_s,
+            {Group::choice<TextBlock::Words>(
+                 u"words"_s, [](TextBlock &b) -> TextBlock::Words & { return b.words; },
+                 names(kWords)),
+             when(Group::text(
+                      u"text"_s, [](TextBlock &b) -> QString & { return b.text; }, maximumLength),
+                  [](const TextBlock &b) { return b.words == TextBlock::Words::Own; }),
+             Group::choice<TextBlock::Place>(
+                 u"place"_s, [](TextBlock &b) -> TextBlock::Place & { return b.place; },
+                 names(kPlaces)),
+             {u"box"_s,
+              [](const QString &v, TextBlock &b, const IniFile &) -> std::optional<QString> {
+                  const QStringList n = v.split(u',');
+                  std::array<std::optional<double>, 4> r;
+                  for (qsizetype i = 0; i < 4 && i < n.size(); ++i)
+                      r[std::size_t(i)] = readNumber(n[i], -1.0, 2.0);
+                  if (n.size() != 4 || !r[0] || !r[1] || !r[2] || !r[3] ||
+                      !isBox(QRectF(*r[0], *r[1], *r[2], *r[3])))
+                      return u"not a box of four shares of the part"_s;
+                  b.box = QRectF(*r[0], *r[1], *r[2], *r[3]);
+                  return std::nullopt;
+              },
+              [](const TextBlock &b, IniFile &) -> std::optional<QString> {
+                  return u"%1,%2,%3,%4"_s.arg(number(b.box.x()), number(b.box.y()),
+                                              number(b.box.width()), number(b.box.height()));
+              }},
+             {u"family"_s,
+              [](const QString &v, TextBlock &b, const IniFile &) -> std::optional<QString> {
+                  b.style.family = v.trimmed().left(200);
+                  return std::nullopt;
+              },
+              [](const TextBlock &b, IniFile &) -> std::optional<QString> {
+                  if (b.style.family.isEmpty())
+                      return std::nullopt;
+                  return b.style.family;
+              }},
+             Group::number(
+                 u"size"_s, [](TextBlock &b) -> double & { return b.style.points; },
+                 TextStyle::smallestPoints, TextStyle::largestPoints),
+             Group::number(
+                 u"minimum"_s, [](TextBlock &b) -> double & { return b.style.minimumPoints; },
+                 TextStyle::smallestPoints, TextStyle::largestPoints),
+             flag(u"fit"_s, [](TextBlock &b) -> bool & { return b.style.fit; }),
+             flag(u"bold"_s, [](TextBlock &b) -> bool & { return b.style.bold; }),
+             flag(u"italic"_s, [](TextBlock &b) -> bool & { return b.style.italic; }),
+             {u"colour"_s,
+              [](const QString &v, TextBlock &b, const IniFile &) -> std::optional<QString> {
+                  const QColor c = QColor::fromString(v.trimmed());
+                  if (!c.isValid())
+                      return u"not a colour"_s;
+                  b.style.colour = c;
+                  return std::nullopt;
+              },
+              [](const TextBlock &b, IniFile &) -> std::optional<QString> {
+                  return b.style.colour.name(QColor::HexRgb);
+              }},
+             Group::choice<TextStyle::Align>(
+                 u"align"_s, [](TextBlock &b) -> TextStyle::Align & { return b.style.align; },
+                 names(kAligns)),
+             flag(u"shown"_s, [](TextBlock &b) -> bool & { return b.shown; }),
+             when(flag(u"curved"_s, [](TextBlock &b) -> bool & { return b.curved; }),
+                  [](const TextBlock &b) { return b.isArc(); }),
+             when(flag(u"turned"_s, [](TextBlock &b) -> bool & { return b.turned; }),
+                  [](const TextBlock &b) { return b.isSpine(); })},
+            // A later version's keys are left for it.
+            Group::Unknown::LeftForLaterVersions);
+        g.setFinish([](TextBlock &b) {
             b.style.minimumPoints = std::min(b.style.minimumPoints, b.style.points);
-            blocks << b;
-        }
-        t.parts[std::size_t(part)] = blocks;
-    }
-    return t;
+        });
+        return g;
+    }();
+    return group;
 }
 
-void CoverText::store(IniFile &file) const
+const SettingsGroup<CoverText> &CoverText::settings()
 {
-    // Old block groups go first, so that a part with fewer blocks leaves none behind.
-    for (int part = 0; part < partCount; ++part)
-        for (int index = 0; file.group(groupName(part, index)); ++index)
-            file.removeGroups(groupName(part, index));
-    IniFile::Group &album = file.ensureGroup(kGroup.toString());
-    album.set(u"title"_s, escape(title));
-    album.set(u"artist"_s, escape(artist));
-    album.set(u"spine"_s, escape(spine));
-    for (int part = 0; part < partCount; ++part)
-        album.set(u"%1.blocks"_s.arg(kPartKeys[std::size_t(part)]),
-                  QString::number(parts[std::size_t(part)].size()));
-    for (int part = 0; part < partCount; ++part) {
-        const QList<TextBlock> &blocks = parts[std::size_t(part)];
-        for (int index = 0; index < blocks.size(); ++index) {
-            const TextBlock &b = blocks[index];
-            IniFile::Group &g = file.appendGroup(groupName(part, index));
-            g.set(u"words"_s, kWords[std::size_t(b.words)]);
-            if (b.words == TextBlock::Words::Own)
-                g.set(u"text"_s, escape(b.text));
-            g.set(u"place"_s, kPlaces[std::size_t(b.place)]);
-            g.set(u"box"_s, u"%1,%2,%3,%4"_s.arg(number(b.box.x()), number(b.box.y()),
-                                                 number(b.box.width()), number(b.box.height())));
-            if (!b.style.family.isEmpty())
-                g.set(u"family"_s, b.style.family);
-            g.set(u"size"_s, number(b.style.points));
-            g.set(u"minimum"_s, number(b.style.minimumPoints));
-            g.set(u"fit"_s, yesNo(b.style.fit));
-            g.set(u"bold"_s, yesNo(b.style.bold));
-            g.set(u"italic"_s, yesNo(b.style.italic));
-            g.set(u"colour"_s, b.style.colour.name(QColor::HexRgb));
-            g.set(u"align"_s, kAligns[std::size_t(b.style.align)]);
-            g.set(u"shown"_s, yesNo(b.shown));
-            if (b.isArc())
-                g.set(u"curved"_s, yesNo(b.curved));
-            if (b.isSpine())
-                g.set(u"turned"_s, yesNo(b.turned));
-        }
-    }
-}
-
-FileResult CoverText::save(const QString &path) const
-{
-    return SettingsFile::update(path, [this](IniFile &file) { store(file); });
+    using Group = SettingsGroup<CoverText>;
+    static const Group group = [] {
+        const QString prefix = kGroup.toString() + u'.';
+        Group g(
+            kGroup.toString(), u"text"_s,
+            {Group::text(
+                 u"title"_s, [](CoverText &t) -> QString & { return t.title; }, maximumLength),
+             Group::text(
+                 u"artist"_s, [](CoverText &t) -> QString & { return t.artist; }, maximumLength),
+             Group::text(
+                 u"spine"_s, [](CoverText &t) -> QString & { return t.spine; }, maximumLength),
+             // A part without its key keeps its defaults; "front.blocks=0" empties it.
+             Group::list<TextBlock>(
+                 u"front.blocks"_s, [](CoverText &t) -> QList<TextBlock> & { return t.parts[0]; },
+                 prefix + kPartKeys[0] + u'.', blockSettings()),
+             Group::list<TextBlock>(
+                 u"back.blocks"_s, [](CoverText &t) -> QList<TextBlock> & { return t.parts[1]; },
+                 prefix + kPartKeys[1] + u'.', blockSettings()),
+             Group::list<TextBlock>(
+                 u"label.blocks"_s, [](CoverText &t) -> QList<TextBlock> & { return t.parts[2]; },
+                 prefix + kPartKeys[2] + u'.', blockSettings())},
+            Group::Unknown::LeftForLaterVersions);
+        g.setDefault(defaults());
+        return g;
+    }();
+    return group;
 }

@@ -9,7 +9,7 @@
 #include <array>
 #include <optional>
 
-class IniFile;
+template <class> class SettingsGroup;
 
 // How a block's words look: the font, its size and how the words sit in their place.
 struct TextStyle
@@ -100,15 +100,12 @@ struct CoverText
     // "front cover", "back cover", "label".
     [[nodiscard]] static QString partName(int part);
 
-    // orlenby.ini in the program folder.
-    [[nodiscard]] static QString filePath();
-    // The texts stored in the program folder: the defaults where the file says nothing.
-    [[nodiscard]] static CoverText inForce();
-    [[nodiscard]] static CoverText load(const QString &path);
-    // Replaces the text groups of the settings file at path, keeping the rest of the file.
-    [[nodiscard]] FileResult save(const QString &path) const;
-    [[nodiscard]] static CoverText fromIni(const IniFile &file);
-    void store(IniFile &file) const;
+    // The [text] group of orlenby.ini (the album's words, how many blocks each part has) and a
+    // group of each block, [text.front.1] ...: the defaults where the file says nothing. Read
+    // and written through SettingsStore.
+    [[nodiscard]] static const SettingsGroup<CoverText> &settings();
+    // One block's group.
+    [[nodiscard]] static const SettingsGroup<TextBlock> &blockSettings();
 
     // The names the settings and project files give each choice, and back: none for a name
     // that is not one (case and blanks aside).
@@ -120,10 +117,6 @@ struct CoverText
     [[nodiscard]] static std::optional<TextStyle::Align> alignNamed(const QString &name);
     // Whether a stored block box is kept: each figure from -1 to 2, a width and height above 0.
     [[nodiscard]] static bool isBox(const QRectF &box);
-
-    // A text as one INI value and back: line breaks and backslashes escaped.
-    [[nodiscard]] static QString escape(const QString &text);
-    [[nodiscard]] static QString unescape(const QString &value);
 
     friend bool operator==(const CoverText &, const CoverText &) = default;
 };

@@ -122,6 +122,208 @@ driver_id_t imageDriver(const QString &path, QString &why)
     return DRIVER_UNKNOWN;
 }
 
+// libcdio 2.1 gives a cdrdao .toc's track no sector size when its mode is MODE2, MODE2_FORM1,
+// MODE2_FORM2 or missing, and then divides by it (SIGFPE): such a file is refused before libcdio
+// parses it. Lines are taken as libcdio takes them: at most 511 bytes each, ending at a NUL, "//"
+// starting a comment, words between blanks.
+QString cdrdaoProblem(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return u"cannot be opened: %1"_s.arg(file.errorString());
+    constexpr qint64 mostBytes = 1 << 20;
+    if (file.size() > mostBytes)
+        return u"larger than %1 KiB: not a cdrdao .toc"_s.arg(mostBytes / 1024);
+    // Measured: these alone get a sector size; any other word libcdio refuses by itself.
+    static const QList<QByteArray> measured = {"AUDIO", "MODE1", "MODE1_RAW", "MODE2_FORM_MIX",
+                                               "MODE2_RAW"};
+    const QByteArray text = file.readAll();
+    int track = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = text.indexOf('\n', at);
+        end = end < 0 ? text.size() : end + 1;
+        end = std::min(end, at + 511);
+        QByteArray line = text.mid(at, end - at);
+        at = end;
+        if (const qsizetype nul = line.indexOf('\0'); nul >= 0)
+            line.truncate(nul);
+        if (const qsizetype comment = line.indexOf("//"); comment >= 0)
+            line.truncate(comment);
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.value(0) != "TRACK")
+            continue;
+        ++track;
+        const QByteArray mode = words.value(1);
+        if (mode.isEmpty())
+            return u"track %1 names no mode (AUDIO, MODE1 ...): not read, as libcdio cannot "
+                   "tell its sector size"_s.arg(track);
+        if (!measured.contains(mode))
+            return u"track %1 is a %2 track, whose sector size libcdio cannot tell: not "
+                   "read"_s.arg(track)
+                       .arg(QString::fromLatin1(mode.left(24)));
+    }
+    return {};
+}
+
+// libcdio 2.1 reads a cue sheet's track that comes before any FILE line with tables it has not
+// set up (measured: a first track numbered 80 or more stops the program).
+bool cueNamesFileFirst(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > (1 << 20))
+        return false;
+    const QByteArray text = file.readAll();
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = text.indexOf('\n', at);
+        end = std::min(end < 0 ? text.size() : end + 1, at + 511);
+        QByteArray line = text.mid(at, end - at);
+        at = end;
+        if (const qsizetype nul = line.indexOf('\0'); nul >= 0)
+            line.truncate(nul);
+        const QByteArray keyword = line.simplified().split(' ').value(0);
+        if (keyword == "FILE")
+            return true;
+        if (keyword == "TRACK")
+            return false;
+    }
+    return true;
+}
+
+quint32 be32At(const QByteArray &bytes, qsizetype at)
+{
+    return quint32(uchar(bytes[at])) << 24 | quint32(uchar(bytes[at + 1])) << 16 |
+           quint32(uchar(bytes[at + 2])) << 8 | quint32(uchar(bytes[at + 3]));
+}
+
+// Whether libcdio 2.1 reads these CD-TEXT packs without a fault: where it refuses them, its
+// Nero reader frees them twice; a text that runs on over 256 bytes overflows its buffer.
+bool cdTextPacksRead(const QByteArray &packs)
+{
+    constexpr qsizetype pack = 18;
+    if (packs.size() < pack || packs.size() % pack != 0)
+        return false;
+    bool sized = false;
+    qsizetype run = 0;
+    for (qsizetype at = 0; at < packs.size(); at += pack) {
+        const auto type = uchar(packs[at]);
+        const auto track = uchar(packs[at + 1]);
+        if (uchar(packs[at + 3]) & 0x80) // double-byte characters
+            return false;
+        if (type == 0x8f && track == 1 && uchar(packs[at + 4 + 7]) == 3)
+            sized = true;
+        const bool text = (type >= 0x80 && type <= 0x87) || type == 0x8e;
+        if (!text)
+            continue;
+        if (track > 99)
+            return false;
+        for (qsizetype i = at + 4; i < at + 16; ++i) {
+            run = packs[i] != '\0' ? run + 1 : 0;
+            if (run > 200)
+                return false;
+        }
+    }
+    return sized;
+}
+
+// libcdio 2.1 trusts a Nero image's footer: chunk lengths, entry counts and the track count
+// are used unchecked (reading and writing past its tables) or asserted (aborting the program).
+// An image with the footer's magic is checked here as libcdio will walk it; empty when it
+// holds no Nero footer or one libcdio reads safely.
+QString nrgProblem(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 12)
+        return {};
+    const qint64 size = file.size();
+    if (!file.seek(size - 12))
+        return {};
+    const QByteArray tail = file.read(12);
+    if (tail.size() != 12)
+        return {};
+    qint64 start = 0;
+    if (tail.mid(4, 4) == "NERO")
+        start = be32At(tail, 8);
+    else if (tail.left(4) == "NER5")
+        start = qint64(quint64(be32At(tail, 4)) << 32 | be32At(tail, 8));
+    else
+        return {};
+    const auto refused = [](const QString &why) {
+        return u"a Nero image libcdio cannot read safely: %1"_s.arg(why);
+    };
+    // libcdio takes at most 4096 bytes of footer.
+    if (start < 0 || start >= size || size - start > 4096)
+        return refused(u"its footer is not where it says"_s);
+    if (!file.seek(start))
+        return refused(u"its footer is not where it says"_s);
+    const QByteArray footer = file.read(size - start);
+    const qsizetype length = footer.size();
+    int tracks = 0, maps = 0;
+    for (qsizetype at = 0; at < length;) {
+        if (at + 8 > length)
+            return refused(u"a chunk runs past its footer"_s);
+        const QByteArray id = footer.mid(at, 4);
+        const qint64 bytes = be32At(footer, at + 4);
+        const qsizetype data = at + 8;
+        if (data + bytes > length)
+            return refused(u"a chunk runs past its footer"_s);
+        const auto u32 = [&](qsizetype offset) { return be32At(footer, data + offset); };
+        if (id == "CUEX" || id == "CUES") {
+            const qint64 entries = bytes / 8;
+            if (bytes % 8 != 0 || ++maps > 1)
+                return refused(u"its cue chunk is damaged"_s);
+            if (id == "CUES") {
+                if (entries < 2)
+                    return refused(u"its cue chunk is damaged"_s);
+                for (qint64 i = 1; i < entries - 1; i += 2, ++tracks)
+                    if (footer[data + i * 8 + 1] != footer[data + (i + 1) * 8 + 1])
+                        return refused(u"its cue chunk is damaged"_s);
+            } else {
+                if (entries < 1 || qint32(u32(4)) != -150 || entries % 2 != 0)
+                    return refused(u"its cue chunk is damaged"_s);
+                for (qint64 i = 2; i < entries; i += 2, ++tracks)
+                    if ((uchar(footer[data + i * 8 + 2]) >> 4) > 1 ||
+                        footer[data + i * 8 + 1] == footer[data + (i + 1) * 8 + 1])
+                        return refused(u"its cue chunk is damaged"_s);
+            }
+        } else if (id == "DAOX" || id == "DAOI") {
+            const qint64 entry = id == "DAOX" ? 42 : 30;
+            if (bytes < 22 + entry * std::max(1, tracks))
+                return refused(u"its DAO chunk is shorter than its tracks"_s);
+        } else if (id == "ETNF" || id == "ETN2") {
+            const qint64 entry = id == "ETNF" ? 20 : 32;
+            if (bytes % entry != 0 || ++maps > 1)
+                return refused(u"its track chunk is damaged"_s);
+            for (qint64 i = 0; i < bytes / entry; ++i, ++tracks) {
+                const quint32 mode = u32(i * entry + (id == "ETNF" ? 8 : 16));
+                if (id == "ETN2")
+                    continue;
+                const quint32 block = mode == 7                                ? 2352
+                                      : mode == 0 || mode == 2                 ? 2048
+                                      : mode == 3 || mode == 6 || mode == 0x20 ? 2336
+                                                                               : 0;
+                if (block == 0) // libcdio refuses the image by itself
+                    break;
+                if (u32(i * entry + 4) % block != 0 ||
+                    quint32(u32(i * entry + 12) * block) != u32(i * entry))
+                    return refused(u"its track chunk is damaged"_s);
+            }
+        } else if (id == "SINF" || id == "MTYP") {
+            if (bytes != 4)
+                return refused(u"its %1 chunk is damaged"_s.arg(QString::fromLatin1(id)));
+        } else if (id == "CDTX") {
+            if (!cdTextPacksRead(footer.mid(data, bytes)))
+                return refused(u"its CD-TEXT chunk is damaged"_s);
+        } else if (id == "END!" || id == "NERO" || id == "NER5") {
+            break;
+        }
+        at = data + bytes;
+    }
+    if (tracks < 1 || tracks > 99)
+        return refused(u"%1 tracks"_s.arg(tracks));
+    return {};
+}
+
 // Prefers the English block of a disc's CD-TEXT, else the first; false when it has none.
 bool chooseLanguage(cdtext_t *text)
 {
@@ -273,9 +475,21 @@ TrackSource::Result CdReader::read(const QString &device)
         // A .bin names its cue sheet.
         if (const CdioText cue{cdio_is_binfile(QFile::encodeName(path).constData())})
             opened = QFile::decodeName(cue.get());
+        // libcdio looks for a Nero footer in the last 12 bytes of any image, reading past the
+        // start of a shorter file.
+        if (QFileInfo(opened).size() < 12)
+            return TrackSource::failure(u"too short to be a disc image"_s);
+        if (const QString problem = nrgProblem(opened); !problem.isEmpty())
+            return TrackSource::failure(problem);
         driver = imageDriver(opened, why);
         if (driver == DRIVER_UNKNOWN)
             return TrackSource::failure(why);
+        if (driver == DRIVER_CDRDAO)
+            if (const QString problem = cdrdaoProblem(opened); !problem.isEmpty())
+                return TrackSource::failure(problem);
+        if (driver == DRIVER_BINCUE && !cueNamesFileFirst(opened))
+            return TrackSource::failure(u"a cue sheet whose first track comes before any FILE "
+                                        "line, which libcdio cannot read safely"_s);
         path = opened;
     }
     const std::unique_ptr<CdIo_t, CdioClose> cd(

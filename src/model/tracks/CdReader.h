@@ -8,8 +8,9 @@
 // An audio CD in a drive, or a disc image (a cue sheet with its .bin, a cdrdao .toc, a Nero
 // .nrg), read with libcdio: its audio tracks with their lengths, the CD-TEXT titles and
 // performers where the disc has them ("Track 1"... where not), and the MusicBrainz disc ID and
-// TOC as TocReader makes them. Reads the table of contents and CD-TEXT only, never audio, and
-// never the network.
+// TOC as TocReader makes them, once TocReader finds the table one a disc can have. Reads the
+// table of contents and CD-TEXT only, never audio, and never the network. A cdrdao .toc whose
+// track modes would make libcdio 2.1 divide by zero is refused before libcdio sees it.
 class CdReader
 {
 public:

@@ -91,21 +91,38 @@ TrackSource::Result FolderReader::read(const QString &folder, const Watch &watch
     for (const QFileInfo &file : entries(folder, QDir::Files))
         if (AudioTags::isAudioName(file.fileName()))
             found.append({file.filePath(), file.fileName(), 0});
+    QStringList otherFolders, otherNames;
     for (const QFileInfo &sub : entries(folder, QDir::Dirs)) {
         const int disc = discOfFolder(sub.fileName());
-        if (disc == 0)
+        if (disc == 0) {
+            // Named, so that a "Bonus" folder's tracks are not missed without a word.
+            qsizetype audio = 0;
+            for (const QFileInfo &file : entries(sub.filePath(), QDir::Files))
+                audio += AudioTags::isAudioName(file.fileName()) ? 1 : 0;
+            if (audio > 0) {
+                otherNames << sub.fileName();
+                otherFolders << u"%1/: not a disc folder (such as \"CD1\" or \"Disc 2\"): %2"_s.arg(
+                    sub.fileName(), audio == 1 ? u"its audio file was not read"_s
+                                               : u"its %1 audio files were not read"_s.arg(audio));
+            }
             continue;
+        }
         for (const QFileInfo &file : entries(sub.filePath(), QDir::Files))
             if (AudioTags::isAudioName(file.fileName()))
                 found.append({file.filePath(), sub.fileName() + u'/' + file.fileName(), disc});
     }
     if (found.isEmpty())
-        return TrackSource::failure(u"no audio files in it"_s);
+        return TrackSource::failure(
+            otherNames.isEmpty()
+                ? u"no audio files in it"_s
+                : u"no audio files in it, only in folders that are not disc folders (such as "
+                  "\"CD1\" or \"Disc 2\"): %1"_s.arg(otherNames.join(u", "_s)));
     if (found.size() > TrackList::maxTracks)
         return TrackSource::failure(
             u"more than %1 audio files in it: not one album"_s.arg(TrackList::maxTracks));
 
     TrackSource::Result result;
+    result.notes = otherFolders;
     QList<Read> read;
     const int total = int(found.size());
     int done = 0;
@@ -121,12 +138,20 @@ TrackSource::Result FolderReader::read(const QString &folder, const Watch &watch
             result.skipped << u"%1: %2"_s.arg(file.name, why);
             continue;
         }
+        for (const QString &note : tags->notes)
+            result.notes << u"%1: %2"_s.arg(file.name, note);
+        int disc = tags->disc;
+        if (disc > TrackList::maxDiscNumber) {
+            result.notes << u"%1: its disc number %2 is past %3, so it is left out"_s.arg(
+                file.name, QString::number(disc), QString::number(TrackList::maxDiscNumber));
+            disc = 0;
+        }
         Read one;
         one.track.title =
             tags->title.isEmpty() ? QFileInfo(file.path).completeBaseName() : tags->title;
         one.track.artist = tags->artist;
         one.track.length = tags->length;
-        one.track.disc = tags->disc > 0 ? tags->disc : std::max(1, file.folderDisc);
+        one.track.disc = disc > 0 ? disc : std::max(1, file.folderDisc);
         one.track.file = file.path;
         one.tagTrack = tags->track;
         one.name = file.name;

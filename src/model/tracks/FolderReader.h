@@ -6,10 +6,12 @@
 #include <functional>
 
 // A folder of audio files: the files in it, and those of its disc folders one level down
-// ("CD1", "Disc 2", "disk_3"; other folders are left alone, as their files are rarely part of
-// the album). Tracks are ordered by disc (the tag's, else the disc folder's, else 1), then by
-// track number (tracks without one after those with one), then by file name. A file without
-// tags is named by its file name; a file that cannot be read is named in skipped and left out.
+// ("CD1", "Disc 2", "disk_3"; other folders, such as "Bonus" or "CD0", are not read, as their
+// files are rarely part of the album, and each one holding audio is named in the notes). Tracks are
+// ordered by disc (the tag's, else the disc folder's, else 1), then by track number (tracks without
+// one after those with one), then by file name. A file without tags is named by its file name; a
+// file that cannot be read is named in skipped and left out; a file read with a fault (a damaged
+// tag block skipped, a field cut) is named in the notes.
 class FolderReader
 {
 public:

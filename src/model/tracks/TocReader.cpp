@@ -9,6 +9,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr qint64 sectorsPerSecond = 75;
+// Every disc's first track starts after the two seconds of lead-in.
+constexpr qint64 leadIn = 150;
 // A little over the longest disc there is (99:59:74 plus the lead-in's two seconds).
 constexpr qint64 mostSectors = 100 * 60 * sectorsPerSecond + 150;
 
@@ -45,6 +47,12 @@ TrackSource::Result TocReader::fromNumbers(qint64 first, qint64 last, qint64 lea
                                         .arg(last)
                                         .arg(last - first + 1)
                                         .arg(offsets.size()));
+    if (offsets.first() < leadIn)
+        return TrackSource::failure(
+            u"track %1 starts at %2, inside the lead-in: a disc's first track starts at %3 or "
+            "later"_s.arg(first)
+                .arg(offsets.first())
+                .arg(leadIn));
     if (leadOut > mostSectors)
         return TrackSource::failure(
             u"lead-out %1 is past the end of the longest disc (%2 sectors)"_s.arg(leadOut).arg(

@@ -20,6 +20,8 @@ struct TrackList
 
     // More than any sane album; a longer source is refused rather than read without end.
     static constexpr int maxTracks = 999;
+    // Disc numbers run from 1 to this; a tag's larger number is no disc of a set.
+    static constexpr int maxDiscNumber = 999;
 
     QString title;
     QString artist;

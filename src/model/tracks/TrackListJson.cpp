@@ -149,7 +149,8 @@ std::optional<TrackList> TrackListJson::fromJson(const QJsonObject &object, QStr
         const QJsonObject discObject = d.toObject();
         TrackList::Disc disc;
         qint64 number = 0;
-        if (!readNumber(discObject, "number"_L1, 1, 999, list.discs.size() + 1, number, error))
+        if (!readNumber(discObject, "number"_L1, 1, TrackList::maxDiscNumber, list.discs.size() + 1,
+                        number, error))
             return fail();
         disc.number = int(number);
         const QJsonValue tracks = discObject.value("tracks"_L1);

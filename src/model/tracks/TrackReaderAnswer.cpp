@@ -39,7 +39,8 @@ QByteArray TrackReaderAnswer::progressLine(int done, int total)
 QByteArray TrackReaderAnswer::resultLine(const TrackSource::Result &result)
 {
     QJsonObject object{{u"list"_s, TrackListJson::toJson(result.list)},
-                       {u"skipped"_s, QJsonArray::fromStringList(result.skipped)}};
+                       {u"skipped"_s, QJsonArray::fromStringList(result.skipped)},
+                       {u"notes"_s, QJsonArray::fromStringList(result.notes)}};
     if (result.problem)
         object.insert(u"problem"_s, QJsonObject{{u"subject"_s, result.problem->subject},
                                                 {u"reason"_s, result.problem->reason}});
@@ -74,16 +75,27 @@ TrackReaderAnswer::Line TrackReaderAnswer::read(QByteArrayView text)
     if (!tracks)
         return fault(error);
     line.result.list = *tracks;
-    const QJsonValue skipped = object.value("skipped"_L1);
-    if (!skipped.isUndefined()) {
-        if (!skipped.isArray())
-            return fault(u"\"skipped\" is not a list"_s);
-        for (const QJsonValue &file : skipped.toArray()) {
-            if (!file.isString())
-                return fault(u"a file left out is not text"_s);
-            line.result.skipped << file.toString();
+    // Lines of text: the files left out, and the notes on what was read.
+    const auto texts = [&](QLatin1StringView key, QStringList &into, const QString &notText) {
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined())
+            return QString();
+        if (!value.isArray())
+            return u"\"%1\" is not a list"_s.arg(key);
+        for (const QJsonValue &entry : value.toArray()) {
+            if (!entry.isString())
+                return notText;
+            into << entry.toString();
         }
-    }
+        return QString();
+    };
+    if (const QString wrong =
+            texts("skipped"_L1, line.result.skipped, u"a file left out is not text"_s);
+        !wrong.isEmpty())
+        return fault(wrong);
+    if (const QString wrong = texts("notes"_L1, line.result.notes, u"a note is not text"_s);
+        !wrong.isEmpty())
+        return fault(wrong);
     const QJsonValue problem = object.value("problem"_L1);
     if (!problem.isUndefined()) {
         const QJsonObject p = problem.toObject();

@@ -18,6 +18,7 @@ public:
     {
         TrackList list;
         QStringList skipped;            // files left out: "name: why"
+        QStringList notes;              // read, with a fault or a cut: "name: what"
         std::optional<Problem> problem; // nothing readable: subject the source, and why
     };
 

@@ -53,6 +53,7 @@ TrackSource::Result TrackSource::read(const QString &source, const QString &name
     if (result.problem) {
         result.problem->subject = shown;
         result.list = {};
+        result.notes.clear();
     }
     return result;
 }

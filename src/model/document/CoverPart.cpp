@@ -1,0 +1,23 @@
+#include "model/document/CoverPart.h"
+
+const QList<CoverParts::Row> &CoverParts::all()
+{
+    static const QList<Row> rows{
+        {CoverPart::Front, LayoutRecord::Fw, LayoutRecord::Fh, false},
+        {CoverPart::Back, LayoutRecord::Rw, LayoutRecord::Rh, true},
+        {CoverPart::Label, LayoutRecord::Offset, LayoutRecord::Offset, false},
+    };
+    return rows;
+}
+
+const CoverParts::Row &CoverParts::at(CoverPart part)
+{
+    return all().at(index(part));
+}
+
+std::optional<CoverPart> CoverParts::fromIndex(int index)
+{
+    if (index < 0 || index >= all().size())
+        return std::nullopt;
+    return all().at(index).part;
+}
