@@ -2,6 +2,7 @@
 
 #include "model/settings/IniFile.h"
 #include "model/settings/SettingsFile.h"
+#include "model/settings/SettingsStore.h"
 #include "platform/Logging.h"
 
 #include <QLocale>
@@ -10,8 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr QStringView kGroup = u"disc";
 
 QString mm(double value)
 {
@@ -58,67 +57,65 @@ QString DiscSettings::check() const
     return {};
 }
 
+const SettingsGroup<DiscSettings> &DiscSettings::settings()
+{
+    using Group = SettingsGroup<DiscSettings>;
+    static const Group group = [] {
+        Group g(
+            u"disc"_s, u"disc settings"_s,
+            {// Read over both discs' ranges: which one holds is known once mini is read.
+             {u"outer"_s,
+              [](const QString &text, DiscSettings &s, const IniFile &) -> std::optional<QString> {
+                  bool ok = false;
+                  const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+                  if (!ok || !std::isfinite(value) || value < minimumMiniOuter ||
+                      value > maximumOuter)
+                      return u"not a number from %1 to %2"_s.arg(mm(minimumMiniOuter),
+                                                                 mm(maximumOuter));
+                  s.outer = value;
+                  return std::nullopt;
+              },
+              [](const DiscSettings &s, IniFile &) -> std::optional<QString> {
+                  if (!s.outer)
+                      return std::nullopt;
+                  return mm(*s.outer);
+              }},
+             Group::number(
+                 u"inner"_s, [](DiscSettings &s) -> double & { return s.inner; }, minimumInner,
+                 maximumInner),
+             Group::onOff(
+                 u"mini"_s, [](DiscSettings &s) -> bool & { return s.mini; }, "true"_L1,
+                 "false"_L1),
+             Group::number(
+                 u"margin"_s, [](DiscSettings &s) -> double & { return s.margin; }, 0,
+                 maximumMargin)});
+        g.setFinish([](DiscSettings &s) {
+            QString why;
+            if (s.outer && !parseOuter(mm(*s.outer), s.mini, &why)) {
+                qCWarning(lcPrint).noquote() << u"disc settings: outer ignored (%1)"_s.arg(why);
+                s.outer.reset();
+            }
+            if (!s.check().isEmpty()) {
+                qCWarning(lcPrint).noquote() << u"disc settings ignored: %1"_s.arg(s.check());
+                s = DiscSettings();
+            }
+        });
+        return g;
+    }();
+    return group;
+}
+
 DiscSettings DiscSettings::inForce()
 {
-    return load(SettingsFile::path());
+    return SettingsStore().read<DiscSettings>();
 }
 
 DiscSettings DiscSettings::load(const QString &path)
 {
-    return fromIni(SettingsFile::read(path));
+    return SettingsStore(path).read<DiscSettings>();
 }
 
 FileResult DiscSettings::save(const QString &path) const
 {
-    return SettingsFile::update(path, [this](IniFile &file) { store(file); });
-}
-
-DiscSettings DiscSettings::fromIni(const IniFile &file)
-{
-    DiscSettings s;
-    const QList<IniFile::Line> entries = file.entries(kGroup);
-    // mini first: it decides the outer diameter's range.
-    for (const IniFile::Line &line : entries)
-        if (line.key == "mini"_L1)
-            s.mini = line.value.trimmed() == "true"_L1;
-    for (const IniFile::Line &line : entries) {
-        const QString value = line.value.trimmed();
-        QString why;
-        std::optional<double> read;
-        if (line.key == "mini"_L1)
-            continue;
-        if (line.key == "outer"_L1)
-            s.outer = read = parseOuter(value, s.mini, &why);
-        else if (line.key == "inner"_L1)
-            read = parseInner(value, &why);
-        else if (line.key == "margin"_L1)
-            read = parseMargin(value, &why);
-        else
-            why = u"unknown setting"_s;
-        if (read && line.key == "inner"_L1)
-            s.inner = *read;
-        if (read && line.key == "margin"_L1)
-            s.margin = *read;
-        if (!read)
-            qCWarning(lcPrint).noquote() << u"%1: disc settings: %2=%3 ignored (%4)"_s.arg(
-                file.where(line), line.key, value.left(80), why);
-    }
-    if (!s.check().isEmpty()) {
-        qCWarning(lcPrint).noquote()
-            << u"%1: disc settings ignored: %2"_s.arg(file.source(), s.check());
-        return {};
-    }
-    return s;
-}
-
-void DiscSettings::store(IniFile &file) const
-{
-    IniFile::Group &group = file.ensureGroup(kGroup.toString());
-    if (outer)
-        group.set(u"outer"_s, mm(*outer));
-    else
-        group.remove(u"outer");
-    group.set(u"inner"_s, mm(inner));
-    group.set(u"mini"_s, mini ? u"true"_s : u"false"_s);
-    group.set(u"margin"_s, mm(margin));
+    return SettingsStore(path).write(*this);
 }

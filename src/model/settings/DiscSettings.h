@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-class IniFile;
+template <class Value> class SettingsGroup;
 
 // The printable disc a "Print on Disc" job prints on: its printable ring and how far inside it
 // ink stops. Kept in the [disc] group of orlenby.ini, never in the layout files.
@@ -46,11 +46,12 @@ struct DiscSettings
     [[nodiscard]] static std::optional<double> parseMargin(const QString &text,
                                                            QString *error = nullptr);
 
+    // The [disc] group: a ring that cannot be (its values read each on its own) is logged
+    // and the defaults hold.
+    [[nodiscard]] static const SettingsGroup<DiscSettings> &settings();
     [[nodiscard]] static DiscSettings inForce();
     [[nodiscard]] static DiscSettings load(const QString &path);
     [[nodiscard]] FileResult save(const QString &path) const;
-    [[nodiscard]] static DiscSettings fromIni(const IniFile &file);
-    void store(IniFile &file) const;
 
     friend bool operator==(const DiscSettings &, const DiscSettings &) = default;
 };
