@@ -276,6 +276,20 @@ void TestDiscPrint::driverless()
     mini.mini = true;
     QCOMPARE(p.job(mini).value(u"media"_s), u"disc_80mm"_s);
     QVERIFY(!DiscPrinter::fromIpp({u"main"_s}, {u"iso_a4_210x297mm"_s}).hasTray());
+    // The description CUPS makes for such a printer: its tray and PWG's disc sizes, whose
+    // outer diameter is the page's side.
+    const QByteArray ppd = "*OpenUI *PageSize: PickOne\n"
+                           "*PageSize iso_a4_210x297mm/A4: \"\"\n"
+                           "*PageSize disc_standard_40x118mm/Disc: \"\"\n"
+                           "*CloseUI: *PageSize\n"
+                           "*OpenUI *InputSlot: PickOne\n"
+                           "*InputSlot Tray1/Tray 1: \"\"\n"
+                           "*InputSlot Disc/Disc: \"\"\n"
+                           "*CloseUI: *InputSlot\n";
+    const DiscPrinter::Job generated = DiscPrinter::fromPpd(ppd).job(DiscSettings());
+    QCOMPARE(generated.options, (Options{qMakePair(u"InputSlot"_s, u"Disc"_s),
+                                         qMakePair(u"PageSize"_s, u"disc_standard_40x118mm"_s)}));
+    QCOMPARE(generated.pagePoints, 118 * 72 / 25.4);
 }
 
 void TestDiscPrint::inkInsideTheRing_data()

@@ -80,6 +80,10 @@ DiscPrinter DiscPrinter::fromPpd(const QByteArray &text)
                   l->choice == "CDCustom"_L1) &&
                  !p.pageSizes.contains(l->choice))
             p.pageSizes << l->choice;
+        else if (l->keyword == "PageSize"_L1 &&
+                 l->choice.startsWith("disc"_L1, Qt::CaseInsensitive) &&
+                 !p.discMedia.contains(l->choice))
+            p.discMedia << l->choice;
         else if (l->keyword == "MediaType"_L1 && l->choice.startsWith("Disc"_L1) &&
                  (p.mediaType.isEmpty() || l->choice == "DiscCompat"_L1))
             p.mediaType = l->choice;
@@ -141,25 +145,28 @@ DiscPrinter::Job DiscPrinter::job(const DiscSettings &disc, QPointF shift,
         return job;
     }
     job.pagePoints = pagePointsFor(disc);
-    if (driverless) {
-        // The driverless media names give the disc's size: the nearest one the printer has.
-        job.options << qMakePair(u"media-source"_s, tray);
+    // Driverless printers (and the descriptions CUPS makes for them) name their disc sizes as
+    // PWG does, "disc_standard_40x118mm": the nearest to the disc, and its page the disc's.
+    const bool pwgSizes = !discMedia.isEmpty() && pageSizes.isEmpty();
+    if (driverless || pwgSizes) {
+        job.options << qMakePair(driverless ? u"media-source"_s : u"InputSlot"_s, tray);
         if (!discMedia.isEmpty()) {
-            QString best = discMedia.first();
-            double bestOff = 1e9;
             static const QRegularExpression size(uR"((\d+(?:\.\d+)?)mm)"_s);
+            QString best = discMedia.first();
+            double bestOff = 1e9, bestMm = 0;
             for (const QString &m : discMedia) {
                 const QRegularExpressionMatch found = size.match(m);
-                const double off =
-                    found.hasMatch()
-                        ? std::abs(found.captured(1).toDouble() - (disc.mini ? 80.0 : 120.0))
-                        : 1e8;
+                const double mm = found.hasMatch() ? found.captured(1).toDouble() : 0;
+                const double off = mm > 0 ? std::abs(mm - (disc.mini ? 80.0 : 120.0)) : 1e8;
                 if (off < bestOff) {
                     bestOff = off;
                     best = m;
+                    bestMm = mm;
                 }
             }
-            job.options << qMakePair(u"media"_s, best);
+            job.options << qMakePair(driverless ? u"media"_s : u"PageSize"_s, best);
+            if (bestMm >= disc.outerDiameter())
+                job.pagePoints = bestMm * kPointsPerMm;
         }
         job.pageShift = shift;
         return job;

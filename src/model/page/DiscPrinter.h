@@ -40,9 +40,10 @@ public:
     bool customDiameters = false; // StpCDOuterDiameter and StpCDInnerDiameter
     std::optional<Range> xAdjustment, yAdjustment;
     std::optional<Range> innerDiameterRange; // StpCDInnerDiameter's custom values
-    // A driverless printer: the media source and the disc media sizes it reports.
+    // A driverless printer: the media source and the disc media sizes it reports; a PPD's
+    // disc sizes named as PWG names them, for a description made from such a printer.
     bool driverless = false;
-    QStringList discMedia; // "disc_120mm" ...
+    QStringList discMedia; // "disc_standard_40x118mm" ...
 
     [[nodiscard]] bool hasTray() const { return !tray.isEmpty(); }
 
