@@ -33,7 +33,7 @@ QString PrintCommandLine::usage(const QString &indent)
            u"orlenby [--folder DIR] print alignment [--pdf FILE | --printer NAME] [--paper SIZE]\n"_s +
            indent +
            u"orlenby [--folder DIR] print disc|disc-alignment [--pdf FILE | --printer NAME]\n"_s +
-           indent + QString(42, u' ') +
+           indent + QString(33, u' ') +
            u"[--disc-inner MM] [--disc-outer MM] [--disc-margin MM] [--mini]\n"_s;
 }
 
