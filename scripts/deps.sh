@@ -12,7 +12,7 @@ if [ "${1:-}" = test ]; then
     mupdf-tools poppler-utils ghostscript desktop-file-utils appstream clang-format dpkg-dev file
     libheif-examples clang libclang-rt-14-dev ccache sox flac lame vorbis-tools opus-tools speex
     id3v2 fonts-dejavu-core fonts-wqy-microhei python3-mutagen shared-mime-info xdg-utils
-    libfile-mimeinfo-perl libgdk-pixbuf2.0-bin)
+    libfile-mimeinfo-perl libgdk-pixbuf2.0-bin printer-driver-gutenprint libcups2-dev)
 fi
 # SANE's virtual test scanner and scanimage, for the scan's tests.
 [ "${1:-}" = test ] && packages+=(sane-utils)

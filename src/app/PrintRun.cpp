@@ -1,5 +1,6 @@
 #include "app/PrintRun.h"
 
+#include "app/DiscPrintRun.h"
 #include "model/alignment/AlignmentSheet.h"
 #include "model/alignment/AlignmentStore.h"
 #include "model/common/LocalText.h"
@@ -461,6 +462,8 @@ PrintPlan::Job planJob(Job job)
     case Job::Both: return PrintPlan::Job::FrontAndBack;
     case Job::Calibration: return PrintPlan::Job::Calibration;
     case Job::Label:
+    case Job::Disc:
+    case Job::DiscAlignment:
     case Job::Alignment: break;
     }
     return PrintPlan::Job::CdLabel;
@@ -641,6 +644,87 @@ PrintRun::Outcome alignmentSheet(const PrintRequest &request)
     return {};
 }
 
+// The disc page to the printer, as a PDF sent with the disc options, or to the PDF file.
+Outcome printDisc(const PrintRequest &request, const DiscPrintRun::Target &disc,
+                  const PrintPlan::Request &planned, PageRenderer &renderer,
+                  const std::list<PictureItem> &pictures, const QStringList &warnings)
+{
+    if (request.pdf.isEmpty()) {
+        const QString where = u"printing on %1"_s.arg(disc.printer);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(u"disc.pdf"_s));
+        if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
+            return failure(
+                u"%1: no temporary file for the job (%2)"_s.arg(where, file.errorString()));
+        const PrintJobs::Result page = DiscPrintRun::page(disc, planned);
+        if (!page.ok())
+            return failure(page.error->message);
+        const std::optional<Problem> problem =
+            DiscPrintRun::writePdf(renderer, file, disc, page.page);
+        file.close();
+        if (problem)
+            return failure(said(*problem, pictures, where));
+        if (const QString failed = DiscPrintRun::send(disc, file.fileName(),
+                                                      PrintJobs::title(PrintJobs::Job::CdLabel));
+            !failed.isEmpty())
+            return failure(failed);
+        return {0, {}, warnings};
+    }
+    const QString pdfName = NativePath::display(request.pdf);
+    AtomicFile out(request.pdf);
+    if (const FileResult opened = out.open(); !opened.ok)
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
+    const PrintJobs::Result page = DiscPrintRun::page(disc, planned);
+    if (!page.ok())
+        return failure(page.error->message);
+    if (const std::optional<Problem> problem =
+            DiscPrintRun::writePdf(renderer, *out.device(), disc, page.page))
+        return failure(said(*problem, pictures, u"PDF file %1"_s.arg(pdfName)));
+    if (const FileResult written = out.commit(); !written.ok)
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
+    return {0, {}, warnings};
+}
+
+// The disc alignment's crosses and rings on the printer's disc page, uncorrected.
+Outcome discAlignment(const PrintRequest &request)
+{
+    DiscPrintRun::Target disc;
+    if (const QString problem = DiscPrintRun::prepare(request, disc, true); !problem.isEmpty())
+        return failure(problem);
+    PictureCache cache;
+    PageRenderer renderer(cache);
+    const PageDescription page = DiscPrintRun::alignmentPage(disc);
+    if (request.pdf.isEmpty()) {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(u"disc.pdf"_s));
+        if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
+            return failure(u"printing on %1: no temporary file for the job (%2)"_s.arg(
+                disc.printer, file.errorString()));
+        const std::optional<Problem> problem = DiscPrintRun::writePdf(renderer, file, disc, page);
+        file.close();
+        if (problem)
+            return failure(u"printing on %1: %2"_s.arg(disc.printer, problem->reason));
+        if (const QString failed = DiscPrintRun::send(disc, file.fileName(), page.title);
+            !failed.isEmpty())
+            return failure(failed);
+        return {};
+    }
+    if (const QString problem = checkTarget(u"PDF"_s, request.pdf, {}); !problem.isEmpty())
+        return failure(problem);
+    if (const QString problem = checkFolder(u"PDF"_s, request.pdf); !problem.isEmpty())
+        return failure(problem);
+    const QString pdfName = NativePath::display(request.pdf);
+    AtomicFile out(request.pdf);
+    if (const FileResult opened = out.open(); !opened.ok)
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
+    if (const std::optional<Problem> problem =
+            DiscPrintRun::writePdf(renderer, *out.device(), disc, page))
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, problem->reason));
+    if (const FileResult written = out.commit(); !written.ok)
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
+    return {};
+}
+
 } // namespace
 
 std::optional<QPageSize> PrintRun::paperNamed(const QString &name)
@@ -652,6 +736,8 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
 {
     if (request.job == Job::Alignment)
         return alignmentSheet(request);
+    if (request.job == Job::DiscAlignment)
+        return discAlignment(request);
     std::list<Input> inputs;
 
     OpenedProject project;
@@ -669,10 +755,18 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     if (!layout.error.isEmpty())
         return failure(layout.error);
 
+    // A disc job asks its printer for the tray before anything else is read.
+    const bool onDisc = request.job == Job::Disc;
+    DiscPrintRun::Target disc;
+    if (onDisc)
+        if (const QString problem = DiscPrintRun::prepare(request, disc); !problem.isEmpty())
+            return failure(problem);
+
     std::optional<QPageSize> paper;
     std::unique_ptr<QPrinter> printer;
-    if (const QString problem = makePrinter(request, paper, printer); !problem.isEmpty())
-        return failure(problem);
+    if (!onDisc)
+        if (const QString problem = makePrinter(request, paper, printer); !problem.isEmpty())
+            return failure(problem);
 
     // The label options and a preset change this job only, for its paper: the printer's, or
     // the whole sheet a PDF is written on.
@@ -691,7 +785,8 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     if (request.job == Job::Calibration)
         if (const QString problem = calibrationProblem(planned.fields); !problem.isEmpty())
             return failure(problem);
-    {
+    // The disc page places the label itself: its position fields are not read.
+    if (!onDisc) {
         // The fields alone, before any picture is looked at.
         PrintPlan::Request fieldsOnly = planned;
         fieldsOnly.pictures = {};
@@ -758,7 +853,8 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
             warnings << unused;
     }
     // What runs off the printable area, and a stretch that bends a picture.
-    warnings += plan.offPrintableWords();
+    if (!onDisc)
+        warnings += plan.offPrintableWords();
     warnings += plan.squeezeWords(u"print it with --fill fit or --fill crop."_s);
     if (request.job != Job::Calibration)
         warnings += fontWarnings(planned.text, PrintPlan::panes(planned.job));
@@ -773,6 +869,8 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     cache.setBudget(PictureBudget::commandLine());
     PageRenderer renderer(cache);
     const bool calibration = request.job == Job::Calibration;
+    if (onDisc)
+        return printDisc(request, disc, planned, renderer, pictures, warnings);
     if (request.pdf.isEmpty()) {
         const QString where = u"printing on %1"_s.arg(printer->printerName());
         // Paper chosen for the job that the printer does not hold: printed anyway, but said.

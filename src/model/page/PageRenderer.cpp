@@ -40,6 +40,14 @@ QStringList PageRenderer::paint(QPainter &painter, const PageDescription &page,
     QPen pen(Qt::black, boxPenMillimetres, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
+    if (!page.ring.isNull()) {
+        QPainterPath ring;
+        ring.setFillRule(Qt::OddEvenFill);
+        ring.addEllipse(page.ring);
+        if (!page.ringHole.isNull())
+            ring.addEllipse(page.ringHole);
+        painter.setClipPath(ring, Qt::IntersectClip);
+    }
     for (const PageDescription::Item &item : page.items) {
         switch (item.kind) {
         case PageDescription::Item::Kind::Box: painter.drawRect(item.mm.normalized()); break;
