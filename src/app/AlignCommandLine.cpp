@@ -3,8 +3,8 @@
 #include "app/ArgumentParser.h"
 #include "app/CommandLine.h"
 
-#include "model/alignment/AlignmentStore.h"
-#include "model/alignment/SheetPhoto.h"
+#include "model/page/SheetPhoto.h"
+#include "model/printer/AlignmentStore.h"
 #include "platform/DisplayText.h"
 
 #include <QDate>

@@ -1,9 +1,9 @@
 #include "model/page/PrintJobs.h"
 
 #include "BuildInfo.h"
-#include "model/document/PaneFiles.h"
 #include "model/page/DiscLabel.h"
 #include "model/page/TextItems.h"
+#include "model/settings/PaneFiles.h"
 #include "platform/Logging.h"
 
 #include <QList>

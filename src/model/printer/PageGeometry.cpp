@@ -1,6 +1,6 @@
-#include "model/page/PageGeometry.h"
+#include "model/printer/PageGeometry.h"
 
-#include "model/alignment/AlignmentStore.h"
+#include "model/printer/AlignmentStore.h"
 
 #include <QImage>
 #include <QPagedPaintDevice>
