@@ -144,7 +144,7 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
             const QSize pixels = PictureFill::pixelSize(path);
             if (pixels.isEmpty())
                 qCInfo(lcPrint) << "picture stretched to its box, its size is unknown:" << path;
-            PictureFill::apply(item, mode, pixels);
+            PictureFill::apply(item.mm, item.crop, mode, pixels);
             return;
         }
     };
