@@ -1,7 +1,5 @@
 #include "model/printer/PageGeometry.h"
 
-#include "model/printer/AlignmentStore.h"
-
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPaintEngine>
