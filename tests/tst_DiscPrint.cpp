@@ -5,11 +5,11 @@
 #include "app/AlignCommandLine.h"
 #include "app/PrintCommandLine.h"
 #include "app/PrintRun.h"
-#include "model/alignment/AlignmentStore.h"
 #include "model/page/DiscPage.h"
 #include "model/page/DiscPrinter.h"
 #include "model/page/PageRenderer.h"
 #include "model/pictures/PictureCache.h"
+#include "model/printer/AlignmentStore.h"
 #include "model/settings/IniFile.h"
 
 #include <QBuffer>

@@ -4,8 +4,8 @@
 #include "app/CommandLine.h"
 #include "app/DiscPrintRun.h"
 
-#include "model/alignment/AlignmentStore.h"
-#include "model/alignment/SheetPhoto.h"
+#include "model/page/SheetPhoto.h"
+#include "model/printer/AlignmentStore.h"
 #include "platform/DisplayText.h"
 
 #include <QDate>

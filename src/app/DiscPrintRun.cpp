@@ -1,9 +1,9 @@
 #include "app/DiscPrintRun.h"
 
-#include "model/alignment/AlignmentStore.h"
 #include "model/page/DiscPage.h"
 #include "model/page/PageRenderer.h"
 #include "model/pictures/PictureCache.h"
+#include "model/printer/AlignmentStore.h"
 #include "platform/Logging.h"
 
 #include <QFile>

@@ -2,13 +2,13 @@
 
 #include "BuildInfo.h"
 #include "model/page/DiscLabel.h"
-#include "model/page/PageGeometry.h"
 #include "model/page/PdfFontNames.h"
 #include "model/page/PdfViewerPreferences.h"
-#include "model/page/PrintScaling.h"
+#include "model/page/TextSetter.h"
+#include "model/page/TrackListSetter.h"
 #include "model/pictures/PictureCache.h"
-#include "model/text/TextSetter.h"
-#include "model/text/TrackListSetter.h"
+#include "model/printer/PageGeometry.h"
+#include "model/printer/PrintScaling.h"
 #include "platform/AtomicFile.h"
 #include "platform/Logging.h"
 

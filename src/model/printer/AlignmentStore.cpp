@@ -1,9 +1,9 @@
-#include "model/alignment/AlignmentStore.h"
+#include "model/printer/AlignmentStore.h"
 
 #include "model/settings/ProgramFiles.h"
 #include "platform/Logging.h"
 
-#include "model/page/PageGeometry.h"
+#include "model/printer/PageGeometry.h"
 #include "model/settings/ProgramFiles.h"
 #include "platform/AtomicFile.h"
 #include <QFile>
