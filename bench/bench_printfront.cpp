@@ -3,12 +3,12 @@
 // drawing the full-size picture as it is. Then the peak memory of a cold Print Front from a
 // 200-megapixel working copy, in a child process. Prints times, sizes and their ratios;
 // asserts nothing.
-#include "model/page/PageGeometry.h"
-#include "model/page/PageOrientation.h"
+#include "model/common/PageOrientation.h"
 #include "model/page/PageRenderer.h"
 #include "model/page/PrintJobs.h"
 #include "model/pictures/BitmapWriter.h"
 #include "model/pictures/PictureCache.h"
+#include "model/printer/PageGeometry.h"
 #include "platform/ProgramFolder.h"
 
 #include <QElapsedTimer>

@@ -2,7 +2,7 @@
 // against decoding the same JPEG with the program's own reader, in one process, the best of a
 // few runs each. Prints, never asserts.
 #include "SheetPhotoMaker.h"
-#include "model/alignment/SheetPhoto.h"
+#include "model/page/SheetPhoto.h"
 #include "model/pictures/PictureBudget.h"
 #include "model/pictures/PictureLoader.h"
 

@@ -5,8 +5,8 @@
 // the goal is under 20 ms for each. Asserts nothing. (Glyphs over 64 pixels are drawn as
 // outlines by Qt, which makes the plain drawing of a large label title the slower one.)
 #include "model/page/TextItems.h"
-#include "model/text/TextSetter.h"
-#include "model/text/TrackListSetter.h"
+#include "model/page/TextSetter.h"
+#include "model/page/TrackListSetter.h"
 
 #include <QElapsedTimer>
 #include <QFont>

@@ -2,12 +2,12 @@
 // a damaged one must never stop the program or change more than its own value.
 #include "FuzzInput.h"
 
-#include "model/alignment/AlignmentStore.h"
 #include "model/common/LocalText.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutPresets.h"
 #include "model/document/PictureFill.h"
+#include "model/printer/AlignmentStore.h"
 #include "model/settings/ColourValue.h"
 #include "model/settings/IniFile.h"
 #include "model/settings/RememberedSettings.h"

@@ -6,9 +6,9 @@
 #include "cli/AlignCommandLine.h"
 #include "cli/PrintCommandLine.h"
 #include "cli/PrintRun.h"
-#include "model/alignment/AlignmentSheet.h"
-#include "model/alignment/AlignmentStore.h"
-#include "model/alignment/SheetPhoto.h"
+#include "model/page/AlignmentSheet.h"
+#include "model/page/SheetPhoto.h"
+#include "model/printer/AlignmentStore.h"
 
 #include <QtTest>
 

@@ -5,7 +5,7 @@
 #include "SheetPhotoMaker.h"
 #include "TestFolder.h"
 #include "commands/AlignmentCommands.h"
-#include "model/alignment/AlignmentSheet.h"
+#include "model/page/AlignmentSheet.h"
 #include "widgets/AlignmentDialog.h"
 
 #include <QLabel>

@@ -2,7 +2,7 @@
 // paper; and every PDF we write asks viewers for actual size yet still opens in mutool and
 // pdftoppm.
 #include "TestFolder.h"
-#include "model/alignment/AlignmentSheet.h"
+#include "model/page/AlignmentSheet.h"
 #include "model/page/PageRenderer.h"
 #include "model/page/PdfViewerPreferences.h"
 #include "model/pictures/PictureCache.h"

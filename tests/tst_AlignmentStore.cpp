@@ -1,7 +1,7 @@
 // alignment.ini: entries written and read back for printers with any name, entries of other
 // printers kept, damaged entries read as no correction with a warning, never a crash.
 #include "TestFolder.h"
-#include "model/alignment/AlignmentStore.h"
+#include "model/printer/AlignmentStore.h"
 
 #include <QDir>
 #include <QImage>

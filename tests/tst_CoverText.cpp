@@ -1,9 +1,9 @@
 // The words on the covers as the document keeps them: orlenby.ini's text groups read back as
 // written, values that do not read, the spine's automatic words, the blocks placed on each
 // part of a page, and what the document says when they change.
+#include "model/common/PageOrientation.h"
 #include "model/document/Document.h"
 #include "model/document/LabelSettings.h"
-#include "model/page/PageOrientation.h"
 #include "model/page/PrintJobs.h"
 #include "model/page/TextItems.h"
 #include "model/project/ProjectJson.h"

@@ -1,8 +1,8 @@
 // The thumbnail of a front cover: the box's proportions at the size asked for, the picture as
 // its fill places it (mirrored where the box is), the words over it, and the reasons it fails.
-#include "model/document/PaneFiles.h"
 #include "model/page/CoverThumbnail.h"
 #include "model/pictures/PictureCache.h"
+#include "model/settings/PaneFiles.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

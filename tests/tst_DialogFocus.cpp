@@ -2,11 +2,11 @@
 // order, and that each stop shows its focus, is tested with its form.)
 #include "FakePlatform.h"
 #include "TestFolder.h"
-#include "model/alignment/AlignmentStore.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutFields.h"
 #include "model/document/LayoutPresets.h"
-#include "model/page/PaperFrame.h"
+#include "model/printer/AlignmentStore.h"
+#include "model/printer/PaperFrame.h"
 #include "widgets/AlignmentDialog.h"
 #include "widgets/LabelSettingsDialog.h"
 #include "widgets/PresetsDialog.h"

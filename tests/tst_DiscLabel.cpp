@@ -1,9 +1,9 @@
 // The round label, its cut circles, the tray card's fold lines and the calibration circles, as
 // they land in a PDF ("mutool trace"), and the label settings file.
+#include "model/common/PageOrientation.h"
 #include "model/document/LabelSettings.h"
 #include "model/page/CalibrationPage.h"
 #include "model/page/DiscLabel.h"
-#include "model/page/PageOrientation.h"
 #include "model/page/PageRenderer.h"
 #include "model/page/PrintJobs.h"
 #include "model/pictures/PictureCache.h"

@@ -4,9 +4,9 @@
 #include "model/document/Document.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LayoutPresets.h"
-#include "model/document/PaneFiles.h"
-#include "model/page/PrintFields.h"
+#include "model/document/PrintFields.h"
 #include "model/page/PrintJobs.h"
+#include "model/settings/PaneFiles.h"
 
 #include <QPageSize>
 #include <QSignalSpy>

@@ -334,12 +334,14 @@ void TestLabelWiring::labelShapeFromMenuAndPane()
         return true;
     });
     if (fromPane) {
-        // The pane's right-click menu: its fill, then its shape.
+        // The pane's right-click menu: its fill, then its shape, then printing on a disc.
         const std::unique_ptr<QMenu> menu = fx.window.paneMenu(2);
         QVERIFY(menu);
         const QList<QAction *> actions = menu->actions();
-        QCOMPARE(actions.last()->text(), u"&Label Shape..."_s);
-        actions.last()->trigger();
+        QCOMPARE(actions.last()->text(), u"Print on &Disc..."_s);
+        QAction *shape = actions.at(actions.size() - 2);
+        QCOMPARE(shape->text(), u"&Label Shape..."_s);
+        shape->trigger();
     } else {
         fx.window.menuClicked("mnuOptions"_L1, 6);
     }

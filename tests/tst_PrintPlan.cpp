@@ -7,11 +7,11 @@
 #include "cli/PrintCommandLine.h"
 #include "cli/PrintRun.h"
 #include "model/document/LabelSettings.h"
-#include "model/document/PaneFiles.h"
 #include "model/document/PictureFill.h"
 #include "model/page/PageRenderer.h"
 #include "model/page/PrintPlan.h"
 #include "model/pictures/PictureCache.h"
+#include "model/settings/PaneFiles.h"
 #include "model/settings/SettingsStore.h"
 #include "widgets/PreviewEngine.h"
 

@@ -1,8 +1,8 @@
 // The alignment's maths: s and d per axis from the four readings, the correction that makes a
 // point land where it should, in portrait and on a landscape page the print system turns, the
 // readings' validation and the words that describe a printer's error.
-#include "model/alignment/PrinterAlignment.h"
-#include "model/page/PageGeometry.h"
+#include "model/printer/PageGeometry.h"
+#include "model/printer/PrinterAlignment.h"
 
 #include <QPrinter>
 #include <QtTest>

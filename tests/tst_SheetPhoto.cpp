@@ -5,9 +5,9 @@
 // path runs against SANE's virtual test scanner.
 #include "SheetPhotoMaker.h"
 #include "TestFolder.h"
-#include "model/alignment/AlignmentSheet.h"
-#include "model/alignment/SheetPhoto.h"
-#include "model/alignment/SheetScanner.h"
+#include "model/page/AlignmentSheet.h"
+#include "model/page/SheetPhoto.h"
+#include "model/page/SheetScanner.h"
 
 #include <QPageSize>
 #include <QProcess>

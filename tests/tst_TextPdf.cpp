@@ -5,8 +5,8 @@
 #include "TestFolder.h"
 #include "model/page/PageRenderer.h"
 #include "model/page/TextItems.h"
+#include "model/page/TrackListSetter.h"
 #include "model/pictures/PictureCache.h"
-#include "model/text/TrackListSetter.h"
 #include "model/tracks/TrackTime.h"
 
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // and said, alignment, spines turned along their strip and arc glyphs around the label's
 // centre. Glyphs are caught as drawn by a paint engine that records each text item with the
 // painter's transform, in page millimetres.
-#include "model/text/TextSetter.h"
+#include "model/page/TextSetter.h"
 
 #include <QFontInfo>
 #include <QImage>

@@ -11,7 +11,7 @@
 #include "commands/FillCommands.h"
 #include "commands/TextCommands.h"
 #include "commands/TrackCommands.h"
-#include "model/document/PaneFiles.h"
+#include "model/settings/PaneFiles.h"
 #include "model/text/CoverText.h"
 #include "model/tracks/FolderReader.h"
 #include "model/tracks/TrackReaderProcess.h"

@@ -2,7 +2,7 @@
 // right, the total, headings per disc, and a list too long even at the smallest size named
 // and kept inside its box.
 #include "model/page/TextItems.h"
-#include "model/text/TrackListSetter.h"
+#include "model/page/TrackListSetter.h"
 #include "model/tracks/TrackTime.h"
 
 #include <QtTest>

@@ -57,6 +57,8 @@ enum class Command {
     SaveProjectAs,
     PackProject,
     ClearRecentProjects,
+    // The label's design printed straight on a disc in the printer's tray.
+    PrintOnDisc,
 };
 
 struct CommandEntry

@@ -1,5 +1,12 @@
 #include "app/MainWindow.h"
 
+#include "model/page/DiscPage.h"
+#include "model/page/DiscPrintRun.h"
+#include "model/pictures/PictureCache.h"
+#include "widgets/DiscPreviewDialog.h"
+
+#include <QPrinter>
+
 #include "ui_frmMain.h"
 
 #include "BuildInfo.h"
@@ -21,8 +28,8 @@
 #include "model/document/DocumentHistory.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutFields.h"
-#include "model/document/PaneFiles.h"
 #include "model/page/DiscLabel.h"
+#include "model/settings/PaneFiles.h"
 #include "model/settings/ProgramFiles.h"
 #include "model/settings/RememberedSettings.h"
 #include "platform/BuiltinPicture.h"
@@ -115,6 +122,11 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     labelShape->setObjectName(u"mnuLabelPane_LabelShape"_s);
     connect(labelShape, &QAction::triggered, this, [this] { request(Command::LabelShape); });
     mUi->Image3->addAction(labelShape);
+    // ... and printing its design straight on a disc.
+    auto *onDisc = new QAction(mUi->mnuOptions_10->text(), mUi->Image3);
+    onDisc->setObjectName(u"mnuLabelPane_PrintOnDisc"_s);
+    connect(onDisc, &QAction::triggered, this, [this] { request(Command::PrintOnDisc); });
+    mUi->Image3->addAction(onDisc);
     // The back pane's menu has the back cover's fold lines, as Options has.
     auto *foldLines = new QAction(u"F&old Lines"_s, mUi->Image2);
     foldLines->setObjectName(u"mnuBackPane_FoldLines"_s);
@@ -514,6 +526,7 @@ void MainWindow::run(Command command)
     case Command::SaveProjectAs: tellProject(mProject->saveProjectAs(), kProjectNotSaved); break;
     case Command::PackProject: tellProject(mProject->packProject(), kProjectNotSaved); break;
     case Command::ClearRecentProjects: mProject->clearRecent(); break;
+    case Command::PrintOnDisc: printOnDisc(); break;
     }
 }
 
@@ -597,6 +610,53 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     event->accept();
+}
+
+void MainWindow::printOnDisc()
+{
+    // The printer chosen in Printer Setup, else the default one; the ring as orlenby.ini keeps it.
+    const QString printer =
+        mCommonDialog2.printer ? mCommonDialog2.printer->printerName() : QString();
+    PrintPlan::Request planned;
+    planned.job = PrintPlan::Job::CdLabel;
+    planned.fields = mDocument->printFields();
+    planned.pictures = PrintJobs::Pictures::workingCopies(mDocument->fill());
+    planned.label = mDocument->label();
+    planned.text = mDocument->coverText();
+    bool noTray = false;
+    DiscPrintRun::Target target;
+    PageDescription page;
+    QString problem = DiscPrintRun::prepareDocument(printer, planned, target, page, &noTray);
+    if (problem.isEmpty()) {
+        PictureCache cache;
+        const QString what =
+            u"On printer %1, tray %2: a ring %3 to %4 mm across, ink stopping %5 mm inside it."_s
+                .arg(DisplayText::of(target.printer), DisplayText::of(target.offered.tray),
+                     QString::number(target.disc.inner),
+                     QString::number(target.disc.outerDiameter()),
+                     QString::number(target.disc.margin));
+        DiscPreviewDialog preview(
+            DiscPage::preview(page, target.disc, target.sideMillimetres(), cache), what, this);
+        if (!mDiscShow(preview))
+            return;
+        problem = DiscPrintRun::sendPage(target, page);
+        if (problem.isEmpty())
+            return;
+    }
+    const QString title = QString::fromLatin1(BuildInfo::applicationTitle);
+    if (!noTray) {
+        mPlatform.messages->inform(this, DisplayText::of(problem), title,
+                                   MessageBoxes::Icon::Exclamation);
+        return;
+    }
+    // Nothing was sent: the label sheet is offered instead.
+    QString sentence = problem.section(u';', 0, 0);
+    sentence[0] = sentence[0].toUpper();
+    if (mPlatform.messages->confirm(this,
+                                    DisplayText::of(sentence) +
+                                        u".\n\nPrint the CD label on a label sheet instead?"_s,
+                                    title) == MessageBoxes::Answer::Ok)
+        request(Command::PrintCdLabel);
 }
 
 void MainWindow::tell(const CommandResult &result, const QString &what)

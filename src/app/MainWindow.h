@@ -6,6 +6,7 @@
 #include "platform/Platform.h"
 #include "platform/PrinterDialogState.h"
 
+#include <QDialog>
 #include <QMainWindow>
 #include <QSet>
 #include <functional>
@@ -88,6 +89,8 @@ public:
     // What the buttons and menu entries call; run() unless replaced. Lets a test see which
     // command each control reaches without running it.
     void setCommandRunner(std::function<void(Command)> runner) { mRunner = std::move(runner); }
+    // How Print on Disc's preview is shown; true prints. A test answers in its place.
+    void setDiscPreviewShow(std::function<bool(QDialog &)> show) { mDiscShow = std::move(show); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -107,6 +110,9 @@ private:
     // (asked only when ask is true).
     bool shutDown(bool ask = true);
     // Tells the user what a command could not write, if it failed.
+    // Print on Disc: its preview, then to the printer in force, or why not (a printer without
+    // a tray is offered the label sheet).
+    void printOnDisc();
     void tell(const CommandResult &result, const QString &what);
     // The same for a setting the program remembers between starts: the document keeps it for
     // this run whatever the file says, so each file that cannot be written is told of once.
@@ -144,6 +150,9 @@ private:
     QMenu *mRecentMenu = nullptr;
     std::function<void(const QString &)> mTrace;
     std::function<void(Command)> mRunner;
+    std::function<bool(QDialog &)> mDiscShow = [](QDialog &d) {
+        return d.exec() == QDialog::Accepted;
+    };
     bool mLoaded = false;
     bool mConfirming = false;
     bool mEnded = false;

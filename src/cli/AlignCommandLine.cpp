@@ -2,9 +2,10 @@
 
 #include "cli/ArgumentParser.h"
 #include "cli/CommandLine.h"
+#include "model/page/DiscPrintRun.h"
 
-#include "model/alignment/AlignmentStore.h"
-#include "model/alignment/SheetPhoto.h"
+#include "model/page/SheetPhoto.h"
+#include "model/printer/AlignmentStore.h"
 #include "platform/DisplayText.h"
 
 #include <QDate>
@@ -44,12 +45,32 @@ std::optional<PrinterAlignment::Readings> parseReadings(const QString &text, QSt
     return PrinterAlignment::Readings{values[0], values[1], values[2], values[3]};
 }
 
+// "DX,DY": a disc print's offset, mm, each within the largest a tray is taken to be off by.
+std::optional<QPointF> parseDiscOffset(const QString &text, QString *error)
+{
+    const QStringList parts = text.split(u',');
+    bool okX = false, okY = false;
+    const double x = parts.size() == 2 ? QLocale::c().toDouble(parts[0].trimmed(), &okX) : 0;
+    const double y = parts.size() == 2 ? QLocale::c().toDouble(parts[1].trimmed(), &okY) : 0;
+    const double most = AlignCommandLine::largestDiscOffset;
+    if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y) || std::abs(x) > most ||
+        std::abs(y) > most) {
+        *error = u"--measured %1: with --disc, two numbers DX,DY in millimetres from -%2 to "
+                 "%2 (right and down positive, \".\" as the decimal point)"_s.arg(text)
+                     .arg(most);
+        return std::nullopt;
+    }
+    return QPointF(x, y);
+}
+
 } // namespace
 
 QString AlignCommandLine::usage(const QString &indent)
 {
     return indent + u"orlenby [--folder DIR] align --printer NAME [--measured AX,AY,BX,BY |\n"_s +
-           indent + u"                                              --photo FILE | --reset]\n"_s;
+           indent + u"                                              --photo FILE | --reset]\n"_s +
+           indent +
+           u"orlenby [--folder DIR] align --printer NAME --disc [--measured DX,DY | --reset]\n"_s;
 }
 
 QString AlignCommandLine::help()
@@ -66,6 +87,12 @@ QString AlignCommandLine::help()
            "                 (JPEG, HEIC, PNG ...: the sheet on a darker surface, all four\n"
            "                 edges in view), then as --measured\n"
            "  --reset        removes the printer's correction\n"
+           "  --disc         the printer's disc tray instead of its paper: after \"print disc\"\n"
+           "                 printed the disc alignment on a disc in the tray, --measured DX,DY\n"
+           "                 is how far the print's centre landed from the disc's centre in\n"
+           "                 millimetres, right and down positive; the next disc prints moved\n"
+           "                 back by as much, through the driver's own adjustment where it has\n"
+           "                 one. --reset forgets the tray's correction\n"
            "  Exit status: 0 done; 1 the run failed (no such printer, a reading too far\n"
            "  off, a photo that cannot be read), named on one line of standard error;\n"
            "  2 wrong usage (readings that do not read as four numbers), one line naming\n"
@@ -78,7 +105,7 @@ AlignCommandLine::Parsed AlignCommandLine::parse(const QByteArrayList &arguments
     ArgumentParser parser({QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
                            QCommandLineOption(u"measured"_s, {}, u"AX,AY,BX,BY"_s),
                            QCommandLineOption(u"photo"_s, {}, u"FILE"_s),
-                           QCommandLineOption(u"reset"_s),
+                           QCommandLineOption(u"reset"_s), QCommandLineOption(u"disc"_s),
                            QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
                           false);
     if (const QString error = parser.parse(arguments); !error.isEmpty()) {
@@ -96,6 +123,20 @@ AlignCommandLine::Parsed AlignCommandLine::parse(const QByteArrayList &arguments
     parsed.printer = ArgumentParser::display(parser.value(u"printer"_s));
     if (parsed.printer.isEmpty()) {
         parsed.error = u"which printer? name it with --printer"_s;
+        return parsed;
+    }
+    parsed.disc = parser.isSet(u"disc"_s);
+    if (parsed.disc && parser.isSet(u"photo"_s)) {
+        parsed.error = u"--photo reads the paper sheet; it cannot go with --disc"_s;
+        return parsed;
+    }
+    if (parsed.disc && parser.isSet(u"measured"_s)) {
+        parsed.measured = ArgumentParser::display(parser.value(u"measured"_s));
+        QString why;
+        if (!parseDiscOffset(*parsed.measured, &why))
+            parsed.error = why;
+        else if (parser.isSet(u"reset"_s))
+            parsed.error = u"--measured and --reset cannot go together"_s;
         return parsed;
     }
     if (parser.isSet(u"measured"_s)) {
@@ -129,15 +170,27 @@ int AlignCommandLine::run(const QByteArray &folder, const Parsed &parsed)
     Outcome outcome;
     if (const QString problem = CommandLine::useFolder(folder); !problem.isEmpty())
         outcome = failure(problem);
+    if (outcome.status == 0 && parsed.disc) {
+        const QPrinterInfo info = QPrinterInfo::printerInfo(parsed.printer);
+        const DiscPrinter offered =
+            info.isNull() ? DiscPrinter() : DiscPrintRun::offeredBy(parsed.printer);
+        if (info.isNull())
+            outcome = failure(u"no such printer: %1"_s.arg(parsed.printer));
+        else if (!offered.hasTray())
+            outcome =
+                failure(u"printer %1 has no disc tray among its options"_s.arg(parsed.printer));
+        else
+            outcome = alignDisc(parsed.printer, offered.tray, parsed.measured, parsed.reset);
+    }
     QString error;
     std::optional<QSizeF> paper;
     // A printer that is gone can still lose its entry; anything else names a printer there is.
-    if (outcome.status == 0) {
+    if (outcome.status == 0 && !parsed.disc) {
         paper = printerPaper(parsed.printer, &error);
         if (!paper && !parsed.reset)
             outcome = failure(error);
     }
-    if (outcome.status == 0)
+    if (outcome.status == 0 && !parsed.disc)
         outcome = align(parsed.printer, paper.value_or(QSizeF()), parsed.measured, parsed.reset,
                         parsed.photo);
     if (outcome.status != 0) {
@@ -225,4 +278,38 @@ AlignCommandLine::Outcome AlignCommandLine::align(const QString &printer, QSizeF
         !saved.isEmpty())
         return failure(saved);
     return {0, u"%1: %2\n"_s.arg(printer, alignment->describe(QLocale::c())), {}};
+}
+
+AlignCommandLine::Outcome AlignCommandLine::alignDisc(const QString &printer, const QString &tray,
+                                                      const std::optional<QString> &measured,
+                                                      bool reset)
+{
+    AlignmentStore store;
+    const QString where = u"%1, tray %2"_s.arg(printer, tray);
+    const auto mm = [](double v) { return QString::number(v, 'f', 2); };
+    if (reset) {
+        if (const QString error = store.removeDisc(printer, tray); !error.isEmpty())
+            return failure(error);
+        return {0, u"%1: no correction\n"_s.arg(where), {}};
+    }
+    if (!measured) {
+        const std::optional<QPointF> stored = store.discMeasured(printer, tray);
+        if (!stored)
+            return {0, u"%1: no correction\n"_s.arg(where), {}};
+        return {0,
+                u"%1: discs print moved %2 mm right, %3 mm down (measured %4,%5)\n"_s.arg(
+                    where, mm(-stored->x()), mm(-stored->y()), mm(stored->x()), mm(stored->y())),
+                {}};
+    }
+    QString error;
+    const std::optional<QPointF> offset = parseDiscOffset(*measured, &error);
+    if (!offset)
+        return failure(error);
+    if (const QString saved = store.saveDisc(printer, tray, *offset, QDate::currentDate());
+        !saved.isEmpty())
+        return failure(saved);
+    return {0,
+            u"%1: discs print moved %2 mm right, %3 mm down\n"_s.arg(where, mm(-offset->x()),
+                                                                     mm(-offset->y())),
+            {}};
 }

@@ -18,6 +18,7 @@ public:
         std::optional<QString> measured; // "AX,AY,BX,BY", mm with "." as the decimal point
         std::optional<QString> photo;    // a photo or scan of the sheet
         bool reset = false;
+        bool disc = false; // --disc: the printer's disc tray; --measured is then DX,DY
         bool help = false;
         QString error; // wrong usage: why
     };
@@ -47,6 +48,14 @@ public:
     [[nodiscard]] static Outcome align(const QString &printer, QSizeF paper,
                                        const std::optional<QString> &measured, bool reset,
                                        const std::optional<QString> &photo = std::nullopt);
+
+    // The disc tray's alignment: --measured "DX,DY" (how far the print's centre landed from
+    // the disc's centre, mm, right and down) stored for the printer and tray, --reset removes
+    // it, neither shows it.
+    [[nodiscard]] static Outcome alignDisc(const QString &printer, const QString &tray,
+                                           const std::optional<QString> &measured, bool reset);
+    // The largest offset a tray's print is taken to land off by, mm each way.
+    static constexpr double largestDiscOffset = 40.0;
 
     // Every line starts with indent.
     [[nodiscard]] static QString usage(const QString &indent = {});

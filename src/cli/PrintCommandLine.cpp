@@ -5,11 +5,13 @@
 #include "cli/PrintRun.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutPresets.h"
+#include "model/settings/DiscSettings.h"
 #include "platform/DisplayText.h"
 #include "platform/LogOutput.h"
 
 #include <QHash>
 #include <cstdio>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -28,7 +30,11 @@ QString PrintCommandLine::usage(const QString &indent)
            QString(33, u' ') + u"[--no-text] [--project FILE] [--tracks SOURCE [--musicbrainz\n"_s +
            indent + QString(33, u' ') +
            u" [--musicbrainz-server URL] [--coverart-server URL]]]\n"_s + indent +
-           u"orlenby [--folder DIR] print alignment [--pdf FILE | --printer NAME] [--paper SIZE]\n"_s;
+           u"orlenby [--folder DIR] print alignment [--pdf FILE | --printer NAME] [--paper SIZE]\n"_s +
+           indent +
+           u"orlenby [--folder DIR] print disc|disc-alignment [--pdf FILE | --printer NAME]\n"_s +
+           indent + QString(33, u' ') +
+           u"[--disc-inner MM] [--disc-outer MM] [--disc-margin MM] [--mini]\n"_s;
 }
 
 QString PrintCommandLine::help()
@@ -38,6 +44,22 @@ QString PrintCommandLine::help()
            "  alignment      the sheet that lines up a printer: print it uncorrected on the\n"
            "                 printer's own paper, measure its two marks, then run \"orlenby "
            "align\"\n"
+           "  disc           the label's design straight on a printable disc in the printer's\n"
+           "                 disc tray, with the tray, the disc page and the driver's options\n"
+           "                 read from the printer (Gutenprint's Epson and Canon drivers, and\n"
+           "                 driverless printers that offer discs); a printer without a tray\n"
+           "                 fails the run. With --pdf, the disc page as a PDF (of --printer's\n"
+           "                 disc page when it names one)\n"
+           "  disc-alignment a cross and rings on the disc page, printed uncorrected on a disc\n"
+           "                 (or a paper disc taped into the tray): measure how far its centre\n"
+           "                 landed, then run \"orlenby align --disc\"\n"
+           "  --disc-inner MM, --disc-outer MM\n"
+           "                 the disc's printable ring, as its box says: inner 15 to 46 mm\n"
+           "                 (43 for a normal hub, 15 to 16 for print-to-hub discs), outer 116\n"
+           "                 to 120 mm (a mini disc: 50 to 64.9); instead of orlenby.ini's\n"
+           "  --disc-margin MM\n"
+           "                 how far inside the ring ink stops, 0 to 2 mm (0.5 unless set)\n"
+           "  --mini         an 80 mm mini disc, on the driver's 3-inch disc page\n"
            "  --layout FILE  the eleven lines of a layout file, instead of the layout the\n"
            "                 program starts with (currentconfig.ini, defaults where it is empty)\n"
            "  --front, --back, --label PICTURE\n"
@@ -197,6 +219,53 @@ QString PrintCommandLine::readDocumentOptions(const ArgumentParser &parser, Prin
     return {};
 }
 
+namespace {
+
+// The disc's ring, for the disc job only; a ring that cannot be is wrong usage.
+QString readDiscOptions(const ArgumentParser &parser, PrintRequest &r)
+{
+    const char *const discOptions[] = {"disc-inner", "disc-outer", "disc-margin", "mini"};
+    if (r.job != PrintRequest::Job::Disc && r.job != PrintRequest::Job::DiscAlignment) {
+        for (const char *option : discOptions)
+            if (parser.isSet(QLatin1StringView(option)))
+                return u"--%1 is for \"print disc\" only"_s.arg(QLatin1StringView(option));
+        return {};
+    }
+    // The disc page is the driver's own: a paper or its turn would be another page.
+    for (const char *option : {"paper", "landscape", "preset"})
+        if (parser.isSet(QLatin1StringView(option)))
+            return u"the disc job prints on the printer's disc page, not with --%1"_s.arg(
+                QLatin1StringView(option));
+    r.mini = parser.isSet(u"mini"_s);
+    QString why;
+    const auto read = [&](const QString &option, std::optional<double> &into,
+                          const std::function<std::optional<double>(const QString &)> &parse) {
+        if (!parser.isSet(option))
+            return true;
+        const QString value = ArgumentParser::display(parser.value(option));
+        into = parse(value);
+        if (!into)
+            why = u"--%1 %2: %3"_s.arg(option, value, why);
+        return bool(into);
+    };
+    if (!read(u"disc-outer"_s, r.discOuter,
+              [&](const QString &v) { return DiscSettings::parseOuter(v, r.mini, &why); }) ||
+        !read(u"disc-inner"_s, r.discInner,
+              [&](const QString &v) { return DiscSettings::parseInner(v, &why); }) ||
+        !read(u"disc-margin"_s, r.discMargin,
+              [&](const QString &v) { return DiscSettings::parseMargin(v, &why); }))
+        return why;
+    // The ring as given, over the defaults; the run checks it again over orlenby.ini's.
+    DiscSettings given;
+    given.mini = r.mini;
+    given.outer = r.discOuter;
+    given.inner = r.discInner.value_or(given.inner);
+    given.margin = r.discMargin.value_or(given.margin);
+    return given.check();
+}
+
+} // namespace
+
 PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments)
 {
     Parsed parsed;
@@ -204,6 +273,10 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
         documentOptions() +
             QList<QCommandLineOption>{QCommandLineOption(u"pdf"_s, {}, u"FILE"_s),
                                       QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
+                                      QCommandLineOption(u"disc-inner"_s, {}, u"MM"_s),
+                                      QCommandLineOption(u"disc-outer"_s, {}, u"MM"_s),
+                                      QCommandLineOption(u"disc-margin"_s, {}, u"MM"_s),
+                                      QCommandLineOption(u"mini"_s),
                                       QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
         false, mayBeEmpty());
     if (const QString error = parser.parse(arguments); !error.isEmpty()) {
@@ -224,7 +297,7 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
 
     const QByteArrayList words = parser.positional();
     if (words.isEmpty()) {
-        parsed.error = u"which job? front, back, both, label, calibration or alignment"_s;
+        parsed.error = u"which job? front, back, both, label, calibration, alignment or disc"_s;
         return parsed;
     }
     if (words.size() > 1) {
@@ -237,15 +310,21 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
                                                 {"both", Job::Both},
                                                 {"label", Job::Label},
                                                 {"calibration", Job::Calibration},
-                                                {"alignment", Job::Alignment}};
+                                                {"alignment", Job::Alignment},
+                                                {"disc", Job::Disc},
+                                                {"disc-alignment", Job::DiscAlignment}};
     const auto job = jobs.constFind(words.first());
     if (job == jobs.cend()) {
         parsed.error =
-            u"no such job: %1 (front, back, both, label, calibration or alignment)"_s.arg(
+            u"no such job: %1 (front, back, both, label, calibration, alignment or disc)"_s.arg(
                 ArgumentParser::display(words.first()));
         return parsed;
     }
     r.job = *job;
+    if (const QString error = readDiscOptions(parser, r); !error.isEmpty()) {
+        parsed.error = error;
+        return parsed;
+    }
     // The sheet is always the same portrait page: what a job's layout or pictures would change
     // is a mistake, not something to ignore.
     if (r.job == Job::Alignment)

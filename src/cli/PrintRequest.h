@@ -13,7 +13,7 @@
 // they were given in; an empty name means "not given".
 struct PrintRequest
 {
-    enum class Job { Front, Back, Both, Label, Calibration, Alignment };
+    enum class Job { Front, Back, Both, Label, Calibration, Alignment, Disc, DiscAlignment };
 
     Job job = Job::Front;
     QByteArray layout;             // a layout file of eleven lines; else the layout in force
@@ -39,4 +39,8 @@ struct PrintRequest
     // --project: a project file's document and pictures instead of the folder's; the options
     // above still go over them.
     QByteArray project;
+    // "print disc": the printable ring over the one kept in orlenby.ini (--disc-inner,
+    // --disc-outer, --disc-margin, --mini).
+    std::optional<double> discInner, discOuter, discMargin;
+    bool mini = false;
 };

@@ -4,17 +4,19 @@
 #include "cli/PresetWarnings.h"
 #include "cli/RunDocument.h"
 #include "cli/RunPrinter.h"
-#include "model/alignment/AlignmentSheet.h"
-#include "model/alignment/AlignmentStore.h"
 #include "model/common/StrictNumber.h"
 #include "model/document/LayoutFields.h"
+#include "model/page/AlignmentSheet.h"
 #include "model/page/CalibrationPage.h"
+#include "model/page/DiscPrintRun.h"
 #include "model/page/PageRenderer.h"
-#include "model/page/PaperFrame.h"
+#include "model/page/PrintJobs.h"
 #include "model/page/PrintPlan.h"
 #include "model/pictures/PictureBudget.h"
 #include "model/pictures/PictureCache.h"
 #include "model/pictures/PictureLoader.h"
+#include "model/printer/AlignmentStore.h"
+#include "model/printer/PaperFrame.h"
 #include "model/text/CoverText.h"
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
@@ -32,6 +34,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <list>
@@ -137,6 +140,8 @@ PrintPlan::Job planJob(Job job)
     case Job::Both: return PrintPlan::Job::FrontAndBack;
     case Job::Calibration: return PrintPlan::Job::Calibration;
     case Job::Label:
+    case Job::Disc:
+    case Job::DiscAlignment:
     case Job::Alignment: break;
     }
     return PrintPlan::Job::CdLabel;
@@ -231,6 +236,103 @@ Outcome alignmentSheet(const PrintRequest &request)
     return {};
 }
 
+// ---- the disc ----------------------------------------------------------------------------
+
+// What the disc job is asked for: where it goes and the ring's options.
+DiscPrintRun::Options discOptions(const PrintRequest &request)
+{
+    DiscPrintRun::Options options;
+    options.printer = request.printer;
+    options.toPdf = !request.pdf.isEmpty();
+    options.discInner = request.discInner;
+    options.discOuter = request.discOuter;
+    options.discMargin = request.discMargin;
+    options.mini = request.mini;
+    return options;
+}
+
+// The disc page to the printer, as a PDF sent with the disc options, or to the PDF file.
+Outcome printDisc(const PrintRequest &request, const DiscPrintRun::Target &disc,
+                  const PrintPlan::Request &planned, PageRenderer &renderer,
+                  const std::list<PictureItem> &pictures, const QStringList &warnings)
+{
+    if (request.pdf.isEmpty()) {
+        const QString where = u"printing on %1"_s.arg(disc.printer);
+        QTemporaryDir folder;
+        QFile file(folder.filePath(u"disc.pdf"_s));
+        if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
+            return failure(
+                u"%1: no temporary file for the job (%2)"_s.arg(where, file.errorString()));
+        const PrintJobs::Result page = DiscPrintRun::page(disc, planned);
+        if (!page.ok())
+            return failure(page.error->message);
+        const std::optional<Problem> problem =
+            DiscPrintRun::writePdf(renderer, file, disc, page.page);
+        file.close();
+        if (problem)
+            return failure(said(*problem, pictures, where));
+        if (const QString failed = DiscPrintRun::send(disc, file.fileName(),
+                                                      PrintJobs::title(PrintJobs::Job::CdLabel));
+            !failed.isEmpty())
+            return failure(failed);
+        return {0, {}, warnings};
+    }
+    const QString pdfName = NativePath::display(request.pdf);
+    AtomicFile out(request.pdf);
+    if (const FileResult opened = out.open(); !opened.ok)
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
+    const PrintJobs::Result page = DiscPrintRun::page(disc, planned);
+    if (!page.ok())
+        return failure(page.error->message);
+    if (const std::optional<Problem> problem =
+            DiscPrintRun::writePdf(renderer, *out.device(), disc, page.page))
+        return failure(said(*problem, pictures, u"PDF file %1"_s.arg(pdfName)));
+    if (const FileResult written = out.commit(); !written.ok)
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
+    return {0, {}, warnings};
+}
+
+// The disc alignment's crosses and rings on the printer's disc page, uncorrected.
+Outcome discAlignment(const PrintRequest &request)
+{
+    DiscPrintRun::Target disc;
+    if (const QString problem = DiscPrintRun::prepare(discOptions(request), disc, true);
+        !problem.isEmpty())
+        return failure(problem);
+    PictureCache cache;
+    PageRenderer renderer(cache);
+    const PageDescription page = DiscPrintRun::alignmentPage(disc);
+    if (request.pdf.isEmpty()) {
+        QTemporaryDir folder;
+        QFile file(folder.filePath(u"disc.pdf"_s));
+        if (!folder.isValid() || !file.open(QIODevice::WriteOnly))
+            return failure(u"printing on %1: no temporary file for the job (%2)"_s.arg(
+                disc.printer, file.errorString()));
+        const std::optional<Problem> problem = DiscPrintRun::writePdf(renderer, file, disc, page);
+        file.close();
+        if (problem)
+            return failure(u"printing on %1: %2"_s.arg(disc.printer, problem->reason));
+        if (const QString failed = DiscPrintRun::send(disc, file.fileName(), page.title);
+            !failed.isEmpty())
+            return failure(failed);
+        return {};
+    }
+    if (const QString problem = OutputGuard().check(u"PDF"_s, request.pdf); !problem.isEmpty())
+        return failure(problem);
+    if (const QString problem = OutputGuard::checkFolder(u"PDF"_s, request.pdf); !problem.isEmpty())
+        return failure(problem);
+    const QString pdfName = NativePath::display(request.pdf);
+    AtomicFile out(request.pdf);
+    if (const FileResult opened = out.open(); !opened.ok)
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
+    if (const std::optional<Problem> problem =
+            DiscPrintRun::writePdf(renderer, *out.device(), disc, page))
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, problem->reason));
+    if (const FileResult written = out.commit(); !written.ok)
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
+    return {};
+}
+
 // ---- the print's steps ----------------------------------------------------------------------
 
 // Only the pictures the job prints and no option replaces are read out of a project.
@@ -249,6 +351,9 @@ QString checkFields(const PrintRequest &request, const PrintPlan::Request &plann
     if (request.job == Job::Calibration)
         if (const QString problem = calibrationProblem(planned.fields); !problem.isEmpty())
             return problem;
+    // The disc page places the label itself: its position fields are not read.
+    if (request.job == Job::Disc)
+        return {};
     PrintPlan::Request fieldsOnly = planned;
     fieldsOnly.pictures = {};
     if (const PrintPlan checked = PrintPlan::make(fieldsOnly); !checked.ok())
@@ -326,7 +431,8 @@ QStringList warningsOf(const PrintRequest &request, const RunDocument &run, cons
             warnings << unused;
     }
     // What runs off the printable area, and a stretch that bends a picture.
-    warnings += plan.offPrintableWords();
+    if (request.job != Job::Disc)
+        warnings += plan.offPrintableWords();
     warnings += plan.squeezeWords(u"print it with --fill fit or --fill crop."_s);
     if (request.job != Job::Calibration)
         warnings += fontWarnings(planned.text, PrintPlan::panes(planned.job));
@@ -395,6 +501,8 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
 {
     if (request.job == Job::Alignment)
         return alignmentSheet(request);
+    if (request.job == Job::DiscAlignment)
+        return discAlignment(request);
 
     // The document, with the printer chosen once the layout is read: the label options and a
     // preset change this job only, for its paper (the printer's, or the whole sheet a PDF is
@@ -403,8 +511,13 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     RunPrinter chosen;
     RunDocument run;
     PaperFrame frame;
+    // A disc job asks its printer for the tray before anything else is read, and chooses no
+    // printer of Qt's: its page is the whole sheet a PDF would be written on.
+    const bool onDisc = request.job == Job::Disc;
+    DiscPrintRun::Target disc;
     const auto choosePrinter = [&](PaperFrame &paper) {
-        const QString problem = chosen.choose(request);
+        const QString problem =
+            onDisc ? DiscPrintRun::prepare(discOptions(request), disc) : chosen.choose(request);
         if (problem.isEmpty())
             frame = paper = chosen.frame(request.orientation);
         return problem;
@@ -437,6 +550,8 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     PictureCache cache;
     cache.setBudget(PictureBudget::commandLine());
     PageRenderer renderer(cache);
+    if (onDisc)
+        return printDisc(request, disc, planned, renderer, pictures, warnings);
     if (request.pdf.isEmpty())
         return printOn(*chosen.printer(), request, plan, planned, renderer, pictures, warnings);
     return writePdf(chosen.pdfLayout(request.orientation), request, plan, planned, renderer,

@@ -2,8 +2,8 @@
 
 #include "model/document/Document.h"
 #include "model/document/LayoutPresets.h"
-#include "model/document/PaneFiles.h"
 #include "model/project/ProjectFile.h"
+#include "model/settings/PaneFiles.h"
 #include "platform/MemoryFile.h"
 
 #include <QByteArray>

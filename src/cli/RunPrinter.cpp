@@ -1,8 +1,8 @@
 #include "cli/RunPrinter.h"
 
 #include "cli/PrintRequest.h"
-#include "model/page/PageGeometry.h"
-#include "model/page/PaperFrame.h"
+#include "model/printer/PageGeometry.h"
+#include "model/printer/PaperFrame.h"
 
 #include <QPrinter>
 #include <QPrinterInfo>

@@ -2,12 +2,12 @@
 
 #include "cli/ArgumentParser.h"
 #include "cli/CommandLine.h"
-#include "model/document/PaneFiles.h"
 #include "model/page/CoverThumbnail.h"
 #include "model/pictures/PictureBudget.h"
 #include "model/pictures/PictureCache.h"
 #include "model/pictures/PngWriter.h"
 #include "model/project/ProjectFile.h"
+#include "model/settings/PaneFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/DisplayText.h"
 #include "platform/MemoryFile.h"

@@ -1,9 +1,9 @@
 #include "commands/AlignmentCommands.h"
 
 #include "BuildInfo.h"
-#include "model/alignment/AlignmentSheet.h"
-#include "model/alignment/AlignmentStore.h"
-#include "model/alignment/SheetScanner.h"
+#include "model/page/AlignmentSheet.h"
+#include "model/page/SheetScanner.h"
+#include "model/printer/AlignmentStore.h"
 #include "platform/FileDialogs.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"

@@ -4,8 +4,8 @@
 #include "commands/CommandResult.h"
 #include "model/document/CoverPart.h"
 #include "model/document/LayoutFields.h"
-#include "model/document/PaneFiles.h"
 #include "model/document/PartPicture.h"
+#include "model/settings/PaneFiles.h"
 
 #include <QObject>
 #include <QString>

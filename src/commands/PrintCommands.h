@@ -2,7 +2,7 @@
 
 #include "commands/CommandContext.h"
 #include "model/document/LayoutFields.h"
-#include "model/page/PrintFields.h"
+#include "model/document/PrintFields.h"
 #include "model/page/PrintJobs.h"
 #include "model/page/PrintPlan.h"
 

@@ -2,8 +2,8 @@
 
 #include "commands/FillCommands.h"
 #include "model/document/Document.h"
-#include "model/document/PaneFiles.h"
 #include "model/page/TextItems.h"
+#include "model/settings/PaneFiles.h"
 #include "platform/Platform.h"
 #include "widgets/PicturePane.h"
 #include "widgets/TextDialog.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/alignment/AlignmentStore.h"
-#include "model/alignment/SheetPhoto.h"
-#include "model/alignment/SheetScanner.h"
+#include "model/page/SheetPhoto.h"
+#include "model/page/SheetScanner.h"
+#include "model/printer/AlignmentStore.h"
 
 #include <QDialog>
 #include <QLocale>

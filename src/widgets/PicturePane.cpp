@@ -1,9 +1,9 @@
 #include "widgets/PicturePane.h"
 
-#include "model/page/PageGeometry.h"
 #include "model/page/PageRenderer.h"
 #include "model/pictures/PictureCache.h"
 #include "model/pictures/PictureOpener.h"
+#include "model/printer/PageGeometry.h"
 #include "widgets/PixelFrame.h"
 
 #include <QHelpEvent>

@@ -2,7 +2,7 @@
 
 #include "model/document/PictureFill.h"
 #include "model/page/PageDescription.h"
-#include "model/pictures/PictureResolution.h"
+#include "model/page/PictureResolution.h"
 
 #include <QImage>
 #include <QSizeF>

@@ -1,8 +1,8 @@
 #include "widgets/PreviewEngine.h"
 
 #include "BuildInfo.h"
-#include "model/alignment/AlignmentStore.h"
 #include "model/page/PageRenderer.h"
+#include "model/printer/AlignmentStore.h"
 #include "platform/Logging.h"
 
 #include <QAction>

@@ -522,7 +522,8 @@ QImage TextDialog::background(double pixelsPerMm) const
     if (view.fill != PictureFill::Mode::Stretch)
         for (PageDescription::Item &item : page.items)
             if (item.kind == PageDescription::Item::Kind::Picture) {
-                PictureFill::apply(item, view.fill, PictureFill::pixelSize(view.picture));
+                PictureFill::apply(item.mm, item.crop, view.fill,
+                                   PictureFill::pixelSize(view.picture));
                 break;
             }
     PictureCache cache(1);

@@ -1,6 +1,6 @@
 #include "SheetPhotoMaker.h"
 
-#include "model/alignment/AlignmentSheet.h"
+#include "model/page/AlignmentSheet.h"
 
 #include <QBuffer>
 #include <QFile>

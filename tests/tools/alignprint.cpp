@@ -6,11 +6,11 @@
 //   alignprint --folder DIR preview PRINTER   (prints whether the preview would be corrected)
 //   alignprint --folder DIR options PRINTER   (prints the CUPS options a job is given)
 //   alignprint --folder DIR dialog PRINTER [AX AY BX BY]  (shows the dialog for 8 s)
-#include "model/alignment/AlignmentSheet.h"
-#include "model/alignment/AlignmentStore.h"
-#include "model/page/PageGeometry.h"
+#include "model/page/AlignmentSheet.h"
 #include "model/page/PageRenderer.h"
-#include "model/page/PrintScaling.h"
+#include "model/printer/AlignmentStore.h"
+#include "model/printer/PageGeometry.h"
+#include "model/printer/PrintScaling.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/AlignmentDialog.h"
 

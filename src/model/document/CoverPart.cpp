@@ -1,5 +1,10 @@
 #include "model/document/CoverPart.h"
 
+#include "model/settings/PaneFiles.h"
+
+// Each part has its pane's files.
+static_assert(PaneFiles::count == CoverParts::count);
+
 const QList<CoverParts::Row> &CoverParts::all()
 {
     static const QList<Row> rows{

@@ -6,7 +6,7 @@
 #include "model/document/FinePositions.h"
 #include "model/document/LayoutFile.h"
 #include "model/document/LayoutPresets.h"
-#include "model/page/PrintFields.h"
+#include "model/document/PrintFields.h"
 #include "model/settings/SettingsStore.h"
 #include "model/tracks/TrackListJson.h"
 #include "platform/AtomicFile.h"

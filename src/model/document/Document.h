@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/common/Length.h"
 #include "model/document/CoverPart.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutFields.h"
-#include "model/document/Length.h"
 #include "model/document/PartPicture.h"
 #include "model/document/PictureFill.h"
 #include "model/text/CoverText.h"

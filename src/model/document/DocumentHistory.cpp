@@ -1,6 +1,6 @@
 #include "model/document/DocumentHistory.h"
 
-#include "model/document/PaneFiles.h"
+#include "model/settings/PaneFiles.h"
 #include "platform/Logging.h"
 
 using namespace Qt::StringLiterals;

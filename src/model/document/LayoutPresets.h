@@ -2,7 +2,7 @@
 
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutFields.h"
-#include "model/page/PaperFrame.h"
+#include "model/printer/PaperFrame.h"
 #include "platform/FileResult.h"
 
 #include <QList>

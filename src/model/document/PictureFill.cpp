@@ -43,13 +43,13 @@ PictureFill::Placement PictureFill::place(Mode mode, const QRectF &box, QSize pi
     return {picture, mode == Mode::Crop ? area : QRectF()};
 }
 
-void PictureFill::apply(PageDescription::Item &item, Mode mode, QSize pixels)
+void PictureFill::apply(QRectF &picture, QRectF &crop, Mode mode, QSize pixels)
 {
-    if (item.kind != PageDescription::Item::Kind::Picture || mode == Mode::Stretch)
+    if (mode == Mode::Stretch)
         return;
-    const Placement placed = place(mode, item.mm, pixels);
-    item.mm = placed.picture;
-    item.crop = placed.crop;
+    const Placement placed = place(mode, picture, pixels);
+    picture = placed.picture;
+    crop = placed.crop;
 }
 
 QSize PictureFill::pixelSize(const QString &path)

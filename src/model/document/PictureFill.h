@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/document/CoverPart.h"
-#include "model/page/PageDescription.h"
 #include "platform/FileResult.h"
 
 #include <QByteArray>
@@ -38,8 +37,9 @@ public:
     // bottom edge (negative size, a mirrored picture) gives a picture rectangle the same way
     // round. Stretch, an empty box or an unknown pixel size give the box itself.
     [[nodiscard]] static Placement place(Mode mode, const QRectF &box, QSize pixels);
-    // Refits a picture item of a page description: its rectangle is taken as the box.
-    static void apply(PageDescription::Item &item, Mode mode, QSize pixels);
+    // Refits a picture item of a page description, given its rectangle (taken as the box)
+    // and its crop. Stretch changes nothing.
+    static void apply(QRectF &picture, QRectF &crop, Mode mode, QSize pixels);
     // The pixel size of a picture file, upright, read from its header only; invalid when
     // the file is no picture that says its size.
     [[nodiscard]] static QSize pixelSize(const QString &path);

@@ -2,8 +2,8 @@
 
 #include "BuildInfo.h"
 #include "model/common/StrictNumber.h"
-#include "model/page/PageGeometry.h"
-#include "model/page/PrintScaling.h"
+#include "model/printer/PageGeometry.h"
+#include "model/printer/PrintScaling.h"
 
 #include <QPainter>
 #include <QPrinter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/alignment/PrinterAlignment.h"
 #include "model/page/CalibrationCircles.h"
+#include "model/printer/PrinterAlignment.h"
 
 #include <QLocale>
 #include <QPointF>

@@ -1,7 +1,7 @@
 #include "model/page/CoverThumbnail.h"
 
+#include "model/document/PrintFields.h"
 #include "model/page/PageRenderer.h"
-#include "model/page/PrintFields.h"
 #include "model/page/PrintJobs.h"
 #include "model/pictures/PictureCache.h"
 #include "platform/NativePath.h"

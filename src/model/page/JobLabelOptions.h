@@ -3,7 +3,7 @@
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutFields.h"
 #include "model/document/LayoutPresets.h"
-#include "model/page/PaperFrame.h"
+#include "model/printer/PaperFrame.h"
 
 #include <QString>
 #include <QStringList>

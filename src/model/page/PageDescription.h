@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/page/PageOrientation.h"
+#include "model/common/PageOrientation.h"
 #include "model/text/CoverText.h"
 #include "model/tracks/TrackList.h"
 
@@ -61,6 +61,9 @@ struct PageDescription
     // Millimetres from the paper's corner instead of the printable area's.
     bool fullPage = false;
     QList<Item> items;
+    // A printable disc's ring: when not null, nothing is painted outside the circle inscribed
+    // in ring or inside the one inscribed in ringHole.
+    QRectF ring, ringHole;
 
     // A box with corners (x1, y1) and (x2, y2), in either order.
     void addBox(double x1, double y1, double x2, double y2);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "model/page/PageDescription.h"
-#include "model/page/PaperFrame.h"
 #include "model/page/PrintJobs.h"
+#include "model/printer/PaperFrame.h"
 
 #include <QList>
 #include <QRectF>

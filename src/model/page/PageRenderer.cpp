@@ -2,13 +2,13 @@
 
 #include "BuildInfo.h"
 #include "model/page/DiscLabel.h"
-#include "model/page/PageGeometry.h"
 #include "model/page/PdfFontNames.h"
 #include "model/page/PdfViewerPreferences.h"
-#include "model/page/PrintScaling.h"
+#include "model/page/TextSetter.h"
+#include "model/page/TrackListSetter.h"
 #include "model/pictures/PictureCache.h"
-#include "model/text/TextSetter.h"
-#include "model/text/TrackListSetter.h"
+#include "model/printer/PageGeometry.h"
+#include "model/printer/PrintScaling.h"
 #include "platform/AtomicFile.h"
 #include "platform/Logging.h"
 
@@ -40,6 +40,14 @@ QStringList PageRenderer::paint(QPainter &painter, const PageDescription &page,
     QPen pen(Qt::black, boxPenMillimetres, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
+    if (!page.ring.isNull()) {
+        QPainterPath ring;
+        ring.setFillRule(Qt::OddEvenFill);
+        ring.addEllipse(page.ring);
+        if (!page.ringHole.isNull())
+            ring.addEllipse(page.ringHole);
+        painter.setClipPath(ring, Qt::IntersectClip);
+    }
     for (const PageDescription::Item &item : page.items) {
         switch (item.kind) {
         case PageDescription::Item::Kind::Box: painter.drawRect(item.mm.normalized()); break;

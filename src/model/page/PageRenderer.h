@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/alignment/PrinterAlignment.h"
 #include "model/page/PageDescription.h"
+#include "model/printer/PrinterAlignment.h"
 #include "platform/Problem.h"
 
 #include <QSize>

@@ -2,8 +2,8 @@
 
 #include "model/page/PageDescription.h"
 #include "model/page/PageFit.h"
-#include "model/page/PaperFrame.h"
 #include "model/page/PrintJobs.h"
+#include "model/printer/PaperFrame.h"
 
 #include <QPageSize>
 #include <QStringList>

@@ -1,9 +1,9 @@
 #include "model/page/PrintJobs.h"
 
 #include "BuildInfo.h"
-#include "model/document/PaneFiles.h"
 #include "model/page/DiscLabel.h"
 #include "model/page/TextItems.h"
+#include "model/settings/PaneFiles.h"
 #include "platform/Logging.h"
 
 #include <QList>
@@ -144,7 +144,7 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
             const QSize pixels = PictureFill::pixelSize(path);
             if (pixels.isEmpty())
                 qCInfo(lcPrint) << "picture stretched to its box, its size is unknown:" << path;
-            PictureFill::apply(item, mode, pixels);
+            PictureFill::apply(item.mm, item.crop, mode, pixels);
             return;
         }
     };

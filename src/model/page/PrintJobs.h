@@ -4,8 +4,8 @@
 #include "model/document/Document.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/PictureFill.h"
+#include "model/document/PrintFields.h"
 #include "model/page/PageDescription.h"
-#include "model/page/PrintFields.h"
 #include "model/text/CoverText.h"
 
 #include <QString>

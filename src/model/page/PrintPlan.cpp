@@ -1,9 +1,9 @@
 #include "model/page/PrintPlan.h"
 
+#include "model/common/PageOrientation.h"
 #include "model/page/CalibrationPage.h"
-#include "model/page/PageOrientation.h"
-#include "model/text/TextSetter.h"
-#include "model/text/TrackListSetter.h"
+#include "model/page/TextSetter.h"
+#include "model/page/TrackListSetter.h"
 
 #include <QLocale>
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "model/alignment/PrinterAlignment.h"
 #include "model/document/LabelSettings.h"
+#include "model/document/PrintFields.h"
 #include "model/page/CalibrationCircles.h"
 #include "model/page/PageDescription.h"
 #include "model/page/PageFit.h"
-#include "model/page/PaperFrame.h"
 #include "model/page/PaperMismatch.h"
-#include "model/page/PrintFields.h"
+#include "model/page/PictureResolution.h"
 #include "model/page/PrintJobs.h"
-#include "model/pictures/PictureResolution.h"
+#include "model/printer/PaperFrame.h"
+#include "model/printer/PrinterAlignment.h"
 
 #include <QList>
 #include <QPageSize>

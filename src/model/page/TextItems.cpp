@@ -1,7 +1,7 @@
 #include "model/page/TextItems.h"
 
 #include "model/page/DiscLabel.h"
-#include "model/text/TrackListSetter.h"
+#include "model/page/TrackListSetter.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,6 +1,6 @@
 #include "model/settings/ProgramFiles.h"
 
-#include "model/document/PaneFiles.h"
+#include "model/settings/PaneFiles.h"
 #include "platform/AtomicFile.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProgramFolder.h"

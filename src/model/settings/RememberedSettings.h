@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/page/PageOrientation.h"
+#include "model/common/PageOrientation.h"
 #include "platform/FileResult.h"
 
 #include <QByteArray>

@@ -19,6 +19,7 @@
 //     [folders]           RememberedSettings: the folder the file dialogs showed last
 //     [recent]            RecentProjects: the last projects opened
 //     [label] [fill] [fine] [text] ...   the document's groups (SettingsGroup, SettingsStore)
+//     [disc]              DiscSettings: the printable disc's ring and margin
 //
 // Earlier versions kept these in settings.ini, label.ini, fill.ini and finepos.ini. When
 // orlenby.ini is not there yet, it is made once from whichever of those exist, read as they

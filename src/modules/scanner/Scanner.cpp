@@ -1,6 +1,6 @@
 // Scans the whole bed of a scanner in grey through SANE. A module of its own, loaded only when
 // the user asks to scan, so that SANE and its backends never slow the program's start.
-#include "model/alignment/ScannerModule.h"
+#include "model/page/ScannerModule.h"
 
 #include <sane/sane.h>
 #include <sane/saneopts.h>

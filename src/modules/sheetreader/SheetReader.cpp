@@ -2,7 +2,7 @@
 // each whole edge, the chessboard fields' corners, the lens's radial distortion and the view's
 // perspective, and from them where the sheet's pattern landed on the paper. Built as a module
 // of its own and loaded only when a photo is read, so that OpenCV never slows the start.
-#include "model/alignment/SheetReaderModule.h"
+#include "model/page/SheetReaderModule.h"
 
 #include <opencv2/calib3d.hpp>
 #include <opencv2/core.hpp>

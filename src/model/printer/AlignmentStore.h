@@ -1,10 +1,11 @@
 #pragma once
 
-#include "model/alignment/PrinterAlignment.h"
+#include "model/printer/PrinterAlignment.h"
 #include "model/settings/IniFile.h"
 
 #include <QDate>
 #include <QList>
+#include <QPointF>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -57,6 +58,16 @@ public:
     [[nodiscard]] QString remove(const QString &printer);
 
     [[nodiscard]] static QString groupName(const QString &printer);
+
+    // A disc tray's correction, in a group of its own per printer and tray
+    // ("[disc:NAME:TRAY]", both percent-encoded, so it never reads as a printer's):
+    // how far a disc print's centre landed from the disc's centre, mm, right and down.
+    [[nodiscard]] std::optional<QPointF> discMeasured(const QString &printer,
+                                                      const QString &tray) const;
+    [[nodiscard]] QString saveDisc(const QString &printer, const QString &tray, QPointF measured,
+                                   const QDate &date);
+    [[nodiscard]] QString removeDisc(const QString &printer, const QString &tray);
+    [[nodiscard]] static QString discGroupName(const QString &printer, const QString &tray);
     [[nodiscard]] static bool samePaper(QSizeF a, QSizeF b);
 
 private:

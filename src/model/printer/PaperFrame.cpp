@@ -1,6 +1,6 @@
-#include "model/page/PaperFrame.h"
+#include "model/printer/PaperFrame.h"
 
-#include "model/page/PageGeometry.h"
+#include "model/printer/PageGeometry.h"
 
 #include <QPageSize>
 #include <QPrinter>

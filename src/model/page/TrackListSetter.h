@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/page/PageDescription.h"
-#include "model/text/TextSetter.h"
+#include "model/page/TextSetter.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,4 +1,4 @@
-#include "model/document/Length.h"
+#include "model/common/Length.h"
 
 #include <cmath>
 

@@ -1,9 +1,9 @@
-#include "model/alignment/AlignmentSheet.h"
+#include "model/page/AlignmentSheet.h"
 
-#include "model/alignment/PrinterAlignment.h"
-#include "model/page/PageGeometry.h"
 #include "model/page/PageRenderer.h"
-#include "model/page/PrintScaling.h"
+#include "model/printer/PageGeometry.h"
+#include "model/printer/PrintScaling.h"
+#include "model/printer/PrinterAlignment.h"
 
 #include <QLocale>
 #include <QPageLayout>

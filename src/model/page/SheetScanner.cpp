@@ -1,7 +1,7 @@
-#include "model/alignment/SheetScanner.h"
+#include "model/page/SheetScanner.h"
 
-#include "model/alignment/ScannerModule.h"
-#include "model/alignment/SheetPhoto.h"
+#include "model/page/ScannerModule.h"
+#include "model/page/SheetPhoto.h"
 #include "platform/Logging.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "model/document/CoverPart.h"
-
 #include <QString>
 
 // The files behind the three picture panes: pane 0 is the front cover, 1 the back cover, 2 the
@@ -9,7 +7,8 @@
 class PaneFiles
 {
 public:
-    static constexpr int count = CoverParts::count;
+    // One pane a part of the cover, in the document's order (checked where CoverParts is).
+    static constexpr int count = 3;
 
     // The working copy the print jobs draw: tmp1, tmp2, tmp3 in the program folder.
     [[nodiscard]] static QString workingCopy(int pane);

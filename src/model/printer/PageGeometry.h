@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/alignment/PrinterAlignment.h"
+#include "model/printer/PrinterAlignment.h"
 
 #include <QMarginsF>
 #include <QTransform>

@@ -1,6 +1,4 @@
-#include "model/page/PageGeometry.h"
-
-#include "model/alignment/AlignmentStore.h"
+#include "model/printer/PageGeometry.h"
 
 #include <QImage>
 #include <QPagedPaintDevice>

@@ -1,7 +1,7 @@
-#include "model/text/TrackListSetter.h"
+#include "model/page/TrackListSetter.h"
 
+#include "model/page/SetterBasics.h"
 #include "model/page/TextItems.h"
-#include "model/text/SetterBasics.h"
 #include "model/tracks/TrackTime.h"
 
 #include <QPainter>

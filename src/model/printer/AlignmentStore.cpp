@@ -1,9 +1,9 @@
-#include "model/alignment/AlignmentStore.h"
+#include "model/printer/AlignmentStore.h"
 
 #include "model/settings/ProgramFiles.h"
 #include "platform/Logging.h"
 
-#include "model/page/PageGeometry.h"
+#include "model/printer/PageGeometry.h"
 #include "model/settings/ProgramFiles.h"
 #include "platform/AtomicFile.h"
 #include <QFile>
@@ -185,4 +185,56 @@ std::optional<PrinterAlignment> AlignmentStore::forDevice(const QPaintDevice &de
     const auto &printer = static_cast<const QPrinter &>(device);
     return alignment(printer.printerName(),
                      printer.pageLayout().pageSize().size(QPageSize::Millimeter));
+}
+
+QString AlignmentStore::discGroupName(const QString &printer, const QString &tray)
+{
+    return u"disc:"_s + groupName(printer) + u':' + groupName(tray);
+}
+
+std::optional<QPointF> AlignmentStore::discMeasured(const QString &printer,
+                                                    const QString &tray) const
+{
+    const IniFile file = readFile();
+    const IniFile::Group *group = file.group(discGroupName(printer, tray));
+    if (!group)
+        return std::nullopt;
+    const IniFile::Line *line = group->entry(u"measured");
+    const QStringList parts = line ? line->value.trimmed().split(u',') : QStringList();
+    bool okX = false, okY = false;
+    const double x = parts.size() == 2 ? QLocale::c().toDouble(parts[0], &okX) : 0;
+    const double y = parts.size() == 2 ? QLocale::c().toDouble(parts[1], &okY) : 0;
+    if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y) || std::abs(x) > 50 ||
+        std::abs(y) > 50) {
+        qCWarning(lcAlignment).noquote()
+            << u"%1: disc alignment of %2 ignored: no measured=DX,DY"_s.arg(mFile, printer);
+        return std::nullopt;
+    }
+    return QPointF(x, y);
+}
+
+QString AlignmentStore::saveDisc(const QString &printer, const QString &tray, QPointF measured,
+                                 const QDate &date)
+{
+    QString error;
+    IniFile file = readFile(&error);
+    if (!error.isEmpty())
+        return error;
+    const QString name = discGroupName(printer, tray);
+    file.removeGroups(name);
+    IniFile::Group &group = file.appendGroup(name);
+    group.set(u"measured"_s, u"%1,%2"_s.arg(text(measured.x()), text(measured.y())));
+    group.set(u"date"_s, date.toString(Qt::ISODate));
+    return writeFile(file);
+}
+
+QString AlignmentStore::removeDisc(const QString &printer, const QString &tray)
+{
+    QString error;
+    IniFile file = readFile(&error);
+    if (!error.isEmpty())
+        return error;
+    if (file.removeGroups(discGroupName(printer, tray)) == 0)
+        return {};
+    return writeFile(file);
 }

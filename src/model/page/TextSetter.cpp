@@ -1,6 +1,6 @@
-#include "model/text/TextSetter.h"
+#include "model/page/TextSetter.h"
 
-#include "model/text/SetterBasics.h"
+#include "model/page/SetterBasics.h"
 
 #include <QFont>
 #include <QGlyphRun>

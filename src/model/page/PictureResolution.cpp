@@ -1,4 +1,4 @@
-#include "model/pictures/PictureResolution.h"
+#include "model/page/PictureResolution.h"
 
 #include "model/page/PageFit.h"
 

@@ -1,7 +1,7 @@
-#include "model/alignment/SheetPhoto.h"
+#include "model/page/SheetPhoto.h"
 
-#include "model/alignment/AlignmentSheet.h"
-#include "model/alignment/SheetReaderModule.h"
+#include "model/page/AlignmentSheet.h"
+#include "model/page/SheetReaderModule.h"
 #include "model/pictures/PictureBudget.h"
 #include "model/pictures/PictureLoader.h"
 #include "platform/Logging.h"

@@ -1,4 +1,4 @@
-#include "model/document/PaneFiles.h"
+#include "model/settings/PaneFiles.h"
 
 #include "platform/ProgramFolder.h"
 

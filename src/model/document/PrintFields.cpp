@@ -1,4 +1,4 @@
-#include "model/page/PrintFields.h"
+#include "model/document/PrintFields.h"
 
 PrintFields PrintFields::fromLines(const QStringList &lines)
 {

@@ -1,4 +1,4 @@
-#include "model/alignment/PrinterAlignment.h"
+#include "model/printer/PrinterAlignment.h"
 
 #include "model/common/StrictNumber.h"
 

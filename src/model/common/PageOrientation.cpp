@@ -1,4 +1,4 @@
-#include "model/page/PageOrientation.h"
+#include "model/common/PageOrientation.h"
 
 using namespace Qt::StringLiterals;
 

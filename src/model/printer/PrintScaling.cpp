@@ -1,4 +1,4 @@
-#include "model/page/PrintScaling.h"
+#include "model/printer/PrintScaling.h"
 
 #include <QPrintEngine>
 #include <QPrinter>
