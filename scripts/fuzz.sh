@@ -82,9 +82,10 @@ fixed_run() {
   mapfile -t folders < <(inputs_of "$name")
   mapfile -t files < <(find "${folders[@]}" -type f ! -name 'README*' | sort)
   # Each kept input on its own, whole: the fuzzing run below cuts inputs at -max_len.
-  if ! "$target" "${limits[@]}" -timeout=60 -artifact_prefix="$findings/$name-" "${files[@]}" \
+  : >"$log"
+  if [ ${#files[@]} -gt 0 ] && ! "$target" "${limits[@]}" -timeout=60 -artifact_prefix="$findings/$name-" "${files[@]}" \
     >"$log" 2>&1; then
-    echo "fuzz: $name fails on a kept input (fuzz/corpus/$name, fuzz/regressions/$name)" >>"$log"
+    echo "fuzz: $name fails on a kept input, $(sed -n 's/^Running: //p' "$log" | tail -1)" >>"$log"
     return 1
   fi
   # New inputs go to a corpus of the run's own; the kept ones stay as they are. The time limit
@@ -116,7 +117,8 @@ fixed_one() {
   else
     {
       tail -40 "$findings/$name.log"
-      echo "fuzz: $name found a fault; the input is in $findings (replay: $target FILE)"
+      grep -q '^fuzz: ' "$findings/$name.log" ||
+        echo "fuzz: $name found a fault; the input is in $findings (replay: $target FILE)"
     } >"$said"
     return 1
   fi
@@ -155,7 +157,7 @@ out=$build/fuzz/explore
 mkdir -p "$out/findings" "$out/logs"
 explore_one() {
   local name=$1 target=$build/fuzz/fuzz_$1 corpus=$out/corpus/$1 end=$((SECONDS + seconds))
-  local round=0 again=0 left before token found
+  local round=0 again=0 left before fault where found
   mkdir -p "$corpus"
   mapfile -t folders < <(inputs_of "$name")
   while left=$((end - SECONDS)) && [ $left -gt 5 ] && [ $again -lt 3 ]; do
@@ -166,24 +168,40 @@ explore_one() {
       -print_final_stats=1 -artifact_prefix="$out/findings/$name-" >"$log" 2>&1; then
       break
     fi
-    token=$(grep -m1 -E '^DEDUP_TOKEN:' "$log" | cut -d' ' -f2- || true)
-    [ -n "$token" ] ||
-      token=$(grep -m1 -oE 'deadly signal|timeout|out-of-memory|malloc\(' "$log" || echo fault)
+    # The fault, without its addresses, and where: the sanitizer's top frames, or for memory
+    # the caller of the largest live allocations.
+    fault=$(grep -m1 -E 'ERROR: (AddressSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error:' \
+      "$log" | sed -E 's/^.*(ERROR: |runtime error: )/\1/; s/ \((pc 0x|used: ).*//; s/0x[0-9a-f]+/ADDRESS/g' ||
+      true)
+    if [[ "$fault" == *out-of-memory* ]]; then
+      where=$(sed -n '/^Live Heap Allocations/,$p' "$log" | grep -m1 -E '^ +#1 ' |
+        sed -E 's/^ +#1 0x[0-9a-f]+ +(in )?//; s/ \(BuildId.*//' || true)
+    else
+      where=$(grep -m1 -E '^DEDUP_TOKEN:' "$log" | cut -d' ' -f2- || true)
+      # A library without symbols: its first frames by offset.
+      [ -n "$where" ] || where=$(grep -m3 -E '^ +#[0-9]+ 0x' "$log" |
+        sed -E 's/^ +#[0-9]+ 0x[0-9a-f]+ +(in )?//; s/ \(BuildId.*//' | paste -sd ' ' || true)
+    fi
     again=$((again + 1))
     for found in $(comm -13 <(echo "$before") \
       <(find "$out/findings" -name "$name-*" ! -name '*.txt' | sort)); do
-      if grep -qxF "$name $token" "$out/tokens" 2>/dev/null; then
+      if grep -qxF "$name|$fault|$where" "$out/faults" 2>/dev/null; then
         rm -f "$found" # a fault already kept
         continue
       fi
       again=0
-      echo "$name $token" >>"$out/tokens"
+      echo "$name|$fault|$where" >>"$out/faults"
       {
         echo "$found"
-        echo "  target: $name; fault: $(grep -m1 -E 'ERROR: (AddressSanitizer|UndefinedBehaviorSanitizer|libFuzzer)|runtime error:' "$log" | sed 's/^==[0-9]*==//')"
-        echo "  where: $token"
+        echo "  target: $name; fault: ${fault:-the target failed}"
+        echo "  where: ${where:-(see the log)}"
         echo "  replay: $target $found   (log: $log)"
-        echo "  once fixed: mkdir -p fuzz/regressions/$name && cp $found fuzz/regressions/$name/WHAT-IT-DOES"
+        if [[ "$fault" == *out-of-memory* ]] &&
+          "$target" "${limits[@]}" -timeout=60 "$found" >/dev/null 2>&1; then
+          echo "  alone, this input passes: memory grew over many inputs (a leak where named)"
+        else
+          echo "  once fixed: mkdir -p fuzz/regressions/$name && cp $found fuzz/regressions/$name/WHAT-IT-DOES"
+        fi
       } >"$found.txt"
     done
   done
@@ -193,7 +211,7 @@ explore_one() {
   echo "explore $name: ${executed:-0} inputs in $round rounds" >"$out/logs/$name.said"
 }
 
-rm -rf "$out/findings" "$out/logs" "$out/tokens" "$out/FINDINGS.txt"
+rm -rf "$out/findings" "$out/logs" "$out/faults" "$out/FINDINGS.txt"
 mkdir -p "$out/findings" "$out/logs"
 jobs_cap=${ORLENBY_FUZZ_JOBS:-${#targets[@]}}
 echo "== exploring ${#targets[@]} targets for ${seconds} s each, $jobs_cap at a time"
