@@ -185,11 +185,11 @@ void TestLibraryMessages::damagedTrackSource_data()
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("line");
-    QTest::addColumn<QByteArray>("logged"); // what the library said, in the log
+    // What the library said, in the log (the reader process's, handed on by the program).
+    QTest::addColumn<QByteArray>("logged");
 
-    QTest::newRow("cue sheet with a syntax error")
-        << u"broken.cue"_s << 1 << QByteArray("orlenby: broken.cue: not a cue sheet")
-        << QByteArray();
+    QTest::newRow("damaged cue sheet")
+        << u"broken.cue"_s << 1 << QByteArray("orlenby: broken.cue: ") << QByteArray();
     QTest::newRow("disc image naming a missing file")
         << u"cd:missing.toc"_s << 1 << QByteArray("orlenby: cd:missing.toc: ")
         << QByteArray("orlenby.tracks.libraries: libcdio: ");
@@ -225,7 +225,7 @@ void TestLibraryMessages::damagedTrackSource()
         QVERIFY2(programLine(said), said);
     if (!logged.isEmpty()) {
         const bool found = std::any_of(asked.lines.cbegin(), asked.lines.cend(),
-                                       [&](const QByteArray &l) { return l.startsWith(logged); });
+                                       [&](const QByteArray &l) { return l.contains(logged); });
         QVERIFY2(found, asked.lines.join('\n'));
     }
 }

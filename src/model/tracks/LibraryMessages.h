@@ -8,8 +8,8 @@
 Q_DECLARE_LOGGING_CATEGORY(lcTrackLibraries)
 
 // Points TagLib's and libcdio's own messages at the log. Each reader's entry calls install();
-// the first call does the work, and it stays for the rest of the run. libcue has no such hook:
-// CueSheet catches what it prints while it parses.
+// the first call does the work, and it stays for the rest of the run. In the reader process
+// the log is its standard error, which the program logs in turn (TrackReaderProcess).
 namespace LibraryMessages {
 void install();
 }
