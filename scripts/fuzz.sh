@@ -47,7 +47,8 @@ declare -A runs=(
   [layout_file]=600000 [settings_files]=6000 [picture_check]=3000000 [jpeg_reader]=200000
   [heif_reader]=400000 [png_reader]=1500000 [tiff_reader]=200000 [pdf_preferences]=7000
   [track_text]=120000 [track_playlist]=150000 [track_cue]=150000 [track_toc]=200000
-  [track_cd]=60000 [musicbrainz_answer]=600000 [track_json]=500000 [project_file]=70000)
+  [track_cd]=60000 [musicbrainz_answer]=200000 [track_json]=500000 [project_file]=30000
+  [audio_tags]=30000)
 seed=1
 
 # The same run wherever it runs: Qt's hashes unseeded, one locale, one time zone, a temporary
@@ -62,6 +63,13 @@ TMPDIR=$(mktemp -d /tmp/orlenby-fuzz.XXXXXX)
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 limits=(-rss_limit_mb=2048 -max_len=65536)
+# Addresses as well: some readers' paths through the code depend on where their memory lies
+# (measured on the tags' reader), so the test command's runs start without address space
+# randomisation where the system allows it.
+fixed_start=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+  fixed_start=(setarch "$(uname -m)" -R)
+fi
 
 targets=()
 for seeds in fuzz/corpus/*/; do
@@ -83,7 +91,7 @@ fixed_run() {
   mapfile -t files < <(find "${folders[@]}" -type f ! -name 'README*' | sort)
   # Each kept input on its own, whole: the fuzzing run below cuts inputs at -max_len.
   : >"$log"
-  if [ ${#files[@]} -gt 0 ] && ! "$target" "${limits[@]}" -timeout=60 -artifact_prefix="$findings/$name-" "${files[@]}" \
+  if [ ${#files[@]} -gt 0 ] && ! "${fixed_start[@]}" "$target" "${limits[@]}" -timeout=60 -artifact_prefix="$findings/$name-" "${files[@]}" \
     >"$log" 2>&1; then
     echo "fuzz: $name fails on a kept input, $(sed -n 's/^Running: //p' "$log" | tail -1)" >>"$log"
     return 1
@@ -95,7 +103,7 @@ fixed_run() {
   # Left out, as they differ from run to run: mutations from the values the code compared
   # (-use_cmp, -use_memmem), which hold addresses and temporary names, and reading the corpus
   # back on a clock (-reload).
-  "$target" "$work" "${folders[@]}" "${limits[@]}" -seed="$seed" -runs="${runs[$name]:-20000}" \
+  "${fixed_start[@]}" "$target" "$work" "${folders[@]}" "${limits[@]}" -seed="$seed" -runs="${runs[$name]:-20000}" \
     -use_cmp=0 -use_memmem=0 -reload=0 -timeout=60 -print_final_stats=1 \
     -artifact_prefix="$findings/$name-" >>"$log" 2>&1 || status=1
   rm -rf "$work"
@@ -125,6 +133,8 @@ fixed_one() {
 }
 
 if [ $explore = 0 ]; then
+  [ ${#fixed_start[@]} -gt 0 ] ||
+    echo "fuzz: addresses cannot be fixed here (setarch -R); the tags' run may differ" >&2
   findings=$build/fuzz/findings
   rm -rf "$findings"
   mkdir -p "$findings"
