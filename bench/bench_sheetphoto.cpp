@@ -20,16 +20,16 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QTemporaryDir dir;
-    SheetPhotoSpec spec;
-    spec.dx = 1.2;
-    spec.dy = -0.7;
-    spec.sx = 1.004;
-    spec.sy = 0.997;
-    spec.tilt = 15;
-    spec.distortion = -0.015;
-    spec.blur = 1.2;
+    SheetPhotoRecipe recipe;
+    recipe.dx = 1.2;
+    recipe.dy = -0.7;
+    recipe.sx = 1.004;
+    recipe.sy = 0.997;
+    recipe.tilt = 15;
+    recipe.distortion = -0.015;
+    recipe.blur = 1.2;
     const QString path = dir.filePath(u"sheet.jpg"_s);
-    if (!SheetPhotoMaker::writeJpeg(SheetPhotoMaker::make(spec), path, 90)) {
+    if (!SheetPhotoMaker::writeJpeg(SheetPhotoMaker::make(recipe), path, 90)) {
         std::fprintf(stderr, "cannot write the photo\n");
         return 1;
     }
@@ -49,14 +49,14 @@ int main(int argc, char **argv)
             PictureLoader::reduced(path, QSize(4000, 4000), PictureBudget::window(), error);
         decode = std::min(decode, timer.nsecsElapsed() / 1e6);
         timer.restart();
-        const SheetPhoto::Result result = SheetPhoto::read(path, spec.paper);
+        const SheetPhoto::Result result = SheetPhoto::read(path, recipe.paper);
         read = std::min(read, timer.nsecsElapsed() / 1e6);
         if (!result.ok()) {
             std::fprintf(stderr, "not read: %s\n", qPrintable(result.error));
             return 1;
         }
         timer.restart();
-        (void)SheetPhoto::readPicture(picture, spec.paper);
+        (void)SheetPhoto::readPicture(picture, recipe.paper);
         measure = std::min(measure, timer.nsecsElapsed() / 1e6);
     }
     std::printf("12 MP photo of the alignment sheet (3000 x 4000 JPEG), best of %d:\n", runs);

@@ -2,8 +2,10 @@
 # Installs what the program and its tests need, builds with warnings as errors, checks the
 # formatting and runs every test; then builds again with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer, runs the unit and widget tests once more and fuzzes each reader of
-# outside bytes for a bounded time. The end-to-end scripts run once: they drive the same code
-# that the sanitized unit tests cover, and the time goes to the fuzzers instead.
+# outside bytes: its kept inputs, then a fixed number of new ones from a fixed seed, so that a
+# commit passes or fails the same way on every machine (scripts/fuzz.sh; its --explore mode
+# looks for new faults and is not run here). The end-to-end scripts run once: they drive the
+# same code that the sanitized unit tests cover, and the time goes to the fuzzers instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh test

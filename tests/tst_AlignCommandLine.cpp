@@ -179,17 +179,17 @@ void TestAlignCommandLine::photo()
 
     SheetPhoto::setModuleFolder(qEnvironmentVariable("ORLENBY_PROGRAM_DIR"));
     TestFolder folder(false);
-    SheetPhotoSpec spec;
-    spec.dx = 1.4;
-    spec.dy = -0.9;
-    spec.sx = 1.005;
-    spec.sy = 0.996;
-    spec.tilt = 12;
-    spec.distortion = -0.01;
+    SheetPhotoRecipe recipe;
+    recipe.dx = 1.4;
+    recipe.dy = -0.9;
+    recipe.sx = 1.005;
+    recipe.sy = 0.996;
+    recipe.tilt = 12;
+    recipe.distortion = -0.01;
     const QString path = folder.file(u"sheet.jpg"_s);
-    QVERIFY(SheetPhotoMaker::writeJpeg(SheetPhotoMaker::make(spec), path, 88));
+    QVERIFY(SheetPhotoMaker::writeJpeg(SheetPhotoMaker::make(recipe), path, 88));
     const AlignCommandLine::Outcome outcome =
-        AlignCommandLine::align(u"P"_s, spec.paper, std::nullopt, false, path);
+        AlignCommandLine::align(u"P"_s, recipe.paper, std::nullopt, false, path);
     QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
     QVERIFY2(outcome.output.startsWith(u"P: prints 1.5 mm too far right and 1.0 mm too high; "
                                        "0.5 % too wide, 0.4 % too short (read from the photo: "_s),
@@ -197,16 +197,16 @@ void TestAlignCommandLine::photo()
     // Stored as typed readings are, on the paper the printer prints on.
     const std::optional<AlignmentStore::Entry> entry = AlignmentStore().entry(u"P"_s);
     QVERIFY(entry);
-    QCOMPARE(entry->paper, spec.paper);
-    const QPointF b = SheetPhotoMaker::lands(spec, AlignmentSheet::markB(spec.paper));
+    QCOMPARE(entry->paper, recipe.paper);
+    const QPointF b = SheetPhotoMaker::lands(recipe, AlignmentSheet::markB(recipe.paper));
     QCOMPARE_LT(std::abs(entry->readings.bLeft - b.x()), 0.1);
     QCOMPARE_LT(std::abs(entry->readings.bTop - b.y()), 0.1);
 
     // A photo of something else is refused with what to do, and the stored readings stay.
-    spec.blank = true;
-    QVERIFY(SheetPhotoMaker::writeJpeg(SheetPhotoMaker::make(spec), path, 88));
+    recipe.blank = true;
+    QVERIFY(SheetPhotoMaker::writeJpeg(SheetPhotoMaker::make(recipe), path, 88));
     const AlignCommandLine::Outcome refused =
-        AlignCommandLine::align(u"P"_s, spec.paper, std::nullopt, false, path);
+        AlignCommandLine::align(u"P"_s, recipe.paper, std::nullopt, false, path);
     QCOMPARE(refused.status, 1);
     QVERIFY2(refused.message.startsWith(path + u": The alignment sheet's chessboard fields"_s),
              qPrintable(refused.message));

@@ -185,15 +185,15 @@ void TestAlignmentDialog::photo()
 {
     SheetPhoto::setModuleFolder(qEnvironmentVariable("ORLENBY_PROGRAM_DIR"));
     TestFolder folder(false);
-    SheetPhotoSpec spec;
-    spec.photo = QSize(2250, 3000);
-    spec.dx = 1.3;
-    spec.dy = -0.8;
-    spec.sx = 1.004;
-    spec.sy = 0.998;
-    spec.tilt = 10;
+    SheetPhotoRecipe recipe;
+    recipe.photo = QSize(2250, 3000);
+    recipe.dx = 1.3;
+    recipe.dy = -0.8;
+    recipe.sx = 1.004;
+    recipe.sy = 0.998;
+    recipe.tilt = 10;
     const QString path = folder.file(u"sheet.jpg"_s);
-    QVERIFY(SheetPhotoMaker::writeJpeg(SheetPhotoMaker::make(spec), path, 90));
+    QVERIFY(SheetPhotoMaker::writeJpeg(SheetPhotoMaker::make(recipe), path, 90));
 
     Dialog d;
     QVERIFY(!d.button("cmdReadPhoto")->isEnabled());
@@ -213,7 +213,7 @@ void TestAlignmentDialog::photo()
     QCOMPARE(d.dialog.correctionText(),
              u"With these readings: this printer prints 1.4 mm too far right and 0.8 mm too "
              "high; 0.4 % too wide, 0.2 % too short."_s);
-    const QPointF a = SheetPhotoMaker::lands(spec, AlignmentSheet::markA(a4));
+    const QPointF a = SheetPhotoMaker::lands(recipe, AlignmentSheet::markA(a4));
     QCOMPARE_LT(std::abs(d.field("txtALeft")->text().toDouble() - a.x()), 0.1);
     QTest::mouseClick(d.button("cmdSave"), Qt::LeftButton);
     QCOMPARE(d.dialog.result(), int(QDialog::Accepted));

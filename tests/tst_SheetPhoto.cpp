@@ -16,26 +16,26 @@
 
 using namespace Qt::StringLiterals;
 
-Q_DECLARE_METATYPE(SheetPhotoSpec)
+Q_DECLARE_METATYPE(SheetPhotoRecipe)
 
 namespace {
 
-SheetPhotoSpec printer(double dx, double dy, double sx, double sy, double skew)
+SheetPhotoRecipe printer(double dx, double dy, double sx, double sy, double skew)
 {
-    SheetPhotoSpec spec;
-    spec.dx = dx;
-    spec.dy = dy;
-    spec.sx = sx;
-    spec.sy = sy;
-    spec.skew = skew;
-    return spec;
+    SheetPhotoRecipe recipe;
+    recipe.dx = dx;
+    recipe.dy = dy;
+    recipe.sx = sx;
+    recipe.sy = sy;
+    recipe.skew = skew;
+    return recipe;
 }
 
 // Writes the photo as the row asks: "jpeg", "jpeg exif 6" (stored turned, EXIF turns it back),
 // "png" or "heic" (through libheif's encoder).
-QString write(const TestFolder &folder, const SheetPhotoSpec &spec, const QString &format)
+QString write(const TestFolder &folder, const SheetPhotoRecipe &recipe, const QString &format)
 {
-    const QImage photo = SheetPhotoMaker::make(spec);
+    const QImage photo = SheetPhotoMaker::make(recipe);
     if (format == u"heic"_s) {
         const QString png = folder.file(u"made.png"_s), path = folder.file(u"sheet.heic"_s);
         if (!photo.save(png, "PNG", 10) ||
@@ -82,10 +82,10 @@ void TestSheetPhoto::initTestCase()
 
 void TestSheetPhoto::reads_data()
 {
-    QTest::addColumn<SheetPhotoSpec>("spec");
+    QTest::addColumn<SheetPhotoRecipe>("recipe");
     QTest::addColumn<QString>("format");
 
-    SheetPhotoSpec s = printer(1.3, -0.8, 1.004, 0.997, 0.0002);
+    SheetPhotoRecipe s = printer(1.3, -0.8, 1.004, 0.997, 0.0002);
     s.tilt = 8;
     s.distortion = -0.008;
     QTest::newRow("phone from above") << s << u"jpeg"_s;
@@ -152,25 +152,25 @@ void TestSheetPhoto::reads_data()
 
 void TestSheetPhoto::reads()
 {
-    QFETCH(SheetPhotoSpec, spec);
+    QFETCH(SheetPhotoRecipe, recipe);
     QFETCH(QString, format);
     if (format == u"heic"_s && QStandardPaths::findExecutable(u"heif-enc"_s).isEmpty())
         QSKIP("needs heif-enc (libheif-examples)");
     TestFolder folder(false);
-    const QString path = write(folder, spec, format);
+    const QString path = write(folder, recipe, format);
     QVERIFY(!path.isEmpty());
 
-    const SheetPhoto::Result result = SheetPhoto::read(path, spec.paper);
+    const SheetPhoto::Result result = SheetPhoto::read(path, recipe.paper);
     QVERIFY2(result.ok(), qPrintable(result.error));
-    const QSize written = format == u"jpeg 27 MP"_s ? spec.photo * 1.5 : spec.photo;
+    const QSize written = format == u"jpeg 27 MP"_s ? recipe.photo * 1.5 : recipe.photo;
     const int longest = SheetPhoto::largestSide;
     QCOMPARE(result.picture.size(), std::max(written.width(), written.height()) > longest
                                         ? written.scaled(longest, longest, Qt::KeepAspectRatio)
                                         : written);
     QCOMPARE(result.edges.size(), 4);
 
-    const QPointF a = SheetPhotoMaker::lands(spec, AlignmentSheet::markA(spec.paper));
-    const QPointF b = SheetPhotoMaker::lands(spec, AlignmentSheet::markB(spec.paper));
+    const QPointF a = SheetPhotoMaker::lands(recipe, AlignmentSheet::markA(recipe.paper));
+    const QPointF b = SheetPhotoMaker::lands(recipe, AlignmentSheet::markB(recipe.paper));
     const double errors[] = {result.readings.aLeft - a.x(), result.readings.aTop - a.y(),
                              result.readings.bLeft - b.x(), result.readings.bTop - b.y()};
     double worst = 0;
@@ -182,12 +182,12 @@ void TestSheetPhoto::reads()
 
     // A print corrected from these readings lands where it is meant to, across the paper.
     const std::optional<PrinterAlignment> alignment =
-        PrinterAlignment::fromReadings(result.readings, spec.paper);
+        PrinterAlignment::fromReadings(result.readings, recipe.paper);
     QVERIFY(alignment);
     double farthest = 0;
-    for (double x = 20; x <= spec.paper.width() - 20; x += 17)
-        for (double y = 20; y <= spec.paper.height() - 20; y += 25.7) {
-            const QPointF landed = SheetPhotoMaker::lands(spec, alignment->correct({x, y}));
+    for (double x = 20; x <= recipe.paper.width() - 20; x += 17)
+        for (double y = 20; y <= recipe.paper.height() - 20; y += 25.7) {
+            const QPointF landed = SheetPhotoMaker::lands(recipe, alignment->correct({x, y}));
             farthest = std::max(farthest, QLineF(landed, QPointF(x, y)).length());
         }
     qInfo("a corrected print lands within %.3f mm", farthest);
@@ -202,12 +202,12 @@ void TestSheetPhoto::reads()
 
 void TestSheetPhoto::refuses_data()
 {
-    QTest::addColumn<SheetPhotoSpec>("spec");
+    QTest::addColumn<SheetPhotoRecipe>("recipe");
     QTest::addColumn<QSizeF>("paper");
     QTest::addColumn<QString>("says");
 
     const QSizeF a4(210, 297);
-    SheetPhotoSpec s = printer(1, 1, 1, 1, 0);
+    SheetPhotoRecipe s = printer(1, 1, 1, 1, 0);
     s.tilt = 10;
     s.offset = QPointF(45, 0);
     QTest::newRow("an edge cut off") << s << a4 << u"All four edges of the paper must be in"_s;
@@ -242,11 +242,11 @@ void TestSheetPhoto::refuses_data()
 
 void TestSheetPhoto::refuses()
 {
-    QFETCH(SheetPhotoSpec, spec);
+    QFETCH(SheetPhotoRecipe, recipe);
     QFETCH(QSizeF, paper);
     QFETCH(QString, says);
     TestFolder folder(false);
-    const QString path = write(folder, spec, u"jpeg"_s);
+    const QString path = write(folder, recipe, u"jpeg"_s);
     QVERIFY(!path.isEmpty());
     const SheetPhoto::Result result = SheetPhoto::read(path, paper);
     QVERIFY2(result.error.contains(says), qPrintable(result.error));

@@ -19,29 +19,29 @@ namespace {
 constexpr double perMm = 16.0; // the printed sheet's pixels per millimetre
 constexpr int grid = 8;        // the photo's mapping is computed every so many pixels
 
-QImage printedSheet(const SheetPhotoSpec &spec)
+QImage printedSheet(const SheetPhotoRecipe &recipe)
 {
-    QImage sheet(qRound(spec.paper.width() * perMm), qRound(spec.paper.height() * perMm),
+    QImage sheet(qRound(recipe.paper.width() * perMm), qRound(recipe.paper.height() * perMm),
                  QImage::Format_RGB32);
     sheet.fill(Qt::white);
     QPainter painter(&sheet);
     painter.setRenderHint(QPainter::Antialiasing);
     // The printer's error, then millimetres to pixels.
-    painter.setTransform(QTransform(spec.sx, 0, spec.skew, spec.sy, spec.dx, spec.dy) *
+    painter.setTransform(QTransform(recipe.sx, 0, recipe.skew, recipe.sy, recipe.dx, recipe.dy) *
                          QTransform::fromScale(perMm, perMm));
-    if (spec.blank) {
+    if (recipe.blank) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(40, 40, 40));
         for (int line = 0; line < 40; ++line)
             painter.drawRect(QRectF(25, 30 + line * 6.2, 120 + (line * 37) % 40, 2.5));
     } else {
-        AlignmentSheet::paint(painter, 1.0, spec.paper, u"Test printer"_s, QDate(2027, 1, 4));
+        AlignmentSheet::paint(painter, 1.0, recipe.paper, u"Test printer"_s, QDate(2027, 1, 4));
     }
-    if (spec.blot) {
+    if (recipe.blot) {
         painter.setTransform(QTransform::fromScale(perMm, perMm));
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(70, 55, 50));
-        painter.drawEllipse(QPointF(spec.paper.width() / 2, spec.paper.height() - 88), 45, 55);
+        painter.drawEllipse(QPointF(recipe.paper.width() / 2, recipe.paper.height() - 88), 45, 55);
     }
     painter.end();
     return sheet.convertToFormat(QImage::Format_Grayscale8);
@@ -53,24 +53,24 @@ struct Camera
     cv::Vec3d t;
     double f, cx, cy, halfDiagonal, k;
 
-    explicit Camera(const SheetPhotoSpec &spec)
+    explicit Camera(const SheetPhotoRecipe &recipe)
     {
-        const double turn = spec.turn * M_PI / 180, tilt = spec.tilt * M_PI / 180,
-                     axis = spec.tiltAxis * M_PI / 180;
+        const double turn = recipe.turn * M_PI / 180, tilt = recipe.tilt * M_PI / 180,
+                     axis = recipe.tiltAxis * M_PI / 180;
         const cv::Matx33d z(std::cos(turn), -std::sin(turn), 0, std::sin(turn), std::cos(turn), 0,
                             0, 0, 1);
         cv::Matx33d lean;
         cv::Rodrigues(cv::Vec3d(std::cos(axis), std::sin(axis), 0) * tilt, lean);
         r = lean * z;
-        f = 0.85 * std::max(spec.photo.width(), spec.photo.height());
-        cx = (spec.photo.width() - 1) / 2.0;
-        cy = (spec.photo.height() - 1) / 2.0;
-        halfDiagonal = std::hypot(spec.photo.width(), spec.photo.height()) / 2;
-        k = spec.distortion;
+        f = 0.85 * std::max(recipe.photo.width(), recipe.photo.height());
+        cx = (recipe.photo.width() - 1) / 2.0;
+        cy = (recipe.photo.height() - 1) / 2.0;
+        halfDiagonal = std::hypot(recipe.photo.width(), recipe.photo.height()) / 2;
+        k = recipe.distortion;
         // fill: the sheet's long side over the photo's long side.
-        t = cv::Vec3d(spec.offset.x(), spec.offset.y(),
-                      f * spec.paper.height() /
-                          (spec.fill * std::max(spec.photo.width(), spec.photo.height())));
+        t = cv::Vec3d(recipe.offset.x(), recipe.offset.y(),
+                      f * recipe.paper.height() /
+                          (recipe.fill * std::max(recipe.photo.width(), recipe.photo.height())));
     }
 
     // The paper point (mm from the sheet's middle) a photo pixel shows.
@@ -94,28 +94,28 @@ struct Camera
 
 } // namespace
 
-QPointF SheetPhotoMaker::lands(const SheetPhotoSpec &spec, QPointF p)
+QPointF SheetPhotoMaker::lands(const SheetPhotoRecipe &recipe, QPointF p)
 {
-    return {spec.sx * p.x() + spec.skew * p.y() + spec.dx, spec.sy * p.y() + spec.dy};
+    return {recipe.sx * p.x() + recipe.skew * p.y() + recipe.dx, recipe.sy * p.y() + recipe.dy};
 }
 
-QImage SheetPhotoMaker::make(const SheetPhotoSpec &spec)
+QImage SheetPhotoMaker::make(const SheetPhotoRecipe &recipe)
 {
-    const QImage sheet = printedSheet(spec);
+    const QImage sheet = printedSheet(recipe);
     const cv::Mat source(sheet.height(), sheet.width(), CV_8U,
                          const_cast<uchar *>(sheet.constBits()), std::size_t(sheet.bytesPerLine()));
-    const Camera camera(spec);
-    const int gw = spec.photo.width() / grid, gh = spec.photo.height() / grid;
+    const Camera camera(recipe);
+    const int gw = recipe.photo.width() / grid, gh = recipe.photo.height() / grid;
     cv::Mat mapX(gh, gw, CV_32F), mapY(gh, gw, CV_32F);
     for (int j = 0; j < gh; ++j)
         for (int i = 0; i < gw; ++i) {
             const cv::Point2d p =
                 camera.paperAt(grid * i + (grid - 1) / 2.0, grid * j + (grid - 1) / 2.0);
             // A sheet pixel's centre is half a pixel in from its top-left corner.
-            mapX.at<float>(j, i) = float((p.x + spec.paper.width() / 2) * perMm - 0.5);
-            mapY.at<float>(j, i) = float((p.y + spec.paper.height() / 2) * perMm - 0.5);
+            mapX.at<float>(j, i) = float((p.x + recipe.paper.width() / 2) * perMm - 0.5);
+            mapY.at<float>(j, i) = float((p.y + recipe.paper.height() / 2) * perMm - 0.5);
         }
-    const cv::Size size(spec.photo.width(), spec.photo.height());
+    const cv::Size size(recipe.photo.width(), recipe.photo.height());
     cv::resize(mapX, mapX, size, 0, 0, cv::INTER_LINEAR);
     cv::resize(mapY, mapY, size, 0, 0, cv::INTER_LINEAR);
     cv::Mat photo;
@@ -135,14 +135,14 @@ QImage SheetPhotoMaker::make(const SheetPhotoSpec &spec)
     paperMask.convertTo(cover, CV_32F, 1.0 / 255);
     cv::Mat surface(size, CV_32F, cv::Scalar(45));
     value = value.mul(light) * 0.95;
-    value = (value.mul(cover) + surface.mul(1 - cover)) * spec.light;
-    if (spec.blur > 0)
-        cv::GaussianBlur(value, value, cv::Size(0, 0), spec.blur);
+    value = (value.mul(cover) + surface.mul(1 - cover)) * recipe.light;
+    if (recipe.blur > 0)
+        cv::GaussianBlur(value, value, cv::Size(0, 0), recipe.blur);
     cv::Mat noise(size, CV_32F);
-    cv::RNG random(spec.seed);
-    random.fill(noise, cv::RNG::NORMAL, 0, spec.noise);
+    cv::RNG random(recipe.seed);
+    random.fill(noise, cv::RNG::NORMAL, 0, recipe.noise);
     value += noise;
-    QImage result(spec.photo, QImage::Format_Grayscale8);
+    QImage result(recipe.photo, QImage::Format_Grayscale8);
     cv::Mat out(size, CV_8U, result.bits(), std::size_t(result.bytesPerLine()));
     value.convertTo(out, CV_8U);
     return result;

@@ -11,7 +11,7 @@
 // pinhole camera tilted and turned, through a lens with radial distortion, then blurred, given
 // noise from a fixed seed and uneven light. Written as JPEG (optionally with an EXIF turn) or
 // PNG by the caller.
-struct SheetPhotoSpec
+struct SheetPhotoRecipe
 {
     QSizeF paper{210, 297}; // what the sheet was printed on, mm
     // The printer: a point told to print at (x, y) lands at (sx x + skew y + dx, sy y + dy).
@@ -34,9 +34,9 @@ struct SheetPhotoSpec
 class SheetPhotoMaker
 {
 public:
-    [[nodiscard]] static QImage make(const SheetPhotoSpec &spec);
+    [[nodiscard]] static QImage make(const SheetPhotoRecipe &recipe);
     // Where the printer put a point it was told to print at p.
-    [[nodiscard]] static QPointF lands(const SheetPhotoSpec &spec, QPointF p);
+    [[nodiscard]] static QPointF lands(const SheetPhotoRecipe &recipe, QPointF p);
     // Writes a JPEG whose EXIF asks for orientation (1 upright, 6 a quarter turn clockwise ...)
     // with the pixels stored so that a reader honouring it shows picture.
     [[nodiscard]] static bool writeJpeg(const QImage &picture, const QString &path, int quality,

@@ -1,11 +1,10 @@
 #include "model/document/PictureFill.h"
 
 #include "model/pictures/BitmapReader.h"
-#include "model/pictures/DecoderMessages.h"
+#include "model/pictures/PictureLoader.h"
 #include "model/settings/SettingsGroup.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 #include <QStringList>
 #include <algorithm>
 #include <memory>
@@ -60,15 +59,7 @@ QSize PictureFill::pixelSize(const QString &path)
     BitmapReader bitmap(path);
     if (bitmap.open())
         return bitmap.size();
-    // A damaged picture is said once, where it is read; its size is asked for quietly.
-    const DecoderMessages quiet;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    QSize size = reader.size();
-    // A turned photo is drawn upright, so its box sees the turned size.
-    if (size.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
-        size.transpose();
-    return size;
+    return PictureLoader::uprightSize(path);
 }
 
 const SettingsGroup<PictureFill> &PictureFill::settings()

@@ -5,21 +5,34 @@
 
 #include <QThread>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 QtMessageHandler gPrevious = nullptr;
 Qt::HANDLE gThread = nullptr;
 
 void route(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    const QtMessageHandler previous = gPrevious;
+    if (!previous)
+        return; // the router is being taken away
     const QByteArrayView category(context.category ? context.category : "");
-    const bool decoder = category == "default" || category.startsWith("qt.imageformats") ||
-                         category.startsWith("qt.gui.imageio");
-    if (decoder && type != QtFatalMsg && QThread::currentThreadId() == gThread) {
-        qCInfo(lcPictures).noquote() << "decoder:" << text;
+    // The image plugins' categories are theirs whatever the thread; a plain qWarning() is
+    // taken for a decoder's only on the thread that decodes.
+    const bool plugin =
+        category.startsWith("qt.imageformats") || category.startsWith("qt.gui.imageio");
+    const bool decoder = plugin || (category == "default" && QThread::currentThreadId() == gThread);
+    if (!decoder || type == QtFatalMsg) {
+        previous(type, context, text);
         return;
     }
-    if (gPrevious)
-        gPrevious(type, context, text);
+    // Handed on directly: a message logged from inside a message handler would bypass every
+    // handler and reach standard error raw.
+    if (!lcPictures().isInfoEnabled())
+        return;
+    const QMessageLogContext routed(context.file, context.line, context.function,
+                                    lcPictures().categoryName());
+    previous(QtInfoMsg, routed, u"decoder: "_s + text);
 }
 } // namespace
 

@@ -2,10 +2,11 @@
 
 #include <QtGlobal>
 
-// While one lives, the lines Qt's picture decoders print themselves ("libpng error: Read
-// Error", "Corrupt JPEG data ...", a TIFF plugin's warnings) go to the log (orlenby.pictures)
-// instead of standard error: the picture's refusal is said once, by the program, in its own
-// words. Other messages pass on as before. For the main thread's decoding only.
+// While one lives, the lines Qt's picture decoders log themselves ("Corrupt JPEG data ...", a
+// WebP or TIFF plugin's warnings, libtiff's own) go to the log (orlenby.pictures) instead of
+// standard error: the picture's refusal is said once, by the program, in its own words. Other
+// messages pass on as before. Qt's PNG reader lets libpng print its errors itself, past any
+// handler: PNG files are read with PngReader instead.
 class DecoderMessages
 {
 public:

@@ -60,7 +60,9 @@ const Heif *heif()
 
 QString why(const heif_error &e)
 {
-    return e.message && *e.message ? QString::fromUtf8(e.message) : u"the HEIF file is damaged"_s;
+    // libheif ends some of its messages with a newline.
+    const QString said = e.message ? QString::fromUtf8(e.message).trimmed() : QString();
+    return said.isEmpty() ? u"the HEIF file is damaged"_s : said;
 }
 
 struct ContextFree

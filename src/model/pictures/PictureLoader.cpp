@@ -248,6 +248,28 @@ QImage PictureLoader::reduced(const QString &path, QSize pixels, const PictureBu
     return whole.ok() ? scaledTo(whole.picture, pixels) : QImage();
 }
 
+QSize PictureLoader::uprightSize(const QString &path)
+{
+    {
+        const PictureFile checked(path);
+        if (!checked.ok())
+            return {};
+        if (std::unique_ptr<RowReader> rows =
+                rowReaderFor(checked.data(), PictureBudget::window())) {
+            if (!rows->readHeader())
+                return {};
+            return rows->orientation() >= 5 ? rows->size().transposed() : rows->size();
+        }
+    }
+    const DecoderMessages quiet;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    QSize size = reader.size();
+    if (size.isValid() && reader.transformation().testFlag(QImageIOHandler::TransformationRotate90))
+        size.transpose();
+    return size;
+}
+
 QStringList PictureLoader::fileSuffixes()
 {
     QStringList suffixes = HeifReader::suffixes();

@@ -46,6 +46,10 @@ public:
     [[nodiscard]] static QString headerProblem(const RowReader &reader,
                                                const PictureBudget &budget);
 
+    // The picture's size upright, from its header alone; invalid when it has none that reads.
+    // Nothing is said of a damaged file: it is said where the picture is read.
+    [[nodiscard]] static QSize uprightSize(const QString &path);
+
     // The file name extensions of every picture load() reads, lower case, sorted: Qt's image
     // formats, HEIF's, and the other names JPEG files go by.
     [[nodiscard]] static QStringList fileSuffixes();

@@ -1,5 +1,6 @@
 #include "model/pictures/SkinPicture.h"
 
+#include "model/pictures/DecoderMessages.h"
 #include "platform/FileReader.h"
 #include "platform/Logging.h"
 
@@ -47,6 +48,7 @@ SkinPicture::Result SkinPicture::load(const QString &path, const QSize &bound)
     const std::unique_ptr<QFile> file = FileReader::open(path, opened);
     if (!file)
         return refuse(path, opened.error);
+    const DecoderMessages quiet;
     // The reader takes the file's extension as a hint, as when given the name, and falls back
     // on the content.
     QImageReader reader(file.get());

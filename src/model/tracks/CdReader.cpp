@@ -1,5 +1,6 @@
 #include "model/tracks/CdReader.h"
 
+#include "model/tracks/LibraryMessages.h"
 #include "model/tracks/TextDecoding.h"
 #include "model/tracks/TocReader.h"
 
@@ -8,7 +9,6 @@
 #include <QMutex>
 #include <cdio/cdio.h>
 #include <cdio/cdtext.h>
-#include <cdio/logging.h>
 #include <cdio/memory.h>
 #include <cerrno>
 #include <cstring>
@@ -29,15 +29,13 @@ namespace {
 // lead-out, the next lead-in and its pre-gap.
 constexpr qint64 sessionGap = 11400;
 
-// libcdio is not safe to call from two threads at once, and it writes its own warnings to
-// standard error: those are dropped, the reader says what went wrong in one line.
+// libcdio is not safe to call from two threads at once. Its own warnings go to the log
+// (LibraryMessages); the reader says what went wrong in one line.
 QMutex &libcdioLock()
 {
     static QMutex lock;
     return lock;
 }
-
-void quiet(cdio_log_level_t, const char *) {}
 
 struct CdioFree
 {
@@ -422,7 +420,7 @@ TrackSource::Result CdReader::fromDisc(const Disc &disc)
 TrackSource::Result CdReader::read(const QString &device)
 {
     const QMutexLocker locker(&libcdioLock());
-    cdio_log_set_handler(quiet);
+    LibraryMessages::install();
 
     QString path = device;
     if (path.isEmpty()) {

@@ -1,6 +1,7 @@
 #include "model/tracks/FolderReader.h"
 
 #include "model/tracks/AudioTags.h"
+#include "model/tracks/LibraryMessages.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -87,6 +88,7 @@ TrackSource::Result FolderReader::read(const QString &folder)
 
 TrackSource::Result FolderReader::read(const QString &folder, const Watch &watch)
 {
+    LibraryMessages::install();
     QList<Found> found;
     for (const QFileInfo &file : entries(folder, QDir::Files))
         if (AudioTags::isAudioName(file.fileName()))

@@ -6,6 +6,7 @@
 #include "model/tracks/CdReader.h"
 #include "model/tracks/CueReader.h"
 #include "model/tracks/FolderReader.h"
+#include "model/tracks/LibraryMessages.h"
 #include "model/tracks/PlaylistReader.h"
 #include "model/tracks/TextTrackReader.h"
 #include "model/tracks/TocReader.h"
@@ -17,6 +18,7 @@ using namespace Qt::StringLiterals;
 
 TrackSource::Result TrackSource::read(const QString &source, const QString &name)
 {
+    LibraryMessages::install();
     const QString shown = name.isEmpty() ? source : name;
     Result result;
     if (source.startsWith(u"toc:"_s, Qt::CaseInsensitive)) {
