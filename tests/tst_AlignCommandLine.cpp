@@ -3,9 +3,9 @@
 // the sheet written as a PDF; readings read from a photo of the sheet.
 #include "SheetPhotoMaker.h"
 #include "TestFolder.h"
-#include "app/AlignCommandLine.h"
-#include "app/PrintCommandLine.h"
-#include "app/PrintRun.h"
+#include "cli/AlignCommandLine.h"
+#include "cli/PrintCommandLine.h"
+#include "cli/PrintRun.h"
 #include "model/page/AlignmentSheet.h"
 #include "model/page/SheetPhoto.h"
 #include "model/printer/AlignmentStore.h"

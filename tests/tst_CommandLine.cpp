@@ -1,5 +1,5 @@
 // The command line: options before an optional command, and the mistakes it rejects.
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <QtTest>
 

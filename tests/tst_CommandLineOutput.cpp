@@ -2,7 +2,7 @@
 // command-line run only the one line that says what went wrong, names shown with their
 // controls escaped; Qt's own warnings only when QT_LOGGING_RULES asks for them.
 #include "TestFolder.h"
-#include "app/PrintCommandLine.h"
+#include "cli/PrintCommandLine.h"
 #include "platform/LogOutput.h"
 #include "platform/Logging.h"
 

@@ -2,9 +2,9 @@
 // descriptions, the disc page's ink kept inside the ring, the page through the driver's filter
 // chain with no printer attached, and the command line's answers.
 #include "TestFolder.h"
-#include "app/AlignCommandLine.h"
-#include "app/PrintCommandLine.h"
-#include "app/PrintRun.h"
+#include "cli/AlignCommandLine.h"
+#include "cli/PrintCommandLine.h"
+#include "cli/PrintRun.h"
 #include "model/page/DiscPage.h"
 #include "model/page/DiscPrinter.h"
 #include "model/page/PageRenderer.h"

@@ -4,8 +4,8 @@
 // that version (21c154f) to PDF and drawn by pdftoppm at 50 dpi, as this test draws its own.
 #include "ImageDifference.h"
 #include "TestFolder.h"
-#include "app/PrintCommandLine.h"
-#include "app/PrintRun.h"
+#include "cli/PrintCommandLine.h"
+#include "cli/PrintRun.h"
 
 #include <QDir>
 #include <QFile>

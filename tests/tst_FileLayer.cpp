@@ -4,7 +4,7 @@
 // killed half-way. Nothing may hang, every refusal says why, no file that was there is ever
 // emptied, cut short or replaced, and nothing is left behind.
 #include "FileFaults.h"
-#include "app/CommandLine.h"
+#include "cli/CommandLine.h"
 #include "model/document/LayoutFile.h"
 #include "model/pictures/PictureCache.h"
 #include "model/pictures/PictureLoader.h"

@@ -1,6 +1,7 @@
 // Sheet and case presets: the shipped catalogue against its makers' figures, where the fields
 // put each item on the paper, what does not fit, the user's own presets and what a rewrite of
 // their file keeps, and the dialog that offers them.
+#include "cli/PresetWarnings.h"
 #include "model/document/LayoutPresets.h"
 #include "model/page/JobLabelOptions.h"
 #include "model/page/PrintJobs.h"
@@ -389,9 +390,9 @@ void TestLayoutPresets::presetNotForTheJob()
     QFETCH(QString, warning);
     const std::optional<LayoutPreset> p = LayoutPresets::find(LayoutPresets::builtIn(), id);
     QVERIFY(p);
-    QCOMPARE(
-        LayoutPresets::unusedBy(*p, id, job.contains(u'l'), job.contains(u'f'), job.contains(u'b')),
-        warning);
+    QCOMPARE(PresetWarnings::unusedBy(*p, id, job.contains(u'l'), job.contains(u'f'),
+                                      job.contains(u'b')),
+             warning);
 }
 
 void TestLayoutPresets::everyPresetLandsWhereItsSheetSays_data()

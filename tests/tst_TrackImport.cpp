@@ -32,7 +32,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTreeWidget>
@@ -74,11 +74,22 @@ TrackList typedList(const QStringList &titles)
     return list;
 }
 
-QStringList column(const QTableWidget &table, int c)
+// A cell's text as the table shows it.
+QString cellText(const QTableView &table, int row, int c)
+{
+    return table.model()->index(row, c).data().toString();
+}
+
+int rowCount(const QTableView &table)
+{
+    return table.model()->rowCount();
+}
+
+QStringList column(const QTableView &table, int c)
 {
     QStringList texts;
-    for (int row = 0; row < table.rowCount(); ++row)
-        texts << table.item(row, c)->text();
+    for (int row = 0; row < rowCount(table); ++row)
+        texts << cellText(table, row, c);
     return texts;
 }
 
@@ -92,10 +103,11 @@ QStringList titles(const TrackList &list)
 }
 
 // Edits a cell as a person would: opens its editor, types, presses Enter.
-void editCell(QTableWidget &table, int row, int c, const QString &text)
+void editCell(QTableView &table, int row, int c, const QString &text)
 {
-    table.setCurrentCell(row, c);
-    table.editItem(table.item(row, c));
+    const QModelIndex index = table.model()->index(row, c);
+    table.setCurrentIndex(index);
+    table.edit(index);
     auto *editor = qobject_cast<QLineEdit *>(table.indexWidget(table.model()->index(row, c)));
     QVERIFY(editor);
     editor->clear();
@@ -251,7 +263,7 @@ void TestTrackImport::folderFillsTheTableAndOkTheDocument()
         QTest::mouseClick(child<QPushButton>(d, u"cmdFolder"_s), Qt::LeftButton);
         if (!settle(d))
             return false;
-        auto *table = child<QTableWidget>(d, u"tblTracks"_s);
+        auto *table = child<QTableView>(d, u"tblTracks"_s);
         [&] {
             QCOMPARE(column(*table, Column::TitleColumn),
                      (QStringList{u"Ay"_s, u"Bee"_s, u"c three"_s}));
@@ -285,7 +297,7 @@ void TestTrackImport::folderFillsTheTableAndOkTheDocument()
     QStringList shown;
     QString shownTitle;
     f.answerWith([&](TrackImportDialog &d) {
-        shown = column(*child<QTableWidget>(d, u"tblTracks"_s), Column::TitleColumn);
+        shown = column(*child<QTableView>(d, u"tblTracks"_s), Column::TitleColumn);
         shownTitle = child<QLineEdit>(d, u"txtAlbumTitle"_s)->text();
         return false;
     });
@@ -323,9 +335,9 @@ void TestTrackImport::lengthsCheckedAsTyped()
     f.fx.document.setTracks(typedList({u"One"_s, u"Two"_s}));
     QString status;
     f.answerWith([&](TrackImportDialog &d) {
-        auto *table = child<QTableWidget>(d, u"tblTracks"_s);
+        auto *table = child<QTableView>(d, u"tblTracks"_s);
         editCell(*table, 1, Column::LengthColumn, typed);
-        [&] { QCOMPARE(table->item(1, Column::LengthColumn)->text(), shown); }();
+        [&] { QCOMPARE(cellText(*table, 1, Column::LengthColumn), shown); }();
         status = child<QLabel>(d, u"lblStatus"_s)->text();
         return true;
     });
@@ -351,7 +363,7 @@ void TestTrackImport::cancelChangesNothing()
     f.answerWith([&](TrackImportDialog &d) {
         d.readSource(album);
         settle(d);
-        rows = child<QTableWidget>(d, u"tblTracks"_s)->rowCount();
+        rows = rowCount(*child<QTableView>(d, u"tblTracks"_s));
         QTest::mouseClick(child<QPushButton>(d, u"cmdCancel"_s), Qt::LeftButton);
         return d.result() == QDialog::Accepted;
     });
@@ -371,7 +383,7 @@ void TestTrackImport::unreadableSourceKeepsTheTable()
     f.fx.document.setTracks(typedList({u"Kept"_s}));
     f.fx.fake.files.answers << f.folder.file(u"gone.cue"_s);
     f.answerWith([&](TrackImportDialog &d) {
-        auto *table = child<QTableWidget>(d, u"tblTracks"_s);
+        auto *table = child<QTableView>(d, u"tblTracks"_s);
         auto *status = child<QLabel>(d, u"lblStatus"_s);
         QTest::mouseClick(child<QPushButton>(d, u"cmdFile"_s), Qt::LeftButton);
         settle(d);
@@ -550,7 +562,7 @@ void TestTrackImport::lookUpChoosesARelease()
     const QImage paneBefore = f.fx.panes[0]->shownImage();
     f.answerWith([&](TrackImportDialog &d) {
         auto *lookUp = child<QPushButton>(d, u"cmdLookUp"_s);
-        auto *table = child<QTableWidget>(d, u"tblTracks"_s);
+        auto *table = child<QTableView>(d, u"tblTracks"_s);
         auto *releases = child<QTreeWidget>(d, u"lstReleases"_s);
         [&] {
             QVERIFY(!lookUp->isEnabled()); // nothing to look up yet
@@ -558,7 +570,7 @@ void TestTrackImport::lookUpChoosesARelease()
             QTest::keyClicks(source, u"toc:1 2 22650 150 4650"_s);
             QTest::keyClick(source, Qt::Key_Return);
             QVERIFY(settle(d));
-            QCOMPARE(table->rowCount(), 2);
+            QCOMPARE(rowCount(*table), 2);
             QVERIFY(lookUp->isEnabled());
             QTest::mouseClick(lookUp, Qt::LeftButton);
             QVERIFY(settle(d));

@@ -1,7 +1,7 @@
 // "orlenby tracks": the program run as a script would run it, on sources made here; what
 // reaches standard output and standard error, and the exit status.
-#include "app/CommandLine.h"
-#include "app/TracksCommandLine.h"
+#include "cli/CommandLine.h"
+#include "cli/TracksCommandLine.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "app/MainWindow.h"
 
-#include "app/DiscPrintRun.h"
 #include "model/page/DiscPage.h"
+#include "model/page/DiscPrintRun.h"
 #include "model/pictures/PictureCache.h"
 #include "widgets/DiscPreviewDialog.h"
 

@@ -1,10 +1,10 @@
 #include "widgets/TrackImportDialog.h"
 
-#include "model/tracks/TrackReaderProcess.h"
 #include "model/tracks/TrackTime.h"
 #include "platform/FileDialogState.h"
 #include "platform/FileDialogs.h"
 #include "platform/Platform.h"
+#include "widgets/TrackTableModel.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -14,17 +14,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QNetworkAccessManager>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
-#include <set>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -35,10 +32,6 @@ const QString kListFilter =
     u"Track Lists (*.cue *.m3u *.m3u8 *.pls *.txt)|*.cue;*.m3u;*.m3u8;*.pls;*.txt|"
     "Cue Sheets (*.cue)|*.cue|Playlists (*.m3u *.m3u8 *.pls)|*.m3u;*.m3u8;*.pls|"
     "Text Files (*.txt)|*.txt|All Files (*.*)|*.*"_s;
-
-// Where a row keeps what its cells do not show: the title cell the track's file, the length
-// cell its milliseconds, the disc cell the disc's number.
-constexpr int kValue = Qt::UserRole;
 
 // Checks a cell as it is left: a title must say something and a length must read as one. A
 // refused edit keeps the cell as it was, and says why.
@@ -61,17 +54,10 @@ public:
                 return mRefused(u"A track needs a title: the title was kept."_s);
             model->setData(index, text);
         } else if (index.column() == TrackImportDialog::LengthColumn) {
-            if (text.isEmpty()) {
-                model->setData(index, QString());
-                model->setData(index, QVariant(), kValue);
-                return;
-            }
-            const std::optional<qint64> ms = TrackTime::parse(text);
-            if (!ms)
+            if (!text.isEmpty() && !TrackTime::parse(text))
                 return mRefused(u"\u201c%1\u201d is not a length: write it as m:ss or h:mm:ss. "
                                 "The length was kept."_s.arg(text));
-            model->setData(index, TrackTime::format(*ms));
-            model->setData(index, *ms, kValue);
+            model->setData(index, text);
         } else {
             model->setData(index, text);
         }
@@ -80,14 +66,6 @@ public:
 private:
     std::function<void(const QString &)> mRefused;
 };
-
-QTableWidgetItem *cell(const QString &text, bool editable)
-{
-    auto *item = new QTableWidgetItem(text);
-    if (!editable)
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    return item;
-}
 
 // One line for the status: a problem's subject (unless it is a web address) and reason.
 QString line(const Problem &problem, bool withSubject)
@@ -182,10 +160,11 @@ TrackImportDialog::TrackImportDialog(const TrackList &list, const QString &title
 
     // The tracks.
     auto *tracksLabel = new QLabel(u"Trac&ks:"_s);
-    mTable = new QTableWidget(0, ColumnCount);
+    mRows = new TrackTableModel(this);
+    mTable = new QTableView;
     mTable->setObjectName(u"tblTracks"_s);
+    mTable->setModel(mRows);
     tracksLabel->setBuddy(mTable);
-    mTable->setHorizontalHeaderLabels({u"Disc"_s, u"No."_s, u"Title"_s, u"Artist"_s, u"Length"_s});
     mTable->verticalHeader()->hide();
     mTable->setSelectionBehavior(QAbstractItemView::SelectRows);
     mTable->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
@@ -249,14 +228,21 @@ TrackImportDialog::TrackImportDialog(const TrackList &list, const QString &title
     layout->addWidget(buttons);
     resize(700, 620);
 
-    mReader = new TrackReaderProcess(this);
-    connect(mReader, &TrackReaderProcess::progress, this, &TrackImportDialog::showProgress);
-    connect(mReader, &TrackReaderProcess::finished, this,
-            [this](const TrackSource::Result &result) {
-                setWork(Work::None);
-                readDone(result);
-                Q_EMIT workFinished();
-            });
+    mImport = new TrackImport(mMusicBrainz, this);
+    connect(mImport, &TrackImport::workChanged, this, &TrackImportDialog::showWork);
+    connect(mImport, &TrackImport::progress, this, &TrackImportDialog::showProgress);
+    connect(mImport, &TrackImport::readDone, this, [this](const TrackSource::Result &result) {
+        readDone(result);
+        Q_EMIT workFinished();
+    });
+    connect(mImport, &TrackImport::lookedUp, this, [this](const MusicBrainz::Answer &answer) {
+        lookedUp(answer);
+        Q_EMIT workFinished();
+    });
+    connect(mImport, &TrackImport::coverDone, this, [this](const MusicBrainz::Cover &cover) {
+        coverDone(cover);
+        Q_EMIT workFinished();
+    });
     connect(read, &QPushButton::clicked, this, &TrackImportDialog::readTyped);
     connect(mSourceEdit, &QLineEdit::returnPressed, this, &TrackImportDialog::readTyped);
     connect(folder, &QPushButton::clicked, this, &TrackImportDialog::chooseFolder);
@@ -284,28 +270,25 @@ TrackImportDialog::TrackImportDialog(const TrackList &list, const QString &title
     mSkipped->hide();
     mReleaseList->hide();
     mUseRelease->hide();
-    setWork(Work::None);
+    showWork(Work::None);
 }
 
 TrackImportDialog::~TrackImportDialog()
 {
-    // A reader still running is ended; its answer goes nowhere.
-    mReader->cancel();
-    delete mNetwork;
+    // What still runs is stopped; its answer goes nowhere.
+    delete mImport;
 }
 
 TrackList TrackImportDialog::list() const
 {
     QList<Track> tracks;
-    for (int row = 0; row < mTable->rowCount(); ++row) {
+    for (const Track &row : mRows->tracks()) {
         Track track;
-        track.disc = std::max(1, mTable->item(row, DiscColumn)->data(kValue).toInt());
-        track.title = mTable->item(row, TitleColumn)->text();
-        track.file = mTable->item(row, TitleColumn)->data(kValue).toString();
-        track.artist = mTable->item(row, ArtistColumn)->text();
-        const QVariant ms = mTable->item(row, LengthColumn)->data(kValue);
-        if (ms.isValid())
-            track.length = ms.toLongLong();
+        track.disc = std::max(1, row.disc);
+        track.title = row.title;
+        track.file = row.file;
+        track.artist = row.artist;
+        track.length = row.length;
         tracks.append(track);
     }
     TrackList list = TrackList::fromTracks(tracks);
@@ -365,10 +348,7 @@ void TrackImportDialog::readSource(const QString &source)
     if (busy())
         return;
     say(u"Reading %1..."_s.arg(source));
-    setWork(Work::Reading);
-    // A folder says how far it is as the reader reaches each file; the answer, or the one
-    // sentence on how the reader failed, comes through finished.
-    mReader->start(source);
+    mImport->read(source);
 }
 
 void TrackImportDialog::readDone(const TrackSource::Result &result)
@@ -396,66 +376,32 @@ void TrackImportDialog::readDone(const TrackSource::Result &result)
     mSkipped->setVisible(mSkipped->count() > 0);
     const int count = result.list.trackCount();
     say(count == 1 ? u"1 track read."_s : u"%1 tracks read."_s.arg(count));
-    setWork(Work::None);
+    showWork(Work::None);
 }
 
 void TrackImportDialog::showList(const TrackList &list)
 {
-    mTable->setRowCount(0);
-    for (const TrackList::Disc &disc : list.discs)
-        for (Track track : disc.tracks) {
-            track.disc = disc.number;
-            appendRow(track);
-        }
-    renumber();
+    mRows->setList(list);
+    showDiscColumn();
 }
 
-void TrackImportDialog::appendRow(const Track &track)
+// The disc column shows only when there is more than one disc.
+void TrackImportDialog::showDiscColumn()
 {
-    const int row = mTable->rowCount();
-    mTable->insertRow(row);
-    QTableWidgetItem *disc = cell(QString::number(track.disc), false);
-    disc->setData(kValue, track.disc);
-    mTable->setItem(row, DiscColumn, disc);
-    mTable->setItem(row, NumberColumn, cell(QString(), false));
-    QTableWidgetItem *title = cell(track.title, true);
-    title->setData(kValue, track.file);
-    mTable->setItem(row, TitleColumn, title);
-    mTable->setItem(row, ArtistColumn, cell(track.artist, true));
-    QTableWidgetItem *length =
-        cell(track.length ? TrackTime::format(*track.length) : QString(), true);
-    if (track.length)
-        length->setData(kValue, *track.length);
-    length->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    mTable->setItem(row, LengthColumn, length);
-}
-
-// Numbers each row by its place on its disc, as the list prints; the disc column shows only
-// when there is more than one disc.
-void TrackImportDialog::renumber()
-{
-    std::set<int> discs;
-    int previousDisc = 0, number = 0;
-    for (int row = 0; row < mTable->rowCount(); ++row) {
-        const int disc = mTable->item(row, DiscColumn)->data(kValue).toInt();
-        number = disc == previousDisc ? number + 1 : 1;
-        previousDisc = disc;
-        discs.insert(disc);
-        mTable->item(row, NumberColumn)->setText(QString::number(number));
-    }
-    mTable->setColumnHidden(DiscColumn, discs.size() < 2);
+    mTable->setColumnHidden(DiscColumn, !mRows->manyDiscs());
 }
 
 void TrackImportDialog::addTrack()
 {
     Track track;
-    const int rows = mTable->rowCount();
-    track.disc = rows > 0 ? mTable->item(rows - 1, DiscColumn)->data(kValue).toInt() : 1;
+    const int rows = mRows->rowCount();
+    track.disc = rows > 0 ? mRows->track(rows - 1).disc : 1;
     track.title = u"Track %1"_s.arg(rows + 1);
-    appendRow(track);
-    renumber();
-    mTable->setCurrentCell(rows, TitleColumn);
-    mTable->editItem(mTable->item(rows, TitleColumn));
+    mRows->append(track);
+    showDiscColumn();
+    const QModelIndex title = mRows->index(rows, TitleColumn);
+    mTable->setCurrentIndex(title);
+    mTable->edit(title);
 }
 
 void TrackImportDialog::removeTracks()
@@ -463,53 +409,39 @@ void TrackImportDialog::removeTracks()
     QList<int> rows;
     for (const QModelIndex &index : mTable->selectionModel()->selectedRows())
         rows << index.row();
-    std::sort(rows.begin(), rows.end(), std::greater<>());
-    for (int row : rows)
-        mTable->removeRow(row);
-    renumber();
-}
-
-QNetworkAccessManager &TrackImportDialog::freshNetwork()
-{
-    delete mNetwork;
-    mNetwork = new QNetworkAccessManager(this);
-    return *mNetwork;
+    mRows->removeRowsAt(rows);
+    showDiscColumn();
 }
 
 void TrackImportDialog::lookUp()
 {
     if (busy() || (mSource.discId.isEmpty() && mSource.musicBrainzToc.isEmpty()))
         return;
-    QNetworkAccessManager &network = freshNetwork();
-    QPointer<QNetworkAccessManager> asked(&network);
     say(u"Asking MusicBrainz..."_s);
-    setWork(Work::LookingUp);
-    MusicBrainz::lookUp(network, mMusicBrainz, mSource.discId, mSource.musicBrainzToc,
-                        [this, asked](const MusicBrainz::Answer &answer) {
-                            if (!asked || asked != mNetwork)
-                                return;
-                            setWork(Work::None);
-                            if (answer.problem) {
-                                say(lookUpLine(*answer.problem) + u" The list was kept."_s);
-                            } else if (answer.releases.isEmpty()) {
-                                say(u"This disc is not in MusicBrainz. The list was kept."_s);
-                            } else {
-                                mReleases = answer.releases;
-                                mReleaseList->clear();
-                                for (const MusicBrainz::Release &r : mReleases)
-                                    mReleaseList->addTopLevelItem(new QTreeWidgetItem(
-                                        QStringList{r.title, r.artist, r.date, r.country}));
-                                mReleaseList->setCurrentItem(mReleaseList->topLevelItem(0));
-                                mReleaseList->show();
-                                mUseRelease->show();
-                                mReleaseList->setFocus();
-                                say(mReleases.size() == 1
-                                        ? u"MusicBrainz knows one release of this disc."_s
-                                        : u"MusicBrainz knows %1 releases of this disc: choose "
-                                          "one."_s.arg(mReleases.size()));
-                            }
-                            Q_EMIT workFinished();
-                        });
+    mImport->lookUp(mSource.discId, mSource.musicBrainzToc);
+}
+
+void TrackImportDialog::lookedUp(const MusicBrainz::Answer &answer)
+{
+    if (answer.problem) {
+        say(lookUpLine(*answer.problem) + u" The list was kept."_s);
+    } else if (answer.releases.isEmpty()) {
+        say(u"This disc is not in MusicBrainz. The list was kept."_s);
+    } else {
+        mReleases = answer.releases;
+        mReleaseList->clear();
+        for (const MusicBrainz::Release &r : mReleases)
+            mReleaseList->addTopLevelItem(
+                new QTreeWidgetItem(QStringList{r.title, r.artist, r.date, r.country}));
+        mReleaseList->setCurrentItem(mReleaseList->topLevelItem(0));
+        mReleaseList->show();
+        mUseRelease->show();
+        mReleaseList->setFocus();
+        say(mReleases.size() == 1
+                ? u"MusicBrainz knows one release of this disc."_s
+                : u"MusicBrainz knows %1 releases of this disc: choose one."_s.arg(
+                      mReleases.size()));
+    }
 }
 
 void TrackImportDialog::useRelease(int index)
@@ -532,46 +464,29 @@ void TrackImportDialog::fetchCover()
 {
     if (busy() || mChosen < 0)
         return;
-    QNetworkAccessManager &network = freshNetwork();
-    QPointer<QNetworkAccessManager> asked(&network);
     say(u"Fetching the front cover..."_s);
-    setWork(Work::FetchingCover);
-    MusicBrainz::frontCover(network, mMusicBrainz, mReleases.at(mChosen).id,
-                            [this, asked](const MusicBrainz::Cover &cover) {
-                                if (!asked || asked != mNetwork)
-                                    return;
-                                setWork(Work::None);
-                                if (cover.problem) {
-                                    say(lookUpLine(*cover.problem));
-                                } else {
-                                    mCover = cover.bytes;
-                                    say(u"The front cover came: OK opens it in the front "
-                                        "pane."_s);
-                                }
-                                Q_EMIT workFinished();
-                            });
+    mImport->fetchCover(mReleases.at(mChosen).id);
+}
+
+void TrackImportDialog::coverDone(const MusicBrainz::Cover &cover)
+{
+    if (cover.problem) {
+        say(lookUpLine(*cover.problem));
+    } else {
+        mCover = cover.bytes;
+        say(u"The front cover came: OK opens it in the front pane."_s);
+    }
 }
 
 void TrackImportDialog::cancelWork()
 {
-    switch (mWork) {
-    case Work::None: return;
-    case Work::Reading:
-        // The reader is ended; what it read is dropped.
-        mReader->cancel();
-        say(u"Reading stopped: the list was kept."_s);
-        setWork(Work::None);
-        Q_EMIT workFinished();
+    const Work stopped = mImport->work();
+    if (stopped == Work::None)
         return;
-    case Work::LookingUp:
-    case Work::FetchingCover:
-        delete mNetwork;
-        mNetwork = nullptr;
-        say(u"Stopped."_s);
-        setWork(Work::None);
-        Q_EMIT workFinished();
-        return;
-    }
+    // What was read or asked for is dropped.
+    mImport->cancel();
+    say(stopped == Work::Reading ? u"Reading stopped: the list was kept."_s : u"Stopped."_s);
+    Q_EMIT workFinished();
 }
 
 void TrackImportDialog::reject()
@@ -580,9 +495,8 @@ void TrackImportDialog::reject()
     QDialog::reject();
 }
 
-void TrackImportDialog::setWork(Work work)
+void TrackImportDialog::showWork(Work work)
 {
-    mWork = work;
     const bool idle = work == Work::None;
     for (QWidget *w : std::as_const(mSourceControls))
         w->setEnabled(idle);
@@ -598,7 +512,7 @@ void TrackImportDialog::setWork(Work work)
 
 void TrackImportDialog::showProgress(int done, int total)
 {
-    if (mWork != Work::Reading || total <= 0)
+    if (mImport->work() != Work::Reading || total <= 0)
         return;
     mProgress->setRange(0, total);
     mProgress->setValue(done);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "model/tracks/MusicBrainz.h"
+#include "model/tracks/TrackImport.h"
 #include "model/tracks/TrackList.h"
 #include "model/tracks/TrackSource.h"
+#include "widgets/TrackTableModel.h"
 
 #include <QByteArray>
 #include <QDialog>
@@ -11,12 +13,10 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QNetworkAccessManager;
 class QProgressBar;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 class QTreeWidget;
-class TrackReaderProcess;
 struct FileDialogState;
 struct Platform;
 
@@ -32,7 +32,14 @@ class TrackImportDialog : public QDialog
 
 public:
     // Columns of the table.
-    enum Column { DiscColumn, NumberColumn, TitleColumn, ArtistColumn, LengthColumn, ColumnCount };
+    enum Column {
+        DiscColumn = TrackTableModel::DiscColumn,
+        NumberColumn = TrackTableModel::NumberColumn,
+        TitleColumn = TrackTableModel::TitleColumn,
+        ArtistColumn = TrackTableModel::ArtistColumn,
+        LengthColumn = TrackTableModel::LengthColumn,
+        ColumnCount = TrackTableModel::ColumnCount
+    };
 
     // list: what the document holds; title and artist: the album's as the covers show them.
     TrackImportDialog(const TrackList &list, const QString &title, const QString &artist,
@@ -45,7 +52,7 @@ public:
     // The chosen release's front cover, when it came and is wanted; empty otherwise.
     [[nodiscard]] QByteArray frontCover() const;
     // Reading, looking up or fetching the cover.
-    [[nodiscard]] bool busy() const { return mWork != Work::None; }
+    [[nodiscard]] bool busy() const { return mImport->busy(); }
 
     // Reads a folder, a file, "cd", "cd:DEVICE" or "toc:..." in the track reader process.
     void readSource(const QString &source);
@@ -62,7 +69,7 @@ Q_SIGNALS:
     void workFinished();
 
 private:
-    enum class Work { None, Reading, LookingUp, FetchingCover };
+    using Work = TrackImport::Work;
 
     void chooseFolder();
     void chooseFile();
@@ -70,15 +77,15 @@ private:
     void readTyped();
     void readDone(const TrackSource::Result &result);
     void showList(const TrackList &list);
-    void appendRow(const Track &track);
     void addTrack();
     void removeTracks();
-    void renumber();
+    void showDiscColumn();
     void fetchCover();
-    void setWork(Work work);
+    void lookedUp(const MusicBrainz::Answer &answer);
+    void coverDone(const MusicBrainz::Cover &cover);
+    void showWork(Work work);
     void say(const QString &line);
     void showProgress(int done, int total);
-    [[nodiscard]] QNetworkAccessManager &freshNetwork();
 
     const Platform &mPlatform;
     FileDialogState &mFileDialog;
@@ -89,18 +96,16 @@ private:
     int mChosen = -1;
     QByteArray mCover;
 
-    Work mWork = Work::None;
-    // Stop ends it at once; dropping it (with the dialog) too.
-    TrackReaderProcess *mReader = nullptr;
-    // A look-up or cover fetch is cancelled by dropping its network, which drops its answer.
-    QNetworkAccessManager *mNetwork = nullptr;
+    // The reads, look-ups and cover fetches; dropping it (with the dialog) stops what runs.
+    TrackImport *mImport = nullptr;
     bool mRefreshing = false;
 
     QLineEdit *mSourceEdit = nullptr;
     QLineEdit *mDeviceEdit = nullptr;
     QLineEdit *mTitleEdit = nullptr;
     QLineEdit *mArtistEdit = nullptr;
-    QTableWidget *mTable = nullptr;
+    TrackTableModel *mRows = nullptr;
+    QTableView *mTable = nullptr;
     QListWidget *mSkipped = nullptr;
     QLabel *mSkippedLabel = nullptr;
     QLabel *mStatus = nullptr;

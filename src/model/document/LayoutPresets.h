@@ -99,11 +99,8 @@ public:
     // Whether every word of filter is found in the preset's maker, code, name or description,
     // ignoring case, spaces and punctuation ("zweckform l7676", "LA505", "avery 8931").
     [[nodiscard]] static bool matches(const LayoutPreset &preset, const QString &filter);
-    // A warning that a job printing these items uses nothing the preset sets, naming the preset
-    // as the user did; empty when the preset sets something the job prints.
-    [[nodiscard]] static QString unusedBy(const LayoutPreset &preset, const QString &name,
-                                          bool label, bool front, bool back);
-
+    // Placing a preset and making one from the fields (PresetPlacement), and the preset files
+    // (PresetFileFormat), reached from the catalogue too.
     [[nodiscard]] static PresetApplication apply(const LayoutPreset &preset,
                                                  const PaperFrame &frame,
                                                  const LayoutFields::Texts &fields,

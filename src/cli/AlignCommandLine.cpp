@@ -1,8 +1,8 @@
-#include "app/AlignCommandLine.h"
+#include "cli/AlignCommandLine.h"
 
-#include "app/ArgumentParser.h"
-#include "app/CommandLine.h"
-#include "app/DiscPrintRun.h"
+#include "cli/ArgumentParser.h"
+#include "cli/CommandLine.h"
+#include "model/page/DiscPrintRun.h"
 
 #include "model/page/SheetPhoto.h"
 #include "model/printer/AlignmentStore.h"

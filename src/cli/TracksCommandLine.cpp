@@ -1,7 +1,7 @@
-#include "app/TracksCommandLine.h"
+#include "cli/TracksCommandLine.h"
 
-#include "app/ArgumentParser.h"
-#include "app/CommandLine.h"
+#include "cli/ArgumentParser.h"
+#include "cli/CommandLine.h"
 
 #include "model/tracks/MusicBrainz.h"
 #include "model/tracks/TrackListJson.h"

@@ -1,7 +1,7 @@
-#include "app/ThumbnailCommandLine.h"
+#include "cli/ThumbnailCommandLine.h"
 
-#include "app/ArgumentParser.h"
-#include "app/CommandLine.h"
+#include "cli/ArgumentParser.h"
+#include "cli/CommandLine.h"
 #include "model/page/CoverThumbnail.h"
 #include "model/pictures/PictureBudget.h"
 #include "model/pictures/PictureCache.h"

@@ -1,4 +1,4 @@
-#include "app/ArgumentParser.h"
+#include "cli/ArgumentParser.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "app/DiscPrintRun.h"
+#include "model/page/DiscPrintRun.h"
 
 #include "model/page/DiscPage.h"
 #include "model/page/PageRenderer.h"
@@ -28,19 +28,19 @@ QPageLayout DiscPrintRun::layoutOf(const Target &target)
     return QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
 }
 
-DiscSettings DiscPrintRun::settings(const PrintRequest &request, QString *error)
+DiscSettings DiscPrintRun::settings(const Options &options, QString *error)
 {
     DiscSettings disc = DiscSettings::inForce();
-    if (request.mini && !disc.mini) {
+    if (options.mini && !disc.mini) {
         disc.mini = true;
         disc.outer.reset(); // a full disc's ring means nothing on a mini disc
     }
-    if (request.discOuter)
-        disc.outer = request.discOuter;
-    if (request.discInner)
-        disc.inner = *request.discInner;
-    if (request.discMargin)
-        disc.margin = *request.discMargin;
+    if (options.discOuter)
+        disc.outer = options.discOuter;
+    if (options.discInner)
+        disc.inner = *options.discInner;
+    if (options.discMargin)
+        disc.margin = *options.discMargin;
     if (error)
         *error = disc.check();
     return disc;
@@ -79,20 +79,20 @@ DiscPrinter DiscPrintRun::offeredBy(const QString &printer)
     return DiscPrinter::fromIpp(sources, media);
 }
 
-QString DiscPrintRun::prepare(const PrintRequest &request, Target &target, bool alignment)
+QString DiscPrintRun::prepare(const Options &options, Target &target, bool alignment)
 {
     QString error;
-    target.disc = settings(request, &error);
+    target.disc = settings(options, &error);
     if (!error.isEmpty())
         return error;
-    if (request.printer.isEmpty() && !request.pdf.isEmpty()) {
+    if (options.printer.isEmpty() && options.toPdf) {
         target.job.pagePoints = DiscPrinter::pagePointsFor(target.disc);
         return {};
     }
-    if (const QString problem = prepareFor(request.printer, target, alignment); !problem.isEmpty())
+    if (const QString problem = prepareFor(options.printer, target, alignment); !problem.isEmpty())
         return problem;
     // With --pdf the page is the one this printer would be sent, uncorrected.
-    if (!request.pdf.isEmpty())
+    if (options.toPdf)
         target.job.pageShift = {};
     return {};
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PrintRequest.h"
+#include "cli/PrintRequest.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

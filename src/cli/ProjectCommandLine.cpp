@@ -1,9 +1,9 @@
-#include "app/ProjectCommandLine.h"
+#include "cli/ProjectCommandLine.h"
 
-#include "app/ArgumentParser.h"
-#include "app/CommandLine.h"
-#include "app/PrintCommandLine.h"
-#include "app/PrintRun.h"
+#include "cli/ArgumentParser.h"
+#include "cli/CommandLine.h"
+#include "cli/PrintCommandLine.h"
+#include "cli/PrintRun.h"
 #include "platform/DisplayText.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MusicBrainzLookUp.h"
+#include "cli/MusicBrainzLookUp.h"
 #include "model/document/PictureFill.h"
 #include "model/page/JobLabelOptions.h"
 

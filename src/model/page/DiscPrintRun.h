@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/PrintRequest.h"
 #include "model/page/DiscPrinter.h"
 #include "model/page/PrintPlan.h"
 #include "model/settings/DiscSettings.h"
@@ -21,6 +20,17 @@ class QPageLayout;
 class DiscPrintRun
 {
 public:
+    // What a disc job is asked for: where it goes and the ring over the one kept in
+    // orlenby.ini (the command line's --printer, --pdf, --disc-inner, --disc-outer,
+    // --disc-margin and --mini).
+    struct Options
+    {
+        QString printer; // empty: the default printer, or (toPdf) none
+        bool toPdf = false;
+        std::optional<double> discInner, discOuter, discMargin;
+        bool mini = false;
+    };
+
     struct Target
     {
         DiscSettings disc;
@@ -31,13 +41,13 @@ public:
         [[nodiscard]] double sideMillimetres() const { return job.pagePoints * 25.4 / 72.0; }
     };
 
-    // The ring for this request: orlenby.ini's, with the request's values over it. Empty
+    // The ring for these options: orlenby.ini's, with the options' values over it. Empty
     // error, or the line of wrong usage.
-    [[nodiscard]] static DiscSettings settings(const PrintRequest &request, QString *error);
+    [[nodiscard]] static DiscSettings settings(const Options &options, QString *error);
     // Everything settled before a picture is read: the printer and its options. Empty, or
     // the one line of why the job cannot go there.
     // alignment: the disc alignment, sent without the tray's correction.
-    [[nodiscard]] static QString prepare(const PrintRequest &request, Target &target,
+    [[nodiscard]] static QString prepare(const Options &options, Target &target,
                                          bool alignment = false);
     // The same for a printer by name (empty: the default one), the ring as set.
     [[nodiscard]] static QString prepareFor(const QString &printer, Target &target,

@@ -1,8 +1,8 @@
-#include "app/PrintCommandLine.h"
+#include "cli/PrintCommandLine.h"
 
-#include "app/ArgumentParser.h"
-#include "app/CommandLine.h"
-#include "app/PrintRun.h"
+#include "cli/ArgumentParser.h"
+#include "cli/CommandLine.h"
+#include "cli/PrintRun.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutPresets.h"
 #include "model/settings/DiscSettings.h"

@@ -4,7 +4,7 @@
 #include <QByteArrayList>
 #include <QString>
 
-#include "app/MusicBrainzLookUp.h"
+#include "cli/MusicBrainzLookUp.h"
 #include "model/tracks/TrackSource.h"
 
 // "orlenby tracks SOURCE [--json] [--musicbrainz ...]": what a track-list source holds, as text

@@ -1,6 +1,6 @@
-#include "app/MusicBrainzLookUp.h"
+#include "cli/MusicBrainzLookUp.h"
 
-#include "app/ArgumentParser.h"
+#include "cli/ArgumentParser.h"
 
 #include <QUrl>
 
