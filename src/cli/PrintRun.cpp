@@ -37,6 +37,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
@@ -205,6 +206,25 @@ QString said(const Problem &problem, const std::list<PictureItem> &pictures, con
     return u"%1: %2"_s.arg(where, problem.reason);
 }
 
+// A sheet printed uncorrected into the PDF file: never over an input or a kept file, and written
+// whole or not at all. write draws it on the file and says why it could not.
+Outcome uncorrectedPdf(const QByteArray &pdf, const std::function<QString(QIODevice &)> &write)
+{
+    if (const QString problem = OutputGuard().check(u"PDF"_s, pdf); !problem.isEmpty())
+        return failure(problem);
+    if (const QString problem = OutputGuard::checkFolder(u"PDF"_s, pdf); !problem.isEmpty())
+        return failure(problem);
+    const QString pdfName = NativePath::display(pdf);
+    AtomicFile out(pdf);
+    if (const FileResult opened = out.open(); !opened.ok)
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
+    if (const QString problem = write(*out.device()); !problem.isEmpty())
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, problem));
+    if (const FileResult written = out.commit(); !written.ok)
+        return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
+    return {};
+}
+
 // The alignment sheet, never corrected: on the printer (its own paper unless --paper names
 // one), or as a PDF of the printer's paper, of --paper, or else of A4.
 Outcome alignmentSheet(const PrintRequest &request)
@@ -219,21 +239,10 @@ Outcome alignmentSheet(const PrintRequest &request)
             return failure(u"printing on %1: %2"_s.arg(printer->printerName(), problem));
         return {};
     }
-    if (const QString problem = OutputGuard().check(u"PDF"_s, request.pdf); !problem.isEmpty())
-        return failure(problem);
-    if (const QString problem = OutputGuard::checkFolder(u"PDF"_s, request.pdf); !problem.isEmpty())
-        return failure(problem);
-    const QString pdfName = NativePath::display(request.pdf);
-    AtomicFile out(request.pdf);
-    if (const FileResult opened = out.open(); !opened.ok)
-        return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
-    if (const QString problem = AlignmentSheet::writePdf(
-            *out.device(), chosen.sheetSize(), printer ? printer->printerName() : QString(), today);
-        !problem.isEmpty())
-        return failure(u"PDF file %1: %2"_s.arg(pdfName, problem));
-    if (const FileResult written = out.commit(); !written.ok)
-        return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
-    return {};
+    return uncorrectedPdf(request.pdf, [&](QIODevice &device) {
+        return AlignmentSheet::writePdf(device, chosen.sheetSize(),
+                                        printer ? printer->printerName() : QString(), today);
+    });
 }
 
 // ---- the disc ----------------------------------------------------------------------------
@@ -317,20 +326,10 @@ Outcome discAlignment(const PrintRequest &request)
             return failure(failed);
         return {};
     }
-    if (const QString problem = OutputGuard().check(u"PDF"_s, request.pdf); !problem.isEmpty())
-        return failure(problem);
-    if (const QString problem = OutputGuard::checkFolder(u"PDF"_s, request.pdf); !problem.isEmpty())
-        return failure(problem);
-    const QString pdfName = NativePath::display(request.pdf);
-    AtomicFile out(request.pdf);
-    if (const FileResult opened = out.open(); !opened.ok)
-        return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
-    if (const std::optional<Problem> problem =
-            DiscPrintRun::writePdf(renderer, *out.device(), disc, page))
-        return failure(u"PDF file %1: %2"_s.arg(pdfName, problem->reason));
-    if (const FileResult written = out.commit(); !written.ok)
-        return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
-    return {};
+    return uncorrectedPdf(request.pdf, [&](QIODevice &device) {
+        const std::optional<Problem> problem = DiscPrintRun::writePdf(renderer, device, disc, page);
+        return problem ? problem->reason : QString();
+    });
 }
 
 // ---- the print's steps ----------------------------------------------------------------------
