@@ -3,6 +3,7 @@
 #include "model/document/Document.h"
 #include "model/page/DesignGuides.h"
 #include "model/page/DesignItems.h"
+#include "model/page/DiscLabel.h"
 #include "model/page/PageRenderer.h"
 #include "platform/Logging.h"
 
@@ -52,7 +53,7 @@ double snapAngle(double degrees, bool steps)
 DesignCanvas::DesignCanvas(Document &document, DocumentHistory *history, CoverPart part,
                            QWidget *parent)
     : QWidget(parent), mDocument(document), mHistory(history), mPart(part),
-      mSettings(DesignSettings::inForce()), mPictures(8)
+      mSettings(DesignSettings::inForce()), mDisc(DiscSettings::inForce()), mPictures(8)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -368,10 +369,17 @@ void DesignCanvas::render(QImage &image)
             painter.scale(perMm, perMm);
             painter.setPen(Qt::NoPen);
             painter.setBrush(Qt::white);
-            if (round)
-                painter.drawEllipse(cut);
-            else
-                painter.drawRect(cut);
+            QPainterPath paper;
+            if (round) {
+                paper.addEllipse(cut);
+                // The hole is cut out: the desk shows through it.
+                if (const std::optional<double> hole = mDocument.label().hole;
+                    hole && *hole > 0 && *hole < cut.width())
+                    paper.addEllipse(DiscLabel::centred(cut, *hole));
+            } else {
+                paper.addRect(cut);
+            }
+            painter.drawPath(paper);
             painter.restore();
         }
         PageRenderer renderer(mPictures);
@@ -401,8 +409,7 @@ void DesignCanvas::paintEvent(QPaintEvent *)
 
 void DesignCanvas::paintGuides(QPainter &painter) const
 {
-    const DesignGuides g =
-        DesignGuides::of(mDocument, mPart, mSettings.safeMargin, DiscSettings::inForce());
+    const DesignGuides g = DesignGuides::of(mDocument, mPart, mSettings.safeMargin, mDisc);
     if (g.cut.isEmpty())
         return;
     painter.save();
@@ -411,14 +418,19 @@ void DesignCanvas::paintGuides(QPainter &painter) const
     const auto onScreen = [this](const QRectF &mm) {
         return QRectF(toWidget(mm.topLeft()), toWidget(mm.bottomRight()));
     };
+    // Each line on a pale halo, so that it shows on a dark photo as on a light one.
+    QPen halo(QColor(255, 255, 255, 150), 3);
+    halo.setCosmetic(true);
     const auto shape = [&](const QRectF &mm, const QPen &pen, bool round) {
         if (mm.isNull())
             return;
-        painter.setPen(pen);
-        if (round)
-            painter.drawEllipse(onScreen(mm));
-        else
-            painter.drawRect(onScreen(mm));
+        for (const QPen &p : {halo, pen}) {
+            painter.setPen(p);
+            if (round)
+                painter.drawEllipse(onScreen(mm));
+            else
+                painter.drawRect(onScreen(mm));
+        }
     };
     QPen cut(QColor(0xd0, 0x00, 0xd0), 1);
     cut.setCosmetic(true);
@@ -437,9 +449,11 @@ void DesignCanvas::paintGuides(QPainter &painter) const
     shape(g.safeHole, safe, true);
     shape(g.ringOuter, ring, true);
     shape(g.ringInner, ring, true);
-    painter.setPen(fold);
-    for (const QLineF &line : g.folds)
-        painter.drawLine(toWidget(line.p1()), toWidget(line.p2()));
+    for (const QPen &p : {halo, fold}) {
+        painter.setPen(p);
+        for (const QLineF &line : g.folds)
+            painter.drawLine(toWidget(line.p1()), toWidget(line.p2()));
+    }
     // The line an item snapped to, across the whole part.
     QPen snapped(QColor(0xff, 0x30, 0x90), 1);
     snapped.setCosmetic(true);

@@ -6,6 +6,7 @@
 #include "model/page/DesignSnap.h"
 #include "model/pictures/PictureCache.h"
 #include "model/settings/DesignSettings.h"
+#include "model/settings/DiscSettings.h"
 
 #include <QHash>
 #include <QImage>
@@ -166,6 +167,7 @@ private:
     DocumentHistory *mHistory;
     CoverPart mPart;
     DesignSettings mSettings;
+    DiscSettings mDisc; // the printable ring drawn on a disc label
     std::optional<DesignItem> mSelected;
     std::optional<DocumentHistory::Step> mStep;
     // While the wheel zooms the picture one step stays open; a pause closes it.
