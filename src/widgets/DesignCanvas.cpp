@@ -335,34 +335,58 @@ QString DesignCanvas::screenCopy(const QString &path)
 
 PageDescription DesignCanvas::shownPage() const
 {
-    PageDescription page = DesignItems::page(mDocument, mPart).page;
+    // Placed from the copy's own size: the same place as the file's within a fraction of one
+    // of the copy's pixels, and no full file read on every frame to learn its size.
     auto *self = const_cast<DesignCanvas *>(this);
-    for (PageDescription::Item &item : page.items)
-        if (item.kind == PageDescription::Item::Kind::Picture)
-            item.path = self->screenCopy(item.path);
-    return page;
+    return DesignItems::page(mDocument, mPart,
+                             [self](const QString &path) { return self->screenCopy(path); })
+        .page;
 }
 
 void DesignCanvas::render(QImage &image)
 {
     const double dpr = image.devicePixelRatio();
-    image.fill(QColor(0x80, 0x80, 0x80));
     const QRectF area = contentArea();
     const QRectF cut = DesignItems::box(mDocument, mPart);
     const bool round = mPart == CoverPart::Label && mDocument.label().isDisc();
-    {
-        // The renderer scales millimetres by the image's whole dots per metre; what that rounds
-        // off is put back here.
-        const double perPixel = mScale * dpr;
-        const int dotsPerMetre = std::max(1, int(std::lround(perPixel * 1000)));
-        image.setDotsPerMeterX(dotsPerMetre);
-        image.setDotsPerMeterY(dotsPerMetre);
-        const double perMm = dotsPerMetre / 1000.0;
-        QPainter painter(&image);
+    const PageDescription page = shownPage();
+    // The words are drawn last; what lies under them is kept while only they change (a block
+    // dragged), so a frame then costs the words alone.
+    PageDescription under = page, over = page;
+    under.items.clear();
+    over.items.clear();
+    bool above = false;
+    for (const PageDescription::Item &item : page.items) {
+        const bool words = item.kind == PageDescription::Item::Kind::Text ||
+                           item.kind == PageDescription::Item::Kind::TrackList;
+        above = above || words;
+        (above ? over : under).items << item;
+    }
+
+    // The renderer scales millimetres by the image's whole dots per metre; what that rounds
+    // off is put back here.
+    const double perPixel = mScale * dpr;
+    const int dotsPerMetre = std::max(1, int(std::lround(perPixel * 1000)));
+    const double perMm = dotsPerMetre / 1000.0;
+    const auto begin = [&](QPainter &painter) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(1 / dpr, 1 / dpr); // the painter of a high-dpi image works in its points
         painter.translate(area.topLeft() * dpr - mViewMm * perPixel);
         painter.scale(perPixel / perMm, perPixel / perMm);
+    };
+    PageRenderer renderer(mPictures);
+    const Layer key{under, image.size(), dpr, mScale, mViewMm, cut, round, mDocument.label().hole};
+    if (!(mUnder.key == key) || mUnder.image.isNull()) {
+        mUnder.key = key;
+        QImage &base = mUnder.image;
+        if (base.size() != image.size() || base.format() != image.format())
+            base = QImage(image.size(), image.format());
+        base.setDevicePixelRatio(dpr);
+        base.setDotsPerMeterX(dotsPerMetre);
+        base.setDotsPerMeterY(dotsPerMetre);
+        base.fill(QColor(0x80, 0x80, 0x80));
+        QPainter painter(&base);
+        begin(painter);
         // The paper the part is cut from.
         if (!cut.isEmpty()) {
             painter.save();
@@ -382,8 +406,17 @@ void DesignCanvas::render(QImage &image)
             painter.drawPath(paper);
             painter.restore();
         }
-        PageRenderer renderer(mPictures);
-        (void)renderer.paint(painter, shownPage());
+        (void)renderer.paint(painter, under);
+    }
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), mUnder.image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        begin(painter);
+        (void)renderer.paint(painter, over);
     }
     QPainter painter(&image);
     paintGuides(painter);

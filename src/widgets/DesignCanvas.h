@@ -4,6 +4,7 @@
 #include "model/document/DocumentHistory.h"
 #include "model/page/DesignItem.h"
 #include "model/page/DesignSnap.h"
+#include "model/page/PageDescription.h"
 #include "model/pictures/PictureCache.h"
 #include "model/settings/DesignSettings.h"
 #include "model/settings/DiscSettings.h"
@@ -18,7 +19,6 @@
 #include <optional>
 
 class Document;
-struct PageDescription;
 
 // One part of the cover shown large, drawn by the page renderer from the part's own page so that
 // what shows is what prints, with guides that never print (cut edge, bleed, safe margin, spine
@@ -188,6 +188,24 @@ private:
     };
     QHash<QString, Copy> mScreenCopies;
     mutable PictureCache mPictures;
+    // What lies under the words, as last drawn, and what it was drawn from.
+    struct Layer
+    {
+        PageDescription page;
+        QSize size;
+        double dpr = 0;
+        double scale = 0;
+        QPointF viewMm;
+        QRectF cut;
+        bool round = false;
+        std::optional<double> hole;
+        friend bool operator==(const Layer &, const Layer &) = default;
+    };
+    struct
+    {
+        Layer key;
+        QImage image;
+    } mUnder;
     QImage mFrame;
     QMetaObject::Connection mFollow;
 };

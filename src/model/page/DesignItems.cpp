@@ -41,11 +41,17 @@ PrintJobs::Job DesignItems::job(CoverPart part)
     return PrintJobs::Job::Front;
 }
 
-PrintJobs::Result DesignItems::page(const Document &document, CoverPart part)
+PrintJobs::Result DesignItems::page(const Document &document, CoverPart part,
+                                    const std::function<QString(const QString &)> &shown)
 {
     const Document::Content &content = document.content();
-    return PrintJobs::page(job(part), document.printFields(), PrintJobs::Pictures::of(content),
-                           PageOrientation::Portrait, content.label, content.text, content.tracks);
+    PrintJobs::Pictures pictures = PrintJobs::Pictures::of(content);
+    if (shown) {
+        const int pane = CoverParts::index(part);
+        pictures.path(pane) = shown(pictures.path(pane));
+    }
+    return PrintJobs::page(job(part), document.printFields(), pictures, PageOrientation::Portrait,
+                           content.label, content.text, content.tracks);
 }
 
 QRectF DesignItems::box(const Document &document, CoverPart part)

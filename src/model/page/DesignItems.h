@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <functional>
 #include <optional>
 
 // The items of one part as the design view shows them, and the changes the hand makes to them,
@@ -17,8 +18,11 @@ class DesignItems
 public:
     // The job that prints the part alone.
     [[nodiscard]] static PrintJobs::Job job(CoverPart part);
-    // The part's page exactly as its job prints it.
-    [[nodiscard]] static PrintJobs::Result page(const Document &document, CoverPart part);
+    // The part's page exactly as its job prints it; with shown, each picture file is the one
+    // shown gives for it (a smaller copy of the same picture for the screen).
+    [[nodiscard]] static PrintJobs::Result
+    page(const Document &document, CoverPart part,
+         const std::function<QString(const QString &)> &shown = {});
     // The part's box in page mm; empty when a field does not read.
     [[nodiscard]] static QRectF box(const Document &document, CoverPart part);
 
