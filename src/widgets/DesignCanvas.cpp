@@ -453,7 +453,6 @@ void DesignCanvas::paintGuides(QPainter &painter) const
     };
     // Each line on a pale halo, so that it shows on a dark photo as on a light one.
     QPen halo(QColor(255, 255, 255, 150), 3);
-    halo.setCosmetic(true);
     const auto shape = [&](const QRectF &mm, const QPen &pen, bool round) {
         if (mm.isNull())
             return;
@@ -466,15 +465,10 @@ void DesignCanvas::paintGuides(QPainter &painter) const
         }
     };
     QPen cut(QColor(0xd0, 0x00, 0xd0), 1);
-    cut.setCosmetic(true);
     QPen bleed(QColor(0xe0, 0x30, 0x30), 1, Qt::DashLine);
-    bleed.setCosmetic(true);
     QPen safe(QColor(0x20, 0x70, 0xe0), 1, Qt::DashLine);
-    safe.setCosmetic(true);
     QPen fold(QColor(0x10, 0xa0, 0x40), 1, Qt::DashDotLine);
-    fold.setCosmetic(true);
     QPen ring(QColor(0xe0, 0x90, 0x00), 1, Qt::DotLine);
-    ring.setCosmetic(true);
     shape(g.bleed, bleed, g.round);
     shape(g.cut, cut, g.round);
     shape(g.safe, safe, g.round);
@@ -489,7 +483,6 @@ void DesignCanvas::paintGuides(QPainter &painter) const
     }
     // The line an item snapped to, across the whole part.
     QPen snapped(QColor(0xff, 0x30, 0x90), 1);
-    snapped.setCosmetic(true);
     painter.setPen(snapped);
     if (mPress.drag != Drag::None && mSnap.x)
         painter.drawLine(toWidget({*mSnap.x, g.cut.top() - fitMarginMm}),
@@ -535,7 +528,6 @@ void DesignCanvas::paintItems(QPainter &painter) const
     };
     // Each item's place, faintly, so that a block with nothing to print yet can be found.
     QPen faint(QColor(0x60, 0x60, 0x60, 0x90), 1, Qt::DotLine);
-    faint.setCosmetic(true);
     for (const DesignShape &s : shapes) {
         if (s.item.kind == DesignItem::Kind::Picture)
             continue;
@@ -553,7 +545,6 @@ void DesignCanvas::paintItems(QPainter &painter) const
                 continue;
             const QColor blue(0x20, 0x60, 0xff);
             QPen pen(blue, 1);
-            pen.setCosmetic(true);
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
             painter.drawPolygon(outline(s));
