@@ -239,36 +239,45 @@ void tst_DesignCanvas::tabGoesThroughTheItems()
 void tst_DesignCanvas::panMovesTheCrop_data()
 {
     QTest::addColumn<QSize>("pixels");
-    QTest::addColumn<QPointF>("by"); // shares of the box's side
-    QTest::addColumn<QPointF>("offset");
+    QTest::addColumn<QPointF>("by");    // shares of the box's side
+    QTest::addColumn<QPointF>("moved"); // how far the picture followed, the same way
     // A square front box with a picture twice as wide as tall (or as tall as wide): cropped,
-    // one box's width runs past across and nothing down.
-    QTest::newRow("wide, right") << QSize(800, 400) << QPointF(0.1, 0) << QPointF(-0.2, 0);
+    // one box's width runs past across and nothing down, so it follows half a box at most.
+    QTest::newRow("wide, right") << QSize(800, 400) << QPointF(0.1, 0) << QPointF(0.1, 0);
     QTest::newRow("wide, left and down")
-        << QSize(800, 400) << QPointF(-0.2, 0.08) << QPointF(0.4, 0);
-    QTest::newRow("tall, up") << QSize(400, 800) << QPointF(0.02, -0.5) << QPointF(0, 1);
-    QTest::newRow("past the edge") << QSize(800, 400) << QPointF(2, 0) << QPointF(-1, 0);
+        << QSize(800, 400) << QPointF(-0.2, 0.08) << QPointF(-0.2, 0);
+    QTest::newRow("tall, up") << QSize(400, 800) << QPointF(0.02, -0.4) << QPointF(0, -0.4);
+    QTest::newRow("past the edge") << QSize(800, 400) << QPointF(2, 0) << QPointF(0.5, 0);
 }
 
 void tst_DesignCanvas::panMovesTheCrop()
 {
     QFETCH(QSize, pixels);
     QFETCH(QPointF, by);
-    QFETCH(QPointF, offset);
+    QFETCH(QPointF, moved);
     Fixture fx;
     fx.usePicture(pixels, PictureFill::Mode::Crop);
     const QRectF box = DesignItems::box(fx.document, CoverPart::Front);
     QCOMPARE(box.width(), box.height());
+    const QString file = DesignItems::pictureFile(fx.document, CoverPart::Front);
+    const QRectF before = DesignItems::placement(fx.document, CoverPart::Front, file)->picture();
     // Below the words, inside the picture.
     const QPoint from = fx.at({box.center().x(), box.bottom() - 10});
     const QPoint to = from + QPointF(by * box.width() * fx.canvas->pixelsPerMillimetre()).toPoint();
     fx.drag(from, to);
     QCOMPARE(fx.canvas->selectedItem(), picture);
-    const QPointF got = fx.document.picture(CoverPart::Front).cropOffset;
-    const double over = box.width(); // what runs past on the long side
-    QVERIFY2(std::abs(got.x() - offset.x()) * over / 2 <= 0.1 &&
-                 std::abs(got.y() - offset.y()) * over / 2 <= 0.1,
-             qPrintable(u"offset %1, %2"_s.arg(got.x()).arg(got.y())));
+    const QRectF after = DesignItems::placement(fx.document, CoverPart::Front, file)->picture();
+    const QPointF got = (after.center() - before.center()) / box.width();
+    QVERIFY2(std::abs(got.x() - moved.x()) * box.width() <= 0.1 &&
+                 std::abs(got.y() - moved.y()) * box.width() <= 0.1,
+             qPrintable(u"moved %1, %2 of the box"_s.arg(got.x()).arg(got.y())));
+    // The page prints it where the view showed it: the part of the file drawn moved with it.
+    const PageDescription page = DesignItems::page(fx.document, CoverPart::Front).page;
+    const auto item = std::find_if(page.items.cbegin(), page.items.cend(), [](const auto &i) {
+        return i.kind == PageDescription::Item::Kind::Picture;
+    });
+    QVERIFY(item != page.items.cend());
+    QCOMPARE(item->source.isNull(), moved.isNull());
     QCOMPARE(fx.history.undoName(), u"Move Front Cover Picture"_s);
     QVERIFY(fx.history.undo());
     QCOMPARE(fx.document.picture(CoverPart::Front).cropOffset, QPointF());
@@ -329,7 +338,7 @@ void tst_DesignCanvas::typedGeometryIsOneStep()
     QSignalSpy changed(fx.canvas.get(), &DesignCanvas::itemChanged);
     fx.canvas->select(title);
     const QRectF box = DesignItems::box(fx.document, CoverPart::Front);
-    fx.canvas->setSelectedGeometry({QRectF(box.left() + 7.2, box.top() + 6.0, 105.6, 20), 0});
+    fx.canvas->setSelectedGeometry({QRectF(box.left() + 7.2, box.top() + 6.0, 105.6, 20), 0, {}});
     const QRectF got = fx.canvas->selectedGeometry()->mm;
     QVERIFY(std::abs(got.left() - box.left() - 7.2) < 1e-6);
     QVERIFY(std::abs(got.width() - 105.6) < 1e-6);

@@ -48,6 +48,35 @@ double snapAngle(double degrees, bool steps)
     return a;
 }
 
+// Angles clockwise from the top, as the arcs' start and span are given.
+QPointF onCircle(const QPointF &centre, double radius, double degrees)
+{
+    const double a = qDegreesToRadians(degrees);
+    return centre + QPointF(radius * std::sin(a), -radius * std::cos(a));
+}
+
+double angleOf(const QPointF &centre, const QPointF &p)
+{
+    return qRadiansToDegrees(std::atan2(p.x() - centre.x(), -(p.y() - centre.y())));
+}
+
+// The difference b - a as the shortest turn, -180 to 180.
+double turnBetween(double a, double b)
+{
+    return std::remainder(b - a, 360.0);
+}
+
+// The arc's two ends: where it starts and where it stops, as it reads.
+std::pair<double, double> arcEnds(const DesignShape &s)
+{
+    return {s.arcStart, s.bottomArc ? s.arcStart - s.arcSpan : s.arcStart + s.arcSpan};
+}
+
+double arcRadius(const DesignShape &s)
+{
+    return s.mm.width() / 2 - s.arcInset;
+}
+
 } // namespace
 
 DesignCanvas::DesignCanvas(Document &document, DocumentHistory *history, CoverPart part,
@@ -101,7 +130,10 @@ std::optional<DesignCanvas::Geometry> DesignCanvas::selectedGeometry() const
     const std::optional<DesignShape> s = shape(*mSelected);
     if (!s)
         return std::nullopt;
-    return Geometry{s->mm, s->angle};
+    Geometry g{s->mm, s->angle, {}};
+    if (s->arc)
+        g.arc = Geometry::Arc{s->arcInset, s->arcStart, s->arcSpan};
+    return g;
 }
 
 void DesignCanvas::setSelectedGeometry(const Geometry &geometry)
@@ -112,9 +144,11 @@ void DesignCanvas::setSelectedGeometry(const Geometry &geometry)
     if (!s || !s->movable)
         return;
     const QRectF now = s->mm;
-    const QString verb = geometry.angle != s->angle                         ? u"Turn"_s
-                         : geometry.mm.size() != now.size() && s->resizable ? u"Resize"_s
-                                                                            : u"Move"_s;
+    QString verb = geometry.angle != s->angle                         ? u"Turn"_s
+                   : geometry.mm.size() != now.size() && s->resizable ? u"Resize"_s
+                                                                      : u"Move"_s;
+    if (s->arc && geometry.arc)
+        verb = geometry.arc->span != s->arcSpan ? u"Resize"_s : u"Move"_s;
     endStep();
     beginStep(verb, *s);
     place(*mSelected, geometry);
@@ -125,10 +159,14 @@ void DesignCanvas::place(const DesignItem &item, const Geometry &geometry)
 {
     switch (item.kind) {
     case DesignItem::Kind::Words:
-        DesignItems::placeWords(mDocument, mPart, item.index, geometry.mm);
+        if (geometry.arc)
+            DesignItems::placeArc(mDocument, mPart, item.index, geometry.arc->inset,
+                                  geometry.arc->start, geometry.arc->span);
+        else
+            DesignItems::placeWords(mDocument, mPart, item.index, geometry.mm, geometry.angle);
         break;
     case DesignItem::Kind::Picture: DesignItems::placeBox(mDocument, mPart, geometry.mm); break;
-    case DesignItem::Kind::Tracks: break;
+    case DesignItem::Kind::Tracks: DesignItems::placeTracks(mDocument, geometry.mm); break;
     }
 }
 
@@ -165,28 +203,50 @@ void DesignCanvas::changePicture(const QString &verb,
     endStep();
 }
 
+std::optional<PicturePlacement> DesignCanvas::placement() const
+{
+    auto *self = const_cast<DesignCanvas *>(this);
+    return DesignItems::placement(mDocument, mPart,
+                                  self->screenCopy(DesignItems::pictureFile(mDocument, mPart)));
+}
+
+void DesignCanvas::changePlacement(
+    const QString &verb, const std::function<PartPicture(const PicturePlacement &)> &change)
+{
+    const std::optional<PicturePlacement> placed = placement();
+    if (!placed)
+        return;
+    const PartPicture was = mDocument.picture(mPart);
+    PartPicture next = change(*placed);
+    // The placement speaks for where the picture lies; where it is held stays as it is.
+    next.origin = was.origin;
+    next.source = was.source;
+    next.workingCopy = was.workingCopy;
+    next.kept = was.kept;
+    next.fill = was.fill;
+    changePicture(verb, [&next](PartPicture &p) { p = next; });
+}
+
 void DesignCanvas::turnPicture()
 {
-    changePicture(u"Turn"_s, [](PartPicture &p) { p.quarterTurns = (p.quarterTurns + 1) % 4; });
+    changePlacement(u"Turn"_s, [](const PicturePlacement &p) { return p.turned(); });
 }
 
 void DesignCanvas::mirrorPicture()
 {
-    changePicture(u"Mirror"_s, [](PartPicture &p) { p.mirrored = !p.mirrored; });
+    changePlacement(u"Mirror"_s, [](const PicturePlacement &p) { return p.mirrored(); });
 }
 
 void DesignCanvas::centrePicture()
 {
-    changePicture(u"Centre"_s, [](PartPicture &p) {
-        p.cropOffset = {};
-        p.zoom = 1.0;
-    });
+    changePlacement(u"Centre"_s, [](const PicturePlacement &p) { return p.centred(); });
 }
 
 void DesignCanvas::setPictureZoom(double zoom)
 {
-    const double z = std::clamp(zoom, 1.0, largestPictureZoom);
-    changePicture(u"Zoom"_s, [z](PartPicture &p) { p.zoom = z; });
+    changePlacement(u"Zoom"_s, [zoom](const PicturePlacement &p) {
+        return p.zoomedTo(zoom, p.box().center());
+    });
 }
 
 void DesignCanvas::documentChanged()
@@ -496,6 +556,14 @@ void DesignCanvas::paintGuides(QPainter &painter) const
 QList<std::pair<DesignCanvas::Handle, QPointF>> DesignCanvas::handles(const DesignShape &s) const
 {
     QList<std::pair<Handle, QPointF>> out;
+    if (s.arc) {
+        const auto [from, to] = arcEnds(s);
+        const QPointF c = s.mm.center();
+        out << std::pair{Handle::ArcStart, toWidget(onCircle(c, arcRadius(s), from))}
+            << std::pair{Handle::ArcEnd, toWidget(onCircle(c, arcRadius(s), to))}
+            << std::pair{Handle::ArcMiddle, toWidget(onCircle(c, arcRadius(s), (from + to) / 2))};
+        return out;
+    }
     if (!s.resizable && !s.turnable)
         return out;
     const QPointF c = s.mm.center();
@@ -627,6 +695,11 @@ std::optional<DesignItem> DesignCanvas::itemAt(const QPointF &pixels) const
     const QList<DesignShape> shapes = items();
     // The one drawn last is on top; the picture lies under all.
     for (auto s = shapes.crbegin(); s != shapes.crend(); ++s) {
+        if (s->arc) {
+            if (onArc(*s, mm))
+                return s->item;
+            continue;
+        }
         const QPointF local = rotated(mm - s->mm.center(), -s->angle);
         if (std::abs(local.x()) <= s->mm.width() / 2 && std::abs(local.y()) <= s->mm.height() / 2)
             return s->item;
@@ -645,10 +718,26 @@ DesignCanvas::Handle DesignCanvas::handleAt(const QPointF &pixels) const
         if (std::abs(at.x() - pixels.x()) <= handlePixels &&
             std::abs(at.y() - pixels.y()) <= handlePixels)
             return handle;
+    if (s->arc)
+        return onArc(*s, toMillimetres(pixels)) ? Handle::Inside : Handle::None;
     const QPointF local = rotated(toMillimetres(pixels) - s->mm.center(), -s->angle);
     if (std::abs(local.x()) <= s->mm.width() / 2 && std::abs(local.y()) <= s->mm.height() / 2)
         return Handle::Inside;
     return Handle::None;
+}
+
+bool DesignCanvas::onArc(const DesignShape &s, const QPointF &mm) const
+{
+    // The band the words take: from their outer line a little way in, over their span.
+    constexpr double depth = 9.0, slack = 1.5; // mm
+    const QPointF c = s.mm.center();
+    const double r = std::hypot(mm.x() - c.x(), mm.y() - c.y());
+    const double outer = arcRadius(s);
+    if (r > outer + slack || r < outer - depth)
+        return false;
+    const auto [from, to] = arcEnds(s);
+    const double middle = (from + to) / 2;
+    return std::abs(turnBetween(middle, angleOf(c, mm))) <= s.arcSpan / 2 + 3;
 }
 
 void DesignCanvas::mousePressEvent(QMouseEvent *event)
@@ -683,9 +772,13 @@ void DesignCanvas::mousePressEvent(QMouseEvent *event)
     if (!s)
         return;
     mPress.handle = handle;
-    mPress.start = {s->mm, s->angle};
+    mPress.start = *selectedGeometry();
     const bool picture = s->item.kind == DesignItem::Kind::Picture;
-    if (handle == Handle::Turn) {
+    if (s->arc) {
+        mPress.drag = Drag::Arc;
+        beginStep(handle == Handle::ArcStart || handle == Handle::ArcEnd ? u"Resize"_s : u"Move"_s,
+                  *s);
+    } else if (handle == Handle::Turn) {
         mPress.drag = Drag::Turn;
         beginStep(u"Turn"_s, *s);
     } else if (handle != Handle::Inside) {
@@ -693,9 +786,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent *event)
         beginStep(u"Resize"_s, *s);
     } else if (picture && !(event->modifiers() & Qt::ControlModifier)) {
         mPress.drag = Drag::Pan;
-        mPress.cropOffset = mDocument.picture(mPart).cropOffset;
-        mPress.drawn =
-            DesignItems::drawnPicture(DesignItems::page(mDocument, mPart).page).value_or(s->mm);
+        mPress.placement = placement();
         beginStep(u"Move "_s + s->name);
     } else if (s->movable) {
         mPress.drag = picture ? Drag::MoveBox : Drag::Move;
@@ -757,21 +848,59 @@ void DesignCanvas::dragTo(const QPointF &pixels, Qt::KeyboardModifiers modifiers
             mSnap = DesignSnap::move(start.mm, delta, lines, tolerance);
             by = mSnap.delta;
         }
-        place(item, {start.mm.translated(by), start.angle});
+        place(item, {start.mm.translated(by), start.angle, {}});
         break;
     }
     case Drag::Pan: {
+        if (!mPress.placement)
+            break;
         PartPicture picture = mDocument.picture(mPart);
-        picture.cropOffset =
-            DesignItems::pannedOffset(mPress.cropOffset, delta, mPress.drawn, start.mm);
+        picture.cropOffset = mPress.placement->panned(delta).cropOffset;
         mDocument.setPicture(mPart, picture);
+        break;
+    }
+    case Drag::Arc: {
+        const std::optional<DesignShape> was = shape(item);
+        if (!start.arc || !was)
+            break;
+        const QPointF c = start.mm.center();
+        Geometry::Arc arc = *start.arc;
+        const double turned = turnBetween(angleOf(c, mPress.mm), angleOf(c, mm));
+        if (mPress.handle == Handle::ArcStart || mPress.handle == Handle::ArcEnd) {
+            // One end follows the pointer, the other stays where it was at the press.
+            DesignShape before = *was;
+            before.arcStart = start.arc->start;
+            before.arcSpan = start.arc->span;
+            const auto [a, b] = arcEnds(before);
+            const bool first = mPress.handle == Handle::ArcStart;
+            const double moved = (first ? a : b) + turned;
+            const double kept = first ? b : a;
+            const double sign = was->bottomArc ? -1.0 : 1.0;
+            // The span as read from start to stop, never turned inside out.
+            const double span =
+                std::clamp(first ? sign * (kept - moved) : sign * (moved - kept), 10.0, 360.0);
+            arc.span = span;
+            arc.start = first ? kept - sign * span : kept;
+        } else {
+            // The middle, or the words themselves: round the label, and in or out from its edge.
+            const double r0 = std::hypot(mPress.mm.x() - c.x(), mPress.mm.y() - c.y());
+            const double r = std::hypot(mm.x() - c.x(), mm.y() - c.y());
+            arc.inset = start.arc->inset - (r - r0);
+            double by = turned;
+            if (modifiers & Qt::ShiftModifier)
+                by = std::round(by / 15.0) * 15.0;
+            arc.start = start.arc->start + by;
+        }
+        Geometry g = start;
+        g.arc = arc;
+        place(item, g);
         break;
     }
     case Drag::Turn: {
         const QPointF c = start.mm.center();
         // Straight up from the centre is no turn.
         const double a = qRadiansToDegrees(std::atan2(mm.x() - c.x(), -(mm.y() - c.y())));
-        place(item, {start.mm, snapAngle(a, modifiers & Qt::ShiftModifier)});
+        place(item, {start.mm, snapAngle(a, modifiers & Qt::ShiftModifier), {}});
         break;
     }
     case Drag::Resize: {
@@ -822,7 +951,7 @@ void DesignCanvas::dragTo(const QPointF &pixels, Qt::KeyboardModifiers modifiers
             r = l + d;
         }
         const QPointF centre = c + rotated({(l + r) / 2, (t + b) / 2}, start.angle);
-        place(item, {centredRect(centre, width, height), start.angle});
+        place(item, {centredRect(centre, width, height), start.angle, {}});
         break;
     }
     default: break;
@@ -853,11 +982,15 @@ void DesignCanvas::wheelEvent(QWheelEvent *event)
         // Over the picture, or anywhere with it selected: the picture zooms in its box.
         if ((hit && *hit == picture) || (mSelected && *mSelected == picture)) {
             PartPicture p = mDocument.picture(mPart);
-            const double z = std::clamp(p.zoom * factor, 1.0, largestPictureZoom);
-            if (z != p.zoom) {
-                beginStep(u"Zoom "_s + DocumentHistory::pictureName(CoverParts::index(mPart)));
-                p.zoom = z;
-                mDocument.setPicture(mPart, p);
+            if (const std::optional<PicturePlacement> placed = placement()) {
+                // The point of the picture under the pointer stays under it.
+                const PartPicture zoomed = placed->zoomed(factor, toMillimetres(event->position()));
+                if (zoomed.zoom != p.zoom || zoomed.cropOffset != p.cropOffset) {
+                    beginStep(u"Zoom "_s + DocumentHistory::pictureName(CoverParts::index(mPart)));
+                    p.zoom = zoomed.zoom;
+                    p.cropOffset = zoomed.cropOffset;
+                    mDocument.setPicture(mPart, p);
+                }
                 mWheelPause.start();
             }
             event->accept();
@@ -950,7 +1083,16 @@ void DesignCanvas::keyPressEvent(QKeyEvent *event)
     if (!event->isAutoRepeat())
         endStep();
     beginStep(u"Move"_s, *s);
-    place(s->item, {s->mm.translated(by), s->angle});
+    if (s->arc) {
+        // Curved words go round the label across, and in or out from its edge up and down.
+        const double degrees = event->modifiers() & Qt::ShiftModifier ? 15.0 : 1.0;
+        Geometry g = *selectedGeometry();
+        g.arc->start += by.x() / step * degrees;
+        g.arc->inset += (s->bottomArc ? -by.y() : by.y());
+        place(s->item, g);
+        return;
+    }
+    place(s->item, {s->mm.translated(by), s->angle, {}});
 }
 
 void DesignCanvas::keyReleaseEvent(QKeyEvent *event)
