@@ -403,6 +403,38 @@ PageDescription DesignCanvas::shownPage() const
         .page;
 }
 
+void DesignCanvas::holdPicture(double devicePerMm)
+{
+    const QString file = screenCopy(DesignItems::pictureFile(mDocument, mPart));
+    if (file != mHeldFile) {
+        mHeldFile = file;
+        mHeldCopy = QFileInfo(file).isFile() ? QImage(file) : QImage();
+        mHeldScale = 0;
+    }
+    const std::optional<PicturePlacement> placed = DesignItems::placement(mDocument, mPart, file);
+    if (mHeldCopy.isNull() || !placed) {
+        mPictures.hold(file, {}, {});
+        mHeldScale = 0;
+        return;
+    }
+    const QSize turned = placed->turnedPixels();
+    const QSizeF mm = placed->picture().size();
+    // The copy's pixels the view shows in one of its own, never more than the copy holds.
+    const double mmPerPixel = std::max(mm.width() / std::max(1, turned.width()),
+                                       mm.height() / std::max(1, turned.height()));
+    const double scale = std::min(1.0, devicePerMm * mmPerPixel);
+    if (mHeldScale > 0 && std::abs(scale / mHeldScale - 1.0) < 0.01)
+        return;
+    mHeldScale = scale;
+    const QSize size(std::max(1, int(std::lround(mHeldCopy.width() * scale))),
+                     std::max(1, int(std::lround(mHeldCopy.height() * scale))));
+    mPictures.hold(file,
+                   scale >= 1.0
+                       ? mHeldCopy
+                       : mHeldCopy.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                   mHeldCopy.size());
+}
+
 void DesignCanvas::render(QImage &image)
 {
     const double dpr = image.devicePixelRatio();
@@ -434,6 +466,7 @@ void DesignCanvas::render(QImage &image)
         painter.translate(area.topLeft() * dpr - mViewMm * perPixel);
         painter.scale(perPixel / perMm, perPixel / perMm);
     };
+    holdPicture(std::min(perMm, PageRenderer::maximumPictureDpi / 25.4));
     PageRenderer renderer(mPictures);
     const Layer key{under, image.size(), dpr, mScale, mViewMm, cut, round, mDocument.label().hole};
     if (!(mUnder.key == key) || mUnder.image.isNull()) {

@@ -176,6 +176,9 @@ private:
     void changePlacement(const QString &verb,
                          const std::function<PartPicture(const PicturePlacement &)> &change);
     [[nodiscard]] bool onArc(const DesignShape &shape, const QPointF &mm) const;
+    // Keeps the part's picture in memory at the scale the view draws it at (devicePerMm device
+    // pixels a millimetre), so that a frame cuts it rather than reads and reduces it.
+    void holdPicture(double devicePerMm);
     void paintGuides(QPainter &painter) const;
     void paintItems(QPainter &painter) const;
     void paintRulers(QPainter &painter) const;
@@ -205,6 +208,9 @@ private:
     };
     QHash<QString, Copy> mScreenCopies;
     mutable PictureCache mPictures;
+    QString mHeldFile;
+    QImage mHeldCopy;      // the screen copy as read
+    double mHeldScale = 0; // what it was reduced by for the renderer
     // What lies under the words, as last drawn, and what it was drawn from.
     struct Layer
     {
