@@ -195,17 +195,33 @@ int main(int argc, char **argv)
     std::printf("aims: a frame under 16 ms, 800 %% within 100 ms\n");
 
     if (!grab.isEmpty()) {
-        for (const CoverPart part : {CoverPart::Front, CoverPart::Back, CoverPart::Label}) {
-            if (part == CoverPart::Label) {
-                LabelSettings label = document.label();
-                label.shape = LabelSettings::Shape::Disc;
-                label.bleed = 1;
-                document.setLabel(label);
-            }
+        // Each part as a person would see it: a block turned and selected on the front, the
+        // track list selected on the back, the curved title selected on a disc label.
+        CoverText words = document.coverText();
+        words.parts[0][1].angle = -8;
+        document.setCoverText(words);
+        QList<Track> list;
+        for (int i = 1; i <= 12; ++i) {
+            Track track;
+            track.number = i;
+            track.title = u"Song number %1"_s.arg(i);
+            track.length = 200000 + i * 7000;
+            list << track;
+        }
+        document.setTracks(TrackList::fromTracks(list));
+        LabelSettings label = document.label();
+        label.shape = LabelSettings::Shape::Disc;
+        label.bleed = 1;
+        document.setLabel(label);
+        const QList<std::pair<CoverPart, DesignItem>> shown{
+            {CoverPart::Front, {DesignItem::Kind::Words, 1}},
+            {CoverPart::Back, {DesignItem::Kind::Tracks, -1}},
+            {CoverPart::Label, {DesignItem::Kind::Words, 0}}};
+        for (const auto &[part, item] : shown) {
             DesignCanvas view(document, &history, part);
             view.resize(1000, 800);
             view.show();
-            view.select(DesignItem{DesignItem::Kind::Words, part == CoverPart::Back ? -1 : 0});
+            view.select(item);
             const QString name = u"%1/design-%2.png"_s.arg(grab).arg(CoverParts::index(part));
             view.grab().save(name);
             std::printf("saved %s\n", qPrintable(name));

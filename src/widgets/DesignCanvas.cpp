@@ -72,6 +72,9 @@ std::pair<double, double> arcEnds(const DesignShape &s)
     return {s.arcStart, s.bottomArc ? s.arcStart - s.arcSpan : s.arcStart + s.arcSpan};
 }
 
+// How far in from their outer line curved words are taken by the hand, and how far out (mm).
+constexpr double arcDepth = 9.0, arcSlack = 1.5;
+
 double arcRadius(const DesignShape &s)
 {
     return s.mm.width() / 2 - s.arcInset;
@@ -621,6 +624,18 @@ void DesignCanvas::paintItems(QPainter &painter) const
     const auto outline = [this](const DesignShape &s) {
         QPolygonF polygon;
         const QPointF c = s.mm.center();
+        if (s.arc) {
+            // The band the curved words run in, along their span.
+            const auto [from, to] = arcEnds(s);
+            constexpr int steps = 48;
+            for (int i = 0; i <= steps; ++i)
+                polygon << toWidget(
+                    onCircle(c, arcRadius(s) + arcSlack, from + (to - from) * i / steps));
+            for (int i = steps; i >= 0; --i)
+                polygon << toWidget(onCircle(c, std::max(0.0, arcRadius(s) - arcDepth),
+                                             from + (to - from) * i / steps));
+            return polygon;
+        }
         const double w = s.mm.width() / 2, h = s.mm.height() / 2;
         for (const QPointF &corner :
              {QPointF(-w, -h), QPointF(w, -h), QPointF(w, h), QPointF(-w, h)})
@@ -762,11 +777,10 @@ DesignCanvas::Handle DesignCanvas::handleAt(const QPointF &pixels) const
 bool DesignCanvas::onArc(const DesignShape &s, const QPointF &mm) const
 {
     // The band the words take: from their outer line a little way in, over their span.
-    constexpr double depth = 9.0, slack = 1.5; // mm
     const QPointF c = s.mm.center();
     const double r = std::hypot(mm.x() - c.x(), mm.y() - c.y());
     const double outer = arcRadius(s);
-    if (r > outer + slack || r < outer - depth)
+    if (r > outer + arcSlack || r < outer - arcDepth)
         return false;
     const auto [from, to] = arcEnds(s);
     const double middle = (from + to) / 2;

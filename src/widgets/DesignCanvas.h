@@ -51,7 +51,7 @@ public:
             double span = 0;
             friend bool operator==(const Arc &, const Arc &) = default;
         };
-        std::optional<Arc> arc;
+        std::optional<Arc> arc{};
         friend bool operator==(const Geometry &, const Geometry &) = default;
     };
 
