@@ -6,8 +6,11 @@
 #include "model/document/Document.h"
 #include "model/document/DocumentHistory.h"
 #include "model/page/DesignItems.h"
+#include "model/page/PageRenderer.h"
+#include "model/pictures/PictureCache.h"
 #include "widgets/DesignCanvas.h"
 
+#include <QPainter>
 #include <QtMath>
 #include <QtTest>
 #include <algorithm>
@@ -108,6 +111,8 @@ private Q_SLOTS:
     void curvedWordsDragOnTheArc();
     void zoomKeysAndWheel();
     void pictureActions();
+    void showsWhatPrints_data();
+    void showsWhatPrints();
 };
 
 void tst_DesignCanvas::realSizeIsMillimetresOnTheGlass()
@@ -529,6 +534,87 @@ void tst_DesignCanvas::pictureActions()
     QCOMPARE(fx.history.undoSteps(), steps + 1);
     QVERIFY(fx.history.undo());
     QVERIFY(std::abs(fx.document.picture(CoverPart::Front).zoom - 2.5 * std::pow(1.2, 3)) < 1e-9);
+}
+
+void tst_DesignCanvas::showsWhatPrints_data()
+{
+    QTest::addColumn<PictureFill::Mode>("mode");
+    QTest::addColumn<QPointF>("pan"); // shares of the box, before the comparison
+    QTest::newRow("stretched") << PictureFill::Mode::Stretch << QPointF();
+    QTest::newRow("cropped, panned") << PictureFill::Mode::Crop << QPointF(0.15, 0);
+}
+
+// The view draws its picture from a copy of screen size; where the picture lies and what it
+// shows there is what the renderer prints from the file itself.
+void tst_DesignCanvas::showsWhatPrints()
+{
+    QFETCH(PictureFill::Mode, mode);
+    QFETCH(QPointF, pan);
+    TestFolder folder;
+    Document document;
+    DesignCanvas canvas(document, nullptr, CoverPart::Front);
+    canvas.resize(700, 700);
+    canvas.setPhysicalDpi(testDpi);
+    canvas.zoomToFit();
+    // A photo larger than any screen copy, its red rising and falling every 200 pixels across
+    // (about ten levels a pixel of the view), so that a picture a pixel out of place shows.
+    QImage photo(5000, 2500, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x)
+            line[x] = qRgb(std::abs(x % 200 - 100) * 255 / 100, y * 255 / photo.height(), 128);
+    }
+    const QString path = folder.file(u"photo.bmp"_s);
+    QVERIFY(photo.save(path, "BMP"));
+    PartPicture picture = document.picture(CoverPart::Front);
+    picture.workingCopy = path;
+    picture.fill = mode;
+    document.setPicture(CoverPart::Front, picture);
+    const QRectF box = DesignItems::box(document, CoverPart::Front);
+    if (!pan.isNull()) {
+        const PartPicture panned =
+            DesignItems::placement(document, CoverPart::Front, path)->panned(pan * box.width());
+        picture.cropOffset = panned.cropOffset;
+        document.setPicture(CoverPart::Front, picture);
+    }
+
+    QImage shown(canvas.size(), QImage::Format_RGB32);
+    shown.setDevicePixelRatio(1);
+    canvas.render(shown);
+    // The page as printed, at the view's scale, the box's corner where the view has it.
+    const double perMm = canvas.pixelsPerMillimetre();
+    QImage printed(canvas.size(), QImage::Format_RGB32);
+    printed.fill(Qt::white);
+    const int dotsPerMetre = int(std::lround(perMm * 1000));
+    printed.setDotsPerMeterX(dotsPerMetre);
+    printed.setDotsPerMeterY(dotsPerMetre);
+    {
+        QPainter painter(&printed);
+        const QPointF origin = canvas.toWidget({0, 0});
+        painter.translate(origin);
+        painter.scale(perMm / (dotsPerMetre / 1000.0), perMm / (dotsPerMetre / 1000.0));
+        PictureCache cache;
+        PageRenderer renderer(cache);
+        QVERIFY(
+            renderer.paint(painter, DesignItems::page(document, CoverPart::Front).page).isEmpty());
+    }
+    // Inside the box's lower half, off the words' places and the guides.
+    int compared = 0;
+    double off = 0;
+    for (double fy = 0.5; fy < 0.86; fy += 0.05)
+        for (double fx = 0.2; fx < 0.81; fx += 0.013) {
+            const QPoint p =
+                canvas.toWidget(box.topLeft() + QPointF(fx * box.width(), fy * box.height()))
+                    .toPoint();
+            const QColor a = shown.pixelColor(p), b = printed.pixelColor(p);
+            QVERIFY2(std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 6,
+                     qPrintable(u"at %1, %2: shown %3, printed %4"_s.arg(fx).arg(fy).arg(
+                         a.name(), b.name())));
+            off += std::abs(a.red() - b.red());
+            ++compared;
+        }
+    QVERIFY2(off / compared <= 3.0,
+             qPrintable(u"red differs by %1 on average"_s.arg(off / compared)));
 }
 
 QTEST_MAIN(tst_DesignCanvas)

@@ -1110,13 +1110,6 @@ void DesignCanvas::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Right: by = {step, 0}; break;
     case Qt::Key_Up: by = {0, -step}; break;
     case Qt::Key_Down: by = {0, step}; break;
-    case Qt::Key_Escape:
-        if (mPress.drag != Drag::None || !mSelected) {
-            QWidget::keyPressEvent(event);
-            return;
-        }
-        select(std::nullopt);
-        return;
     default: QWidget::keyPressEvent(event); return;
     }
     if (!mSelected) {
