@@ -5,6 +5,7 @@
 #include "model/page/DesignItems.h"
 #include "model/page/DiscLabel.h"
 #include "model/page/PageRenderer.h"
+#include "model/printer/PageGeometry.h"
 #include "platform/Logging.h"
 
 #include <QFileInfo>
@@ -440,7 +441,14 @@ void DesignCanvas::holdPicture(double devicePerMm)
 
 void DesignCanvas::render(QImage &image)
 {
-    const double dpr = image.devicePixelRatio();
+    QPainter painter(&image);
+    render(painter);
+}
+
+void DesignCanvas::render(QPainter &painter)
+{
+    const double dpr = painter.device()->devicePixelRatioF();
+    const QSize size = (QSizeF(this->size()) * dpr).toSize();
     const QRectF area = contentArea();
     const QRectF cut = DesignItems::box(mDocument, mPart);
     const bool round = mPart == CoverPart::Label && mDocument.label().isDisc();
@@ -463,32 +471,29 @@ void DesignCanvas::render(QImage &image)
     const double perPixel = mScale * dpr;
     const int dotsPerMetre = std::max(1, int(std::lround(perPixel * 1000)));
     const double perMm = dotsPerMetre / 1000.0;
-    const auto begin = [&](QPainter &painter) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(1 / dpr, 1 / dpr); // the painter of a high-dpi image works in its points
-        painter.translate(area.topLeft() * dpr - mViewMm * perPixel);
-        painter.scale(perPixel / perMm, perPixel / perMm);
-    };
     holdPicture(std::min(perMm, PageRenderer::maximumPictureDpi / 25.4));
     PageRenderer renderer(mPictures);
-    const Layer key{under, image.size(), dpr, mScale, mViewMm, cut, round, mDocument.label().hole};
+    const Layer key{under, size, dpr, mScale, mViewMm, cut, round, mDocument.label().hole};
     if (!(mUnder.key == key) || mUnder.image.isNull()) {
         mUnder.key = key;
         QImage &base = mUnder.image;
-        if (base.size() != image.size() || base.format() != image.format())
-            base = QImage(image.size(), image.format());
+        if (base.size() != size)
+            base = QImage(size, QImage::Format_RGB32);
         base.setDevicePixelRatio(dpr);
         base.setDotsPerMeterX(dotsPerMetre);
         base.setDotsPerMeterY(dotsPerMetre);
         base.fill(QColor(0x80, 0x80, 0x80));
-        QPainter painter(&base);
-        begin(painter);
+        QPainter p(&base);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(1 / dpr, 1 / dpr); // the painter of a high-dpi image works in its points
+        p.translate(area.topLeft() * dpr - mViewMm * perPixel);
+        p.scale(perPixel / perMm, perPixel / perMm);
         // The paper the part is cut from.
         if (!cut.isEmpty()) {
-            painter.save();
-            painter.scale(perMm, perMm);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Qt::white);
+            p.save();
+            p.scale(perMm, perMm);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
             QPainterPath paper;
             if (round) {
                 paper.addEllipse(cut);
@@ -499,22 +504,22 @@ void DesignCanvas::render(QImage &image)
             } else {
                 paper.addRect(cut);
             }
-            painter.drawPath(paper);
-            painter.restore();
+            p.drawPath(paper);
+            p.restore();
         }
-        (void)renderer.paint(painter, under);
+        (void)renderer.paint(p, under);
     }
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
-    {
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPointF(0, 0), mUnder.image);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        begin(painter);
-        (void)renderer.paint(painter, over);
-    }
-    QPainter painter(&image);
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(0, 0), mUnder.image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // The words straight onto the device, in the view's millimetres whatever its own are.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(area.topLeft() - mViewMm * mScale);
+    const double devicePerMm = PageGeometry::unitsPerMillimetre(*painter.device());
+    painter.scale(mScale / devicePerMm, mScale / devicePerMm);
+    (void)renderer.paint(painter, over);
+    painter.restore();
     paintGuides(painter);
     paintItems(painter);
     paintRulers(painter);
@@ -522,14 +527,8 @@ void DesignCanvas::render(QImage &image)
 
 void DesignCanvas::paintEvent(QPaintEvent *)
 {
-    const double dpr = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    if (mFrame.size() != pixels)
-        mFrame = QImage(pixels, QImage::Format_RGB32);
-    mFrame.setDevicePixelRatio(dpr);
-    render(mFrame);
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), mFrame);
+    render(painter);
     if (hasFocus()) {
         painter.setPen(QPen(palette().highlight().color(), 1));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -105,8 +105,10 @@ public:
     // The page as the view draws it: the part's own page with each picture read from its copy of
     // screen size.
     [[nodiscard]] PageDescription shownPage() const;
-    // Draws the view into image, as a paint event would (the benchmark times it).
+    // Draws the view into image, as a paint event would (the benchmark times it); or on a
+    // painter begun on the view or on an image of its size.
     void render(QImage &image);
+    void render(QPainter &painter);
 
 Q_SIGNALS:
     void selectionChanged();
@@ -229,6 +231,5 @@ private:
         Layer key;
         QImage image;
     } mUnder;
-    QImage mFrame;
     QMetaObject::Connection mFollow;
 };

@@ -45,7 +45,17 @@ QImage PictureCache::scaled(const QString &path, QSize pixels, const QRect &regi
             QRectF(part.x() * sx, part.y() * sy, part.width() * sx, part.height() * sy)
                 .toAlignedRect() &
             mHeld.image.rect();
-        QImage image = mHeld.image.copy(cut);
+        if (cut.isEmpty())
+            return {};
+        // The part is shown where it lies in the held image, not copied: the image made here
+        // keeps the held one alive for as long as it lives itself.
+        const QImage &held = mHeld.image;
+        auto *keep = new QImage(held);
+        QImage image(
+            keep->constBits() + qsizetype(cut.y()) * keep->bytesPerLine() +
+                qsizetype(cut.x()) * (keep->depth() / 8),
+            cut.width(), cut.height(), keep->bytesPerLine(), keep->format(),
+            [](void *info) { delete static_cast<QImage *>(info); }, keep);
         // Within a pixel of what was asked the device's own stretch is as good.
         const QSize want = pixels.boundedTo(cut.size());
         if (std::abs(want.width() - cut.width()) > 1 || std::abs(want.height() - cut.height()) > 1)
