@@ -3,6 +3,7 @@
 // pane shows what prints, and the command line prints a saved project's crop as the window
 // showed it.
 #include "FakePlatform.h"
+#include "ImageDifference.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
 #include "cli/PrintCommandLine.h"
@@ -344,6 +345,21 @@ void TestPlacementWiring::commandLinePrintsTheWindowsCrop()
             ++compared;
         }
     QVERIFY2(compared > 60, qPrintable(QString::number(compared)));
+
+    // A print of the folder's own pictures takes the placement as the window left it.
+    const QString folderPdf = dir.filePath(u"folder.pdf"_s);
+    const PrintCommandLine::Parsed fromFolder =
+        PrintCommandLine::parse({"front", "--pdf", QFile::encodeName(folderPdf)});
+    QVERIFY2(fromFolder.error.isEmpty(), qPrintable(fromFolder.error));
+    const PrintRun::Outcome folderPrinted = PrintRun::carryOut(fromFolder.request);
+    QVERIFY2(folderPrinted.status == 0, qPrintable(folderPrinted.message));
+    raster.start(u"pdftoppm"_s, {u"-r"_s, u"100"_s, u"-png"_s, u"-singlefile"_s, folderPdf,
+                                 dir.filePath(u"folder"_s)});
+    QVERIFY(raster.waitForFinished(60000) && raster.exitCode() == 0);
+    const QImage folderPage(dir.filePath(u"folder.png"_s));
+    QCOMPARE(folderPage.size(), page.size());
+    QVERIFY2(maxDifference(folderPage, page) <= 2,
+             qPrintable(QString::number(maxDifference(folderPage, page))));
 }
 
 QTEST_MAIN(TestPlacementWiring)
