@@ -82,7 +82,7 @@ TextDialog::TextDialog(const CoverText &text, int part, const Views &views,
     // the dialog would otherwise run off it.
     const QRect screen =
         (parent && parent->screen() ? parent->screen() : this->screen())->availableGeometry();
-    mSide = std::clamp(std::min(screen.width() - 600, screen.height() - 260), 160, viewSide);
+    mSide = std::clamp(std::min(screen.width() - 640, screen.height() - 260), 150, viewSide);
     mViewLabel->setObjectName(u"lblView"_s);
     mViewLabel->setFixedSize(mSide + 4, mSide + 4);
     mViewLabel->setAlignment(Qt::AlignCenter);
@@ -169,6 +169,9 @@ TextDialog::TextDialog(const CoverText &text, int part, const Views &views,
     showAlbum();
     fillBlocks();
     redraw();
+    // Never larger than the screen leaves room for, title bar included.
+    resize(
+        sizeHint().boundedTo(screen.size() - QSize(0, titleBarRoom)).expandedTo(minimumSizeHint()));
     // Most often the dialog is opened to type the album's title.
     mTitle->setFocus(Qt::OtherFocusReason);
 }

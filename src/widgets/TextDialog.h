@@ -43,6 +43,8 @@ public:
 
     // The view's largest side in pixels.
     static constexpr int viewSide = 320;
+    // What the window's title bar and frame may take of the screen's height (pixels).
+    static constexpr int titleBarRoom = 40;
     // Typing waits this long (ms) for the next key before the view is drawn again.
     static constexpr int redrawDelay = 120;
 
