@@ -498,6 +498,13 @@ void tst_DesignCanvas::zoomKeysAndWheel()
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(fx.canvas.get(), &wheel);
     QVERIFY(std::abs(fx.canvas->toWidget(under).x() - pointer.x()) < 1e-6);
+    // With nothing selected the arrows look round the part and move nothing.
+    const QRectF title0 = fx.shape(title).mm;
+    const QPointF left = fx.canvas->toMillimetres(pointer);
+    QTest::keyClick(fx.canvas.get(), Qt::Key_Right);
+    QVERIFY(fx.canvas->toMillimetres(pointer).x() > left.x());
+    QCOMPARE(fx.shape(title).mm, title0);
+    QCOMPARE(fx.history.undoSteps(), 0);
     const double wheeled = fx.canvas->zoom();
     QTest::keyClick(fx.canvas.get(), Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(fx.canvas->zoom(), wheeled / 1.25);

@@ -1112,7 +1112,12 @@ void DesignCanvas::keyPressEvent(QKeyEvent *event)
     default: QWidget::keyPressEvent(event); return;
     }
     if (!mSelected) {
-        QWidget::keyPressEvent(event);
+        // Nothing to move: the arrows look round the part, a tenth of the view at a time.
+        const QRectF area = contentArea();
+        mViewMm +=
+            QPointF(by.x() / step * area.width(), by.y() / step * area.height()) / (10 * mScale);
+        mFitting = false;
+        update();
         return;
     }
     const std::optional<DesignShape> s = shape(*mSelected);
