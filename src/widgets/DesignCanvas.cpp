@@ -853,8 +853,22 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *event)
         case Handle::BottomRight: setCursor(Qt::SizeFDiagCursor); break;
         case Handle::TopRight:
         case Handle::BottomLeft: setCursor(Qt::SizeBDiagCursor); break;
-        case Handle::Turn: setCursor(Qt::CrossCursor); break;
-        default: unsetCursor(); break;
+        case Handle::Turn:
+        case Handle::ArcStart:
+        case Handle::ArcEnd:
+        case Handle::ArcMiddle: setCursor(Qt::CrossCursor); break;
+        default: {
+            // The picture is taken by the hand inside its box; anything else moves whole.
+            const std::optional<DesignItem> over = itemAt(event->position());
+            if (!over)
+                unsetCursor();
+            else if (over->kind == DesignItem::Kind::Picture)
+                setCursor(event->modifiers() & Qt::ControlModifier ? Qt::SizeAllCursor
+                                                                   : Qt::OpenHandCursor);
+            else
+                setCursor(Qt::SizeAllCursor);
+            break;
+        }
         }
         return;
     }
