@@ -104,6 +104,8 @@ private Q_SLOTS:
     void boxHandlesChangeTheLayoutFields_data();
     void boxHandlesChangeTheLayoutFields();
     void typedGeometryIsOneStep();
+    void resizeHandles_data();
+    void resizeHandles();
     void turnHandleSetsTheAngle_data();
     void turnHandleSetsTheAngle();
     void trackListMovesInItsOwnBox();
@@ -356,6 +358,61 @@ void tst_DesignCanvas::typedGeometryIsOneStep()
     QVERIFY(std::abs(got.width() - 105.6) < 1e-6);
     QVERIFY(!changed.isEmpty());
     QCOMPARE(fx.history.undoSteps(), 1);
+    QCOMPARE(fx.history.undoName(), u"Resize Title"_s);
+}
+
+void tst_DesignCanvas::resizeHandles_data()
+{
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<QPointF>(
+        "grip");                     // in the block's own frame: -1 left or top, 1 right or bottom
+    QTest::addColumn<QPointF>("by"); // mm on the page
+    QTest::addColumn<QSizeF>("grown");  // the block's own width and height
+    QTest::addColumn<QPointF>("moved"); // its centre, on the page
+    QTest::newRow("right edge") << 0.0 << QPointF(1, 0) << QPointF(10, 3) << QSizeF(10, 0)
+                                << QPointF(5, 0);
+    QTest::newRow("bottom left corner")
+        << 0.0 << QPointF(-1, 1) << QPointF(-5, 4) << QSizeF(5, 4) << QPointF(-2.5, 2);
+    // Turned a quarter clockwise its own right edge faces down the page.
+    QTest::newRow("turned, its right edge")
+        << 90.0 << QPointF(1, 0) << QPointF(2, 10) << QSizeF(10, 0) << QPointF(0, 5);
+    QTest::newRow("turned, its top edge")
+        << 90.0 << QPointF(0, -1) << QPointF(6, 1) << QSizeF(0, 6) << QPointF(3, 0);
+}
+
+void tst_DesignCanvas::resizeHandles()
+{
+    QFETCH(double, angle);
+    QFETCH(QPointF, grip);
+    QFETCH(QPointF, by);
+    QFETCH(QSizeF, grown);
+    QFETCH(QPointF, moved);
+    Fixture fx;
+    fx.canvas->select(title);
+    DesignCanvas::Geometry g = *fx.canvas->selectedGeometry();
+    g.mm = QRectF(g.mm.left() + 20, g.mm.top() + 30, 50, 14);
+    g.angle = angle;
+    fx.canvas->setSelectedGeometry(g);
+    const DesignShape before = fx.shape(title);
+    const double a = qDegreesToRadians(angle);
+    const QPointF local(grip.x() * before.mm.width() / 2, grip.y() * before.mm.height() / 2);
+    const QPointF handle =
+        before.mm.center() + QPointF(local.x() * std::cos(a) - local.y() * std::sin(a),
+                                     local.x() * std::sin(a) + local.y() * std::cos(a));
+    const QPoint from = fx.at(handle);
+    fx.drag(from, from + QPointF(by * fx.canvas->pixelsPerMillimetre()).toPoint(), Qt::AltModifier);
+    const DesignShape after = fx.shape(title);
+    const QString got = u"size %1 x %2, centre %3, %4"_s.arg(after.mm.width())
+                            .arg(after.mm.height())
+                            .arg(after.mm.center().x() - before.mm.center().x())
+                            .arg(after.mm.center().y() - before.mm.center().y());
+    QVERIFY2(std::abs(after.mm.width() - before.mm.width() - grown.width()) <= 0.1 &&
+                 std::abs(after.mm.height() - before.mm.height() - grown.height()) <= 0.1,
+             qPrintable(got));
+    QVERIFY2(std::abs(after.mm.center().x() - before.mm.center().x() - moved.x()) <= 0.1 &&
+                 std::abs(after.mm.center().y() - before.mm.center().y() - moved.y()) <= 0.1,
+             qPrintable(got));
+    QCOMPARE(after.angle, angle);
     QCOMPARE(fx.history.undoName(), u"Resize Title"_s);
 }
 
