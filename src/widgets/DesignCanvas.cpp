@@ -551,6 +551,8 @@ void DesignCanvas::paintGuides(QPainter &painter) const
     const auto shape = [&](const QRectF &mm, const QPen &pen, bool round) {
         if (mm.isNull())
             return;
+        // Straight lines on whole pixels need no smoothing, and cost far less without it.
+        painter.setRenderHint(QPainter::Antialiasing, round);
         for (const QPen &p : {halo, pen}) {
             painter.setPen(p);
             if (round)
@@ -571,6 +573,7 @@ void DesignCanvas::paintGuides(QPainter &painter) const
     shape(g.safeHole, safe, true);
     shape(g.ringOuter, ring, true);
     shape(g.ringInner, ring, true);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (const QPen &p : {halo, fold}) {
         painter.setPen(p);
         for (const QLineF &line : g.folds)
@@ -648,6 +651,7 @@ void DesignCanvas::paintItems(QPainter &painter) const
             continue;
         painter.setPen(faint);
         painter.setBrush(Qt::NoBrush);
+        painter.setRenderHint(QPainter::Antialiasing, s.arc || s.angle != 0);
         painter.drawPolygon(outline(s));
         if (s.empty) {
             painter.setPen(QColor(0x60, 0x60, 0x60));
@@ -662,7 +666,9 @@ void DesignCanvas::paintItems(QPainter &painter) const
             QPen pen(blue, 1);
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
+            painter.setRenderHint(QPainter::Antialiasing, s.arc || s.angle != 0);
             painter.drawPolygon(outline(s));
+            painter.setRenderHint(QPainter::Antialiasing);
             const auto hs = handles(s);
             for (const auto &[handle, at] : hs) {
                 if (handle == Handle::Turn) {
