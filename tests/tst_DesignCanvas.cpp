@@ -295,6 +295,16 @@ void tst_DesignCanvas::panMovesTheCrop()
     QCOMPARE(fx.history.undoName(), u"Move Front Cover Picture"_s);
     QVERIFY(fx.history.undo());
     QCOMPARE(fx.document.picture(CoverPart::Front).cropOffset, QPointF());
+    // Ctrl and the arrows move it the same way from the keyboard, a millimetre with Shift.
+    QTest::keyClick(fx.canvas.get(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    const QRectF nudged = DesignItems::placement(fx.document, CoverPart::Front, file)->picture();
+    const double across = nudged.center().x() - before.center().x();
+    QVERIFY2(std::abs(across - (pixels.width() > pixels.height() ? 1.0 : 0.0)) < 1e-6,
+             qPrintable(QString::number(across)));
+    QCOMPARE(DesignItems::box(fx.document, CoverPart::Front), box);
+    // Nothing runs past across a tall picture: no move, no step.
+    QCOMPARE(fx.history.undoName(),
+             pixels.width() > pixels.height() ? u"Move Front Cover Picture"_s : QString());
 }
 
 void tst_DesignCanvas::boxHandlesChangeTheLayoutFields_data()

@@ -1146,6 +1146,16 @@ void DesignCanvas::keyPressEvent(QKeyEvent *event)
     // A key held down moves the item as one step, closed when the key comes up.
     if (!event->isAutoRepeat())
         endStep();
+    if (ctrl && s->item.kind == DesignItem::Kind::Picture) {
+        // The picture in its box, as a drag inside it would.
+        if (const std::optional<PicturePlacement> placed = placement()) {
+            beginStep(u"Move "_s + s->name);
+            PartPicture picture = mDocument.picture(mPart);
+            picture.cropOffset = placed->panned(by).cropOffset;
+            mDocument.setPicture(mPart, picture);
+        }
+        return;
+    }
     beginStep(u"Move"_s, *s);
     if (s->arc) {
         // Curved words go round the label across, and in or out from its edge up and down.

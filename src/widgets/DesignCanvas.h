@@ -31,8 +31,8 @@ class Document;
 //
 // Zoom: the wheel zooms about the pointer; Ctrl++ and Ctrl+- step, Ctrl+0 fits the part,
 // Ctrl+1 shows it at its real size (100 %: a millimetre on the glass is a millimetre). Arrow
-// keys move the selection 0.1 mm, 1 mm with Shift (with nothing selected they look round the
-// part); Tab and Shift+Tab go through the items and,
+// keys move the selection 0.1 mm, 1 mm with Shift (with Ctrl the picture in its box; with
+// nothing selected they look round the part); Tab and Shift+Tab go through the items and,
 // past the last, on to the next control. Alt held while dragging leaves snapping off.
 class DesignCanvas : public QWidget
 {
