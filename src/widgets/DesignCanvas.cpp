@@ -902,8 +902,10 @@ void DesignCanvas::dragTo(const QPointF &pixels, Qt::KeyboardModifiers modifiers
         if (!(s.item == item) && s.item.kind != DesignItem::Kind::Picture)
             others << s.mm;
     const QRectF box = DesignItems::box(mDocument, mPart);
+    // The words ride on the part's box as shares of it: the box has nothing of its own to
+    // snap to.
     const DesignSnap::Lines lines = item.kind == DesignItem::Kind::Picture
-                                        ? DesignSnap::lines({}, 0, others)
+                                        ? DesignSnap::Lines()
                                         : DesignSnap::lines(box, mSettings.safeMargin, others);
     const Geometry start = mPress.start;
     switch (mPress.drag) {
