@@ -10,7 +10,11 @@
 #include "model/pictures/PictureCache.h"
 #include "widgets/DesignCanvas.h"
 
+#include <QPageSize>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtMath>
 #include <QtTest>
 #include <algorithm>
@@ -113,6 +117,7 @@ private Q_SLOTS:
     void curvedWordsDragOnTheArc();
     void zoomKeysAndWheel();
     void pictureActions();
+    void movedWordsPrintWhereDragged();
     void showsWhatPrints_data();
     void showsWhatPrints();
 };
@@ -608,6 +613,58 @@ void tst_DesignCanvas::pictureActions()
     QCOMPARE(fx.history.undoSteps(), steps + 1);
     QVERIFY(fx.history.undo());
     QVERIFY(std::abs(fx.document.picture(CoverPart::Front).zoom - 2.5 * std::pow(1.2, 3)) < 1e-9);
+}
+
+namespace {
+
+// Where a word's box lies on a PDF's page, in mm from its top-left corner, as pdftotext reads
+// it; null when it is not there.
+QRectF wordInPdf(const QString &pdf, const QString &word)
+{
+    QProcess run;
+    run.start(QStandardPaths::findExecutable(u"pdftotext"_s), {u"-bbox"_s, pdf, u"-"_s});
+    if (!run.waitForFinished(30000))
+        return {};
+    const QString html = QString::fromUtf8(run.readAllStandardOutput());
+    static const QRegularExpression found(
+        uR"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_s);
+    for (auto m = found.globalMatch(html); m.hasNext();) {
+        const QRegularExpressionMatch w = m.next();
+        if (w.captured(5) != word)
+            continue;
+        const double pt = 25.4 / 72.0;
+        return QRectF(QPointF(w.captured(1).toDouble() * pt, w.captured(2).toDouble() * pt),
+                      QPointF(w.captured(3).toDouble() * pt, w.captured(4).toDouble() * pt));
+    }
+    return {};
+}
+
+} // namespace
+
+// A block dragged in the view prints as far from where it printed as it was dragged.
+void tst_DesignCanvas::movedWordsPrintWhereDragged()
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        QSKIP("pdftotext is not installed");
+    Fixture fx;
+    const auto print = [&fx](const QString &name) {
+        const QString pdf = fx.folder.file(name);
+        PictureCache cache;
+        PageRenderer renderer(cache);
+        const QString error = renderer.writePdf(
+            pdf, QPageSize(QPageSize::A4), DesignItems::page(fx.document, CoverPart::Front).page);
+        return error.isEmpty() ? wordInPdf(pdf, u"Night"_s) : QRectF();
+    };
+    const QRectF before = print(u"before.pdf"_s);
+    QVERIFY(!before.isNull());
+    const QPointF by(12.5, 31.25); // whole pixels at four a millimetre
+    const QPoint from = fx.at(fx.shape(title).mm.center() + QPointF(0.3, 0.2));
+    fx.drag(from, from + QPointF(by * fx.canvas->pixelsPerMillimetre()).toPoint(), Qt::AltModifier);
+    const QRectF after = print(u"after.pdf"_s);
+    QVERIFY(!after.isNull());
+    const QPointF moved = after.topLeft() - before.topLeft();
+    QVERIFY2(std::abs(moved.x() - by.x()) <= 0.1 && std::abs(moved.y() - by.y()) <= 0.1,
+             qPrintable(u"printed %1, %2 mm further"_s.arg(moved.x()).arg(moved.y())));
 }
 
 void tst_DesignCanvas::showsWhatPrints_data()
