@@ -671,8 +671,12 @@ void tst_DesignCanvas::showsWhatPrints_data()
 {
     QTest::addColumn<PictureFill::Mode>("mode");
     QTest::addColumn<QPointF>("pan"); // shares of the box, before the comparison
-    QTest::newRow("stretched") << PictureFill::Mode::Stretch << QPointF();
-    QTest::newRow("cropped, panned") << PictureFill::Mode::Crop << QPointF(0.15, 0);
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<int>("turns");
+    QTest::newRow("stretched") << PictureFill::Mode::Stretch << QPointF() << 1.0 << 0;
+    QTest::newRow("cropped, panned") << PictureFill::Mode::Crop << QPointF(0.15, 0) << 1.0 << 0;
+    QTest::newRow("fitted, zoomed, turned, panned")
+        << PictureFill::Mode::Fit << QPointF(0.1, -0.2) << 2.5 << 1;
 }
 
 // The view draws its picture from a copy of screen size; where the picture lies and what it
@@ -681,6 +685,8 @@ void tst_DesignCanvas::showsWhatPrints()
 {
     QFETCH(PictureFill::Mode, mode);
     QFETCH(QPointF, pan);
+    QFETCH(double, zoom);
+    QFETCH(int, turns);
     TestFolder folder;
     Document document;
     DesignCanvas canvas(document, nullptr, CoverPart::Front);
@@ -702,6 +708,9 @@ void tst_DesignCanvas::showsWhatPrints()
     picture.fill = mode;
     document.setPicture(CoverPart::Front, picture);
     const QRectF box = DesignItems::box(document, CoverPart::Front);
+    picture.zoom = zoom;
+    picture.quarterTurns = turns;
+    document.setPicture(CoverPart::Front, picture);
     if (!pan.isNull()) {
         const PartPicture panned =
             DesignItems::placement(document, CoverPart::Front, path)->panned(pan * box.width());
