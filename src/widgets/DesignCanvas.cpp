@@ -473,7 +473,15 @@ void DesignCanvas::render(QPainter &painter)
     const double perMm = dotsPerMetre / 1000.0;
     holdPicture(std::min(perMm, PageRenderer::maximumPictureDpi / 25.4));
     PageRenderer renderer(mPictures);
-    const Layer key{under, size, dpr, mScale, mViewMm, cut, round, mDocument.label().hole};
+    const Layer key{under,
+                    size,
+                    dpr,
+                    mScale,
+                    mViewMm,
+                    cut,
+                    round,
+                    mDocument.label().hole,
+                    mSettings.safeMargin};
     if (!(mUnder.key == key) || mUnder.image.isNull()) {
         mUnder.key = key;
         QImage &base = mUnder.image;
@@ -508,6 +516,10 @@ void DesignCanvas::render(QPainter &painter)
             p.restore();
         }
         (void)renderer.paint(p, under);
+        p.end();
+        // The guides lie on the picture, under the words, and change with it alone.
+        QPainter guides(&base);
+        paintGuides(guides);
     }
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -520,7 +532,7 @@ void DesignCanvas::render(QPainter &painter)
     painter.scale(mScale / devicePerMm, mScale / devicePerMm);
     (void)renderer.paint(painter, over);
     painter.restore();
-    paintGuides(painter);
+    paintSnapped(painter);
     paintItems(painter);
     paintRulers(painter);
 }
@@ -579,15 +591,24 @@ void DesignCanvas::paintGuides(QPainter &painter) const
         for (const QLineF &line : g.folds)
             painter.drawLine(toWidget(line.p1()), toWidget(line.p2()));
     }
+    painter.restore();
+}
+
+void DesignCanvas::paintSnapped(QPainter &painter) const
+{
+    if (mPress.drag == Drag::None || (!mSnap.x && !mSnap.y))
+        return;
+    const QRectF cut = DesignItems::box(mDocument, mPart);
     // The line an item snapped to, across the whole part.
-    QPen snapped(QColor(0xff, 0x30, 0x90), 1);
-    painter.setPen(snapped);
-    if (mPress.drag != Drag::None && mSnap.x)
-        painter.drawLine(toWidget({*mSnap.x, g.cut.top() - fitMarginMm}),
-                         toWidget({*mSnap.x, g.cut.bottom() + fitMarginMm}));
-    if (mPress.drag != Drag::None && mSnap.y)
-        painter.drawLine(toWidget({g.cut.left() - fitMarginMm, *mSnap.y}),
-                         toWidget({g.cut.right() + fitMarginMm, *mSnap.y}));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QColor(0xff, 0x30, 0x90), 1));
+    if (mSnap.x)
+        painter.drawLine(toWidget({*mSnap.x, cut.top() - fitMarginMm}),
+                         toWidget({*mSnap.x, cut.bottom() + fitMarginMm}));
+    if (mSnap.y)
+        painter.drawLine(toWidget({cut.left() - fitMarginMm, *mSnap.y}),
+                         toWidget({cut.right() + fitMarginMm, *mSnap.y}));
     painter.restore();
 }
 

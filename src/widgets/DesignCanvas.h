@@ -183,6 +183,7 @@ private:
     // pixels a millimetre), so that a frame cuts it rather than reads and reduces it.
     void holdPicture(double devicePerMm);
     void paintGuides(QPainter &painter) const;
+    void paintSnapped(QPainter &painter) const;
     void paintItems(QPainter &painter) const;
     void paintRulers(QPainter &painter) const;
 
@@ -214,7 +215,8 @@ private:
     QString mHeldFile;
     QImage mHeldCopy;      // the screen copy as read
     double mHeldScale = 0; // what it was reduced by for the renderer
-    // What lies under the words, as last drawn, and what it was drawn from.
+    // What lies under the words (the guides with it), as last drawn, and what it was drawn
+    // from.
     struct Layer
     {
         PageDescription page;
@@ -225,6 +227,7 @@ private:
         QRectF cut;
         bool round = false;
         std::optional<double> hole;
+        double safeMargin = 0;
         friend bool operator==(const Layer &, const Layer &) = default;
     };
     struct
