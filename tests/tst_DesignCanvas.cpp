@@ -160,6 +160,17 @@ void tst_DesignCanvas::dragMovesByTheMillimetresDragged()
     QCOMPARE(fx.history.undoName(), u"Move Title"_s);
     QVERIFY(fx.history.undo());
     QCOMPARE(fx.shape(title).mm, before);
+
+    // Esc while dragging calls the drag off: back where it was, and no step.
+    QTest::mousePress(fx.canvas.get(), Qt::LeftButton, Qt::AltModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), fx.canvas->mapToGlobal(QPointF(to)),
+                     Qt::NoButton, Qt::LeftButton, Qt::AltModifier);
+    QApplication::sendEvent(fx.canvas.get(), &move);
+    QVERIFY(fx.shape(title).mm != before);
+    QTest::keyClick(fx.canvas.get(), Qt::Key_Escape);
+    QTest::mouseRelease(fx.canvas.get(), Qt::LeftButton, Qt::AltModifier, to);
+    QCOMPARE(fx.shape(title).mm, before);
+    QCOMPARE(fx.history.undoSteps(), 0);
 }
 
 void tst_DesignCanvas::snapsToTheCentreLineUnlessAltIsHeld_data()

@@ -860,6 +860,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent *event)
     } else if (picture && !(event->modifiers() & Qt::ControlModifier)) {
         mPress.drag = Drag::Pan;
         mPress.placement = placement();
+        mPress.picture = mDocument.picture(mPart);
         beginStep(u"Move "_s + s->name);
     } else if (s->movable) {
         mPress.drag = picture ? Drag::MoveBox : Drag::Move;
@@ -1144,6 +1145,19 @@ void DesignCanvas::keyPressEvent(QKeyEvent *event)
         case Qt::Key_1: zoomToRealSize(); return;
         default: break;
         }
+    }
+    if (event->key() == Qt::Key_Escape && mPress.drag != Drag::None && mPress.drag != Drag::View &&
+        mSelected) {
+        // The drag is called off: the item goes back, and the step, now empty, is none.
+        if (mPress.drag == Drag::Pan)
+            mDocument.setPicture(mPart, mPress.picture);
+        else
+            place(*mSelected, mPress.start);
+        mPress = {};
+        mSnap = {};
+        endStep();
+        update();
+        return;
     }
     QPointF by;
     const double step = event->modifiers() & Qt::ShiftModifier ? bigNudge : nudge;

@@ -33,7 +33,8 @@ class Document;
 // Ctrl+1 shows it at its real size (100 %: a millimetre on the glass is a millimetre). Arrow
 // keys move the selection 0.1 mm, 1 mm with Shift (with Ctrl the picture in its box; with
 // nothing selected they look round the part); Tab and Shift+Tab go through the items and,
-// past the last, on to the next control. Alt held while dragging leaves snapping off.
+// past the last, on to the next control. Alt held while dragging leaves snapping off; Esc while
+// dragging puts the item back where it was.
 class DesignCanvas : public QWidget
 {
     Q_OBJECT
@@ -156,6 +157,7 @@ private:
         Geometry start;
         QPointF viewMm;
         std::optional<PicturePlacement> placement; // the picture as placed at the press
+        PartPicture picture;
     };
 
     void documentChanged();
