@@ -1,0 +1,36 @@
+#include "platform/LateLibrary.h"
+
+#include "platform/Logging.h"
+
+#include <QLibrary>
+#include <dlfcn.h>
+
+using namespace Qt::StringLiterals;
+
+bool LateLibrary::resolve(const char *soName, const char *const *names, QFunctionPointer *slots,
+                          int count, QString *why)
+{
+    QLibrary library(QString::fromLatin1(soName));
+    if (!library.load()) {
+        *why = library.errorString();
+        qCInfo(lcModules, "%s", qPrintable(*why));
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        slots[i] = library.resolve(names[i]);
+        if (!slots[i]) {
+            *why = library.errorString();
+            qCInfo(lcModules, "%s", qPrintable(*why));
+            return false;
+        }
+    }
+    return true; // QLibrary does not unload on destruction
+}
+
+bool LateLibrary::isLoaded(const char *soName)
+{
+    void *handle = dlopen(soName, RTLD_LAZY | RTLD_NOLOAD);
+    if (handle)
+        dlclose(handle); // only the reference RTLD_NOLOAD took
+    return handle != nullptr;
+}
