@@ -45,23 +45,31 @@ private Q_SLOTS:
     void loadsNoFeatureLibrary_data();
     void loadsNoFeatureLibrary();
     void featureLoadsItsLibrary();
+    void answersAsTheProgram_data();
+    void answersAsTheProgram();
 };
 
 void TestStartupLibraries::loadsNoFeatureLibrary_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("until"); // a start-up mark; empty: the run's end
-    QTest::newRow("--version") << QStringList{u"--version"_s} << QByteArray();
-    QTest::newRow("--help") << QStringList{u"--help"_s} << QByteArray();
-    QTest::newRow("thumbnail --help") << QStringList{u"thumbnail"_s, u"--help"_s} << QByteArray();
-    QTest::newRow("splash") << QStringList() << QByteArray("splash-painted");
-    QTest::newRow("main window") << QStringList() << QByteArray("main-window-painted");
+    QTest::addColumn<bool>("qtGui");       // whether it may load Qt Gui at all
+    QTest::newRow("--version") << QStringList{u"--version"_s} << QByteArray() << false;
+    QTest::newRow("-v") << QStringList{u"-v"_s} << QByteArray() << false;
+    QTest::newRow("--help") << QStringList{u"--help"_s} << QByteArray() << false;
+    QTest::newRow("--folder DIR --version")
+        << QStringList{u"--folder"_s, u"."_s, u"--version"_s} << QByteArray() << true;
+    QTest::newRow("thumbnail --help")
+        << QStringList{u"thumbnail"_s, u"--help"_s} << QByteArray() << true;
+    QTest::newRow("splash") << QStringList() << QByteArray("splash-painted") << true;
+    QTest::newRow("main window") << QStringList() << QByteArray("main-window-painted") << true;
 }
 
 void TestStartupLibraries::loadsNoFeatureLibrary()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, until);
+    QFETCH(bool, qtGui);
     const TestFolder folder;
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -70,7 +78,11 @@ void TestStartupLibraries::loadsNoFeatureLibrary()
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.start(program(), QStringList{u"--folder"_s, folder.path()} + arguments);
+    process.setWorkingDirectory(folder.path());
+    // The one-word questions are asked alone, as a person would.
+    process.start(program(), arguments.size() == 1
+                                 ? arguments
+                                 : QStringList{u"--folder"_s, folder.path()} + arguments);
     QVERIFY(process.waitForStarted());
     QByteArray log;
     if (until.isEmpty()) {
@@ -91,7 +103,10 @@ void TestStartupLibraries::loadsNoFeatureLibrary()
         process.waitForFinished(10000);
     }
     const QStringList libraries = initialised(log);
-    QVERIFY2(libraries.size() > 3, log.left(2000).constData()); // the account was read
+    QVERIFY2(!libraries.isEmpty(), log.left(2000).constData()); // the account was read
+    if (!qtGui)
+        QVERIFY2(libraries.filter(u"libQt6"_s).isEmpty(),
+                 qPrintable(libraries.filter(u"libQt6"_s).join(u", "_s)));
     const QStringList late = libraries.filter(kLate);
     QVERIFY2(late.isEmpty(), qPrintable(late.join(u", "_s)));
 }
@@ -113,6 +128,35 @@ void TestStartupLibraries::featureLoadsItsLibrary()
     const QStringList late = initialised(process.readAllStandardError()).filter(kLate);
     QCOMPARE(late.size(), 1);
     QVERIFY2(late.constFirst().contains(u"/libzip.so"_s), qPrintable(late.constFirst()));
+}
+
+void TestStartupLibraries::answersAsTheProgram_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::newRow("--version") << u"--version"_s;
+    QTest::newRow("-v") << u"-v"_s;
+    QTest::newRow("--help") << u"--help"_s;
+    QTest::newRow("-h") << u"-h"_s;
+}
+
+void TestStartupLibraries::answersAsTheProgram()
+{
+    // Asked alone, the executable answers without the program; with --folder the program
+    // itself reads the arguments. Both say the same, byte for byte.
+    QFETCH(QString, word);
+    const TestFolder folder;
+    const auto ask = [](const QStringList &arguments) {
+        QProcess process;
+        process.start(program(), arguments);
+        const bool ended = process.waitForFinished(60000);
+        return std::pair{ended ? process.exitCode() : -1, process.readAllStandardOutput()};
+    };
+    const auto alone = ask({word});
+    const auto byProgram = ask({u"--folder"_s, folder.path(), word});
+    QCOMPARE(alone.first, 0);
+    QCOMPARE(byProgram.first, 0);
+    QVERIFY(alone.second.startsWith(word.contains(u'v') ? "orlenby " : "Usage:\n"));
+    QCOMPARE(alone.second, byProgram.second);
 }
 
 QTEST_GUILESS_MAIN(TestStartupLibraries)

@@ -20,7 +20,7 @@ for f in bin/orlenby libexec/orlenby/orlenby-read-tracks share/orlenby/default.c
 done
 # The modules loaded when a feature is first used, in the library folder's orlenby/, each with
 # every library it needs found.
-for m in sheetreader scanner help network; do
+for m in program sheetreader scanner help network; do
   module=$(find "$prefix" -path "*/orlenby/liborlenby-$m.so" | head -n1)
   [ -n "$module" ] || { echo "not installed: liborlenby-$m.so" >&2; exit 1; }
   ! ldd "$module" | grep -q 'not found' || { echo "$module lacks a library" >&2; exit 1; }
