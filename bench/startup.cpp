@@ -7,7 +7,8 @@
 //   - for what the splash cannot avoid, the same minimal window drawing one line of text: its
 //     first text makes Qt read the font configuration (fontconfig), which a bare window skips;
 //   - "orlenby --version" against a minimal Qt console program (a QCoreApplication that prints a
-//     line), process start to exit, and the peak memory of each.
+//     line), process start to exit. (Not their memory: a spawned child's peak counts the
+//     parent's pages it shared until its exec.)
 // "Painted" is the same moment in both programs: the first paint of the window done, marked when
 // the event loop comes back to the window (its children painted, the picture handed to the X
 // server). Both run on the xcb platform plugin against the same X server.
@@ -30,7 +31,6 @@
 #include <fcntl.h>
 #include <optional>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -88,14 +88,8 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-struct Ended
-{
-    double ms = 0;
-    double peakMb = 0;
-};
-
-// Start to exit of a program that ends by itself, and its peak memory, from wait4's account.
-std::optional<Ended> runToEnd(const QString &program, const QStringList &arguments)
+// Start to exit of a program that ends by itself, in milliseconds.
+std::optional<double> runToEnd(const QString &program, const QStringList &arguments)
 {
     QByteArrayList words{QFile::encodeName(program)};
     for (const QString &a : arguments)
@@ -114,10 +108,9 @@ std::optional<Ended> runToEnd(const QString &program, const QStringList &argumen
     if (failed)
         return std::nullopt;
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return std::nullopt;
-    return Ended{(nowMicros() - start) / 1000.0, usage.ru_maxrss / 1024.0};
+    return (nowMicros() - start) / 1000.0;
 }
 
 bool run(const QString &program, const QStringList &arguments)
@@ -170,7 +163,7 @@ int main(int argc, char *argv[])
     env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
 
     std::vector<double> refPaint, refPeak, textPaint, textPeak, splashPaint, mainPaint, splashPeak,
-        peak, consoleTime, consolePeak, versionTime, versionPeak;
+        peak, consoleTime, versionTime;
     for (int round = 0; round < rounds; ++round) {
         for (const bool text : {false, true}) {
             QProcess p;
@@ -196,10 +189,8 @@ int main(int argc, char *argv[])
                              reference ? "orlenby --version" : "the minimal console program");
                 return 1;
             }
-            consoleTime.push_back(reference->ms);
-            consolePeak.push_back(reference->peakMb);
-            versionTime.push_back(version->ms);
-            versionPeak.push_back(version->peakMb);
+            consoleTime.push_back(*reference);
+            versionTime.push_back(*version);
         }
         {
             QProcess p;
@@ -238,8 +229,8 @@ int main(int argc, char *argv[])
     const double s = median(splashPaint), m = median(mainPaint), splashMem = median(splashPeak),
                  mem = median(peak);
     const double text = median(textPaint), textMem = median(textPeak);
-    const double con = median(consoleTime), conMem = median(consolePeak);
-    const double ver = median(versionTime), verMem = median(versionPeak);
+    const double con = median(consoleTime);
+    const double ver = median(versionTime);
     std::printf("start-up, median of %d rounds%s\n", rounds,
                 mainPaint.size() < size_t(rounds) ? " (some rounds without a key time)" : "");
     std::printf("  minimal Qt window, start to first paint   %8.1f ms   peak %6.1f MB\n", ref,
@@ -258,13 +249,10 @@ int main(int argc, char *argv[])
                 textMem);
     std::printf("  splash against the window with text       time ratio %.2f, memory ratio %.2f\n",
                 s / text, splashMem / textMem);
-    std::printf("  minimal Qt console program, start to end  %8.1f ms   peak %6.1f MB\n", con,
-                conMem);
+    std::printf("  minimal Qt console program, start to end  %8.1f ms\n", con);
     std::printf(
         "  orlenby --version, start to end           %8.1f ms   ratio %.2f (target <= 1.2)\n", ver,
         ver / con);
-    std::printf("  peak memory, orlenby --version            %8.1f MB   ratio %.2f\n", verMem,
-                verMem / conMem);
 
     if (xvfb.state() != QProcess::NotRunning) {
         xvfb.terminate();
