@@ -19,7 +19,9 @@ bool LateLibrary::resolve(const char *soName, const char *const *names, QFunctio
     for (int i = 0; i < count; ++i) {
         slots[i] = library.resolve(names[i]);
         if (!slots[i]) {
-            *why = library.errorString();
+            // QLibrary's own reason here is often only "Unknown error".
+            *why = u"%1 has no function %2"_s.arg(QString::fromLatin1(soName),
+                                                  QString::fromLatin1(names[i]));
             qCInfo(lcModules, "%s", qPrintable(*why));
             return false;
         }
