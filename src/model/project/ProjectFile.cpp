@@ -1,7 +1,7 @@
 #include "model/project/ProjectFile.h"
 
 #include "model/project/ProjectJson.h"
-#include "model/project/ZipLibrary.h"
+#include "model/project/ZipCalls.h"
 #include "platform/AtomicFile.h"
 #include "platform/DisplayText.h"
 #include "platform/FileReader.h"
@@ -30,21 +30,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-// Every caller has passed an entry point's check that the library loaded.
-const ZipLibrary &libzip()
-{
-    return *ZipLibrary::get();
-}
-
-// ZIP_SOURCE_GET_ARGS, through the loaded library.
-template <typename T> T *sourceArgs(void *data, zip_uint64_t length, zip_error_t *error)
-{
-    if (length < sizeof(T)) {
-        libzip().zip_error_set(error, ZIP_ER_INVAL, 0);
-        return nullptr;
-    }
-    return static_cast<T *>(data);
-}
 
 constexpr std::array<QLatin1StringView, 3> kPanes{"front"_L1, "back"_L1, "label"_L1};
 constexpr char kMimeEntry[] = "mimetype";
@@ -74,8 +59,8 @@ QString paneName(int pane)
 
 QString zipReason(const zip_error_t *error)
 {
-    const int system = libzip().zip_error_code_system(error);
-    switch (libzip().zip_error_code_zip(error)) {
+    const int system = zip_error_code_system(error);
+    switch (zip_error_code_zip(error)) {
     case ZIP_ER_NOZIP: return u"it is not a zip file"_s;
     case ZIP_ER_INCONS: return u"it is damaged: its zip directory does not match its entries"_s;
     case ZIP_ER_CRC: return u"it is damaged: an entry's checksum is wrong"_s;
@@ -93,16 +78,16 @@ QString zipReason(const zip_error_t *error)
                       : u"it cannot be read"_s;
     default: break;
     }
-    return QString::fromUtf8(libzip().zip_error_strerror(const_cast<zip_error_t *>(error)));
+    return QString::fromUtf8(zip_error_strerror(const_cast<zip_error_t *>(error)));
 }
 
 QString zipReason(int zipCode, int system = 0)
 {
     zip_error_t error;
-    libzip().zip_error_init_with_code(&error, zipCode);
+    zip_error_init_with_code(&error, zipCode);
     (void)system;
     const QString reason = zipReason(&error);
-    libzip().zip_error_fini(&error);
+    zip_error_fini(&error);
     return reason;
 }
 
@@ -163,7 +148,7 @@ struct Sink
             (!device->seek(pendingAt) ||
              device->write(pending.data(), qint64(pending.size())) != qint64(pending.size()))) {
             why = device->errorString();
-            libzip().zip_error_set(&error, ZIP_ER_WRITE, 0);
+            zip_error_set(&error, ZIP_ER_WRITE, 0);
             return false;
         }
         pending.clear();
@@ -177,7 +162,7 @@ zip_int64_t sinkCallback(void *userdata, void *data, zip_uint64_t length, zip_so
     Sink &sink = *static_cast<Sink *>(userdata);
     switch (command) {
     case ZIP_SOURCE_SUPPORTS:
-        return libzip().zip_source_make_command_bitmap(
+        return zip_source_make_command_bitmap(
             ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
             ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, ZIP_SOURCE_SUPPORTS,
             ZIP_SOURCE_ACCEPT_EMPTY, ZIP_SOURCE_BEGIN_WRITE, ZIP_SOURCE_WRITE,
@@ -191,20 +176,19 @@ zip_int64_t sinkCallback(void *userdata, void *data, zip_uint64_t length, zip_so
     case ZIP_SOURCE_TELL:
     case ZIP_SOURCE_REMOVE: return 0;
     case ZIP_SOURCE_SEEK: {
-        const zip_int64_t to =
-            libzip().zip_source_seek_compute_offset(0, 0, data, length, &sink.error);
+        const zip_int64_t to = zip_source_seek_compute_offset(0, 0, data, length, &sink.error);
         return to < 0 ? -1 : 0;
     }
     case ZIP_SOURCE_STAT: {
-        auto *st = sourceArgs<zip_stat_t>(data, length, &sink.error);
+        auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &sink.error);
         if (!st)
             return -1;
-        libzip().zip_stat_init(st);
+        zip_stat_init(st);
         st->size = 0;
         st->valid |= ZIP_STAT_SIZE;
         return sizeof(zip_stat_t);
     }
-    case ZIP_SOURCE_ERROR: return libzip().zip_error_to_data(&sink.error, data, length);
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&sink.error, data, length);
     case ZIP_SOURCE_BEGIN_WRITE:
         sink.pending.clear();
         sink.pending.reserve(std::size_t(kChunk) * 2);
@@ -224,7 +208,7 @@ zip_int64_t sinkCallback(void *userdata, void *data, zip_uint64_t length, zip_so
             return -1;
         return zip_int64_t(length);
     case ZIP_SOURCE_SEEK_WRITE: {
-        const zip_int64_t to = libzip().zip_source_seek_compute_offset(
+        const zip_int64_t to = zip_source_seek_compute_offset(
             zip_uint64_t(sink.pos), zip_uint64_t(sink.end), data, length, &sink.error);
         if (to < 0)
             return -1;
@@ -237,14 +221,14 @@ zip_int64_t sinkCallback(void *userdata, void *data, zip_uint64_t length, zip_so
             return -1;
         if (const FileResult done = sink.file->commit(); !done.ok) {
             sink.why = done.error;
-            libzip().zip_error_set(&sink.error, ZIP_ER_WRITE, 0);
+            zip_error_set(&sink.error, ZIP_ER_WRITE, 0);
             return -1;
         }
         return 0;
     case ZIP_SOURCE_ROLLBACK_WRITE: sink.file->discard(); return 0;
     default: break;
     }
-    libzip().zip_error_set(&sink.error, ZIP_ER_OPNOTSUPP, 0);
+    zip_error_set(&sink.error, ZIP_ER_OPNOTSUPP, 0);
     return -1;
 }
 
@@ -261,12 +245,12 @@ struct PictureSource
     std::size_t at = 0, held = 0;
     zip_error_t error{};
 
-    PictureSource() { libzip().zip_error_init(&error); }
+    PictureSource() { zip_error_init(&error); }
     ~PictureSource()
     {
         if (fd >= 0)
             ::close(fd);
-        libzip().zip_error_fini(&error);
+        zip_error_fini(&error);
     }
     PictureSource(const PictureSource &) = delete;
     PictureSource &operator=(const PictureSource &) = delete;
@@ -284,7 +268,7 @@ struct PictureSource
             while (n < 0 && errno == EINTR);
             if (n <= 0) {
                 // The picture became shorter while it was packed: not the picture it was.
-                libzip().zip_error_set(&error, ZIP_ER_READ, n < 0 ? errno : EIO);
+                zip_error_set(&error, ZIP_ER_READ, n < 0 ? errno : EIO);
                 return -1;
             }
             at = 0;
@@ -304,9 +288,9 @@ zip_int64_t pictureCallback(void *userdata, void *data, zip_uint64_t length,
     auto *picture = static_cast<PictureSource *>(userdata);
     switch (command) {
     case ZIP_SOURCE_SUPPORTS:
-        return libzip().zip_source_make_command_bitmap(
-            ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR,
-            ZIP_SOURCE_FREE, ZIP_SOURCE_SUPPORTS, -1);
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                              ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                              ZIP_SOURCE_SUPPORTS, -1);
     case ZIP_SOURCE_OPEN:
         picture->done = 0;
         picture->at = picture->held = 0;
@@ -314,20 +298,20 @@ zip_int64_t pictureCallback(void *userdata, void *data, zip_uint64_t length,
     case ZIP_SOURCE_READ: return picture->read(static_cast<char *>(data), length);
     case ZIP_SOURCE_CLOSE: return 0;
     case ZIP_SOURCE_STAT: {
-        auto *st = sourceArgs<zip_stat_t>(data, length, &picture->error);
+        auto *st = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &picture->error);
         if (!st)
             return -1;
-        libzip().zip_stat_init(st);
+        zip_stat_init(st);
         st->size = zip_uint64_t(picture->size);
         st->mtime = picture->mtime;
         st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
         return sizeof(zip_stat_t);
     }
-    case ZIP_SOURCE_ERROR: return libzip().zip_error_to_data(&picture->error, data, length);
+    case ZIP_SOURCE_ERROR: return zip_error_to_data(&picture->error, data, length);
     case ZIP_SOURCE_FREE: delete picture; return 0;
     default: break;
     }
-    libzip().zip_error_set(&picture->error, ZIP_ER_OPNOTSUPP, 0);
+    zip_error_set(&picture->error, ZIP_ER_OPNOTSUPP, 0);
     return -1;
 }
 
@@ -364,9 +348,9 @@ using Chunk = std::function<bool(const char *data, qint64 size)>;
 bool readEntry(zip_t *archive, zip_uint64_t index, qint64 cap, const Chunk &chunk, QString &why)
 {
     zip_stat_t st;
-    libzip().zip_stat_init(&st);
-    if (libzip().zip_stat_index(archive, index, 0, &st) != 0) {
-        why = zipReason(libzip().zip_get_error(archive));
+    zip_stat_init(&st);
+    if (zip_stat_index(archive, index, 0, &st) != 0) {
+        why = zipReason(zip_get_error(archive));
         return false;
     }
     const QByteArray name = QByteArray(st.name ? st.name : "");
@@ -395,18 +379,18 @@ bool readEntry(zip_t *archive, zip_uint64_t index, qint64 cap, const Chunk &chun
                   .arg(ProjectFile::maxRatio);
         return false;
     }
-    zip_file_t *file = libzip().zip_fopen_index(archive, index, 0);
+    zip_file_t *file = zip_fopen_index(archive, index, 0);
     if (!file) {
-        why = zipReason(libzip().zip_get_error(archive));
+        why = zipReason(zip_get_error(archive));
         return false;
     }
     std::vector<char> buffer(static_cast<std::size_t>(kChunk));
     zip_uint64_t total = 0;
     bool ok = true;
     for (;;) {
-        const zip_int64_t n = libzip().zip_fread(file, buffer.data(), buffer.size());
+        const zip_int64_t n = zip_fread(file, buffer.data(), buffer.size());
         if (n < 0) {
-            why = zipReason(libzip().zip_file_get_error(file));
+            why = zipReason(zip_file_get_error(file));
             ok = false;
             break;
         }
@@ -424,7 +408,7 @@ bool readEntry(zip_t *archive, zip_uint64_t index, qint64 cap, const Chunk &chun
             break;
         }
     }
-    const int closed = libzip().zip_fclose(file);
+    const int closed = zip_fclose(file);
     if (ok && closed != 0) {
         why = zipReason(closed);
         ok = false;
@@ -467,16 +451,16 @@ private:
 
 std::optional<QString> ArchiveReader::checkEntries()
 {
-    const zip_int64_t count = libzip().zip_get_num_entries(mArchive, 0);
+    const zip_int64_t count = zip_get_num_entries(mArchive, 0);
     if (count <= 0)
         return u"it is not an Orlenby project: it holds nothing"_s;
     if (count > ProjectFile::maxEntries)
         return u"it holds %1 entries, more than a project has"_s.arg(count);
     QSet<QByteArray> names;
     for (zip_int64_t i = 0; i < count; ++i) {
-        const char *raw = libzip().zip_get_name(mArchive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        const char *raw = zip_get_name(mArchive, zip_uint64_t(i), ZIP_FL_ENC_RAW);
         if (!raw)
-            return zipReason(libzip().zip_get_error(mArchive));
+            return zipReason(zip_get_error(mArchive));
         const QByteArray name(raw);
         if (isUnsafeName(name))
             return u"it holds an entry named %1, which leads outside its folder"_s.arg(shown(name));
@@ -491,8 +475,8 @@ std::optional<QString> ArchiveReader::checkMimeType()
 {
     const QString notOurs = u"it is not an Orlenby project"_s;
     zip_stat_t st;
-    libzip().zip_stat_init(&st);
-    if (libzip().zip_stat_index(mArchive, 0, ZIP_FL_ENC_RAW, &st) != 0 || !st.name ||
+    zip_stat_init(&st);
+    if (zip_stat_index(mArchive, 0, ZIP_FL_ENC_RAW, &st) != 0 || !st.name ||
         QByteArray(st.name) != kMimeEntry || !(st.valid & ZIP_STAT_COMP_METHOD) ||
         st.comp_method != ZIP_CM_STORE)
         return notOurs + u": it does not begin with its type"_s;
@@ -513,7 +497,7 @@ std::optional<QString> ArchiveReader::checkMimeType()
 
 std::optional<QJsonObject> ArchiveReader::readJson(QString &why)
 {
-    const zip_int64_t index = libzip().zip_name_locate(mArchive, kJsonEntry, ZIP_FL_ENC_RAW);
+    const zip_int64_t index = zip_name_locate(mArchive, kJsonEntry, ZIP_FL_ENC_RAW);
     if (index < 0) {
         why = u"it has no project.json"_s;
         return std::nullopt;
@@ -544,7 +528,7 @@ std::optional<QJsonObject> ArchiveReader::readJson(QString &why)
 bool ArchiveReader::unpack(int pane, const QString &entry, ProjectFile::Opened &opened)
 {
     const QByteArray name = entry.toUtf8();
-    const zip_int64_t index = libzip().zip_name_locate(mArchive, name.constData(), ZIP_FL_ENC_RAW);
+    const zip_int64_t index = zip_name_locate(mArchive, name.constData(), ZIP_FL_ENC_RAW);
     // The mimetype and project.json are no pictures, whatever the JSON says.
     if (index <= 0 || name == kJsonEntry || isUnsafeName(name)) {
         opened.missing << entry;
@@ -742,23 +726,23 @@ ProjectFile::Opened openSource(zip_source_t *source, const QString &subject, con
                                const ProjectFile::PictureTarget *target = nullptr)
 {
     zip_error_t error;
-    libzip().zip_error_init(&error);
-    zip_t *archive = libzip().zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_error_init(&error);
+    zip_t *archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!archive) {
-        libzip().zip_source_free(source);
+        zip_source_free(source);
         ProjectFile::Opened failed;
-        const bool cut = zipStart && libzip().zip_error_code_zip(&error) == ZIP_ER_NOZIP;
+        const bool cut = zipStart && zip_error_code_zip(&error) == ZIP_ER_NOZIP;
         failed.problem = Problem{Problem::Kind::ProjectUnreadable, subject,
                                  cut ? u"it is cut short or damaged: the end of its zip "
                                        u"directory is missing"_s
                                      : zipReason(&error)};
-        libzip().zip_error_fini(&error);
+        zip_error_fini(&error);
         failed.project = defaultContent();
         return failed;
     }
-    libzip().zip_error_fini(&error);
+    zip_error_fini(&error);
     ProjectFile::Opened opened = ArchiveReader(archive, subject, folder, unpackDir, target).read();
-    libzip().zip_discard(archive);
+    zip_discard(archive);
     if (opened.problem)
         qCWarning(lcFiles).noquote()
             << "project" << DisplayText::of(subject) << "does not open:" << opened.problem->reason;
@@ -821,64 +805,61 @@ FileResult ProjectFile::save(const Project &project, const QString &path, Mode m
         return r;
     Sink sink;
     sink.file = &out;
-    libzip().zip_error_init(&sink.error);
+    zip_error_init(&sink.error);
     zip_error_t error;
-    libzip().zip_error_init(&error);
+    zip_error_init(&error);
     const auto fail = [&](const QString &why) {
-        libzip().zip_error_fini(&error);
-        libzip().zip_error_fini(&sink.error);
+        zip_error_fini(&error);
+        zip_error_fini(&sink.error);
         out.discard();
         qCWarning(lcFiles).noquote() << "project" << DisplayText::of(path) << "not saved:" << why;
         return FileResult::failure(why);
     };
-    zip_source_t *target = libzip().zip_source_function_create(sinkCallback, &sink, &error);
+    zip_source_t *target = zip_source_function_create(sinkCallback, &sink, &error);
     if (!target)
         return fail(zipReason(&error));
-    zip_t *archive = libzip().zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    zip_t *archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
     if (!archive) {
-        libzip().zip_source_free(target);
+        zip_source_free(target);
         return fail(zipReason(&error));
     }
     // Each entry from its source: false, with the archive discarded, when libzip refused it.
     const auto add = [&](const char *name, zip_source_t *source, zip_int32_t method) {
         if (!source)
             return false;
-        const zip_int64_t index = libzip().zip_file_add(archive, name, source, 0);
+        const zip_int64_t index = zip_file_add(archive, name, source, 0);
         if (index < 0) {
-            libzip().zip_source_free(source);
+            zip_source_free(source);
             return false;
         }
-        return libzip().zip_set_file_compression(archive, zip_uint64_t(index), method, 0) == 0;
+        return zip_set_file_compression(archive, zip_uint64_t(index), method, 0) == 0;
     };
     const QByteArray type = QByteArray(mimeType.data(), mimeType.size());
-    bool added =
-        add(kMimeEntry, libzip().zip_source_buffer(archive, type.constData(), type.size(), 0),
-            ZIP_CM_STORE) &&
-        add(kJsonEntry, libzip().zip_source_buffer(archive, json.constData(), json.size(), 0),
-            ZIP_CM_DEFLATE);
+    bool added = add(kMimeEntry, zip_source_buffer(archive, type.constData(), type.size(), 0),
+                     ZIP_CM_STORE) &&
+                 add(kJsonEntry, zip_source_buffer(archive, json.constData(), json.size(), 0),
+                     ZIP_CM_DEFLATE);
     for (std::size_t pane = 0; added && pane < packed.size(); ++pane) {
         if (!packed[pane])
             continue;
         // The picture's own bytes, stored: no decoding, no packing, the file as it is.
-        zip_source_t *source =
-            libzip().zip_source_function(archive, pictureCallback, packed[pane].get());
+        zip_source_t *source = zip_source_function(archive, pictureCallback, packed[pane].get());
         if (source)
             (void)packed[pane].release(); // the source frees it now
         added = add(entries[pane].constData(), source, ZIP_CM_STORE);
     }
     if (!added) {
-        const QString why = zipReason(libzip().zip_get_error(archive));
-        libzip().zip_discard(archive);
+        const QString why = zipReason(zip_get_error(archive));
+        zip_discard(archive);
         return fail(why);
     }
-    if (libzip().zip_close(archive) != 0) {
-        const QString why =
-            sink.why.isEmpty() ? zipReason(libzip().zip_get_error(archive)) : sink.why;
-        libzip().zip_discard(archive);
+    if (zip_close(archive) != 0) {
+        const QString why = sink.why.isEmpty() ? zipReason(zip_get_error(archive)) : sink.why;
+        zip_discard(archive);
         return fail(why);
     }
-    libzip().zip_error_fini(&error);
-    libzip().zip_error_fini(&sink.error);
+    zip_error_fini(&error);
+    zip_error_fini(&sink.error);
     return FileResult::success();
 }
 
@@ -922,15 +903,15 @@ ProjectFile::Opened ProjectFile::openFile(const QString &path, const QString &un
         return failedOpen(path, FileReader::describeError(why));
     }
     zip_error_t error;
-    libzip().zip_error_init(&error);
-    zip_source_t *source = libzip().zip_source_filep_create(file, 0, -1, &error);
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_filep_create(file, 0, -1, &error);
     if (!source) {
         std::fclose(file);
         const QString why = zipReason(&error);
-        libzip().zip_error_fini(&error);
+        zip_error_fini(&error);
         return failedOpen(path, why);
     }
-    libzip().zip_error_fini(&error);
+    zip_error_fini(&error);
     return openSource(source, path, QFileInfo(path).absolutePath(), unpackDir, zipStart, target);
 }
 
@@ -941,15 +922,14 @@ ProjectFile::Opened ProjectFile::read(const QByteArray &bytes, const QString &fo
     if (!ZipLibrary::get())
         return failedOpen(subject, ZipLibrary::problem());
     zip_error_t error;
-    libzip().zip_error_init(&error);
-    zip_source_t *source =
-        libzip().zip_source_buffer_create(bytes.constData(), bytes.size(), 0, &error);
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes.constData(), bytes.size(), 0, &error);
     if (!source) {
         const QString why = zipReason(&error);
-        libzip().zip_error_fini(&error);
+        zip_error_fini(&error);
         return failedOpen(subject, why);
     }
-    libzip().zip_error_fini(&error);
+    zip_error_fini(&error);
     return openSource(source, subject, QDir(folder).absolutePath(), unpackDir,
                       bytes.startsWith(kZipStart));
 }

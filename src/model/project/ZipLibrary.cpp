@@ -10,7 +10,7 @@ struct Loaded
     bool ok = false;
 };
 
-const Loaded &loaded()
+const Loaded &state()
 {
     static const Loaded once = [] {
         Loaded l;
@@ -29,12 +29,17 @@ const Loaded &loaded()
 
 const ZipLibrary *ZipLibrary::get()
 {
-    return loaded().ok ? &loaded().functions : nullptr;
+    return state().ok ? &state().functions : nullptr;
+}
+
+const ZipLibrary &ZipLibrary::loaded()
+{
+    return state().functions;
 }
 
 QString ZipLibrary::problem()
 {
-    return loaded().ok
+    return state().ok
                ? QString()
-               : u"project files need libzip, which could not be loaded (%1)"_s.arg(loaded().why);
+               : u"project files need libzip, which could not be loaded (%1)"_s.arg(state().why);
 }

@@ -46,4 +46,6 @@ struct ZipLibrary
     // The functions, loaded once per process; null when libzip is missing (problem() says why).
     [[nodiscard]] static const ZipLibrary *get();
     [[nodiscard]] static QString problem();
+    // The table, once get() has said it loaded.
+    [[nodiscard]] static const ZipLibrary &loaded();
 };
