@@ -763,8 +763,6 @@ ProjectFile::Opened failedOpen(const QString &subject, const QString &why)
 
 FileResult ProjectFile::save(const Project &project, const QString &path, Mode mode)
 {
-    if (!ZipLibrary::get())
-        return FileResult::failure(ZipLibrary::problem());
     const QString folder = QFileInfo(path).absolutePath();
     QJsonObject pictures;
     std::array<std::unique_ptr<PictureSource>, 3> packed;
@@ -800,6 +798,8 @@ FileResult ProjectFile::save(const Project &project, const QString &path, Mode m
         return FileResult::failure(u"the words and the track list are longer than a project "
                                    u"keeps"_s);
 
+    if (!ZipLibrary::get())
+        return FileResult::failure(ZipLibrary::problem());
     AtomicFile out(path);
     if (const FileResult r = out.open(); !r.ok)
         return r;
