@@ -4,6 +4,7 @@
 #include "TestFolder.h"
 #include "model/document/PicturePlacement.h"
 #include "model/page/PageRenderer.h"
+#include "model/page/PictureResolution.h"
 #include "model/page/PrintJobs.h"
 #include "model/pictures/PictureCache.h"
 
@@ -95,6 +96,7 @@ using Colours = std::array<QRgb, 4>; // at (5, 5), (15, 5), (5, 15), (15, 15) mm
 } // namespace
 
 Q_DECLARE_METATYPE(PartPicture)
+Q_DECLARE_METATYPE(PictureFill::Mode)
 Q_DECLARE_METATYPE(Colours)
 
 class TestPicturePlacement : public QObject
@@ -112,6 +114,8 @@ private Q_SLOTS:
     void zoomKeepsThePointUnderThePointer();
     void turnAndMirrorComeBack();
     void regionOfALargePicture();
+    void resolutionAsPlaced_data();
+    void resolutionAsPlaced();
 };
 
 void TestPicturePlacement::drawn_data()
@@ -393,6 +397,40 @@ void TestPicturePlacement::regionOfALargePicture()
     QCOMPARE(cache.scaled(path, pixels, region).size(), QSize(25, 25));
     QCOMPARE(cache.hits(), 1);
     QCOMPARE(inBox(image, {19, 19}), kRed);
+}
+
+void TestPicturePlacement::resolutionAsPlaced_data()
+{
+    QTest::addColumn<PictureFill::Mode>("mode");
+    QTest::addColumn<int>("turns");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QString>("said");
+    using M = PictureFill::Mode;
+    // 3000 x 2000 pixels in the 120 mm front box.
+    QTest::newRow("crop, as ever")
+        << M::Crop << 0 << 1.0 << u"cropped to fill 120 x 120 mm, it prints at 423 ppi."_s;
+    QTest::newRow("crop zoomed twice")
+        << M::Crop << 0 << 2.0
+        << u"cropped to fill 120 x 120 mm, zoomed 2x, it prints at 212 ppi."_s;
+    QTest::newRow("crop zoomed three times is soft")
+        << M::Crop << 1 << 3.0
+        << u"zoomed 3x, it prints at 141 ppi.\nBelow 150 ppi the print will look soft."_s;
+    QTest::newRow("fit zoomed") << M::Fit << 0 << 2.0 << u"zoomed 2x, it prints at 318 ppi."_s;
+    QTest::newRow("stretch, squeezed across")
+        << M::Stretch << 0 << 1.0 << u"the picture is squeezed 33 % across."_s;
+    QTest::newRow("stretch turned, squeezed down")
+        << M::Stretch << 3 << 1.0 << u"the picture is squeezed 33 % top to bottom."_s;
+}
+
+void TestPicturePlacement::resolutionAsPlaced()
+{
+    QFETCH(PictureFill::Mode, mode);
+    QFETCH(int, turns);
+    QFETCH(double, zoom);
+    QFETCH(QString, said);
+    const QString text =
+        PictureResolution::describe(mode, QSize(3000, 2000), QSizeF(120, 120), turns, zoom);
+    QVERIFY2(text.startsWith(u"3000 x 2000 pixels; "_s) && text.endsWith(said), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestPicturePlacement)
