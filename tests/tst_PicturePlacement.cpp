@@ -2,14 +2,19 @@
 // mirror, offset and zoom (drawn by the one renderer into an image at 10 px/mm), the colour
 // under a fitted picture, and what a canvas's gestures make of the placement.
 #include "TestFolder.h"
+#include "model/document/Document.h"
 #include "model/document/PicturePlacement.h"
+#include "model/page/CoverThumbnail.h"
 #include "model/page/PageRenderer.h"
 #include "model/page/PictureResolution.h"
 #include "model/page/PrintJobs.h"
 #include "model/pictures/PictureCache.h"
 
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -114,6 +119,8 @@ private Q_SLOTS:
     void zoomKeepsThePointUnderThePointer();
     void turnAndMirrorComeBack();
     void regionOfALargePicture();
+    void pdfHoldsWhatShows();
+    void thumbnailAsPlaced();
     void resolutionAsPlaced_data();
     void resolutionAsPlaced();
 };
@@ -397,6 +404,48 @@ void TestPicturePlacement::regionOfALargePicture()
     QCOMPARE(cache.scaled(path, pixels, region).size(), QSize(25, 25));
     QCOMPARE(cache.hits(), 1);
     QCOMPARE(inBox(image, {19, 19}), kRed);
+}
+
+void TestPicturePlacement::pdfHoldsWhatShows()
+{
+    if (QStandardPaths::findExecutable(u"pdfimages"_s).isEmpty())
+        QSKIP("pdfimages is not installed");
+    // Zoomed eight times into a corner, the PDF embeds that corner, not the whole picture cut
+    // by a clip: 25 x 25 pixels of the file, however fine the page.
+    TestFolder folder;
+    const QString path = writeQuadrants(folder, u"picture"_s, "BMP");
+    const QString pdf = folder.file(u"placed.pdf"_s);
+    PictureCache cache;
+    const QString problem = PageRenderer(cache).writePdf(
+        pdf, QPageSize(QPageSize::A4),
+        frontPage(path, choice(PictureFill::Mode::Crop, 1, false, {-1, -1},
+                               PicturePlacement::maximumZoom)));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QProcess list;
+    list.start(u"pdfimages"_s, {u"-list"_s, pdf});
+    QVERIFY(list.waitForFinished(60000) && list.exitCode() == 0);
+    const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n');
+    QCOMPARE(lines.size(), 4); // two heading lines, one picture, the last line's end
+    const QStringList fields = lines.at(2).simplified().split(u' ');
+    QCOMPARE(fields.value(3), u"25"_s); // width
+    QCOMPARE(fields.value(4), u"25"_s); // height
+}
+
+void TestPicturePlacement::thumbnailAsPlaced()
+{
+    // The cover's thumbnail is the front job's page: it shows the picture as placed.
+    TestFolder folder;
+    const QString path = writeQuadrants(folder, u"picture"_s, "PNG");
+    Document::Content content = Document().content();
+    content.parts[0].picture = choice(PictureFill::Mode::Crop, 1);
+    content.text = CoverText();
+    PictureCache cache;
+    const CoverThumbnail::Result made = CoverThumbnail::draw(content, path, 200, cache);
+    QVERIFY2(!made.image.isNull(), qPrintable(made.error));
+    const QImage &image = made.image;
+    // Turned right and cropped: blue at the top left, green at the bottom right.
+    QCOMPARE(image.pixel(image.width() / 4, image.height() / 4) & 0xffffff, kBlue);
+    QCOMPARE(image.pixel(image.width() * 3 / 4, image.height() * 3 / 4) & 0xffffff, kGreen);
 }
 
 void TestPicturePlacement::resolutionAsPlaced_data()
