@@ -56,6 +56,21 @@ constexpr std::array kEntries{
     CommandEntry{Command::PackProject, "PackProject"_L1, {}, "mnuProject_6"_L1},
     CommandEntry{Command::ClearRecentProjects, "ClearRecentProjects"_L1, {}, "mnuRecent_0"_L1},
     CommandEntry{Command::PrintOnDisc, "PrintOnDisc"_L1, {}, "mnuOptions_10"_L1},
+    CommandEntry{Command::TurnFront, "TurnFront"_L1, {}, {}},
+    CommandEntry{Command::TurnBack, "TurnBack"_L1, {}, {}},
+    CommandEntry{Command::TurnLabel, "TurnLabel"_L1, {}, {}},
+    CommandEntry{Command::MirrorFront, "MirrorFront"_L1, {}, {}},
+    CommandEntry{Command::MirrorBack, "MirrorBack"_L1, {}, {}},
+    CommandEntry{Command::MirrorLabel, "MirrorLabel"_L1, {}, {}},
+    CommandEntry{Command::CentreFront, "CentreFront"_L1, {}, {}},
+    CommandEntry{Command::CentreBack, "CentreBack"_L1, {}, {}},
+    CommandEntry{Command::CentreLabel, "CentreLabel"_L1, {}, {}},
+    CommandEntry{Command::ColourFront, "ColourFront"_L1, {}, {}},
+    CommandEntry{Command::ColourBack, "ColourBack"_L1, {}, {}},
+    CommandEntry{Command::ColourLabel, "ColourLabel"_L1, {}, {}},
+    CommandEntry{Command::NoColourFront, "NoColourFront"_L1, {}, {}},
+    CommandEntry{Command::NoColourBack, "NoColourBack"_L1, {}, {}},
+    CommandEntry{Command::NoColourLabel, "NoColourLabel"_L1, {}, {}},
 };
 } // namespace
 
