@@ -71,6 +71,14 @@ public:
 
     void reject() override;
 
+    // A part's picture as it fills its box, without words, at pixelsPerMm; around fills what
+    // lies around a round label.
+    [[nodiscard]] static QImage partPicture(const View &view, int part, const LabelSettings &label,
+                                            double pixelsPerMm, const QColor &around);
+    // Every block and the track list in black or white, whichever reads on the pictures under
+    // them: a new album's words.
+    static void makeReadable(CoverText &text, const Views &views, const LabelSettings &label);
+
 Q_SIGNALS:
     // Apply: the words as they stand, to be put into the document now.
     void applied(const CoverText &text);
