@@ -1,8 +1,10 @@
 // The words on the covers as the document keeps them: orlenby.ini's text groups read back as
 // written, values that do not read, the spine's automatic words, the blocks placed on each
 // part of a page, and what the document says when they change.
+#include "TestFolder.h"
 #include "model/common/PageOrientation.h"
 #include "model/document/Document.h"
+#include "model/document/DocumentHistory.h"
 #include "model/document/LabelSettings.h"
 #include "model/page/PrintJobs.h"
 #include "model/page/TextItems.h"
@@ -427,6 +429,27 @@ private Q_SLOTS:
         document.setCoverText(t);
         QCOMPARE(spy.size(), 0);
         QCOMPARE(document.content().text, t);
+    }
+
+    // A change of several parts' words is told once, and undone as one step; the track list's
+    // style alone is told as the back cover's.
+    void severalPartsOneStep()
+    {
+        TestFolder folder(false);
+        Document document;
+        DocumentHistory history(document);
+        QSignalSpy spy(&document, &Document::changed);
+        CoverText t = document.coverText();
+        t.parts[0][0].angle = 10;
+        t.parts[2][0].arcInset = 6;
+        document.setCoverText(t);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.takeFirst(), (QVariantList{QVariant::fromValue(Document::Part::Text), -1}));
+        QCOMPARE(history.undoSteps(), 1);
+        t.tracks.columns = 2;
+        document.setCoverText(t);
+        QCOMPARE(spy.takeFirst(), (QVariantList{QVariant::fromValue(Document::Part::Text), 1}));
+        QCOMPARE(history.undoSteps(), 2);
     }
 };
 
