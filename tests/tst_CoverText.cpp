@@ -148,6 +148,29 @@ private Q_SLOTS:
         QVERIFY2(notes.isEmpty(), qPrintable(notes.join(u'\n')));
     }
 
+    // An outline's width as a person may type it into orlenby.ini.
+    void outlineWidthAsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<double>("mm");
+        QTest::newRow("mm") << "0.5"_ba << 0.5;
+        QTest::newRow("mm named") << " 0.5 mm"_ba << 0.5;
+        QTest::newRow("points") << "0.72pt"_ba << 0.254;
+        QTest::newRow("too wide keeps the default") << "9"_ba << TextOutline().mm;
+        QTest::newRow("not a number") << "thin"_ba << TextOutline().mm;
+    }
+    void outlineWidthAsTyped()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(double, mm);
+        const CoverText t = CoverText::settings().read(
+            IniFile::parse("[text]\nfront.blocks=1\n[text.front.1]\noutline.width=" + value + '\n',
+                           u"orlenby.ini"_s));
+        QCOMPARE(t.parts[0].size(), 1);
+        QVERIFY2(std::abs(t.parts[0][0].outline.mm - mm) < 1e-9,
+                 qPrintable(QString::number(t.parts[0][0].outline.mm)));
+    }
+
     // A project of an earlier version, without the later members, reads as that version drew.
     void projectWithoutLaterChoices()
     {
