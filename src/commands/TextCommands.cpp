@@ -73,6 +73,7 @@ CommandResult TextCommands::editText(int part)
     TextDialog dialog(mDocument.coverText(), part, views(), mDocument.label(),
                       mContext.platform.colours, &mContext.dialogParent);
     dialog.setMessages(mContext.platform.messages);
+    dialog.setTracks(mDocument.tracks());
     // Apply puts the words into the document at once, one step of undo each time; what OK
     // or Cancel then does starts from there.
     CommandResult applied = CommandResult::success();

@@ -348,6 +348,12 @@ void TextDialog::apply()
     Q_EMIT applied(mText);
 }
 
+void TextDialog::setTracks(const TrackList &tracks)
+{
+    mTracks = tracks;
+    redraw();
+}
+
 void TextDialog::reject()
 {
     // Esc that closes a list's popup is the list's, not the dialog's.
@@ -455,6 +461,8 @@ void TextDialog::redraw()
     QImage image = mBackground.copy();
     PageDescription words;
     TextItems::add(words, mText, mPart, QRectF(QPointF(0, 0), size), mLabel);
+    if (mPart == 1)
+        TextItems::addTracks(words, mTracks, mText, QRectF(QPointF(0, 0), size));
     if (!words.items.isEmpty()) {
         PictureCache cache(0);
         QPainter painter(&image);
