@@ -8,6 +8,7 @@
 #include <QList>
 #include <QRectF>
 #include <QString>
+#include <optional>
 
 // One printed page as a print job draws it, in millimetres from the top-left corner of the
 // printable area: outline boxes and pictures in the order they are drawn. Preview, printer and
@@ -54,7 +55,16 @@ struct PageDescription
             TextBlock::Place place = TextBlock::Place::Box;
             bool turned = false; // a spine reading bottom to top
             int part = 0;        // 0 front cover, 1 back cover, 2 label
+            int block = -1;      // the block's index among its part's; -1: a track list
             QString name;        // "front cover title", for messages
+            double angle = 0.0;  // a box's words, turned clockwise about its centre
+            TextOutline outline;
+            TextShadow shadow;
+            // Arcs: as TextBlock keeps them.
+            double arcInset = TextBlock::arcInsetMm;
+            double arcSpan = TextBlock::arcSpanDegrees;
+            std::optional<double> arcStart;
+            int columns = 0; // a track list's columns; 0: as few as fit
             friend bool operator==(const Words &, const Words &) = default;
         };
         Words words;
