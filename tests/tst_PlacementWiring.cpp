@@ -14,6 +14,7 @@
 #include "commands/PlacementCommands.h"
 #include "model/document/Document.h"
 #include "model/document/DocumentHistory.h"
+#include "model/document/LabelSettings.h"
 #include "model/document/PicturePlacement.h"
 #include "model/page/PageRenderer.h"
 #include "model/page/PrintJobs.h"
@@ -118,6 +119,8 @@ private Q_SLOTS:
     void menuKeepsItsEntriesFirst();
     void paneShowsWhatPrints();
     void commandLinePrintsTheWindowsCrop();
+    void projectOpensPlaced();
+    void labelPlacedInItsBleed();
 };
 
 void TestPlacementWiring::stepsOfTheirOwn_data()
@@ -360,6 +363,66 @@ void TestPlacementWiring::commandLinePrintsTheWindowsCrop()
     QCOMPARE(folderPage.size(), page.size());
     QVERIFY2(maxDifference(folderPage, page) <= 2,
              qPrintable(QString::number(maxDifference(folderPage, page))));
+}
+
+// A project opened in the window places each picture as it was saved and takes its colours;
+// a picture the project names that is not found is shown as the pane's own, centred.
+void TestPlacementWiring::projectOpensPlaced()
+{
+    TestFolder folder;
+    FakePlatform fake;
+    QTemporaryDir dir;
+    Document::Content saved;
+    saved.parts[0].picture.origin = quadrants(dir.path());
+    saved.parts[0].picture.fill = PictureFill::Mode::Crop;
+    saved.parts[0].picture.cropOffset = {0.5, 0};
+    saved.parts[0].picture.quarterTurns = 3;
+    saved.parts[1].picture.origin = dir.filePath(u"gone.png"_s);
+    saved.parts[1].picture.mirrored = true;
+    saved.parts[2].background = QColor(0x44, 0x88, 0xcc);
+    const QString project = dir.filePath(u"album.orlenby"_s);
+    QVERIFY(ProjectFile::save(saved, project, ProjectFile::Mode::Linked).ok);
+
+    MainWindow window{fake.platform()};
+    window.load();
+    window.openProject(project);
+    const Document &document = window.document();
+    QCOMPARE(document.picture(CoverPart::Front).quarterTurns, 3);
+    QCOMPARE(document.picture(CoverPart::Front).cropOffset, QPointF(0.5, 0));
+    QVERIFY(PicturePlacement::isDefault(document.picture(CoverPart::Back)));
+    QCOMPARE(document.background(CoverPart::Label), QColor(0x44, 0x88, 0xcc));
+    QVERIFY(!window.history().canUndo());
+    QCOMPARE(window.findChild<PicturePane *>(u"Image1"_s)->placement().quarterTurns, 3);
+    // What the next start remembers follows the project.
+    Document read;
+    read.load(Document::Looks::AsStored);
+    QCOMPARE(read.picture(CoverPart::Front).quarterTurns, 3);
+    QCOMPARE(read.background(CoverPart::Label), QColor(0x44, 0x88, 0xcc));
+}
+
+// A round label's picture runs past its edge by the bleed: a drag or a turn is worked out on
+// the box the page draws it in.
+void TestPlacementWiring::labelPlacedInItsBleed()
+{
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window{fake.platform()};
+    window.load();
+    LabelSettings label;
+    label.shape = LabelSettings::Shape::Disc;
+    label.bleed = 2;
+    window.document().setLabel(label);
+    const PrintJobs::Result made = PrintJobs::page(
+        PrintJobs::Job::CdLabel, window.document().printFields(),
+        PrintJobs::Pictures::of(window.document().content()), PageOrientation::Portrait, label);
+    const auto picture = std::find_if(made.page.items.cbegin(), made.page.items.cend(),
+                                      [](const PageDescription::Item &item) {
+                                          return item.kind == PageDescription::Item::Kind::Picture;
+                                      });
+    QVERIFY(picture != made.page.items.cend());
+    const std::optional<PicturePlacement> placed = window.placementCommands().placement(2);
+    QVERIFY(placed);
+    QCOMPARE(placed->box().size(), picture->mm.normalized().size());
 }
 
 QTEST_MAIN(TestPlacementWiring)
