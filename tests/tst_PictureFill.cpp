@@ -747,7 +747,7 @@ void TestPictureFill::paneMenuChoosesAndPreviewHonoursIt()
     const std::unique_ptr<QMenu> menu = window.paneMenu(0);
     QVERIFY(menu);
     const QList<QAction *> choices = menu->actions();
-    QCOMPARE(choices.size(), 5);         // the three fills, a separator, Text...
+    QCOMPARE(choices.size(), 6);         // the three fills, a separator, Text..., Design...
     QVERIFY(choices.at(0)->isChecked()); // stretch, as designed
     choices.at(2)->trigger();            // Crop to Fill Box
 

@@ -56,6 +56,10 @@ constexpr std::array kEntries{
     CommandEntry{Command::PackProject, "PackProject"_L1, {}, "mnuProject_6"_L1},
     CommandEntry{Command::ClearRecentProjects, "ClearRecentProjects"_L1, {}, "mnuRecent_0"_L1},
     CommandEntry{Command::PrintOnDisc, "PrintOnDisc"_L1, {}, "mnuOptions_10"_L1},
+    CommandEntry{Command::Design, "Design"_L1, {}, "mnuOptions_12"_L1},
+    CommandEntry{Command::DesignFront, "DesignFront"_L1, {}, {}},
+    CommandEntry{Command::DesignBack, "DesignBack"_L1, {}, {}},
+    CommandEntry{Command::DesignLabel, "DesignLabel"_L1, {}, {}},
 };
 } // namespace
 

@@ -59,6 +59,12 @@ enum class Command {
     ClearRecentProjects,
     // The label's design printed straight on a disc in the printer's tray.
     PrintOnDisc,
+    // The design window: Options opens the part it last showed, a pane's menu and a double
+    // click the pane's own.
+    Design,
+    DesignFront,
+    DesignBack,
+    DesignLabel,
 };
 
 struct CommandEntry

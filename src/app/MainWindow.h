@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandTable.h"
+#include "model/document/CoverPart.h"
 #include "model/document/PictureFill.h"
 #include "platform/FileDialogState.h"
 #include "platform/Platform.h"
@@ -29,6 +30,7 @@ class PreviewEngine;
 class PrintCommands;
 class QMenu;
 class TextCommands;
+class DesignCommands;
 class TrackCommands;
 class SkinSurface;
 
@@ -72,6 +74,7 @@ public:
     [[nodiscard]] DocumentHistory &history() { return *mHistory; }
     [[nodiscard]] EditCommands &editCommands() { return *mEdit; }
     [[nodiscard]] ProjectCommands &projectCommands() { return *mProject; }
+    [[nodiscard]] DesignCommands &designCommands() { return *mDesign; }
     // Opens a project file, as Open Project does once the file is chosen; what went wrong is
     // told.
     void openProject(const QString &path);
@@ -123,6 +126,7 @@ private:
     void showFillChoices();
     void editText(int part);
     void importTracks();
+    void design(CoverPart part);
     // The menus the program adds to the designed ones.
     void addMenus();
     void showTitle();
@@ -147,6 +151,7 @@ private:
     std::unique_ptr<TrackCommands> mTracks;
     std::unique_ptr<EditCommands> mEdit;
     std::unique_ptr<ProjectCommands> mProject;
+    std::unique_ptr<DesignCommands> mDesign;
     QMenu *mRecentMenu = nullptr;
     std::function<void(const QString &)> mTrace;
     std::function<void(Command)> mRunner;

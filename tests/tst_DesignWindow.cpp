@@ -1,0 +1,302 @@
+// The design window of a part, built on the command fixture without the main window: what it
+// changes goes into the document (and the fields) at once, OK, Return and closing keep it as
+// one undo step, Cancel and Esc ask before they put the document back.
+#include "CommandFixture.h"
+#include "TestFolder.h"
+#include "commands/DesignCommands.h"
+#include "model/document/DocumentHistory.h"
+#include "model/settings/SettingsStore.h"
+#include "widgets/DesignWindow.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(CoverPart)
+Q_DECLARE_METATYPE(LayoutRecord::Line)
+
+namespace {
+
+struct Fixture
+{
+    TestFolder folder;
+    CommandFixture commands;
+    Platform platform = commands.fake.platform();
+    DocumentHistory history{commands.document};
+    DesignCommands design{{commands.window, platform, commands.fileDialog, commands.printerDialog},
+                          commands.document,
+                          history,
+                          commands.panes};
+    FakeMessageBoxes &messages() { return commands.fake.messages; }
+    // Opens the window at part and hands it to drive while it is open.
+    CommandResult open(CoverPart part, const std::function<void(DesignWindow &)> &drive)
+    {
+        design.setShow([&drive](DesignWindow &window) {
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            drive(window);
+        });
+        return design.design(part);
+    }
+};
+
+template <typename T> T *control(DesignWindow &window, const char *name)
+{
+    T *found = window.findChild<T *>(QString::fromLatin1(name));
+    if (!found)
+        qWarning("no control %s", name);
+    return found;
+}
+
+// Types a number into a spin box as a person does, and leaves it with Tab.
+void typeInto(QDoubleSpinBox *box, const QString &text)
+{
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, text);
+    QTest::keyClick(box, Qt::Key_Tab);
+}
+
+} // namespace
+
+class TestDesignWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void titleAndStepNameThePart_data();
+    void titleAndStepNameThePart();
+    void typedBoxValuesMoveTheFieldsLive_data();
+    void typedBoxValuesMoveTheFieldsLive();
+    void everythingDoneIsOneUndoStep();
+    void leavingTheWindow_data();
+    void leavingTheWindow();
+    void typedBlockPlaceMovesTheWords();
+    void spineHasNoPlaceToType();
+    void keptWordsReachOrlenbyIni();
+    void optionsOpensTheLastPart();
+};
+
+void TestDesignWindow::titleAndStepNameThePart_data()
+{
+    QTest::addColumn<CoverPart>("part");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("front") << CoverPart::Front << u"Design: Front Cover"_s;
+    QTest::newRow("back") << CoverPart::Back << u"Design: Back Cover"_s;
+    QTest::newRow("label") << CoverPart::Label << u"Design: CD Label"_s;
+}
+
+void TestDesignWindow::titleAndStepNameThePart()
+{
+    QFETCH(CoverPart, part);
+    QFETCH(QString, title);
+    Fixture fx;
+    QString shown;
+    const CommandResult result = fx.open(part, [&](DesignWindow &w) {
+        shown = w.windowTitle();
+        control<QPushButton>(w, "cmdTurn")->click();
+        w.accept();
+    });
+    QVERIFY(result.done());
+    QCOMPARE(shown, title);
+    QCOMPARE(fx.history.undoName(), title.replace(u"Design: "_s, u"Design "_s));
+}
+
+void TestDesignWindow::typedBoxValuesMoveTheFieldsLive_data()
+{
+    QTest::addColumn<CoverPart>("part");
+    QTest::addColumn<QString>("spin");
+    QTest::addColumn<LayoutRecord::Line>("line");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("front left") << CoverPart::Front << u"spnLeft"_s << LayoutRecord::Fx << u"22"_s
+                                << u"22"_s;
+    QTest::newRow("front height") << CoverPart::Front << u"spnHeight"_s << LayoutRecord::Fh
+                                  << u"110"_s << u"110"_s;
+    QTest::newRow("back top") << CoverPart::Back << u"spnTop"_s << LayoutRecord::Ry << u"150"_s
+                              << u"150"_s;
+    QTest::newRow("back width") << CoverPart::Back << u"spnWidth"_s << LayoutRecord::Rw
+                                << u"137.4"_s << u"137"_s;
+    QTest::newRow("label diameter")
+        << CoverPart::Label << u"spnWidth"_s << LayoutRecord::Offset << u"116"_s << u"116"_s;
+    QTest::newRow("label left") << CoverPart::Label << u"spnLeft"_s << LayoutRecord::Xcoord
+                                << u"30"_s << u"30"_s;
+}
+
+// The box's place and size are the layout's fields: typed in the window, the main window's
+// field shows it at once, and the exact length keeps a fraction the field cannot show.
+void TestDesignWindow::typedBoxValuesMoveTheFieldsLive()
+{
+    QFETCH(CoverPart, part);
+    QFETCH(QString, spin);
+    QFETCH(LayoutRecord::Line, line);
+    QFETCH(QString, typed);
+    QFETCH(QString, field);
+    Fixture fx;
+    QString whileOpen;
+    (void)fx.open(part, [&](DesignWindow &w) {
+        QCOMPARE(w.selected(), 0);
+        typeInto(control<QDoubleSpinBox>(w, spin.toLatin1().constData()), typed);
+        whileOpen = fx.commands.field(line)->text();
+        w.accept();
+    });
+    QCOMPARE(whileOpen, field);
+    QCOMPARE(fx.commands.document.length(line)->toMm(), typed.toDouble());
+    QCOMPARE(fx.history.undoSteps(), 1);
+}
+
+// A visit is one step, however much was done in it; undo puts all of it back.
+void TestDesignWindow::everythingDoneIsOneUndoStep()
+{
+    Fixture fx;
+    const Document::Content before = fx.commands.document.content();
+    (void)fx.open(CoverPart::Front, [&](DesignWindow &w) {
+        control<QPushButton>(w, "cmdTurn")->click();
+        control<QPushButton>(w, "cmdTurn")->click();
+        control<QPushButton>(w, "cmdMirror")->click();
+        control<QSlider>(w, "sldEnlarge")->setValue(250);
+        typeInto(control<QDoubleSpinBox>(w, "spnTop"), u"25"_s);
+        w.accept();
+    });
+    const PartPicture &picture = fx.commands.document.picture(CoverPart::Front);
+    QCOMPARE(picture.quarterTurns, 2);
+    QVERIFY(picture.mirrored);
+    QCOMPARE(picture.zoom, 2.5);
+    QCOMPARE(fx.commands.field(LayoutRecord::Fy)->text(), u"25"_s);
+    QCOMPARE(fx.history.undoSteps(), 1);
+    QCOMPARE(fx.history.undoName(), u"Design Front Cover"_s);
+    QVERIFY(fx.history.undo());
+    QVERIFY(fx.commands.document.content() == before);
+    QCOMPARE(fx.commands.field(LayoutRecord::Fy)->text(), u"15"_s);
+}
+
+void TestDesignWindow::leavingTheWindow_data()
+{
+    QTest::addColumn<bool>("change");
+    QTest::addColumn<QString>("how");        // ok, return, close, cancel, esc
+    QTest::addColumn<QList<int>>("answers"); // to "Discard the changes?": 1 yes, 0 no
+    QTest::addColumn<int>("asked");          // how often it was asked
+    QTest::addColumn<bool>("kept");          // the change stays in the document
+    QTest::addColumn<bool>("closesAtFirst"); // the first request closes the window
+
+    QTest::newRow("OK keeps") << true << u"ok"_s << QList<int>{} << 0 << true << true;
+    QTest::newRow("Return keeps") << true << u"return"_s << QList<int>{} << 0 << true << true;
+    QTest::newRow("closing keeps") << true << u"close"_s << QList<int>{} << 0 << true << true;
+    QTest::newRow("Cancel, discard") << true << u"cancel"_s << QList<int>{1} << 1 << false << true;
+    QTest::newRow("Esc, discard") << true << u"esc"_s << QList<int>{1} << 1 << false << true;
+    QTest::newRow("Esc, stay") << true << u"esc"_s << QList<int>{0} << 1 << true << false;
+    QTest::newRow("Cancel, stay") << true << u"cancel"_s << QList<int>{0} << 1 << true << false;
+    QTest::newRow("Esc, nothing done") << false << u"esc"_s << QList<int>{} << 0 << false << true;
+    QTest::newRow("Cancel, nothing done")
+        << false << u"cancel"_s << QList<int>{} << 0 << false << true;
+}
+
+void TestDesignWindow::leavingTheWindow()
+{
+    QFETCH(bool, change);
+    QFETCH(QString, how);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, asked);
+    QFETCH(bool, kept);
+    QFETCH(bool, closesAtFirst);
+    Fixture fx;
+    for (int a : answers)
+        fx.messages().answers << (a ? MessageBoxes::Answer::Ok : MessageBoxes::Answer::Cancel);
+    const Document::Content before = fx.commands.document.content();
+    bool stillOpen = false;
+    (void)fx.open(CoverPart::Back, [&](DesignWindow &w) {
+        if (change)
+            control<QPushButton>(w, "cmdMirror")->click();
+        if (how == "ok"_L1)
+            w.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok)->click();
+        else if (how == "cancel"_L1)
+            w.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
+        else if (how == "esc"_L1)
+            QTest::keyClick(&w, Qt::Key_Escape);
+        else if (how == "return"_L1)
+            QTest::keyClick(control<QPushButton>(w, "cmdMirror"), Qt::Key_Return);
+        else
+            w.close();
+        stillOpen = w.isVisible();
+        // Asked to stay: the window goes on, and OK then keeps what was done.
+        if (stillOpen)
+            w.accept();
+    });
+    QCOMPARE(!stillOpen, closesAtFirst);
+    QCOMPARE(int(fx.messages().shown.size()), asked);
+    if (asked > 0) {
+        QCOMPARE(fx.messages().shown.front().text, u"Discard the changes?"_s);
+        QVERIFY(fx.messages().shown.front().confirm);
+    }
+    QCOMPARE(fx.commands.document.content() != before, kept);
+    QCOMPARE(fx.history.undoSteps(), kept ? 1 : 0);
+}
+
+// A straight block's place is typed in the part's millimetres and kept as its share of the box.
+void TestDesignWindow::typedBlockPlaceMovesTheWords()
+{
+    Fixture fx;
+    // The front's blocks: the title first.
+    (void)fx.open(CoverPart::Front, [&](DesignWindow &w) {
+        w.select(1);
+        QVERIFY(control<QDoubleSpinBox>(w, "spnLeft")->isEnabled());
+        typeInto(control<QDoubleSpinBox>(w, "spnWidth"), u"60"_s);
+        typeInto(control<QDoubleSpinBox>(w, "spnLeft"), u"30"_s);
+        w.accept();
+    });
+    const TextBlock &title = fx.commands.document.words(CoverPart::Front).front();
+    QCOMPARE(title.words, TextBlock::Words::Title);
+    QVERIFY(std::abs(title.box.x() - 30.0 / 120.0) < 1e-9);
+    QVERIFY(std::abs(title.box.width() - 60.0 / 120.0) < 1e-9);
+    QCOMPARE(fx.history.undoName(), u"Design Front Cover"_s);
+}
+
+void TestDesignWindow::spineHasNoPlaceToType()
+{
+    Fixture fx;
+    bool enabled = true;
+    QString item;
+    (void)fx.open(CoverPart::Back, [&](DesignWindow &w) {
+        w.select(1);
+        item = control<QComboBox>(w, "cboItem")->currentText();
+        enabled = control<QDoubleSpinBox>(w, "spnLeft")->isEnabled();
+        w.accept();
+    });
+    QCOMPARE(item, u"Left spine"_s);
+    QVERIFY(!enabled);
+    QCOMPARE(fx.history.undoSteps(), 0);
+}
+
+// The words kept on OK are remembered by the next start, as the Text dialog's are.
+void TestDesignWindow::keptWordsReachOrlenbyIni()
+{
+    Fixture fx;
+    (void)fx.open(CoverPart::Front, [&](DesignWindow &w) {
+        w.select(2);
+        typeInto(control<QDoubleSpinBox>(w, "spnTop"), u"80"_s);
+        w.accept();
+    });
+    Document again;
+    again.load();
+    const QList<TextBlock> &read = again.words(CoverPart::Front);
+    QCOMPARE(read.size(), CoverText::defaults().parts[0].size());
+    QVERIFY(std::abs(read[1].box.y() * 120.0 - 80.0) < 0.01);
+    QVERIFY(std::abs(read[0].box.y() - CoverText::defaults().parts[0][0].box.y()) < 1e-6);
+}
+
+void TestDesignWindow::optionsOpensTheLastPart()
+{
+    Fixture fx;
+    QCOMPARE(fx.design.lastPart(), CoverPart::Front);
+    (void)fx.open(CoverPart::Label, [](DesignWindow &w) { w.accept(); });
+    QCOMPARE(fx.design.lastPart(), CoverPart::Label);
+}
+
+QTEST_MAIN(TestDesignWindow)
+#include "tst_DesignWindow.moc"
