@@ -1,0 +1,193 @@
+#pragma once
+
+#include "model/document/CoverPart.h"
+#include "model/document/DocumentHistory.h"
+#include "model/page/DesignItem.h"
+#include "model/page/DesignSnap.h"
+#include "model/pictures/PictureCache.h"
+#include "model/settings/DesignSettings.h"
+#include "model/settings/DiscSettings.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPointF>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class Document;
+struct PageDescription;
+
+// One part of the cover shown large, drawn by the page renderer from the part's own page so that
+// what shows is what prints, with guides that never print (cut edge, bleed, safe margin, spine
+// folds, the disc's hole and printable ring) and rulers in millimetres. Its items are taken by
+// the hand: a click selects, a drag moves, handles resize, the picture pans inside its box (its
+// box moves with Ctrl held) and zooms with Ctrl and the wheel. Each drag, nudge or typed value is
+// one undo step named after the item.
+//
+// Zoom: the wheel zooms about the pointer; Ctrl++ and Ctrl+- step, Ctrl+0 fits the part,
+// Ctrl+1 shows it at its real size (100 %: a millimetre on the glass is a millimetre). Arrow
+// keys move the selection 0.1 mm, 1 mm with Shift; Tab and Shift+Tab go through the items and,
+// past the last, on to the next control. Alt held while dragging leaves snapping off.
+class DesignCanvas : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // A typed place: page millimetres (as the layout fields measure them) and degrees clockwise.
+    struct Geometry
+    {
+        QRectF mm;
+        double angle = 0.0;
+        friend bool operator==(const Geometry &, const Geometry &) = default;
+    };
+
+    static constexpr double smallestZoom = 10.0; // per cent of the real size
+    static constexpr double largestZoom = 800.0;
+    static constexpr double nudge = 0.1;    // mm an arrow key moves
+    static constexpr double bigNudge = 1.0; // with Shift
+    static constexpr int rulerPixels = 20;
+    static constexpr int snapPixels = 6; // how near the pointer pulls an item onto a line
+    static constexpr double largestPictureZoom = 8.0;
+
+    // history may be null: the changes are then made without undo steps.
+    DesignCanvas(Document &document, DocumentHistory *history, CoverPart part,
+                 QWidget *parent = nullptr);
+    ~DesignCanvas() override;
+
+    [[nodiscard]] CoverPart part() const { return mPart; }
+    [[nodiscard]] QList<DesignShape> items() const;
+    [[nodiscard]] std::optional<DesignItem> selectedItem() const { return mSelected; }
+    void select(const std::optional<DesignItem> &item);
+    // The selected item's place and angle; none without a selection.
+    [[nodiscard]] std::optional<Geometry> selectedGeometry() const;
+    // Places the selected item as typed: one undo step ("Move Title", "Resize Title", "Turn
+    // Title"; the picture's box: "Move Front Cover Box").
+    void setSelectedGeometry(const Geometry &geometry);
+
+    // The picture of the part, each one undo step.
+    void turnPicture();
+    void mirrorPicture();
+    // Back to the centred crop at the fill's own size.
+    void centrePicture();
+    // 1 is the fill's own size, up to largestPictureZoom.
+    void setPictureZoom(double zoom);
+
+    // Per cent of the real size.
+    [[nodiscard]] double zoom() const;
+    void setZoom(double percent);
+    void zoomToFit();
+    void zoomToRealSize();
+    // The screen's physical resolution the real size is measured by; 0: the screen's own.
+    void setPhysicalDpi(double dpi);
+    [[nodiscard]] double pixelsPerMillimetre() const { return mScale; }
+    [[nodiscard]] QPointF toWidget(const QPointF &mm) const;
+    [[nodiscard]] QPointF toMillimetres(const QPointF &pixels) const;
+
+    void setSettings(const DesignSettings &settings);
+    [[nodiscard]] const DesignSettings &settings() const { return mSettings; }
+    // The lines the item being dragged snapped to, as the view draws them; none when it did not.
+    [[nodiscard]] std::optional<double> snappedX() const { return mSnap.x; }
+    [[nodiscard]] std::optional<double> snappedY() const { return mSnap.y; }
+
+    // The page as the view draws it: the part's own page with each picture read from its copy of
+    // screen size.
+    [[nodiscard]] PageDescription shownPage() const;
+    // Draws the view into image, as a paint event would (the benchmark times it).
+    void render(QImage &image);
+
+Q_SIGNALS:
+    void selectionChanged();
+    // The selected item's place, size, angle or crop changed (by the hand, a typed value, undo).
+    void itemChanged();
+    void zoomChanged(double percent);
+
+protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    enum class Handle {
+        None,
+        Inside,
+        Left,
+        Right,
+        Top,
+        Bottom,
+        TopLeft,
+        TopRight,
+        BottomLeft,
+        BottomRight,
+        Turn
+    };
+    enum class Drag { None, Move, Resize, Turn, Pan, MoveBox, View };
+
+    struct Press
+    {
+        Drag drag = Drag::None;
+        Handle handle = Handle::None;
+        QPointF pixels;
+        QPointF mm;
+        Geometry start;
+        QPointF cropOffset;
+        QRectF drawn; // the picture as drawn at the press
+        QPointF viewMm;
+    };
+
+    void documentChanged();
+    [[nodiscard]] std::optional<DesignShape> shape(const DesignItem &item) const;
+    [[nodiscard]] std::optional<DesignItem> itemAt(const QPointF &pixels) const;
+    [[nodiscard]] Handle handleAt(const QPointF &pixels) const;
+    [[nodiscard]] QList<std::pair<Handle, QPointF>> handles(const DesignShape &shape) const;
+    [[nodiscard]] QRectF contentArea() const;
+    [[nodiscard]] double realScale() const;
+    void setScale(double pixelsPerMm, const QPointF &anchorPixels);
+    void place(const DesignItem &item, const Geometry &geometry);
+    void beginStep(const QString &verb, const DesignShape &shape);
+    void beginStep(const QString &name);
+    void endStep();
+    void changePicture(const QString &verb, const std::function<void(PartPicture &)> &change);
+    void cycle(bool forward, bool *passOn);
+    void dragTo(const QPointF &pixels, Qt::KeyboardModifiers modifiers);
+    [[nodiscard]] QString screenCopy(const QString &path);
+    void paintGuides(QPainter &painter) const;
+    void paintItems(QPainter &painter) const;
+    void paintRulers(QPainter &painter) const;
+
+    Document &mDocument;
+    DocumentHistory *mHistory;
+    CoverPart mPart;
+    DesignSettings mSettings;
+    DiscSettings mDisc; // the printable ring drawn on a disc label
+    std::optional<DesignItem> mSelected;
+    std::optional<DocumentHistory::Step> mStep;
+    // While the wheel zooms the picture one step stays open; a pause closes it.
+    QTimer mWheelPause;
+    Press mPress;
+    DesignSnap::Result mSnap;
+    bool mFitting = true; // follows the window's size until zoomed by hand
+    double mScale = 4.0;  // widget pixels a millimetre
+    QPointF mViewMm;      // the page millimetre at the content area's top-left corner
+    double mPhysicalDpi = 0;
+    // Pictures reduced once to the screen's size, and what the renderer scales from them.
+    std::unique_ptr<QTemporaryDir> mCopies;
+    struct Copy
+    {
+        QString file;
+        qint64 size = 0;
+        QDateTime modified;
+    };
+    QHash<QString, Copy> mScreenCopies;
+    mutable PictureCache mPictures;
+    QImage mFrame;
+    QMetaObject::Connection mFollow;
+};
