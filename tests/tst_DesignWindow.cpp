@@ -5,7 +5,9 @@
 #include "TestFolder.h"
 #include "commands/DesignCommands.h"
 #include "model/document/DocumentHistory.h"
+#include "model/page/DesignItems.h"
 #include "model/settings/SettingsStore.h"
+#include "widgets/DesignCanvas.h"
 #include "widgets/DesignWindow.h"
 
 #include <QComboBox>
@@ -31,8 +33,7 @@ struct Fixture
     DocumentHistory history{commands.document};
     DesignCommands design{{commands.window, platform, commands.fileDialog, commands.printerDialog},
                           commands.document,
-                          history,
-                          commands.panes};
+                          history};
     FakeMessageBoxes &messages() { return commands.fake.messages; }
     // Opens the window at part and hands it to drive while it is open.
     CommandResult open(CoverPart part, const std::function<void(DesignWindow &)> &drive)
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void everythingDoneIsOneUndoStep();
     void leavingTheWindow_data();
     void leavingTheWindow();
+    void canvasDragsJoinTheVisitsStep();
     void typedBlockPlaceMovesTheWords();
     void spineHasNoPlaceToType();
     void keptWordsReachOrlenbyIni();
@@ -238,7 +240,42 @@ void TestDesignWindow::leavingTheWindow()
     QCOMPARE(fx.history.undoSteps(), kept ? 1 : 0);
 }
 
-// A straight block's place is typed in the part's millimetres and kept as its share of the box.
+// Each drag on the canvas is a step of its own name, but inside the window they all join the
+// visit's one step; the side panel follows the item dragged.
+void TestDesignWindow::canvasDragsJoinTheVisitsStep()
+{
+    Fixture fx;
+    const QRectF before = fx.commands.document.words(CoverPart::Front).front().box;
+    double shownLeft = 0, draggedLeft = 0;
+    (void)fx.open(CoverPart::Front, [&](DesignWindow &w) {
+        DesignCanvas &canvas = w.canvas();
+        const DesignItem title{DesignItem::Kind::Words, 0};
+        for (int i = 0; i < 2; ++i) {
+            const DesignShape shape =
+                DesignItems::find(fx.commands.document, CoverPart::Front, title).value();
+            const QPoint from = canvas.toWidget(shape.mm.center()).toPoint();
+            const QPoint to = canvas.toWidget(shape.mm.center() + QPointF(5, 0)).toPoint();
+            QTest::mousePress(&canvas, Qt::LeftButton, Qt::AltModifier, from);
+            QMouseEvent move(QEvent::MouseMove, QPointF(to), canvas.mapToGlobal(QPointF(to)),
+                             Qt::NoButton, Qt::LeftButton, Qt::AltModifier);
+            QApplication::sendEvent(&canvas, &move);
+            QTest::mouseRelease(&canvas, Qt::LeftButton, Qt::AltModifier, to);
+        }
+        QCOMPARE(canvas.selectedItem(), std::optional<DesignItem>(title));
+        QCOMPARE(control<QComboBox>(w, "cboItem")->currentText(), u"Title"_s);
+        shownLeft = control<QDoubleSpinBox>(w, "spnLeft")->value();
+        draggedLeft = canvas.selectedGeometry()->mm.left();
+        w.accept();
+    });
+    QVERIFY(fx.commands.document.words(CoverPart::Front).front().box != before);
+    QVERIFY(std::abs(shownLeft - draggedLeft) < 0.05);
+    QCOMPARE(fx.history.undoSteps(), 1);
+    QCOMPARE(fx.history.undoName(), u"Design Front Cover"_s);
+    QVERIFY(fx.history.undo());
+    QCOMPARE(fx.commands.document.words(CoverPart::Front).front().box, before);
+}
+
+// A straight block's place is typed in page millimetres and kept as its share of the box.
 void TestDesignWindow::typedBlockPlaceMovesTheWords()
 {
     Fixture fx;
@@ -247,7 +284,8 @@ void TestDesignWindow::typedBlockPlaceMovesTheWords()
         w.select(1);
         QVERIFY(control<QDoubleSpinBox>(w, "spnLeft")->isEnabled());
         typeInto(control<QDoubleSpinBox>(w, "spnWidth"), u"60"_s);
-        typeInto(control<QDoubleSpinBox>(w, "spnLeft"), u"30"_s);
+        // Page millimetres, as the fields measure them: the cover's box starts at 15 mm.
+        typeInto(control<QDoubleSpinBox>(w, "spnLeft"), u"45"_s);
         w.accept();
     });
     const TextBlock &title = fx.commands.document.words(CoverPart::Front).front();
@@ -268,7 +306,7 @@ void TestDesignWindow::spineHasNoPlaceToType()
         enabled = control<QDoubleSpinBox>(w, "spnLeft")->isEnabled();
         w.accept();
     });
-    QCOMPARE(item, u"Left spine"_s);
+    QCOMPARE(item, u"Left Spine"_s);
     QVERIFY(!enabled);
     QCOMPARE(fx.history.undoSteps(), 0);
 }
@@ -286,7 +324,7 @@ void TestDesignWindow::keptWordsReachOrlenbyIni()
     again.load();
     const QList<TextBlock> &read = again.words(CoverPart::Front);
     QCOMPARE(read.size(), CoverText::defaults().parts[0].size());
-    QVERIFY(std::abs(read[1].box.y() * 120.0 - 80.0) < 0.01);
+    QVERIFY(std::abs(15.0 + read[1].box.y() * 120.0 - 80.0) < 0.01);
     QVERIFY(std::abs(read[0].box.y() - CoverText::defaults().parts[0][0].box.y()) < 1e-6);
 }
 

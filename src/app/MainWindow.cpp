@@ -186,7 +186,7 @@ void MainWindow::makeCommands()
     mTracks = std::make_unique<TrackCommands>(context, *mDocument, *mLayout);
     mEdit = std::make_unique<EditCommands>(context, *mDocument, *mHistory, *mLayout);
     mProject = std::make_unique<ProjectCommands>(context, *mDocument, *mHistory, *mLayout);
-    mDesign = std::make_unique<DesignCommands>(context, *mDocument, *mHistory, mLayout->panes());
+    mDesign = std::make_unique<DesignCommands>(context, *mDocument, *mHistory);
     // The window's words are the Text dialog's for now, opened at the part over the window.
     mDesign->setEditWords([this](CoverPart part) { editText(CoverParts::index(part)); });
     mInfo = std::make_unique<InfoCommands>(

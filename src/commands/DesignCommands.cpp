@@ -4,13 +4,12 @@
 #include "model/document/DocumentHistory.h"
 #include "platform/Platform.h"
 #include "widgets/DesignWindow.h"
-#include "widgets/PicturePane.h"
 
 using namespace Qt::StringLiterals;
 
 DesignCommands::DesignCommands(const CommandContext &context, Document &document,
-                               DocumentHistory &history, const LayoutCommands::Panes &panes)
-    : mContext(context), mDocument(document), mHistory(history), mPanes(panes),
+                               DocumentHistory &history)
+    : mContext(context), mDocument(document), mHistory(history),
       mShow([](DesignWindow &window) { window.exec(); })
 {}
 
@@ -26,8 +25,8 @@ CommandResult DesignCommands::design(CoverPart part)
     {
         // Everything the window changes, and each gesture's own step in it, is this one step.
         const DocumentHistory::Step step = mHistory.step(stepName(part));
-        DesignWindow window(mDocument, part, *mContext.platform.messages, mContext.platform.colours,
-                            mPanes[std::size_t(CoverParts::index(part))], &mContext.dialogParent);
+        DesignWindow window(mDocument, &mHistory, part, *mContext.platform.messages,
+                            mContext.platform.colours, &mContext.dialogParent);
         window.setEditWords(mEditWords);
         mShow(window);
     }

@@ -2,7 +2,6 @@
 
 #include "commands/CommandContext.h"
 #include "commands/CommandResult.h"
-#include "commands/LayoutCommands.h"
 #include "model/document/CoverPart.h"
 
 #include <functional>
@@ -23,8 +22,7 @@ public:
     // Opens the Text dialog at a part, from inside the window.
     using EditWords = std::function<void(CoverPart)>;
 
-    DesignCommands(const CommandContext &context, Document &document, DocumentHistory &history,
-                   const LayoutCommands::Panes &panes);
+    DesignCommands(const CommandContext &context, Document &document, DocumentHistory &history);
     void setShow(Show show) { mShow = std::move(show); }
     void setEditWords(EditWords edit) { mEditWords = std::move(edit); }
 
@@ -39,7 +37,6 @@ private:
     CommandContext mContext;
     Document &mDocument;
     DocumentHistory &mHistory;
-    LayoutCommands::Panes mPanes;
     Show mShow;
     EditWords mEditWords;
     CoverPart mLast = CoverPart::Front;

@@ -3,56 +3,26 @@
 #include "model/settings/PaneFiles.h"
 #include "platform/ColourDialog.h"
 #include "platform/MessageBoxes.h"
+#include "widgets/DesignCanvas.h"
 #include "widgets/FocusStyle.h"
-#include "widgets/PicturePane.h"
 #include "widgets/WindowFonts.h"
 
 #include "ui_frmDesign.h"
 
 #include <QCloseEvent>
-#include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollArea>
 
 #include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
-namespace {
-// The fields that place each part's box: left, top, width, height. A disc's box is its
-// diameter both ways.
-struct BoxFields
-{
-    LayoutRecord::Line left, top, width, height;
-};
-
-BoxFields boxFields(CoverPart part)
-{
-    switch (part) {
-    case CoverPart::Front:
-        return {LayoutRecord::Fx, LayoutRecord::Fy, LayoutRecord::Fw, LayoutRecord::Fh};
-    case CoverPart::Back:
-        return {LayoutRecord::Rx, LayoutRecord::Ry, LayoutRecord::Rw, LayoutRecord::Rh};
-    case CoverPart::Label: break;
-    }
-    return {LayoutRecord::Xcoord, LayoutRecord::Ycoord, LayoutRecord::Offset, LayoutRecord::Offset};
-}
-
-QString capitalised(QString words)
-{
-    if (!words.isEmpty())
-        words[0] = words[0].toUpper();
-    return words;
-}
-} // namespace
-
-DesignWindow::DesignWindow(Document &document, CoverPart part, MessageBoxes &messages,
-                           ColourDialog *colours, const PicturePane *pane, QWidget *parent)
+DesignWindow::DesignWindow(Document &document, DocumentHistory *history, CoverPart part,
+                           MessageBoxes &messages, ColourDialog *colours, QWidget *parent)
     : QDialog(parent), mUi(std::make_unique<Ui::frmDesign>()), mDocument(document), mPart(part),
-      mMessages(messages), mColours(colours), mPane(pane), mBefore(document.content())
+      mMessages(messages), mColours(colours), mBefore(document.content()),
+      mCanvas(new DesignCanvas(document, history, part))
 {
     FocusStyle::install();
     mUi->setupUi(this);
@@ -62,40 +32,53 @@ DesignWindow::DesignWindow(Document &document, CoverPart part, MessageBoxes &mes
     // Return keeps what was done, from wherever the focus is.
     mUi->buttons->button(QDialogButtonBox::Ok)->setDefault(true);
 
-    mPlaceholder = new QScrollArea(mUi->canvasArea);
-    mPlaceholder->setObjectName(u"canvas"_s);
-    mPlaceholder->setAlignment(Qt::AlignCenter);
-    mPlaceholder->setBackgroundRole(QPalette::Dark);
-    mPlaceholderImage = new QLabel(mPlaceholder);
-    mPlaceholder->setWidget(mPlaceholderImage);
-    mUi->layCanvas->addWidget(mPlaceholder);
-    mCanvas = mPlaceholder;
+    mCanvas->setObjectName(u"canvas"_s);
+    mCanvas->setParent(mUi->canvasArea);
+    mUi->layCanvas->addWidget(mCanvas);
+    mUi->spnZoom->setRange(int(DesignCanvas::smallestZoom), int(DesignCanvas::largestZoom));
+    mUi->sldEnlarge->setRange(100, int(DesignCanvas::largestPictureZoom * 100));
+    // The canvas takes the focus after the zoom bar, before the side panel.
+    setTabOrder(mUi->spnZoom, mCanvas);
+    setTabOrder(mCanvas, mUi->cboItem);
 
     // A spin box takes its value when the typing is done (Return, Tab), not at each key.
     for (QDoubleSpinBox *box :
          {mUi->spnLeft, mUi->spnTop, mUi->spnWidth, mUi->spnHeight, mUi->spnAngle})
         connect(box, &QDoubleSpinBox::valueChanged, this, &DesignWindow::itemTyped);
-    connect(mUi->cboItem, &QComboBox::currentIndexChanged, this, &DesignWindow::showItem);
-    connect(mUi->spnZoom, &QSpinBox::valueChanged, this, &DesignWindow::setZoom);
-    connect(mUi->cmdFit, &QPushButton::clicked, this, &DesignWindow::fit);
-    connect(mUi->cmdRealSize, &QPushButton::clicked, this, &DesignWindow::realSize);
+    connect(mUi->cboItem, &QComboBox::currentIndexChanged, this, [this](int row) {
+        if (!mLoading && row >= 0 && row < mItems.size())
+            mCanvas->select(mItems[row]);
+    });
+    connect(mCanvas, &DesignCanvas::selectionChanged, this, &DesignWindow::selectionChanged);
+    connect(mCanvas, &DesignCanvas::itemChanged, this, &DesignWindow::showItem);
+    connect(mCanvas, &DesignCanvas::zoomChanged, this, &DesignWindow::showZoom);
+    connect(mUi->spnZoom, &QSpinBox::valueChanged, this, [this](int percent) {
+        if (!mLoading)
+            mCanvas->setZoom(percent);
+    });
+    connect(mUi->cmdFit, &QPushButton::clicked, mCanvas, &DesignCanvas::zoomToFit);
+    connect(mUi->cmdRealSize, &QPushButton::clicked, mCanvas, &DesignCanvas::zoomToRealSize);
     connect(mUi->cmdText, &QPushButton::clicked, this, [this] {
         if (mEditWords)
             mEditWords(mPart);
     });
-    connect(mUi->cmdTurn, &QPushButton::clicked, this, &DesignWindow::turnPicture);
-    connect(mUi->cmdMirror, &QPushButton::clicked, this, &DesignWindow::mirrorPicture);
-    connect(mUi->cmdCentre, &QPushButton::clicked, this, &DesignWindow::centrePicture);
+    connect(mUi->cmdTurn, &QPushButton::clicked, mCanvas, &DesignCanvas::turnPicture);
+    connect(mUi->cmdMirror, &QPushButton::clicked, mCanvas, &DesignCanvas::mirrorPicture);
+    connect(mUi->cmdCentre, &QPushButton::clicked, mCanvas, &DesignCanvas::centrePicture);
     connect(mUi->sldEnlarge, &QSlider::valueChanged, this, &DesignWindow::enlargePicture);
     connect(mUi->buttons, &QDialogButtonBox::accepted, this, &DesignWindow::accept);
     connect(mUi->buttons, &QDialogButtonBox::rejected, this, &DesignWindow::reject);
     // The part's colour has no place in the document yet.
     mUi->cmdBackground->setEnabled(false);
 
-    mFollow = connect(&mDocument, &Document::changed, this, &DesignWindow::documentChanged);
+    mFollow = connect(&mDocument, &Document::changed, this,
+                      [this](Document::Part changed, int) { documentChanged(changed); });
     fillItems();
+    // The picture's box is chosen at first: its fields are the ones most often set here.
+    if (!mItems.isEmpty())
+        mCanvas->select(mItems.front());
     showPicture();
-    drawPlaceholder();
+    showZoom(mCanvas->zoom());
 }
 
 DesignWindow::~DesignWindow()
@@ -119,30 +102,6 @@ QString DesignWindow::partTitle(CoverPart part)
 bool DesignWindow::changed() const
 {
     return mDocument.content() != mBefore;
-}
-
-int DesignWindow::selected() const
-{
-    return mUi->cboItem->currentIndex();
-}
-
-void DesignWindow::select(int row)
-{
-    mUi->cboItem->setCurrentIndex(row);
-}
-
-void DesignWindow::setCanvas(QWidget *canvas)
-{
-    if (!canvas || canvas == mCanvas)
-        return;
-    canvas->setParent(mUi->canvasArea);
-    mUi->layCanvas->addWidget(canvas);
-    if (mPlaceholder) {
-        delete mPlaceholder;
-        mPlaceholder = nullptr;
-        mPlaceholderImage = nullptr;
-    }
-    mCanvas = canvas;
 }
 
 void DesignWindow::accept()
@@ -188,82 +147,91 @@ void DesignWindow::showEvent(QShowEvent *event)
         move(frame.topLeft());
     }
     QDialog::showEvent(event);
-    if (!mFitted) {
-        mFitted = true;
-        fit();
-    }
 }
 
-QSizeF DesignWindow::box() const
+void DesignWindow::documentChanged(Document::Part part)
 {
-    const QSizeF b = mDocument.boxSize(mPart);
-    return {std::abs(b.width()), std::abs(b.height())};
-}
-
-void DesignWindow::documentChanged(Document::Part part, int index)
-{
-    if (part == Document::Part::Text || part == Document::Part::Field)
+    // Blocks added, removed, shown or hidden in the Text dialog; a box that now reads or not.
+    if (part == Document::Part::Text || part == Document::Part::Field ||
+        part == Document::Part::Tracks || part == Document::Part::Label)
         fillItems();
-    if (part == Document::Part::Picture || part == Document::Part::Fill)
+    if (part == Document::Part::Picture)
         showPicture();
-    (void)index;
-    drawPlaceholder();
 }
 
 void DesignWindow::fillItems()
 {
-    if (mLoading)
-        return;
-    const int keep = std::max(mUi->cboItem->currentIndex(), 0);
+    QList<DesignItem> items;
+    QStringList names;
+    for (const DesignShape &shape : mCanvas->items()) {
+        items << shape.item;
+        names << shape.name;
+    }
     mLoading = true;
-    mUi->cboItem->clear();
-    mUi->cboItem->addItem(mPart == CoverPart::Label ? u"Label"_s : u"Box"_s);
-    const CoverText &text = mDocument.coverText();
-    const int p = CoverParts::index(mPart);
-    for (qsizetype i = 0; i < mDocument.words(mPart).size(); ++i)
-        mUi->cboItem->addItem(capitalised(text.blockName(p, int(i))));
-    mUi->cboItem->setCurrentIndex(std::min(keep, mUi->cboItem->count() - 1));
+    if (items != mItems) {
+        mItems = items;
+        mUi->cboItem->clear();
+        mUi->cboItem->addItems(names);
+    } else {
+        for (int i = 0; i < names.size(); ++i)
+            mUi->cboItem->setItemText(i, names[i]);
+    }
+    const std::optional<DesignItem> chosen = mCanvas->selectedItem();
+    mUi->cboItem->setCurrentIndex(chosen ? int(mItems.indexOf(*chosen)) : -1);
+    mLoading = false;
+    showItem();
+}
+
+int DesignWindow::selected() const
+{
+    return mUi->cboItem->currentIndex();
+}
+
+void DesignWindow::select(int row)
+{
+    mUi->cboItem->setCurrentIndex(row);
+}
+
+void DesignWindow::selectionChanged()
+{
+    const std::optional<DesignItem> chosen = mCanvas->selectedItem();
+    mLoading = true;
+    mUi->cboItem->setCurrentIndex(chosen ? int(mItems.indexOf(*chosen)) : -1);
     mLoading = false;
     showItem();
 }
 
 void DesignWindow::showItem()
 {
-    if (mLoading)
-        return;
+    std::optional<DesignShape> shape;
+    if (const std::optional<DesignItem> chosen = mCanvas->selectedItem())
+        for (const DesignShape &s : mCanvas->items())
+            if (s.item == *chosen)
+                shape = s;
+    const QRectF mm = shape ? shape->mm : QRectF();
+    const struct
+    {
+        QDoubleSpinBox *box;
+        double value;
+        bool on;
+    } rows[] = {
+        {mUi->spnLeft, mm.left(), shape && shape->movable},
+        {mUi->spnTop, mm.top(), shape && shape->movable},
+        {mUi->spnWidth, mm.width(), shape && shape->resizable},
+        // A disc is as high as it is wide: its one diameter sizes both.
+        {mUi->spnHeight, mm.height(),
+         shape && shape->resizable &&
+             !(shape->item.kind == DesignItem::Kind::Picture && mPart == CoverPart::Label)},
+        {mUi->spnAngle, shape ? shape->angle : 0.0, shape && shape->turnable},
+    };
     mLoading = true;
-    const int row = mUi->cboItem->currentIndex();
-    const std::array boxes{mUi->spnLeft, mUi->spnTop, mUi->spnWidth, mUi->spnHeight};
-    std::array<std::optional<double>, 4> values;
-    if (row == 0) {
-        const BoxFields f = boxFields(mPart);
-        const LayoutRecord::Line lines[4] = {f.left, f.top, f.width, f.height};
-        for (std::size_t i = 0; i < 4; ++i)
-            if (const std::optional<Length> l = mDocument.length(lines[i]))
-                values[i] = l->toMm();
-    } else if (row > 0 && row - 1 < mDocument.words(mPart).size()) {
-        const TextBlock &block = mDocument.words(mPart)[row - 1];
-        const QSizeF size = box();
-        const bool curvedOnDisc = block.isArc() && mPart == CoverPart::Label &&
-                                  mDocument.label().isDisc() && block.curved;
-        // A spine or a curved line has its place from the part.
-        if (!block.isSpine() && !curvedOnDisc && !size.isEmpty()) {
-            values = {block.box.x() * size.width(), block.box.y() * size.height(),
-                      block.box.width() * size.width(), block.box.height() * size.height()};
-        }
+    for (const auto &row : rows) {
+        // What cannot be typed shows a dash; what can shows its value even when it is 0.
+        const bool shown = shape.has_value() && (row.on || row.box != mUi->spnAngle);
+        row.box->setSpecialValueText(shown ? QString() : u"\u2014"_s);
+        row.box->setValue(shown ? row.value : row.box->minimum());
+        row.box->setEnabled(row.on);
     }
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-        boxes[i]->setSpecialValueText(values[i] ? QString() : u"\u2014"_s);
-        boxes[i]->setValue(values[i] ? *values[i] : boxes[i]->minimum());
-        boxes[i]->setEnabled(values[i].has_value());
-    }
-    // A disc is as high as it is wide: its one diameter field sizes both.
-    if (row == 0 && mPart == CoverPart::Label)
-        mUi->spnHeight->setEnabled(false);
-    // Nothing of the part turns yet.
-    mUi->spnAngle->setSpecialValueText(u"\u2014"_s);
-    mUi->spnAngle->setValue(mUi->spnAngle->minimum());
-    mUi->spnAngle->setEnabled(false);
     mLoading = false;
 }
 
@@ -271,143 +239,39 @@ void DesignWindow::itemTyped()
 {
     if (mLoading)
         return;
-    const int row = mUi->cboItem->currentIndex();
-    if (row == 0) {
-        const BoxFields f = boxFields(mPart);
-        const std::pair<LayoutRecord::Line, QDoubleSpinBox *> typed[4] = {
-            {f.left, mUi->spnLeft},
-            {f.top, mUi->spnTop},
-            {f.width, mUi->spnWidth},
-            {f.height, mUi->spnHeight}};
-        for (const auto &[line, spin] : typed) {
-            if (!spin->isEnabled())
-                continue;
-            const std::optional<Length> now = mDocument.length(line);
-            // Shown in tenths: a value left as it was keeps its exact length.
-            if (now && std::abs(now->toMm() - spin->value()) < 0.05)
-                continue;
-            mDocument.setLength(line, Length::fromMm(spin->value()));
-        }
+    const std::optional<DesignCanvas::Geometry> now = mCanvas->selectedGeometry();
+    if (!now)
         return;
-    }
-    if (row < 1 || row - 1 >= mDocument.words(mPart).size())
-        return;
-    const QSizeF size = box();
-    if (size.isEmpty() || !mUi->spnLeft->isEnabled())
-        return;
-    CoverText text = mDocument.coverText();
-    TextBlock &block = text.parts[std::size_t(CoverParts::index(mPart))][row - 1];
-    const double w = std::min(mUi->spnWidth->value(), size.width());
-    const double h = std::min(mUi->spnHeight->value(), size.height());
-    const double x = std::clamp(mUi->spnLeft->value(), 0.0, size.width() - w);
-    const double y = std::clamp(mUi->spnTop->value(), 0.0, size.height() - h);
-    const QRectF shown(block.box.x() * size.width(), block.box.y() * size.height(),
-                       block.box.width() * size.width(), block.box.height() * size.height());
-    const auto near = [](double a, double b) { return std::abs(a - b) < 0.05; };
-    if (near(shown.x(), x) && near(shown.y(), y) && near(shown.width(), w) &&
-        near(shown.height(), h))
-        return;
-    block.box = QRectF(x / size.width(), y / size.height(), w / size.width(), h / size.height());
-    mDocument.setCoverText(text);
+    // Shown in tenths: a value left as it was keeps its exact length.
+    const auto typed = [](const QDoubleSpinBox *box, double was) {
+        return box->isEnabled() && std::abs(box->value() - was) >= 0.05 ? box->value() : was;
+    };
+    DesignCanvas::Geometry next = *now;
+    next.mm =
+        QRectF(typed(mUi->spnLeft, now->mm.left()), typed(mUi->spnTop, now->mm.top()),
+               typed(mUi->spnWidth, now->mm.width()), typed(mUi->spnHeight, now->mm.height()));
+    next.angle = typed(mUi->spnAngle, now->angle);
+    if (next != *now)
+        mCanvas->setSelectedGeometry(next);
+    showItem();
 }
 
-double DesignWindow::realPixelsPerMm() const
+void DesignWindow::showZoom(double percent)
 {
-    const QScreen *on = screen();
-    // Physical dots per inch in device pixels; the widget's pixels are device-independent.
-    const double dpi = on ? on->physicalDotsPerInch() : 96.0;
-    const double ratio = on ? on->devicePixelRatio() : 1.0;
-    return dpi / 25.4 / std::max(ratio, 0.01);
-}
-
-void DesignWindow::setZoom(int percent)
-{
-    (void)percent;
-    drawPlaceholder();
-}
-
-void DesignWindow::fit()
-{
-    const QSizeF size = box();
-    if (size.isEmpty() || !mCanvas)
-        return;
-    const QSize room = mCanvas->size() - QSize(8, 8);
-    const double perMm = std::min(room.width() / size.width(), room.height() / size.height());
-    const int percent = int(std::floor(perMm / realPixelsPerMm() * 100.0));
-    mUi->spnZoom->setValue(std::clamp(percent, mUi->spnZoom->minimum(), mUi->spnZoom->maximum()));
-    drawPlaceholder();
-}
-
-void DesignWindow::realSize()
-{
-    mUi->spnZoom->setValue(100);
-}
-
-void DesignWindow::drawPlaceholder()
-{
-    if (!mPlaceholderImage)
-        return;
-    const QSizeF size = box();
-    if (size.isEmpty() || !mPane) {
-        mPlaceholderImage->setText(u"The layout fields give this part no size."_s);
-        mPlaceholderImage->adjustSize();
-        return;
-    }
-    const double perMm = realPixelsPerMm() * mUi->spnZoom->value() / 100.0;
-    const double ratio = devicePixelRatioF();
-    const QSize pixels = (size * perMm * ratio).toSize().expandedTo(QSize(1, 1));
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(mPart == CoverPart::Label && mDocument.label().isDisc()
-                   ? palette().color(QPalette::Dark)
-                   : QColor(Qt::white));
-    {
-        QPainter p(&image);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QRectF target(QPointF(0, 0), QSizeF(pixels));
-        p.drawImage(target, mPane->shownImage());
-        PicturePane::paintWords(p, mPane->words(), size, target);
-    }
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setDevicePixelRatio(ratio);
-    mPlaceholderImage->setPixmap(pixmap);
-    mPlaceholderImage->adjustSize();
+    mLoading = true;
+    mUi->spnZoom->setValue(int(std::lround(percent)));
+    mLoading = false;
 }
 
 void DesignWindow::showPicture()
 {
-    const PartPicture &picture = mDocument.picture(mPart);
     mLoading = true;
-    mUi->sldEnlarge->setValue(int(std::lround(picture.zoom * 100.0)));
+    mUi->sldEnlarge->setValue(int(std::lround(mDocument.picture(mPart).zoom * 100.0)));
     mLoading = false;
-}
-
-void DesignWindow::turnPicture()
-{
-    PartPicture picture = mDocument.picture(mPart);
-    picture.quarterTurns = (picture.quarterTurns + 1) % 4;
-    mDocument.setPicture(mPart, picture);
-}
-
-void DesignWindow::mirrorPicture()
-{
-    PartPicture picture = mDocument.picture(mPart);
-    picture.mirrored = !picture.mirrored;
-    mDocument.setPicture(mPart, picture);
-}
-
-void DesignWindow::centrePicture()
-{
-    PartPicture picture = mDocument.picture(mPart);
-    picture.cropOffset = QPointF();
-    picture.zoom = 1.0;
-    mDocument.setPicture(mPart, picture);
 }
 
 void DesignWindow::enlargePicture(int percent)
 {
-    if (mLoading)
-        return;
-    PartPicture picture = mDocument.picture(mPart);
-    picture.zoom = percent / 100.0;
-    mDocument.setPicture(mPart, picture);
+    if (!mLoading)
+        mCanvas->setPictureZoom(percent / 100.0);
 }

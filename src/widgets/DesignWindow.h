@@ -2,6 +2,7 @@
 
 #include "model/document/CoverPart.h"
 #include "model/document/Document.h"
+#include "model/page/DesignItem.h"
 
 #include <QDialog>
 #include <QMetaObject>
@@ -9,10 +10,9 @@
 #include <memory>
 
 class ColourDialog;
+class DesignCanvas;
+class DocumentHistory;
 class MessageBoxes;
-class PicturePane;
-class QLabel;
-class QScrollArea;
 
 namespace Ui {
 class frmDesign;
@@ -28,11 +28,9 @@ class DesignWindow : public QDialog
     Q_OBJECT
 
 public:
-    // An item of the part, in the order the item list shows them.
-    enum class Item { Box, Block };
-
-    DesignWindow(Document &document, CoverPart part, MessageBoxes &messages, ColourDialog *colours,
-                 const PicturePane *pane, QWidget *parent = nullptr);
+    // history may be null: the canvas then makes its changes without steps of their own.
+    DesignWindow(Document &document, DocumentHistory *history, CoverPart part,
+                 MessageBoxes &messages, ColourDialog *colours, QWidget *parent = nullptr);
     ~DesignWindow() override;
 
     [[nodiscard]] CoverPart part() const { return mPart; }
@@ -43,13 +41,12 @@ public:
     // The document as the window found it.
     [[nodiscard]] const Document::Content &before() const { return mBefore; }
 
-    // The item list's row chosen (0 the box, then the part's blocks in order); -1 for none.
+    // The item list's row chosen, in the canvas's order (the picture first, then the shown
+    // blocks, the track list); -1 for none.
     [[nodiscard]] int selected() const;
     void select(int row);
 
-    // The canvas the window shows in its middle; the window owns it from here.
-    void setCanvas(QWidget *canvas);
-    [[nodiscard]] QWidget *canvas() const { return mCanvas; }
+    [[nodiscard]] DesignCanvas &canvas() const { return *mCanvas; }
 
     // The words of the part are edited in a dialog of their own for now; the window asks the
     // caller to open it.
@@ -66,36 +63,26 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void documentChanged(Document::Part part, int index);
+    void documentChanged(Document::Part part);
     void fillItems();
+    void selectionChanged();
     void showItem();
     void itemTyped();
-    void setZoom(int percent);
-    void fit();
-    void realSize();
-    [[nodiscard]] double realPixelsPerMm() const;
-    void drawPlaceholder();
-    void turnPicture();
-    void mirrorPicture();
-    void centrePicture();
+    void showZoom(double percent);
     void enlargePicture(int percent);
     void showPicture();
-    [[nodiscard]] QSizeF box() const;
 
     std::unique_ptr<Ui::frmDesign> mUi;
     Document &mDocument;
     CoverPart mPart;
     MessageBoxes &mMessages;
     ColourDialog *mColours;
-    const PicturePane *mPane;
     Document::Content mBefore;
     EditWords mEditWords;
-    QWidget *mCanvas = nullptr;
-    // Until the canvas is there: the part as its pane shows it, at the zoom chosen.
-    QScrollArea *mPlaceholder = nullptr;
-    QLabel *mPlaceholderImage = nullptr;
+    DesignCanvas *mCanvas;
+    // What each row of the item list stands for.
+    QList<DesignItem> mItems;
     bool mLoading = false;
     bool mDone = false;
-    bool mFitted = false;
     QMetaObject::Connection mFollow;
 };
