@@ -5,13 +5,13 @@
 #include "platform/MessageBoxes.h"
 #include "widgets/DesignCanvas.h"
 #include "widgets/FocusStyle.h"
+#include "widgets/ScreenCentre.h"
 #include "widgets/WindowFonts.h"
 
 #include "ui_frmDesign.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -136,16 +136,8 @@ void DesignWindow::closeEvent(QCloseEvent *event)
 void DesignWindow::showEvent(QShowEvent *event)
 {
     // Never larger than the screen it opens on, so that OK and Cancel stay in reach.
-    if (const QScreen *on = screen()) {
-        const QSize room = on->availableGeometry().size() * 0.9;
-        const QSize wanted = size().boundedTo(room).expandedTo(minimumSizeHint().boundedTo(room));
-        if (wanted != size())
-            resize(wanted);
-        const QRect area = on->availableGeometry();
-        QRect frame = frameGeometry();
-        frame.moveCenter(area.center());
-        move(frame.topLeft());
-    }
+    ScreenCentre::bound(*this, 0.9);
+    ScreenCentre::place(*this);
     QDialog::showEvent(event);
 }
 
