@@ -11,9 +11,12 @@
 #include "model/settings/SettingsStore.h"
 #include "model/text/CoverText.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +77,99 @@ private Q_SLOTS:
         shorter.parts[1].removeLast();
         shorter.parts[0].clear();
         QCOMPARE(CoverText::settings().read(roundTrip(shorter, roundTrip(t))), shorter);
+    }
+
+    // Each of the later choices (a turn, an outline, a shadow, an arc's place, the track list's
+    // own style) comes back from orlenby.ini and from a project; a block that keeps what
+    // earlier versions drew writes none of their keys, so older versions read the file as
+    // they wrote it.
+    void laterChoicesKept_data()
+    {
+        using Change = std::function<void(CoverText &)>;
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("angle") << Change([](CoverText &t) { t.parts[0][0].angle = -37.5; })
+                               << u"angle"_s << u"text.front.1"_s;
+        QTest::newRow("outline") << Change([](CoverText &t) {
+            t.parts[0][0].outline = {true, QColor(0x10, 0x20, 0x30), 0.75};
+        }) << u"outline.width"_s << u"text.front.1"_s;
+        QTest::newRow("outline colour alone")
+            << Change([](CoverText &t) { t.parts[0][0].outline.colour = QColor(0xff, 0x80, 0x00); })
+            << u"outline.colour"_s << u"text.front.1"_s;
+        QTest::newRow("shadow") << Change([](CoverText &t) {
+            t.parts[0][0].shadow = {true, QColor(0x40, 0x00, 0x00, 0x80), QPointF(-0.5, 1.25)};
+        }) << u"shadow.offset"_s << u"text.front.1"_s;
+        QTest::newRow("arc inset") << Change([](CoverText &t) { t.parts[2][0].arcInset = 8.5; })
+                                   << u"arc.inset"_s << u"text.label.1"_s;
+        QTest::newRow("arc span") << Change([](CoverText &t) { t.parts[2][1].arcSpan = 300; })
+                                  << u"arc.span"_s << u"text.label.2"_s;
+        QTest::newRow("arc start") << Change([](CoverText &t) { t.parts[2][0].arcStart = 12.25; })
+                                   << u"arc.start"_s << u"text.label.1"_s;
+        QTest::newRow("arc start at the top")
+            << Change([](CoverText &t) { t.parts[2][0].arcStart = 0.0; }) << u"arc.start"_s
+            << u"text.label.1"_s;
+        QTest::newRow("track list") << Change([](CoverText &t) {
+            t.tracks.family = u"DejaVu Serif"_s;
+            t.tracks.colour = QColor(0xfa, 0xfb, 0xfc);
+            t.tracks.points = 14;
+            t.tracks.minimumPoints = 7.5;
+            t.tracks.fit = false;
+            t.tracks.bold = true;
+            t.tracks.italic = true;
+            t.tracks.columns = 2;
+            t.tracks.box = QRectF(0.1, 0.5, 0.8, 0.45);
+        }) << u"columns"_s << u"text.tracks"_s;
+        QTest::newRow("track list colour alone")
+            << Change([](CoverText &t) { t.tracks.colour = QColor(Qt::white); }) << u"colour"_s
+            << u"text.tracks"_s;
+        QTest::newRow("track list in the sans-serif font")
+            << Change([](CoverText &t) { t.tracks.family = QString(); }) << u"family"_s
+            << u"text.tracks"_s;
+    }
+    void laterChoicesKept()
+    {
+        QFETCH(std::function<void(CoverText &)>, change);
+        QFETCH(QString, key);
+        QFETCH(QString, group);
+        CoverText t = everySetting();
+        const IniFile before = roundTrip(t);
+        QVERIFY(!before.group(group) || !before.group(group)->entry(key));
+        change(t);
+        const IniFile file = roundTrip(t);
+        QCOMPARE(CoverText::settings().read(file), t);
+        QVERIFY(file.group(group) && file.group(group)->entry(key));
+        Document::Content content;
+        content.text = t;
+        QStringList notes;
+        QCOMPARE(ProjectJson::fromJson(ProjectJson::toJson(content), notes).text, t);
+        QVERIFY2(notes.isEmpty(), qPrintable(notes.join(u'\n')));
+    }
+
+    // A project of an earlier version, without the later members, reads as that version drew.
+    void projectWithoutLaterChoices()
+    {
+        Document::Content content;
+        content.text = everySetting();
+        QJsonObject json = ProjectJson::toJson(content);
+        QJsonObject text = json.value("text"_L1).toObject();
+        text.remove("trackList"_L1);
+        QJsonObject blocks = text.value("blocks"_L1).toObject();
+        for (const QString &part : blocks.keys()) {
+            QJsonArray list = blocks.value(part).toArray();
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                QJsonObject b = list[i].toObject();
+                for (const char *key : {"angle", "outline", "shadow", "arc"})
+                    b.remove(QLatin1StringView(key));
+                list[i] = b;
+            }
+            blocks.insert(part, list);
+        }
+        text.insert("blocks"_L1, blocks);
+        json.insert("text"_L1, text);
+        QStringList notes;
+        QCOMPARE(ProjectJson::fromJson(json, notes).text, everySetting());
+        QVERIFY2(notes.isEmpty(), qPrintable(notes.join(u'\n')));
     }
 
     // Words come back exactly as typed, line breaks of either kind included, as a project

@@ -8,7 +8,9 @@
 #include "model/page/DesignItems.h"
 #include "widgets/DesignCanvas.h"
 
+#include <QtMath>
 #include <QtTest>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -99,6 +101,11 @@ private Q_SLOTS:
     void boxHandlesChangeTheLayoutFields_data();
     void boxHandlesChangeTheLayoutFields();
     void typedGeometryIsOneStep();
+    void turnHandleSetsTheAngle_data();
+    void turnHandleSetsTheAngle();
+    void trackListMovesInItsOwnBox();
+    void curvedWordsDragOnTheArc_data();
+    void curvedWordsDragOnTheArc();
     void zoomKeysAndWheel();
     void pictureActions();
 };
@@ -239,36 +246,45 @@ void tst_DesignCanvas::tabGoesThroughTheItems()
 void tst_DesignCanvas::panMovesTheCrop_data()
 {
     QTest::addColumn<QSize>("pixels");
-    QTest::addColumn<QPointF>("by"); // shares of the box's side
-    QTest::addColumn<QPointF>("offset");
+    QTest::addColumn<QPointF>("by");    // shares of the box's side
+    QTest::addColumn<QPointF>("moved"); // how far the picture followed, the same way
     // A square front box with a picture twice as wide as tall (or as tall as wide): cropped,
-    // one box's width runs past across and nothing down.
-    QTest::newRow("wide, right") << QSize(800, 400) << QPointF(0.1, 0) << QPointF(-0.2, 0);
+    // one box's width runs past across and nothing down, so it follows half a box at most.
+    QTest::newRow("wide, right") << QSize(800, 400) << QPointF(0.1, 0) << QPointF(0.1, 0);
     QTest::newRow("wide, left and down")
-        << QSize(800, 400) << QPointF(-0.2, 0.08) << QPointF(0.4, 0);
-    QTest::newRow("tall, up") << QSize(400, 800) << QPointF(0.02, -0.5) << QPointF(0, 1);
-    QTest::newRow("past the edge") << QSize(800, 400) << QPointF(2, 0) << QPointF(-1, 0);
+        << QSize(800, 400) << QPointF(-0.2, 0.08) << QPointF(-0.2, 0);
+    QTest::newRow("tall, up") << QSize(400, 800) << QPointF(0.02, -0.4) << QPointF(0, -0.4);
+    QTest::newRow("past the edge") << QSize(800, 400) << QPointF(2, 0) << QPointF(0.5, 0);
 }
 
 void tst_DesignCanvas::panMovesTheCrop()
 {
     QFETCH(QSize, pixels);
     QFETCH(QPointF, by);
-    QFETCH(QPointF, offset);
+    QFETCH(QPointF, moved);
     Fixture fx;
     fx.usePicture(pixels, PictureFill::Mode::Crop);
     const QRectF box = DesignItems::box(fx.document, CoverPart::Front);
     QCOMPARE(box.width(), box.height());
+    const QString file = DesignItems::pictureFile(fx.document, CoverPart::Front);
+    const QRectF before = DesignItems::placement(fx.document, CoverPart::Front, file)->picture();
     // Below the words, inside the picture.
     const QPoint from = fx.at({box.center().x(), box.bottom() - 10});
     const QPoint to = from + QPointF(by * box.width() * fx.canvas->pixelsPerMillimetre()).toPoint();
     fx.drag(from, to);
     QCOMPARE(fx.canvas->selectedItem(), picture);
-    const QPointF got = fx.document.picture(CoverPart::Front).cropOffset;
-    const double over = box.width(); // what runs past on the long side
-    QVERIFY2(std::abs(got.x() - offset.x()) * over / 2 <= 0.1 &&
-                 std::abs(got.y() - offset.y()) * over / 2 <= 0.1,
-             qPrintable(u"offset %1, %2"_s.arg(got.x()).arg(got.y())));
+    const QRectF after = DesignItems::placement(fx.document, CoverPart::Front, file)->picture();
+    const QPointF got = (after.center() - before.center()) / box.width();
+    QVERIFY2(std::abs(got.x() - moved.x()) * box.width() <= 0.1 &&
+                 std::abs(got.y() - moved.y()) * box.width() <= 0.1,
+             qPrintable(u"moved %1, %2 of the box"_s.arg(got.x()).arg(got.y())));
+    // The page prints it where the view showed it: the part of the file drawn moved with it.
+    const PageDescription page = DesignItems::page(fx.document, CoverPart::Front).page;
+    const auto item = std::find_if(page.items.cbegin(), page.items.cend(), [](const auto &i) {
+        return i.kind == PageDescription::Item::Kind::Picture;
+    });
+    QVERIFY(item != page.items.cend());
+    QCOMPARE(item->source.isNull(), moved.isNull());
     QCOMPARE(fx.history.undoName(), u"Move Front Cover Picture"_s);
     QVERIFY(fx.history.undo());
     QCOMPARE(fx.document.picture(CoverPart::Front).cropOffset, QPointF());
@@ -329,13 +345,130 @@ void tst_DesignCanvas::typedGeometryIsOneStep()
     QSignalSpy changed(fx.canvas.get(), &DesignCanvas::itemChanged);
     fx.canvas->select(title);
     const QRectF box = DesignItems::box(fx.document, CoverPart::Front);
-    fx.canvas->setSelectedGeometry({QRectF(box.left() + 7.2, box.top() + 6.0, 105.6, 20), 0});
+    fx.canvas->setSelectedGeometry({QRectF(box.left() + 7.2, box.top() + 6.0, 105.6, 20), 0, {}});
     const QRectF got = fx.canvas->selectedGeometry()->mm;
     QVERIFY(std::abs(got.left() - box.left() - 7.2) < 1e-6);
     QVERIFY(std::abs(got.width() - 105.6) < 1e-6);
     QVERIFY(!changed.isEmpty());
     QCOMPARE(fx.history.undoSteps(), 1);
     QCOMPARE(fx.history.undoName(), u"Resize Title"_s);
+}
+
+void tst_DesignCanvas::turnHandleSetsTheAngle_data()
+{
+    QTest::addColumn<double>("towards"); // degrees clockwise from straight up, about the centre
+    QTest::addColumn<bool>("shift");
+    QTest::addColumn<double>("angle");
+    QTest::newRow("a little right") << 20.0 << false << 20.0;
+    QTest::newRow("upside down") << 180.0 << false << 180.0;
+    QTest::newRow("left") << -37.0 << false << 323.0;
+    QTest::newRow("steps of 15") << 37.0 << true << 30.0;
+    QTest::newRow("steps, near the next") << 53.0 << true << 60.0;
+}
+
+void tst_DesignCanvas::turnHandleSetsTheAngle()
+{
+    QFETCH(double, towards);
+    QFETCH(bool, shift);
+    QFETCH(double, angle);
+    Fixture fx;
+    fx.canvas->select(title);
+    const DesignShape before = fx.shape(title);
+    const QPointF c = before.mm.center();
+    // The handle stands above the block's top edge.
+    QPoint handle = fx.at({c.x(), before.mm.top()});
+    handle.ry() -= 24;
+    const double reach = 40; // mm from the centre: far enough that a pixel is a small angle
+    const double a = qDegreesToRadians(towards);
+    const QPoint to = fx.at(c + QPointF(reach * std::sin(a), -reach * std::cos(a)));
+    fx.drag(handle, to, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    const DesignShape after = fx.shape(title);
+    QVERIFY2(std::abs(std::remainder(after.angle - angle, 360.0)) < (shift ? 1e-9 : 0.5),
+             qPrintable(QString::number(after.angle)));
+    QCOMPARE(after.mm, before.mm); // turned about its centre, not moved
+    QCOMPARE(fx.document.words(CoverPart::Front).at(0).angle, after.angle);
+    QCOMPARE(fx.history.undoName(), u"Turn Title"_s);
+    QVERIFY(fx.history.undo());
+    QCOMPARE(fx.shape(title).angle, 0.0);
+}
+
+void tst_DesignCanvas::trackListMovesInItsOwnBox()
+{
+    Fixture fx(CoverPart::Back);
+    Track one;
+    one.title = u"Opening"_s;
+    fx.document.setTracks(TrackList::fromTracks({one}));
+    fx.history.reset();
+    const DesignItem list{DesignItem::Kind::Tracks, -1};
+    const QRectF before = fx.shape(list).mm;
+    fx.canvas->select(list);
+    QTest::keyClick(fx.canvas.get(), Qt::Key_Down, Qt::ShiftModifier);
+    const QRectF after = fx.shape(list).mm;
+    QVERIFY(std::abs(after.top() - before.top() - 1.0) < 1e-9);
+    QVERIFY(std::abs(after.left() - before.left()) < 1e-9);
+    QVERIFY(!fx.document.coverText().tracks.box.isNull());
+    QCOMPARE(fx.history.undoName(), u"Move Track List"_s);
+    QVERIFY(fx.history.undo());
+    QVERIFY(fx.document.coverText().tracks.box.isNull());
+}
+
+void tst_DesignCanvas::curvedWordsDragOnTheArc_data()
+{
+    QTest::addColumn<QString>("grip"); // "middle", "start" or "end"
+    QTest::addColumn<double>("turn");  // degrees the pointer goes round the centre
+    QTest::addColumn<double>("in");    // mm it goes towards the centre
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("span");
+    QTest::addColumn<double>("inset");
+    QTest::addColumn<QString>("step");
+    // The label's title: its 150 degrees centred on the top (from -75), 3 mm in.
+    QTest::newRow("round") << u"middle"_s << 30.0 << 0.0 << -45.0 << 150.0 << 3.0
+                           << u"Move Title"_s;
+    QTest::newRow("in from the edge")
+        << u"middle"_s << 0.0 << 4.0 << -75.0 << 150.0 << 7.0 << u"Move Title"_s;
+    QTest::newRow("start later") << u"start"_s << 25.0 << 0.0 << -50.0 << 125.0 << 3.0
+                                 << u"Resize Title"_s;
+    QTest::newRow("end further") << u"end"_s << 20.0 << 0.0 << -75.0 << 170.0 << 3.0
+                                 << u"Resize Title"_s;
+}
+
+void tst_DesignCanvas::curvedWordsDragOnTheArc()
+{
+    QFETCH(QString, grip);
+    QFETCH(double, turn);
+    QFETCH(double, in);
+    QFETCH(double, start);
+    QFETCH(double, span);
+    QFETCH(double, inset);
+    QFETCH(QString, step);
+    Fixture fx(CoverPart::Label);
+    LabelSettings label = fx.document.label();
+    label.shape = LabelSettings::Shape::Disc;
+    fx.document.setLabel(label);
+    fx.history.reset();
+    fx.canvas->setZoom(200); // a pixel is an eighth of a millimetre
+    const DesignShape arc = fx.shape(title);
+    QVERIFY(arc.arc);
+    fx.canvas->select(title);
+    const QPointF c = arc.mm.center();
+    const double r = arc.mm.width() / 2 - arc.arcInset;
+    const double at = grip == u"start"_s ? arc.arcStart
+                      : grip == u"end"_s ? arc.arcStart + arc.arcSpan
+                                         : arc.arcStart + arc.arcSpan / 2;
+    const auto point = [&](double degrees, double radius) {
+        const double a = qDegreesToRadians(degrees);
+        return c + QPointF(radius * std::sin(a), -radius * std::cos(a));
+    };
+    fx.drag(fx.at(point(at, r)), fx.at(point(at + turn, r - in)));
+    const DesignShape after = fx.shape(title);
+    const QString got =
+        u"start %1, span %2, inset %3"_s.arg(after.arcStart).arg(after.arcSpan).arg(after.arcInset);
+    QVERIFY2(std::abs(std::remainder(after.arcStart - start, 360.0)) < 0.5, qPrintable(got));
+    QVERIFY2(std::abs(after.arcSpan - span) < 0.5, qPrintable(got));
+    QVERIFY2(std::abs(after.arcInset - inset) < 0.15, qPrintable(got));
+    QCOMPARE(fx.history.undoName(), step);
+    QVERIFY(fx.history.undo());
+    QVERIFY(!fx.document.words(CoverPart::Label).at(0).arcStart);
 }
 
 void tst_DesignCanvas::zoomKeysAndWheel()

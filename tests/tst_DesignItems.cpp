@@ -1,5 +1,5 @@
-// The design view's sums without a widget: where a moved item snaps, how a pan turns into a
-// crop offset, the items a part offers, and the guides drawn over each part.
+// The design view's sums without a widget: where a moved item snaps, the items a part offers
+// and the changes made to them, and the guides drawn over each part.
 #include "TestFolder.h"
 #include "model/document/Document.h"
 #include "model/page/DesignGuides.h"
@@ -19,8 +19,6 @@ class tst_DesignItems : public QObject
 private Q_SLOTS:
     void snapMove_data();
     void snapMove();
-    void pannedOffset_data();
-    void pannedOffset();
     void itemsOfEachPart();
     void placeBoxKeepsTheFraction();
     void guides();
@@ -66,34 +64,6 @@ void tst_DesignItems::snapMove()
     QCOMPARE(r.y.has_value(), !qIsNaN(lineY));
     if (r.y)
         QCOMPARE(*r.y, lineY);
-}
-
-void tst_DesignItems::pannedOffset_data()
-{
-    QTest::addColumn<QPointF>("start");
-    QTest::addColumn<QPointF>("delta");
-    QTest::addColumn<QRectF>("drawn");
-    QTest::addColumn<QPointF>("offset");
-    const QRectF wide(-50, 0, 200, 100); // 100 mm run past a 100 mm box across
-    QTest::newRow("right shows the left")
-        << QPointF() << QPointF(10, 0) << wide << QPointF(-0.2, 0);
-    QTest::newRow("from an offset") << QPointF(0.5, 0) << QPointF(-25, 0) << wide << QPointF(1, 0);
-    QTest::newRow("held at the edge")
-        << QPointF(-0.9, 0) << QPointF(30, 0) << wide << QPointF(-1, 0);
-    QTest::newRow("nothing runs past down")
-        << QPointF(0, 0.3) << QPointF(0, 40) << wide << QPointF(0, 0.3);
-    QTest::newRow("stretched") << QPointF() << QPointF(5, 5) << QRectF(0, 0, 100, 100) << QPointF();
-}
-
-void tst_DesignItems::pannedOffset()
-{
-    QFETCH(QPointF, start);
-    QFETCH(QPointF, delta);
-    QFETCH(QRectF, drawn);
-    QFETCH(QPointF, offset);
-    const QPointF got = DesignItems::pannedOffset(start, delta, drawn, QRectF(0, 0, 100, 100));
-    QVERIFY2(std::abs(got.x() - offset.x()) < 1e-9 && std::abs(got.y() - offset.y()) < 1e-9,
-             qPrintable(u"%1, %2"_s.arg(got.x()).arg(got.y())));
 }
 
 void tst_DesignItems::itemsOfEachPart()

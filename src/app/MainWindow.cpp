@@ -645,6 +645,7 @@ void MainWindow::printOnDisc()
     planned.job = PrintPlan::Job::CdLabel;
     planned.fields = mDocument->printFields();
     planned.pictures = PrintJobs::Pictures::workingCopies(mDocument->fill());
+    planned.pictures.placeAs(mDocument->content());
     planned.label = mDocument->label();
     planned.text = mDocument->coverText();
     bool noTray = false;

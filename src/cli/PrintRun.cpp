@@ -181,7 +181,7 @@ PrintPlan::Request planRequest(const PrintRequest &request, const Document &docu
     plan.text = document.coverText();
     plan.tracks = document.tracks();
     plan.paper = frame;
-    plan.pictures.fill = document.fill();
+    plan.pictures.placeAs(document.content());
     if (printer && request.pdf.isEmpty()) {
         plan.loaded = QPrinterInfo::printerInfo(printer->printerName()).defaultPageSize();
         plan.printerName = printer->printerName();

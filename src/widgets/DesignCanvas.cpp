@@ -48,6 +48,35 @@ double snapAngle(double degrees, bool steps)
     return a;
 }
 
+// Angles clockwise from the top, as the arcs' start and span are given.
+QPointF onCircle(const QPointF &centre, double radius, double degrees)
+{
+    const double a = qDegreesToRadians(degrees);
+    return centre + QPointF(radius * std::sin(a), -radius * std::cos(a));
+}
+
+double angleOf(const QPointF &centre, const QPointF &p)
+{
+    return qRadiansToDegrees(std::atan2(p.x() - centre.x(), -(p.y() - centre.y())));
+}
+
+// The difference b - a as the shortest turn, -180 to 180.
+double turnBetween(double a, double b)
+{
+    return std::remainder(b - a, 360.0);
+}
+
+// The arc's two ends: where it starts and where it stops, as it reads.
+std::pair<double, double> arcEnds(const DesignShape &s)
+{
+    return {s.arcStart, s.bottomArc ? s.arcStart - s.arcSpan : s.arcStart + s.arcSpan};
+}
+
+double arcRadius(const DesignShape &s)
+{
+    return s.mm.width() / 2 - s.arcInset;
+}
+
 } // namespace
 
 DesignCanvas::DesignCanvas(Document &document, DocumentHistory *history, CoverPart part,
@@ -101,7 +130,10 @@ std::optional<DesignCanvas::Geometry> DesignCanvas::selectedGeometry() const
     const std::optional<DesignShape> s = shape(*mSelected);
     if (!s)
         return std::nullopt;
-    return Geometry{s->mm, s->angle};
+    Geometry g{s->mm, s->angle, {}};
+    if (s->arc)
+        g.arc = Geometry::Arc{s->arcInset, s->arcStart, s->arcSpan};
+    return g;
 }
 
 void DesignCanvas::setSelectedGeometry(const Geometry &geometry)
@@ -112,9 +144,11 @@ void DesignCanvas::setSelectedGeometry(const Geometry &geometry)
     if (!s || !s->movable)
         return;
     const QRectF now = s->mm;
-    const QString verb = geometry.angle != s->angle                         ? u"Turn"_s
-                         : geometry.mm.size() != now.size() && s->resizable ? u"Resize"_s
-                                                                            : u"Move"_s;
+    QString verb = geometry.angle != s->angle                         ? u"Turn"_s
+                   : geometry.mm.size() != now.size() && s->resizable ? u"Resize"_s
+                                                                      : u"Move"_s;
+    if (s->arc && geometry.arc)
+        verb = geometry.arc->span != s->arcSpan ? u"Resize"_s : u"Move"_s;
     endStep();
     beginStep(verb, *s);
     place(*mSelected, geometry);
@@ -125,10 +159,14 @@ void DesignCanvas::place(const DesignItem &item, const Geometry &geometry)
 {
     switch (item.kind) {
     case DesignItem::Kind::Words:
-        DesignItems::placeWords(mDocument, mPart, item.index, geometry.mm);
+        if (geometry.arc)
+            DesignItems::placeArc(mDocument, mPart, item.index, geometry.arc->inset,
+                                  geometry.arc->start, geometry.arc->span);
+        else
+            DesignItems::placeWords(mDocument, mPart, item.index, geometry.mm, geometry.angle);
         break;
     case DesignItem::Kind::Picture: DesignItems::placeBox(mDocument, mPart, geometry.mm); break;
-    case DesignItem::Kind::Tracks: break;
+    case DesignItem::Kind::Tracks: DesignItems::placeTracks(mDocument, geometry.mm); break;
     }
 }
 
@@ -165,28 +203,50 @@ void DesignCanvas::changePicture(const QString &verb,
     endStep();
 }
 
+std::optional<PicturePlacement> DesignCanvas::placement() const
+{
+    auto *self = const_cast<DesignCanvas *>(this);
+    return DesignItems::placement(mDocument, mPart,
+                                  self->screenCopy(DesignItems::pictureFile(mDocument, mPart)));
+}
+
+void DesignCanvas::changePlacement(
+    const QString &verb, const std::function<PartPicture(const PicturePlacement &)> &change)
+{
+    const std::optional<PicturePlacement> placed = placement();
+    if (!placed)
+        return;
+    const PartPicture was = mDocument.picture(mPart);
+    PartPicture next = change(*placed);
+    // The placement speaks for where the picture lies; where it is held stays as it is.
+    next.origin = was.origin;
+    next.source = was.source;
+    next.workingCopy = was.workingCopy;
+    next.kept = was.kept;
+    next.fill = was.fill;
+    changePicture(verb, [&next](PartPicture &p) { p = next; });
+}
+
 void DesignCanvas::turnPicture()
 {
-    changePicture(u"Turn"_s, [](PartPicture &p) { p.quarterTurns = (p.quarterTurns + 1) % 4; });
+    changePlacement(u"Turn"_s, [](const PicturePlacement &p) { return p.turned(); });
 }
 
 void DesignCanvas::mirrorPicture()
 {
-    changePicture(u"Mirror"_s, [](PartPicture &p) { p.mirrored = !p.mirrored; });
+    changePlacement(u"Mirror"_s, [](const PicturePlacement &p) { return p.mirrored(); });
 }
 
 void DesignCanvas::centrePicture()
 {
-    changePicture(u"Centre"_s, [](PartPicture &p) {
-        p.cropOffset = {};
-        p.zoom = 1.0;
-    });
+    changePlacement(u"Centre"_s, [](const PicturePlacement &p) { return p.centred(); });
 }
 
 void DesignCanvas::setPictureZoom(double zoom)
 {
-    const double z = std::clamp(zoom, 1.0, largestPictureZoom);
-    changePicture(u"Zoom"_s, [z](PartPicture &p) { p.zoom = z; });
+    changePlacement(u"Zoom"_s, [zoom](const PicturePlacement &p) {
+        return p.zoomedTo(zoom, p.box().center());
+    });
 }
 
 void DesignCanvas::documentChanged()
@@ -335,34 +395,58 @@ QString DesignCanvas::screenCopy(const QString &path)
 
 PageDescription DesignCanvas::shownPage() const
 {
-    PageDescription page = DesignItems::page(mDocument, mPart).page;
+    // Placed from the copy's own size: the same place as the file's within a fraction of one
+    // of the copy's pixels, and no full file read on every frame to learn its size.
     auto *self = const_cast<DesignCanvas *>(this);
-    for (PageDescription::Item &item : page.items)
-        if (item.kind == PageDescription::Item::Kind::Picture)
-            item.path = self->screenCopy(item.path);
-    return page;
+    return DesignItems::page(mDocument, mPart,
+                             [self](const QString &path) { return self->screenCopy(path); })
+        .page;
 }
 
 void DesignCanvas::render(QImage &image)
 {
     const double dpr = image.devicePixelRatio();
-    image.fill(QColor(0x80, 0x80, 0x80));
     const QRectF area = contentArea();
     const QRectF cut = DesignItems::box(mDocument, mPart);
     const bool round = mPart == CoverPart::Label && mDocument.label().isDisc();
-    {
-        // The renderer scales millimetres by the image's whole dots per metre; what that rounds
-        // off is put back here.
-        const double perPixel = mScale * dpr;
-        const int dotsPerMetre = std::max(1, int(std::lround(perPixel * 1000)));
-        image.setDotsPerMeterX(dotsPerMetre);
-        image.setDotsPerMeterY(dotsPerMetre);
-        const double perMm = dotsPerMetre / 1000.0;
-        QPainter painter(&image);
+    const PageDescription page = shownPage();
+    // The words are drawn last; what lies under them is kept while only they change (a block
+    // dragged), so a frame then costs the words alone.
+    PageDescription under = page, over = page;
+    under.items.clear();
+    over.items.clear();
+    bool above = false;
+    for (const PageDescription::Item &item : page.items) {
+        const bool words = item.kind == PageDescription::Item::Kind::Text ||
+                           item.kind == PageDescription::Item::Kind::TrackList;
+        above = above || words;
+        (above ? over : under).items << item;
+    }
+
+    // The renderer scales millimetres by the image's whole dots per metre; what that rounds
+    // off is put back here.
+    const double perPixel = mScale * dpr;
+    const int dotsPerMetre = std::max(1, int(std::lround(perPixel * 1000)));
+    const double perMm = dotsPerMetre / 1000.0;
+    const auto begin = [&](QPainter &painter) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(1 / dpr, 1 / dpr); // the painter of a high-dpi image works in its points
         painter.translate(area.topLeft() * dpr - mViewMm * perPixel);
         painter.scale(perPixel / perMm, perPixel / perMm);
+    };
+    PageRenderer renderer(mPictures);
+    const Layer key{under, image.size(), dpr, mScale, mViewMm, cut, round, mDocument.label().hole};
+    if (!(mUnder.key == key) || mUnder.image.isNull()) {
+        mUnder.key = key;
+        QImage &base = mUnder.image;
+        if (base.size() != image.size() || base.format() != image.format())
+            base = QImage(image.size(), image.format());
+        base.setDevicePixelRatio(dpr);
+        base.setDotsPerMeterX(dotsPerMetre);
+        base.setDotsPerMeterY(dotsPerMetre);
+        base.fill(QColor(0x80, 0x80, 0x80));
+        QPainter painter(&base);
+        begin(painter);
         // The paper the part is cut from.
         if (!cut.isEmpty()) {
             painter.save();
@@ -382,8 +466,17 @@ void DesignCanvas::render(QImage &image)
             painter.drawPath(paper);
             painter.restore();
         }
-        PageRenderer renderer(mPictures);
-        (void)renderer.paint(painter, shownPage());
+        (void)renderer.paint(painter, under);
+    }
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    {
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPointF(0, 0), mUnder.image);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        begin(painter);
+        (void)renderer.paint(painter, over);
     }
     QPainter painter(&image);
     paintGuides(painter);
@@ -420,7 +513,6 @@ void DesignCanvas::paintGuides(QPainter &painter) const
     };
     // Each line on a pale halo, so that it shows on a dark photo as on a light one.
     QPen halo(QColor(255, 255, 255, 150), 3);
-    halo.setCosmetic(true);
     const auto shape = [&](const QRectF &mm, const QPen &pen, bool round) {
         if (mm.isNull())
             return;
@@ -433,15 +525,10 @@ void DesignCanvas::paintGuides(QPainter &painter) const
         }
     };
     QPen cut(QColor(0xd0, 0x00, 0xd0), 1);
-    cut.setCosmetic(true);
     QPen bleed(QColor(0xe0, 0x30, 0x30), 1, Qt::DashLine);
-    bleed.setCosmetic(true);
     QPen safe(QColor(0x20, 0x70, 0xe0), 1, Qt::DashLine);
-    safe.setCosmetic(true);
     QPen fold(QColor(0x10, 0xa0, 0x40), 1, Qt::DashDotLine);
-    fold.setCosmetic(true);
     QPen ring(QColor(0xe0, 0x90, 0x00), 1, Qt::DotLine);
-    ring.setCosmetic(true);
     shape(g.bleed, bleed, g.round);
     shape(g.cut, cut, g.round);
     shape(g.safe, safe, g.round);
@@ -456,7 +543,6 @@ void DesignCanvas::paintGuides(QPainter &painter) const
     }
     // The line an item snapped to, across the whole part.
     QPen snapped(QColor(0xff, 0x30, 0x90), 1);
-    snapped.setCosmetic(true);
     painter.setPen(snapped);
     if (mPress.drag != Drag::None && mSnap.x)
         painter.drawLine(toWidget({*mSnap.x, g.cut.top() - fitMarginMm}),
@@ -470,6 +556,14 @@ void DesignCanvas::paintGuides(QPainter &painter) const
 QList<std::pair<DesignCanvas::Handle, QPointF>> DesignCanvas::handles(const DesignShape &s) const
 {
     QList<std::pair<Handle, QPointF>> out;
+    if (s.arc) {
+        const auto [from, to] = arcEnds(s);
+        const QPointF c = s.mm.center();
+        out << std::pair{Handle::ArcStart, toWidget(onCircle(c, arcRadius(s), from))}
+            << std::pair{Handle::ArcEnd, toWidget(onCircle(c, arcRadius(s), to))}
+            << std::pair{Handle::ArcMiddle, toWidget(onCircle(c, arcRadius(s), (from + to) / 2))};
+        return out;
+    }
     if (!s.resizable && !s.turnable)
         return out;
     const QPointF c = s.mm.center();
@@ -502,7 +596,6 @@ void DesignCanvas::paintItems(QPainter &painter) const
     };
     // Each item's place, faintly, so that a block with nothing to print yet can be found.
     QPen faint(QColor(0x60, 0x60, 0x60, 0x90), 1, Qt::DotLine);
-    faint.setCosmetic(true);
     for (const DesignShape &s : shapes) {
         if (s.item.kind == DesignItem::Kind::Picture)
             continue;
@@ -520,7 +613,6 @@ void DesignCanvas::paintItems(QPainter &painter) const
                 continue;
             const QColor blue(0x20, 0x60, 0xff);
             QPen pen(blue, 1);
-            pen.setCosmetic(true);
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
             painter.drawPolygon(outline(s));
@@ -603,6 +695,11 @@ std::optional<DesignItem> DesignCanvas::itemAt(const QPointF &pixels) const
     const QList<DesignShape> shapes = items();
     // The one drawn last is on top; the picture lies under all.
     for (auto s = shapes.crbegin(); s != shapes.crend(); ++s) {
+        if (s->arc) {
+            if (onArc(*s, mm))
+                return s->item;
+            continue;
+        }
         const QPointF local = rotated(mm - s->mm.center(), -s->angle);
         if (std::abs(local.x()) <= s->mm.width() / 2 && std::abs(local.y()) <= s->mm.height() / 2)
             return s->item;
@@ -621,10 +718,26 @@ DesignCanvas::Handle DesignCanvas::handleAt(const QPointF &pixels) const
         if (std::abs(at.x() - pixels.x()) <= handlePixels &&
             std::abs(at.y() - pixels.y()) <= handlePixels)
             return handle;
+    if (s->arc)
+        return onArc(*s, toMillimetres(pixels)) ? Handle::Inside : Handle::None;
     const QPointF local = rotated(toMillimetres(pixels) - s->mm.center(), -s->angle);
     if (std::abs(local.x()) <= s->mm.width() / 2 && std::abs(local.y()) <= s->mm.height() / 2)
         return Handle::Inside;
     return Handle::None;
+}
+
+bool DesignCanvas::onArc(const DesignShape &s, const QPointF &mm) const
+{
+    // The band the words take: from their outer line a little way in, over their span.
+    constexpr double depth = 9.0, slack = 1.5; // mm
+    const QPointF c = s.mm.center();
+    const double r = std::hypot(mm.x() - c.x(), mm.y() - c.y());
+    const double outer = arcRadius(s);
+    if (r > outer + slack || r < outer - depth)
+        return false;
+    const auto [from, to] = arcEnds(s);
+    const double middle = (from + to) / 2;
+    return std::abs(turnBetween(middle, angleOf(c, mm))) <= s.arcSpan / 2 + 3;
 }
 
 void DesignCanvas::mousePressEvent(QMouseEvent *event)
@@ -659,9 +772,13 @@ void DesignCanvas::mousePressEvent(QMouseEvent *event)
     if (!s)
         return;
     mPress.handle = handle;
-    mPress.start = {s->mm, s->angle};
+    mPress.start = *selectedGeometry();
     const bool picture = s->item.kind == DesignItem::Kind::Picture;
-    if (handle == Handle::Turn) {
+    if (s->arc) {
+        mPress.drag = Drag::Arc;
+        beginStep(handle == Handle::ArcStart || handle == Handle::ArcEnd ? u"Resize"_s : u"Move"_s,
+                  *s);
+    } else if (handle == Handle::Turn) {
         mPress.drag = Drag::Turn;
         beginStep(u"Turn"_s, *s);
     } else if (handle != Handle::Inside) {
@@ -669,9 +786,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent *event)
         beginStep(u"Resize"_s, *s);
     } else if (picture && !(event->modifiers() & Qt::ControlModifier)) {
         mPress.drag = Drag::Pan;
-        mPress.cropOffset = mDocument.picture(mPart).cropOffset;
-        mPress.drawn =
-            DesignItems::drawnPicture(DesignItems::page(mDocument, mPart).page).value_or(s->mm);
+        mPress.placement = placement();
         beginStep(u"Move "_s + s->name);
     } else if (s->movable) {
         mPress.drag = picture ? Drag::MoveBox : Drag::Move;
@@ -733,21 +848,59 @@ void DesignCanvas::dragTo(const QPointF &pixels, Qt::KeyboardModifiers modifiers
             mSnap = DesignSnap::move(start.mm, delta, lines, tolerance);
             by = mSnap.delta;
         }
-        place(item, {start.mm.translated(by), start.angle});
+        place(item, {start.mm.translated(by), start.angle, {}});
         break;
     }
     case Drag::Pan: {
+        if (!mPress.placement)
+            break;
         PartPicture picture = mDocument.picture(mPart);
-        picture.cropOffset =
-            DesignItems::pannedOffset(mPress.cropOffset, delta, mPress.drawn, start.mm);
+        picture.cropOffset = mPress.placement->panned(delta).cropOffset;
         mDocument.setPicture(mPart, picture);
+        break;
+    }
+    case Drag::Arc: {
+        const std::optional<DesignShape> was = shape(item);
+        if (!start.arc || !was)
+            break;
+        const QPointF c = start.mm.center();
+        Geometry::Arc arc = *start.arc;
+        const double turned = turnBetween(angleOf(c, mPress.mm), angleOf(c, mm));
+        if (mPress.handle == Handle::ArcStart || mPress.handle == Handle::ArcEnd) {
+            // One end follows the pointer, the other stays where it was at the press.
+            DesignShape before = *was;
+            before.arcStart = start.arc->start;
+            before.arcSpan = start.arc->span;
+            const auto [a, b] = arcEnds(before);
+            const bool first = mPress.handle == Handle::ArcStart;
+            const double moved = (first ? a : b) + turned;
+            const double kept = first ? b : a;
+            const double sign = was->bottomArc ? -1.0 : 1.0;
+            // The span as read from start to stop, never turned inside out.
+            const double span =
+                std::clamp(first ? sign * (kept - moved) : sign * (moved - kept), 10.0, 360.0);
+            arc.span = span;
+            arc.start = first ? kept - sign * span : kept;
+        } else {
+            // The middle, or the words themselves: round the label, and in or out from its edge.
+            const double r0 = std::hypot(mPress.mm.x() - c.x(), mPress.mm.y() - c.y());
+            const double r = std::hypot(mm.x() - c.x(), mm.y() - c.y());
+            arc.inset = start.arc->inset - (r - r0);
+            double by = turned;
+            if (modifiers & Qt::ShiftModifier)
+                by = std::round(by / 15.0) * 15.0;
+            arc.start = start.arc->start + by;
+        }
+        Geometry g = start;
+        g.arc = arc;
+        place(item, g);
         break;
     }
     case Drag::Turn: {
         const QPointF c = start.mm.center();
         // Straight up from the centre is no turn.
         const double a = qRadiansToDegrees(std::atan2(mm.x() - c.x(), -(mm.y() - c.y())));
-        place(item, {start.mm, snapAngle(a, modifiers & Qt::ShiftModifier)});
+        place(item, {start.mm, snapAngle(a, modifiers & Qt::ShiftModifier), {}});
         break;
     }
     case Drag::Resize: {
@@ -798,7 +951,7 @@ void DesignCanvas::dragTo(const QPointF &pixels, Qt::KeyboardModifiers modifiers
             r = l + d;
         }
         const QPointF centre = c + rotated({(l + r) / 2, (t + b) / 2}, start.angle);
-        place(item, {centredRect(centre, width, height), start.angle});
+        place(item, {centredRect(centre, width, height), start.angle, {}});
         break;
     }
     default: break;
@@ -829,11 +982,15 @@ void DesignCanvas::wheelEvent(QWheelEvent *event)
         // Over the picture, or anywhere with it selected: the picture zooms in its box.
         if ((hit && *hit == picture) || (mSelected && *mSelected == picture)) {
             PartPicture p = mDocument.picture(mPart);
-            const double z = std::clamp(p.zoom * factor, 1.0, largestPictureZoom);
-            if (z != p.zoom) {
-                beginStep(u"Zoom "_s + DocumentHistory::pictureName(CoverParts::index(mPart)));
-                p.zoom = z;
-                mDocument.setPicture(mPart, p);
+            if (const std::optional<PicturePlacement> placed = placement()) {
+                // The point of the picture under the pointer stays under it.
+                const PartPicture zoomed = placed->zoomed(factor, toMillimetres(event->position()));
+                if (zoomed.zoom != p.zoom || zoomed.cropOffset != p.cropOffset) {
+                    beginStep(u"Zoom "_s + DocumentHistory::pictureName(CoverParts::index(mPart)));
+                    p.zoom = zoomed.zoom;
+                    p.cropOffset = zoomed.cropOffset;
+                    mDocument.setPicture(mPart, p);
+                }
                 mWheelPause.start();
             }
             event->accept();
@@ -926,7 +1083,16 @@ void DesignCanvas::keyPressEvent(QKeyEvent *event)
     if (!event->isAutoRepeat())
         endStep();
     beginStep(u"Move"_s, *s);
-    place(s->item, {s->mm.translated(by), s->angle});
+    if (s->arc) {
+        // Curved words go round the label across, and in or out from its edge up and down.
+        const double degrees = event->modifiers() & Qt::ShiftModifier ? 15.0 : 1.0;
+        Geometry g = *selectedGeometry();
+        g.arc->start += by.x() / step * degrees;
+        g.arc->inset += (s->bottomArc ? -by.y() : by.y());
+        place(s->item, g);
+        return;
+    }
+    place(s->item, {s->mm.translated(by), s->angle, {}});
 }
 
 void DesignCanvas::keyReleaseEvent(QKeyEvent *event)

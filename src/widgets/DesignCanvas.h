@@ -2,8 +2,10 @@
 
 #include "model/document/CoverPart.h"
 #include "model/document/DocumentHistory.h"
+#include "model/document/PicturePlacement.h"
 #include "model/page/DesignItem.h"
 #include "model/page/DesignSnap.h"
+#include "model/page/PageDescription.h"
 #include "model/pictures/PictureCache.h"
 #include "model/settings/DesignSettings.h"
 #include "model/settings/DiscSettings.h"
@@ -14,11 +16,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class Document;
-struct PageDescription;
 
 // One part of the cover shown large, drawn by the page renderer from the part's own page so that
 // what shows is what prints, with guides that never print (cut edge, bleed, safe margin, spine
@@ -41,6 +43,15 @@ public:
     {
         QRectF mm;
         double angle = 0.0;
+        // Curved words: their distance from the label's edge (mm), start and span (degrees).
+        struct Arc
+        {
+            double inset = 0;
+            double start = 0;
+            double span = 0;
+            friend bool operator==(const Arc &, const Arc &) = default;
+        };
+        std::optional<Arc> arc;
         friend bool operator==(const Geometry &, const Geometry &) = default;
     };
 
@@ -50,7 +61,6 @@ public:
     static constexpr double bigNudge = 1.0; // with Shift
     static constexpr int rulerPixels = 20;
     static constexpr int snapPixels = 6; // how near the pointer pulls an item onto a line
-    static constexpr double largestPictureZoom = 8.0;
 
     // history may be null: the changes are then made without undo steps.
     DesignCanvas(Document &document, DocumentHistory *history, CoverPart part,
@@ -72,7 +82,7 @@ public:
     void mirrorPicture();
     // Back to the centred crop at the fill's own size.
     void centrePicture();
-    // 1 is the fill's own size, up to largestPictureZoom.
+    // 1 is the fill's own size, up to PicturePlacement::maximumZoom; about the box's centre.
     void setPictureZoom(double zoom);
 
     // Per cent of the real size.
@@ -127,9 +137,12 @@ private:
         TopRight,
         BottomLeft,
         BottomRight,
-        Turn
+        Turn,
+        ArcStart, // curved words: the end they start from, the other end, and their middle
+        ArcEnd,
+        ArcMiddle
     };
-    enum class Drag { None, Move, Resize, Turn, Pan, MoveBox, View };
+    enum class Drag { None, Move, Resize, Turn, Pan, MoveBox, View, Arc };
 
     struct Press
     {
@@ -138,9 +151,8 @@ private:
         QPointF pixels;
         QPointF mm;
         Geometry start;
-        QPointF cropOffset;
-        QRectF drawn; // the picture as drawn at the press
         QPointF viewMm;
+        std::optional<PicturePlacement> placement; // the picture as placed at the press
     };
 
     void documentChanged();
@@ -159,6 +171,11 @@ private:
     void cycle(bool forward, bool *passOn);
     void dragTo(const QPointF &pixels, Qt::KeyboardModifiers modifiers);
     [[nodiscard]] QString screenCopy(const QString &path);
+    // Where the picture lies now, from its screen copy's size; none when it is not known.
+    [[nodiscard]] std::optional<PicturePlacement> placement() const;
+    void changePlacement(const QString &verb,
+                         const std::function<PartPicture(const PicturePlacement &)> &change);
+    [[nodiscard]] bool onArc(const DesignShape &shape, const QPointF &mm) const;
     void paintGuides(QPainter &painter) const;
     void paintItems(QPainter &painter) const;
     void paintRulers(QPainter &painter) const;
@@ -188,6 +205,24 @@ private:
     };
     QHash<QString, Copy> mScreenCopies;
     mutable PictureCache mPictures;
+    // What lies under the words, as last drawn, and what it was drawn from.
+    struct Layer
+    {
+        PageDescription page;
+        QSize size;
+        double dpr = 0;
+        double scale = 0;
+        QPointF viewMm;
+        QRectF cut;
+        bool round = false;
+        std::optional<double> hole;
+        friend bool operator==(const Layer &, const Layer &) = default;
+    };
+    struct
+    {
+        Layer key;
+        QImage image;
+    } mUnder;
     QImage mFrame;
     QMetaObject::Connection mFollow;
 };

@@ -54,6 +54,8 @@ void Document::setContent(const Content &content)
     setLabel(content.label);
     for (const CoverParts::Row &row : CoverParts::all())
         setPicture(row.part, content.picture(row.part));
+    for (const PartContent &part : content.parts)
+        setBackground(part.part, part.background);
     setCoverText(content.text);
     setTracks(content.tracks);
 }
@@ -148,7 +150,7 @@ QList<Document::PartContent> Document::defaultParts()
 {
     QList<PartContent> parts;
     for (const CoverParts::Row &row : CoverParts::all())
-        parts.append({row.part, {}});
+        parts.append({row.part, {}, {}});
     return parts;
 }
 
@@ -204,6 +206,28 @@ void Document::setPicture(CoverPart part, const PartPicture &picture)
         Q_EMIT changed(Part::Fill, CoverParts::index(part));
     if (other)
         Q_EMIT changed(Part::Picture, CoverParts::index(part));
+}
+
+QColor Document::background(CoverPart part) const
+{
+    for (const PartContent &p : mContent.parts)
+        if (p.part == part)
+            return p.background;
+    return {};
+}
+
+void Document::setBackground(CoverPart part, const QColor &colour)
+{
+    // One "none", whatever invalid colour says it; a colour is kept opaque, as it prints.
+    const QColor kept = colour.isValid() ? colour.toRgb() : QColor();
+    for (PartContent &p : mContent.parts)
+        if (p.part == part) {
+            if (p.background == kept)
+                return;
+            p.background = kept;
+            Q_EMIT changed(Part::Colour, CoverParts::index(part));
+            return;
+        }
 }
 
 QSizeF Document::boxSize(CoverPart part) const

@@ -11,6 +11,7 @@
 #include "model/tracks/TrackList.h"
 #include "platform/FileResult.h"
 
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QSizeF>
@@ -42,6 +43,7 @@ public:
         Text,    // the words: index the part whose blocks changed, -1 for the album's words
         Tracks,  // the track list; index -1
         Picture, // index: the part (CoverParts::index) that shows another picture
+        Colour,  // index: the part whose background colour changed
     };
     Q_ENUM(Part)
 
@@ -62,6 +64,9 @@ public:
     {
         CoverPart part = CoverPart::Front;
         PartPicture picture;
+        // Printed over the part's box under its picture, showing where a fitted picture
+        // leaves the box; invalid: none, the paper shows.
+        QColor background;
         friend bool operator==(const PartContent &, const PartContent &) = default;
     };
 
@@ -130,6 +135,9 @@ public:
     // Tells changed(Fill, part) when its fill changed, changed(Picture, part) when it shows
     // another picture or places it otherwise; where it is held is kept without a word.
     void setPicture(CoverPart part, const PartPicture &picture);
+    [[nodiscard]] QColor background(CoverPart part) const;
+    // Tells changed(Colour, part) when the part's colour is another; an invalid colour is none.
+    void setBackground(CoverPart part, const QColor &colour);
     // The part's box in mm, as its fields read now (zero where one does not read).
     [[nodiscard]] QSizeF boxSize(CoverPart part) const;
     // The part's own blocks of words.

@@ -27,4 +27,12 @@ struct DesignShape
     bool turnable = false;
     // Prints nothing now (a title not typed yet); shown as a place to put it.
     bool empty = false;
+    // Curved words on a disc label: mm is the label's square, the words run along a circle
+    // inset mm inside its edge, over span degrees from start (clockwise from the top; the top
+    // arc reads clockwise from its start, the bottom one anticlockwise).
+    bool arc = false;
+    bool bottomArc = false;
+    double arcInset = 0;
+    double arcStart = 0;
+    double arcSpan = 0;
 };

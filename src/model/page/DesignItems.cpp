@@ -6,6 +6,7 @@
 #include "model/page/TrackListSetter.h"
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -41,11 +42,17 @@ PrintJobs::Job DesignItems::job(CoverPart part)
     return PrintJobs::Job::Front;
 }
 
-PrintJobs::Result DesignItems::page(const Document &document, CoverPart part)
+PrintJobs::Result DesignItems::page(const Document &document, CoverPart part,
+                                    const std::function<QString(const QString &)> &shown)
 {
     const Document::Content &content = document.content();
-    return PrintJobs::page(job(part), document.printFields(), PrintJobs::Pictures::of(content),
-                           PageOrientation::Portrait, content.label, content.text, content.tracks);
+    PrintJobs::Pictures pictures = PrintJobs::Pictures::of(content);
+    if (shown) {
+        const int pane = CoverParts::index(part);
+        pictures.path(pane) = shown(pictures.path(pane));
+    }
+    return PrintJobs::page(job(part), document.printFields(), pictures, PageOrientation::Portrait,
+                           content.label, content.text, content.tracks);
 }
 
 QRectF DesignItems::box(const Document &document, CoverPart part)
@@ -93,11 +100,18 @@ QList<DesignShape> DesignItems::of(const Document &document, CoverPart part)
             shape.mm = TextItems::spineStrip(area, block.place == TextBlock::Place::SpineLeft);
         } else if (block.isArc() && disc && block.curved) {
             shape.mm = area;
+            shape.arc = true;
+            shape.movable = true;
+            shape.bottomArc = block.place == TextBlock::Place::ArcBottom;
+            shape.arcInset = block.arcInset;
+            shape.arcStart = block.arcStartDegrees();
+            shape.arcSpan = block.arcSpan;
         } else {
             shape.mm = QRectF(area.left() + block.box.x() * area.width(),
                               area.top() + block.box.y() * area.height(),
                               block.box.width() * area.width(), block.box.height() * area.height());
-            shape.movable = shape.resizable = true;
+            shape.angle = block.angle;
+            shape.movable = shape.resizable = shape.turnable = true;
         }
         shapes << shape;
     }
@@ -106,7 +120,8 @@ QList<DesignShape> DesignItems::of(const Document &document, CoverPart part)
         DesignShape tracks;
         tracks.item = {DesignItem::Kind::Tracks, -1};
         tracks.name = u"Track List"_s;
-        tracks.mm = TrackListSetter::area(area);
+        tracks.mm = TextItems::trackArea(text.tracks, area);
+        tracks.movable = tracks.resizable = true;
         shapes << tracks;
     }
     return shapes;
@@ -121,20 +136,99 @@ std::optional<DesignShape> DesignItems::find(const Document &document, CoverPart
     return std::nullopt;
 }
 
-void DesignItems::placeWords(Document &document, CoverPart part, int index, const QRectF &mm)
+namespace {
+
+// mm as a share of area, as the settings file keeps a box; none when it would not be kept.
+std::optional<QRectF> share(const QRectF &mm, const QRectF &area)
+{
+    if (area.isEmpty())
+        return std::nullopt;
+    const QRectF s((mm.left() - area.left()) / area.width(),
+                   (mm.top() - area.top()) / area.height(), mm.width() / area.width(),
+                   mm.height() / area.height());
+    if (!CoverText::isBox(s))
+        return std::nullopt;
+    return s;
+}
+
+} // namespace
+
+void DesignItems::placeTracks(Document &document, const QRectF &mm)
+{
+    const std::optional<QRectF> s = share(mm, box(document, CoverPart::Back));
+    if (!s)
+        return;
+    CoverText text = document.coverText();
+    text.tracks.box = *s;
+    document.setCoverText(text);
+}
+
+void DesignItems::placeArc(Document &document, CoverPart part, int index, double inset,
+                           double start, double span)
+{
+    CoverText text = document.coverText();
+    QList<TextBlock> &blocks = text.parts[std::size_t(CoverParts::index(part))];
+    if (index < 0 || index >= blocks.size() || !blocks[index].isArc())
+        return;
+    TextBlock &b = blocks[index];
+    b.arcInset = std::clamp(inset, 0.0, 60.0);
+    b.arcSpan = std::clamp(span, 10.0, 360.0);
+    double a = std::fmod(start, 360.0);
+    if (a < 0)
+        a += 360.0;
+    // Kept unset while it is the centred start, so that an arc not moved stays as it was.
+    TextBlock centred = b;
+    centred.arcStart.reset();
+    const double c = std::fmod(centred.centredArcStart() + 360.0, 360.0);
+    if (std::abs(a - c) < 1e-9)
+        b.arcStart.reset();
+    else
+        b.arcStart = a;
+    document.setCoverText(text);
+}
+
+QRectF DesignItems::pictureBox(const Document &document, CoverPart part)
+{
+    const QRectF area = box(document, part);
+    const LabelSettings &label = document.label();
+    if (part == CoverPart::Label && label.isDisc()) {
+        const double bleed = std::clamp(label.bleed, 0.0, LabelSettings::maximumBleed);
+        return area.adjusted(-bleed, -bleed, bleed, bleed);
+    }
+    return area;
+}
+
+QString DesignItems::pictureFile(const Document &document, CoverPart part)
+{
+    return PrintJobs::Pictures::of(document.content()).path(CoverParts::index(part));
+}
+
+std::optional<PicturePlacement> DesignItems::placement(const Document &document, CoverPart part,
+                                                       const QString &file)
+{
+    const QSize pixels = PictureFill::pixelSize(file);
+    const QRectF area = pictureBox(document, part);
+    if (pixels.isEmpty() || area.isEmpty())
+        return std::nullopt;
+    PartPicture picture = document.picture(part);
+    picture.fill = document.fillMode(CoverParts::index(part));
+    return PicturePlacement(area, pixels, picture);
+}
+
+void DesignItems::placeWords(Document &document, CoverPart part, int index, const QRectF &mm,
+                             double angle)
 {
     const QRectF area = box(document, part);
     CoverText text = document.coverText();
     QList<TextBlock> &blocks = text.parts[std::size_t(CoverParts::index(part))];
     if (area.isEmpty() || index < 0 || index >= blocks.size())
         return;
-    const QRectF share((mm.left() - area.left()) / area.width(),
-                       (mm.top() - area.top()) / area.height(), mm.width() / area.width(),
-                       mm.height() / area.height());
     // What the settings file keeps: a share a little past the part, never none at all.
-    if (!CoverText::isBox(share))
+    const std::optional<QRectF> s = share(mm, area);
+    if (!s)
         return;
-    blocks[index].box = share;
+    blocks[index].box = *s;
+    blocks[index].angle = angle;
     document.setCoverText(text);
 }
 
@@ -147,27 +241,4 @@ void DesignItems::placeBox(Document &document, CoverPart part, const QRectF &mm)
     document.setLength(row.width, Length::fromMm(r.width()));
     if (row.height != row.width)
         document.setLength(row.height, Length::fromMm(r.height()));
-}
-
-QPointF DesignItems::pannedOffset(const QPointF &start, const QPointF &delta, const QRectF &drawn,
-                                  const QRectF &box)
-{
-    // The crop's centre moves against the picture: dragging the picture right shows more of
-    // its left.
-    const auto axis = [](double offset, double moved, double over) {
-        if (over <= 1e-9)
-            return offset;
-        return std::clamp(offset - 2.0 * moved / over, -1.0, 1.0);
-    };
-    const QRectF d = drawn.normalized(), b = box.normalized();
-    return {axis(start.x(), delta.x(), d.width() - b.width()),
-            axis(start.y(), delta.y(), d.height() - b.height())};
-}
-
-std::optional<QRectF> DesignItems::drawnPicture(const PageDescription &page)
-{
-    for (const PageDescription::Item &item : page.items)
-        if (item.kind == PageDescription::Item::Kind::Picture)
-            return item.mm.normalized();
-    return std::nullopt;
 }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -23,6 +24,10 @@ public:
     // decode, within the budget (PictureLoader::reduced). A missing, unreadable, damaged or
     // over-budget file gives a null image, and error() says why.
     [[nodiscard]] QImage scaled(const QString &path, QSize pixels);
+    // Only the part region of the picture (in its own pixels, upright), scaled to pixels the
+    // same way: a crop costs what it shows, however far it is zoomed. A region reaching past
+    // the picture is cut to it.
+    [[nodiscard]] QImage scaled(const QString &path, QSize pixels, const QRect &region);
     // Why the picture at path last gave a null image; empty when it did not.
     [[nodiscard]] QString error(const QString &path) const;
     void setBudget(const PictureBudget &budget) { mBudget = budget; }
@@ -32,7 +37,8 @@ public:
     [[nodiscard]] int misses() const { return mMisses; }
 
 private:
-    static QImage reducedBitmap(const QString &path, QSize pixels);
+    static QImage reducedBitmap(const QString &path, QSize pixels, QRect region);
+    QImage reducedRegion(const QString &path, QSize pixels, const QRect &region, QString &error);
 
     struct Entry
     {
@@ -40,6 +46,7 @@ private:
         qint64 fileSize = 0;
         QDateTime modified;
         QSize pixels;
+        QRect region;
         QImage image;
         QString error;
     };
