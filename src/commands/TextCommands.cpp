@@ -62,11 +62,21 @@ CommandResult TextCommands::editText(int part)
                                                         : QImage()};
     TextDialog dialog(mDocument.coverText(), part, views, mDocument.label(),
                       mContext.platform.colours, &mContext.dialogParent);
+    dialog.setMessages(mContext.platform.messages);
+    // Apply puts the words into the document at once, one step of undo each time; what OK
+    // or Cancel then does starts from there.
+    CommandResult applied = CommandResult::success();
+    QObject::connect(&dialog, &TextDialog::applied, &dialog, [this, &applied](const CoverText &t) {
+        if (t == mDocument.coverText())
+            return;
+        mDocument.setCoverText(t);
+        applied = CommandResult::written(Document::settingsPath(), mDocument.saveText());
+    });
     if (!mShow(dialog))
-        return CommandResult::cancelled();
+        return applied.done() ? CommandResult::cancelled() : applied;
     const CoverText before = mDocument.coverText();
     if (dialog.text() == before)
-        return CommandResult::success();
+        return applied;
     mDocument.setCoverText(dialog.text());
     return CommandResult::written(Document::settingsPath(), mDocument.saveText());
 }

@@ -10,20 +10,21 @@
 #include <array>
 
 class ColourDialog;
-class QCheckBox;
+class MessageBoxes;
 class QComboBox;
-class QDoubleSpinBox;
-class QFontComboBox;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPlainTextEdit;
 class QPushButton;
 class QTimer;
+class TextBlockPanel;
 
 // The words on the covers, one part at a time: the album's title, artist and spine words, the
-// part's blocks and the chosen block's settings, with a view of the part as it will print. The
-// dialog edits a value; the caller puts it into the document on OK.
+// part's blocks and the chosen block's settings (TextBlockPanel), the back cover's track list,
+// with a view of the part as it will print. The dialog edits a value; the caller puts it into
+// the document on OK, and on Apply (applied()). Cancel or Esc with changes asks first whether
+// to discard them, when there is a message box to ask with.
 class TextDialog : public QDialog
 {
     Q_OBJECT
@@ -42,6 +43,8 @@ public:
 
     // The view's largest side in pixels.
     static constexpr int viewSide = 320;
+    // What the window's title bar and frame may take of the screen's height (pixels).
+    static constexpr int titleBarRoom = 40;
     // Typing waits this long (ms) for the next key before the view is drawn again.
     static constexpr int redrawDelay = 120;
 
@@ -59,6 +62,21 @@ public:
     // The view as last drawn, and drawing it now instead of after the delay.
     [[nodiscard]] QImage view() const { return mView; }
     void redraw();
+    // Where "Discard the changes?" is asked; none: Cancel discards without asking.
+    void setMessages(MessageBoxes *messages) { mMessages = messages; }
+    // Whether the words differ from those last applied (or given).
+    [[nodiscard]] bool hasChanges() const { return mText != mApplied; }
+    // The back cover's track list chosen instead of a block.
+    void chooseTrackList();
+
+    void reject() override;
+
+Q_SIGNALS:
+    // Apply: the words as they stand, to be put into the document now.
+    void applied(const CoverText &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void showAlbum();
@@ -68,12 +86,7 @@ private:
     void albumChanged();
     void addBlock();
     void removeBlock();
-    void chooseColour();
-    void showColour();
-    void updateEnabled();
-    // The block's place in mm, where it has one.
-    void showPlace();
-    [[nodiscard]] bool placed() const;
+    void apply();
     void scheduleRedraw();
     // The picture of the part as filled, at the view's scale; kept until the part changes.
     [[nodiscard]] QImage background(double pixelsPerMm) const;
@@ -82,15 +95,15 @@ private:
     [[nodiscard]] const TextBlock *current() const;
 
     CoverText mText;
+    CoverText mApplied;
     int mPart = 0;
     Views mViews;
     LabelSettings mLabel;
-    ColourDialog *mColours;
+    MessageBoxes *mMessages = nullptr;
     bool mLoading = false;
-    QColor mColour;
-    QString mShownFamily; // the font the combo box showed for the block
     QImage mBackground;
     int mBackgroundPart = -1;
+    int mSide = viewSide; // the view's largest side on this screen
     QImage mView;
     QTimer *mRedraw;
 
@@ -101,18 +114,8 @@ private:
     QListWidget *mBlocks;
     QPushButton *mAdd;
     QPushButton *mRemove;
-    QPlainTextEdit *mWords;
-    QFontComboBox *mFont;
-    QDoubleSpinBox *mSize;
-    QCheckBox *mFit;
-    QDoubleSpinBox *mMinimum;
-    QCheckBox *mBold;
-    QCheckBox *mItalic;
-    QPushButton *mColourButton;
-    QComboBox *mAlign;
-    QCheckBox *mShown;
-    QCheckBox *mCurved;
-    QCheckBox *mTurned;
-    std::array<QDoubleSpinBox *, 4> mPlace; // left, top, width, height
+    QPushButton *mTrackList;
+    TextBlockPanel *mPanel;
+    QDialogButtonBox *mButtons;
     QLabel *mViewLabel;
 };

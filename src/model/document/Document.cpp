@@ -254,9 +254,14 @@ void Document::setCoverText(const CoverText &text)
         Q_EMIT changed(Part::Text, -1);
         return;
     }
+    // One change told once, so that undo takes it back as one step; the track list's style
+    // is the back cover's.
+    QList<int> parts;
     for (int part = 0; part < CoverText::partCount; ++part)
-        if (before.parts[std::size_t(part)] != text.parts[std::size_t(part)])
-            Q_EMIT changed(Part::Text, part);
+        if (before.parts[std::size_t(part)] != text.parts[std::size_t(part)] ||
+            (part == 1 && before.tracks != text.tracks))
+            parts << part;
+    Q_EMIT changed(Part::Text, parts.size() == 1 ? parts.first() : -1);
 }
 
 PrintFields Document::printFields() const
