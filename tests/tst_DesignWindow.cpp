@@ -6,10 +6,12 @@
 #include "commands/DesignCommands.h"
 #include "model/document/DocumentHistory.h"
 #include "model/page/DesignItems.h"
+#include "model/settings/PaneFiles.h"
 #include "model/settings/SettingsStore.h"
 #include "widgets/DesignCanvas.h"
 #include "widgets/DesignWindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -34,6 +36,14 @@ struct Fixture
     DesignCommands design{{commands.window, platform, commands.fileDialog, commands.printerDialog},
                           commands.document,
                           history};
+    Fixture()
+    {
+        // Each part shows its shipped picture, as a window started in the folder does: the
+        // picture can then be turned and panned.
+        for (int pane = 0; pane < PaneFiles::count; ++pane)
+            (void)commands.layout->putPicture(pane, PaneFiles::defaultPicture(pane));
+        history.reset();
+    }
     FakeMessageBoxes &messages() { return commands.fake.messages; }
     // Opens the window at part and hands it to drive while it is open.
     CommandResult open(CoverPart part, const std::function<void(DesignWindow &)> &drive)
@@ -82,6 +92,8 @@ private Q_SLOTS:
     void typedBlockPlaceMovesTheWords();
     void spineHasNoPlaceToType();
     void keptWordsReachOrlenbyIni();
+    void panelStylesTheChosenBlock();
+    void partColourChosenAndTakenAway();
     void optionsOpensTheLastPart();
 };
 
@@ -117,17 +129,17 @@ void TestDesignWindow::typedBoxValuesMoveTheFieldsLive_data()
     QTest::addColumn<LayoutRecord::Line>("line");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("field");
-    QTest::newRow("front left") << CoverPart::Front << u"spnLeft"_s << LayoutRecord::Fx << u"22"_s
-                                << u"22"_s;
-    QTest::newRow("front height") << CoverPart::Front << u"spnHeight"_s << LayoutRecord::Fh
+    QTest::newRow("front left") << CoverPart::Front << u"spnItemLeft"_s << LayoutRecord::Fx
+                                << u"22"_s << u"22"_s;
+    QTest::newRow("front height") << CoverPart::Front << u"spnItemHeight"_s << LayoutRecord::Fh
                                   << u"110"_s << u"110"_s;
-    QTest::newRow("back top") << CoverPart::Back << u"spnTop"_s << LayoutRecord::Ry << u"150"_s
+    QTest::newRow("back top") << CoverPart::Back << u"spnItemTop"_s << LayoutRecord::Ry << u"150"_s
                               << u"150"_s;
-    QTest::newRow("back width") << CoverPart::Back << u"spnWidth"_s << LayoutRecord::Rw
+    QTest::newRow("back width") << CoverPart::Back << u"spnItemWidth"_s << LayoutRecord::Rw
                                 << u"137.4"_s << u"137"_s;
     QTest::newRow("label diameter")
-        << CoverPart::Label << u"spnWidth"_s << LayoutRecord::Offset << u"116"_s << u"116"_s;
-    QTest::newRow("label left") << CoverPart::Label << u"spnLeft"_s << LayoutRecord::Xcoord
+        << CoverPart::Label << u"spnItemWidth"_s << LayoutRecord::Offset << u"116"_s << u"116"_s;
+    QTest::newRow("label left") << CoverPart::Label << u"spnItemLeft"_s << LayoutRecord::Xcoord
                                 << u"30"_s << u"30"_s;
 }
 
@@ -163,7 +175,7 @@ void TestDesignWindow::everythingDoneIsOneUndoStep()
         control<QPushButton>(w, "cmdTurn")->click();
         control<QPushButton>(w, "cmdMirror")->click();
         control<QSlider>(w, "sldEnlarge")->setValue(250);
-        typeInto(control<QDoubleSpinBox>(w, "spnTop"), u"25"_s);
+        typeInto(control<QDoubleSpinBox>(w, "spnItemTop"), u"25"_s);
         w.accept();
     });
     const PartPicture &picture = fx.commands.document.picture(CoverPart::Front);
@@ -263,7 +275,7 @@ void TestDesignWindow::canvasDragsJoinTheVisitsStep()
         }
         QCOMPARE(canvas.selectedItem(), std::optional<DesignItem>(title));
         QCOMPARE(control<QComboBox>(w, "cboItem")->currentText(), u"Title"_s);
-        shownLeft = control<QDoubleSpinBox>(w, "spnLeft")->value();
+        shownLeft = control<QDoubleSpinBox>(w, "spnItemLeft")->value();
         draggedLeft = canvas.selectedGeometry()->mm.left();
         w.accept();
     });
@@ -282,10 +294,10 @@ void TestDesignWindow::typedBlockPlaceMovesTheWords()
     // The front's blocks: the title first.
     (void)fx.open(CoverPart::Front, [&](DesignWindow &w) {
         w.select(1);
-        QVERIFY(control<QDoubleSpinBox>(w, "spnLeft")->isEnabled());
-        typeInto(control<QDoubleSpinBox>(w, "spnWidth"), u"60"_s);
+        QVERIFY(control<QDoubleSpinBox>(w, "spnItemLeft")->isEnabled());
+        typeInto(control<QDoubleSpinBox>(w, "spnItemWidth"), u"60"_s);
         // Page millimetres, as the fields measure them: the cover's box starts at 15 mm.
-        typeInto(control<QDoubleSpinBox>(w, "spnLeft"), u"45"_s);
+        typeInto(control<QDoubleSpinBox>(w, "spnItemLeft"), u"45"_s);
         w.accept();
     });
     const TextBlock &title = fx.commands.document.words(CoverPart::Front).front();
@@ -303,7 +315,7 @@ void TestDesignWindow::spineHasNoPlaceToType()
     (void)fx.open(CoverPart::Back, [&](DesignWindow &w) {
         w.select(1);
         item = control<QComboBox>(w, "cboItem")->currentText();
-        enabled = control<QDoubleSpinBox>(w, "spnLeft")->isEnabled();
+        enabled = control<QDoubleSpinBox>(w, "spnItemLeft")->isEnabled();
         w.accept();
     });
     QCOMPARE(item, u"Left Spine"_s);
@@ -317,7 +329,7 @@ void TestDesignWindow::keptWordsReachOrlenbyIni()
     Fixture fx;
     (void)fx.open(CoverPart::Front, [&](DesignWindow &w) {
         w.select(2);
-        typeInto(control<QDoubleSpinBox>(w, "spnTop"), u"80"_s);
+        typeInto(control<QDoubleSpinBox>(w, "spnItemTop"), u"80"_s);
         w.accept();
     });
     Document again;
@@ -326,6 +338,51 @@ void TestDesignWindow::keptWordsReachOrlenbyIni()
     QCOMPARE(read.size(), CoverText::defaults().parts[0].size());
     QVERIFY(std::abs(15.0 + read[1].box.y() * 120.0 - 80.0) < 0.01);
     QVERIFY(std::abs(read[0].box.y() - CoverText::defaults().parts[0][0].box.y()) < 1e-6);
+}
+
+// The words' own controls follow the item chosen: a block's style changes in the document at
+// once; with the picture chosen there is nothing for them to set.
+void TestDesignWindow::panelStylesTheChosenBlock()
+{
+    Fixture fx;
+    const bool titleBold = fx.commands.document.words(CoverPart::Front)[0].style.bold;
+    bool onPicture = true;
+    (void)fx.open(CoverPart::Front, [&](DesignWindow &w) {
+        onPicture = control<QWidget>(w, "panelWords")->isEnabled();
+        w.select(2); // the artist
+        auto *bold = control<QCheckBox>(w, "chkBold");
+        QVERIFY(bold->isEnabled());
+        QVERIFY(!bold->isChecked());
+        bold->click();
+        QVERIFY(fx.commands.document.words(CoverPart::Front)[1].style.bold);
+        w.accept();
+    });
+    QVERIFY(!onPicture);
+    QCOMPARE(fx.commands.document.words(CoverPart::Front)[0].style.bold, titleBold);
+    QCOMPARE(fx.history.undoSteps(), 1);
+}
+
+void TestDesignWindow::partColourChosenAndTakenAway()
+{
+    Fixture fx;
+    fx.commands.fake.colours.answers << QColor(Qt::darkRed);
+    QColor chosen;
+    bool clearable = false;
+    (void)fx.open(CoverPart::Back, [&](DesignWindow &w) {
+        control<QPushButton>(w, "cmdBackground")->click();
+        chosen = fx.commands.document.background(CoverPart::Back);
+        clearable = control<QPushButton>(w, "cmdNoBackground")->isEnabled();
+        control<QPushButton>(w, "cmdNoBackground")->click();
+        // Chosen once more: what the window keeps.
+        fx.commands.fake.colours.answers << QColor(Qt::darkBlue);
+        control<QPushButton>(w, "cmdBackground")->click();
+        w.accept();
+    });
+    QCOMPARE(chosen, QColor(Qt::darkRed));
+    QVERIFY(clearable);
+    QCOMPARE(fx.commands.document.background(CoverPart::Back), QColor(Qt::darkBlue));
+    QVERIFY(!fx.commands.document.background(CoverPart::Front).isValid());
+    QCOMPARE(fx.history.undoSteps(), 1);
 }
 
 void TestDesignWindow::optionsOpensTheLastPart()

@@ -82,7 +82,7 @@ void TestDesignWiring::opensAtItsPart()
         const std::unique_ptr<QMenu> menu = fx.window.paneMenu(pane);
         QAction *design = menu->findChild<QAction *>(u"paneMenu_Design"_s);
         QVERIFY(design);
-        QCOMPARE(design->text(), u"D&esign..."_s);
+        QCOMPARE(design->text(), u"Desi&gn..."_s);
         // The fills stay first, and Text... keeps its place before it.
         QCOMPARE(menu->actions().at(0)->text(), u"&Stretch to Box"_s);
         QCOMPARE(menu->actions().indexOf(design),
@@ -91,7 +91,7 @@ void TestDesignWiring::opensAtItsPart()
     } else {
         QAction *entry = fx.window.findChild<QAction *>(u"mnuOptions_12"_s);
         QVERIFY(fx.window.form().mnuMain_1->actions().contains(entry));
-        QCOMPARE(entry->text(), u"D&esign..."_s);
+        QCOMPARE(entry->text(), u"Desi&gn..."_s);
         entry->trigger();
     }
     QCOMPARE(fx.shownAt, QList<CoverPart>{part});
@@ -113,9 +113,9 @@ void TestDesignWiring::fieldsFollowWhileOpenAndUndoTakesTheVisitBack()
     Fixture fx;
     QString whileOpen;
     fx.drive = [&fx, &whileOpen](DesignWindow &w) {
-        auto *width = w.findChild<QDoubleSpinBox *>(u"spnWidth"_s);
+        auto *width = w.findChild<QDoubleSpinBox *>(u"spnItemWidth"_s);
         width->setValue(100);
-        auto *left = w.findChild<QDoubleSpinBox *>(u"spnLeft"_s);
+        auto *left = w.findChild<QDoubleSpinBox *>(u"spnItemLeft"_s);
         left->setValue(20);
         w.findChild<QPushButton *>(u"cmdTurn"_s)->click();
         whileOpen = fx.window.form().txtFw->text() + u' ' + fx.window.form().txtFx->text();

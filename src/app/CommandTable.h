@@ -59,6 +59,23 @@ enum class Command {
     ClearRecentProjects,
     // The label's design printed straight on a disc in the printer's tray.
     PrintOnDisc,
+    // A part's picture turned, mirrored or centred in its box, and the colour under it: from
+    // its pane's menu, part by part (front, back, label).
+    TurnFront,
+    TurnBack,
+    TurnLabel,
+    MirrorFront,
+    MirrorBack,
+    MirrorLabel,
+    CentreFront,
+    CentreBack,
+    CentreLabel,
+    ColourFront,
+    ColourBack,
+    ColourLabel,
+    NoColourFront,
+    NoColourBack,
+    NoColourLabel,
     // The design window: Options opens the part it last showed, a pane's menu and a double
     // click the pane's own.
     Design,

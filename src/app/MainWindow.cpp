@@ -20,6 +20,7 @@
 #include "commands/InfoCommands.h"
 #include "commands/LabelCommands.h"
 #include "commands/LayoutCommands.h"
+#include "commands/PlacementCommands.h"
 #include "commands/PrintCommands.h"
 #include "commands/ProjectCommands.h"
 #include "commands/TextCommands.h"
@@ -71,6 +72,17 @@ constexpr Command kTextCommands[PictureFill::paneCount] = {Command::TextFront, C
 // The design window by pane.
 constexpr Command kDesignCommands[PictureFill::paneCount] = {
     Command::DesignFront, Command::DesignBack, Command::DesignLabel};
+// The picture placed by hand and the colour under it, by pane, in the order the pane's menu
+// offers them.
+constexpr int kPlacements = 5;
+constexpr Command kPlacementCommands[PictureFill::paneCount][kPlacements] = {
+    {Command::TurnFront, Command::MirrorFront, Command::CentreFront, Command::ColourFront,
+     Command::NoColourFront},
+    {Command::TurnBack, Command::MirrorBack, Command::CentreBack, Command::ColourBack,
+     Command::NoColourBack},
+    {Command::TurnLabel, Command::MirrorLabel, Command::CentreLabel, Command::ColourLabel,
+     Command::NoColourLabel},
+};
 } // namespace
 
 MainWindow::MainWindow(const Platform &platform, QWidget *parent)
@@ -181,6 +193,7 @@ void MainWindow::makeCommands()
                                     mUi->Shape7, mUi->Shape8, mUi->Shape9, mUi->Shape10},
                                    {mUi->Shape4}});
     mFill = std::make_unique<FillCommands>(*mDocument, mLayout->panes());
+    mPlacement = std::make_unique<PlacementCommands>(context, *mDocument, *mHistory);
     mLabel = std::make_unique<LabelCommands>(context, *mDocument);
     mText = std::make_unique<TextCommands>(context, *mDocument, mLayout->panes(), *mFill);
     mTracks = std::make_unique<TrackCommands>(context, *mDocument, *mLayout);
@@ -384,9 +397,33 @@ std::unique_ptr<QMenu> MainWindow::paneMenu(int pane)
     text->setObjectName(u"paneMenu_Text"_s);
     connect(text, &QAction::triggered, this, [this, c = kTextCommands[pane]] { request(c); });
     // The part shown large, to place its items by hand.
-    QAction *design = menu->addAction(u"D&esign..."_s);
+    QAction *design = menu->addAction(u"Desi&gn..."_s);
     design->setObjectName(u"paneMenu_Design"_s);
     connect(design, &QAction::triggered, this, [this, c = kDesignCommands[pane]] { request(c); });
+    // How the picture lies in its box beyond its fill, and the colour under it.
+    menu->addSeparator();
+    static constexpr const char *placements[kPlacements][2] = {
+        {"Turn &Right", "paneMenu_TurnRight"},
+        {"&Mirror", "paneMenu_Mirror"},
+        {"C&entre", "paneMenu_Centre"},
+        {"Background Colo&ur...", "paneMenu_BackgroundColour"},
+        {"No Bac&kground Colour", "paneMenu_NoBackgroundColour"}};
+    const std::optional<CoverPart> part = CoverParts::fromIndex(pane);
+    for (int p = 0; p < kPlacements; ++p) {
+        QAction *entry = menu->addAction(QString::fromLatin1(placements[p][0]));
+        entry->setObjectName(QString::fromLatin1(placements[p][1]));
+        connect(entry, &QAction::triggered, this,
+                [this, c = kPlacementCommands[pane][p]] { request(c); });
+    }
+    if (part) {
+        const PartPicture &picture = mDocument->picture(*part);
+        PartPicture centred = picture;
+        centred.cropOffset = {};
+        centred.zoom = 1.0;
+        menu->findChild<QAction *>(u"paneMenu_Centre"_s)->setEnabled(picture != centred);
+        menu->findChild<QAction *>(u"paneMenu_NoBackgroundColour"_s)
+            ->setEnabled(mDocument->background(*part).isValid());
+    }
     // Whatever else the pane offers, such as the label's shape.
     const QList<QAction *> own = mLayout->panes()[std::size_t(pane)]->actions();
     if (!own.isEmpty()) {
@@ -410,6 +447,19 @@ void MainWindow::showFillChoices()
             if (auto *entry =
                     findChild<QAction *>(QString(CommandTable::find(kFillCommands[pane][m])->menu)))
                 entry->setChecked(int(mFill->mode(pane)) == m);
+}
+
+void MainWindow::placePicture(int pane, int entry)
+{
+    CommandResult done;
+    switch (entry) {
+    case 0: done = mPlacement->place(pane, PicturePlacement::Change::Turn); break;
+    case 1: done = mPlacement->place(pane, PicturePlacement::Change::Mirror); break;
+    case 2: done = mPlacement->place(pane, PicturePlacement::Change::Centre); break;
+    case 3: done = mPlacement->chooseBackground(pane); break;
+    default: done = mPlacement->clearBackground(pane); break;
+    }
+    tellOnce(done, u"The picture shows now, but the next start will not remember it."_s);
 }
 
 void MainWindow::editText(int part)
@@ -551,6 +601,26 @@ void MainWindow::run(Command command)
     case Command::DesignFront: design(CoverPart::Front); break;
     case Command::DesignBack: design(CoverPart::Back); break;
     case Command::DesignLabel: design(CoverPart::Label); break;
+    case Command::TurnFront:
+    case Command::TurnBack:
+    case Command::TurnLabel:
+    case Command::MirrorFront:
+    case Command::MirrorBack:
+    case Command::MirrorLabel:
+    case Command::CentreFront:
+    case Command::CentreBack:
+    case Command::CentreLabel:
+    case Command::ColourFront:
+    case Command::ColourBack:
+    case Command::ColourLabel:
+    case Command::NoColourFront:
+    case Command::NoColourBack:
+    case Command::NoColourLabel:
+        for (int pane = 0; pane < PictureFill::paneCount; ++pane)
+            for (int p = 0; p < kPlacements; ++p)
+                if (kPlacementCommands[pane][p] == command)
+                    placePicture(pane, p);
+        break;
     }
 }
 

@@ -214,7 +214,7 @@ QString RunDocument::make(const PrintRequest &request, OutputGuard &guard, const
     if (project.open())
         document.setContent(project.opened.project);
     else
-        document.load();
+        document.load(Document::Looks::AsStored);
     QStringList tracksNotes;
     if (const QString problem = layOver(request, layout, frame, document, preset, tracksNotes);
         !problem.isEmpty())

@@ -1,16 +1,20 @@
 #include "widgets/DesignWindow.h"
 
+#include "model/document/PicturePlacement.h"
 #include "model/settings/PaneFiles.h"
 #include "platform/ColourDialog.h"
 #include "platform/MessageBoxes.h"
 #include "widgets/DesignCanvas.h"
 #include "widgets/FocusStyle.h"
 #include "widgets/ScreenCentre.h"
+#include "widgets/TextBlockPanel.h"
 #include "widgets/WindowFonts.h"
 
 #include "ui_frmDesign.h"
 
 #include <QCloseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 #include <algorithm>
@@ -22,7 +26,7 @@ DesignWindow::DesignWindow(Document &document, DocumentHistory *history, CoverPa
                            MessageBoxes &messages, ColourDialog *colours, QWidget *parent)
     : QDialog(parent), mUi(std::make_unique<Ui::frmDesign>()), mDocument(document), mPart(part),
       mMessages(messages), mColours(colours), mBefore(document.content()),
-      mCanvas(new DesignCanvas(document, history, part))
+      mCanvas(new DesignCanvas(document, history, part)), mWords(new TextBlockPanel)
 {
     FocusStyle::install();
     mUi->setupUi(this);
@@ -36,14 +40,14 @@ DesignWindow::DesignWindow(Document &document, DocumentHistory *history, CoverPa
     mCanvas->setParent(mUi->canvasArea);
     mUi->layCanvas->addWidget(mCanvas);
     mUi->spnZoom->setRange(int(DesignCanvas::smallestZoom), int(DesignCanvas::largestZoom));
-    mUi->sldEnlarge->setRange(100, int(DesignCanvas::largestPictureZoom * 100));
+    mUi->sldEnlarge->setRange(100, int(PicturePlacement::maximumZoom * 100));
     // The canvas takes the focus after the zoom bar, before the side panel.
     setTabOrder(mUi->spnZoom, mCanvas);
     setTabOrder(mCanvas, mUi->cboItem);
 
     // A spin box takes its value when the typing is done (Return, Tab), not at each key.
     for (QDoubleSpinBox *box :
-         {mUi->spnLeft, mUi->spnTop, mUi->spnWidth, mUi->spnHeight, mUi->spnAngle})
+         {mUi->spnItemLeft, mUi->spnItemTop, mUi->spnItemWidth, mUi->spnItemHeight, mUi->spnItemAngle})
         connect(box, &QDoubleSpinBox::valueChanged, this, &DesignWindow::itemTyped);
     connect(mUi->cboItem, &QComboBox::currentIndexChanged, this, [this](int row) {
         if (!mLoading && row >= 0 && row < mItems.size())
@@ -68,8 +72,19 @@ DesignWindow::DesignWindow(Document &document, DocumentHistory *history, CoverPa
     connect(mUi->sldEnlarge, &QSlider::valueChanged, this, &DesignWindow::enlargePicture);
     connect(mUi->buttons, &QDialogButtonBox::accepted, this, &DesignWindow::accept);
     connect(mUi->buttons, &QDialogButtonBox::rejected, this, &DesignWindow::reject);
-    // The part's colour has no place in the document yet.
-    mUi->cmdBackground->setEnabled(false);
+    connect(mUi->cmdBackground, &QPushButton::clicked, this, &DesignWindow::chooseBackground);
+    connect(mUi->cmdNoBackground, &QPushButton::clicked, this,
+            [this] { mDocument.setBackground(mPart, QColor()); });
+
+    // The chosen block's (or the track list's) own controls, as the Text dialog shows them.
+    mWords->setObjectName(u"panelWords"_s);
+    mWords->setColourDialog(mColours);
+    mUi->layWords->insertWidget(0, mWords);
+    connect(mWords, &TextBlockPanel::changed, this, [this] {
+        mApplyingWords = true;
+        mDocument.setCoverText(mWords->text());
+        mApplyingWords = false;
+    });
 
     mFollow = connect(&mDocument, &Document::changed, this,
                       [this](Document::Part changed, int) { documentChanged(changed); });
@@ -78,6 +93,8 @@ DesignWindow::DesignWindow(Document &document, DocumentHistory *history, CoverPa
     if (!mItems.isEmpty())
         mCanvas->select(mItems.front());
     showPicture();
+    showWords();
+    showBackground();
     showZoom(mCanvas->zoom());
 }
 
@@ -149,6 +166,10 @@ void DesignWindow::documentChanged(Document::Part part)
         fillItems();
     if (part == Document::Part::Picture)
         showPicture();
+    if (part == Document::Part::Colour)
+        showBackground();
+    if (!mApplyingWords && part != Document::Part::Picture && part != Document::Part::Colour)
+        showWords();
 }
 
 void DesignWindow::fillItems()
@@ -191,6 +212,50 @@ void DesignWindow::selectionChanged()
     mUi->cboItem->setCurrentIndex(chosen ? int(mItems.indexOf(*chosen)) : -1);
     mLoading = false;
     showItem();
+    showWords();
+}
+
+void DesignWindow::showWords()
+{
+    const int p = CoverParts::index(mPart);
+    mWords->setText(mDocument.coverText());
+    mWords->setPart(p, mDocument.boxSize(mPart), mDocument.label());
+    const std::optional<DesignItem> chosen = mCanvas->selectedItem();
+    int block = -1;
+    if (chosen && chosen->kind == DesignItem::Kind::Words)
+        block = chosen->index;
+    else if (chosen && chosen->kind == DesignItem::Kind::Tracks)
+        block = TextBlockPanel::trackList;
+    mWords->setBlock(block);
+    // The picture has no words of its own: the panel waits for a block.
+    mWords->setEnabled(block != -1);
+}
+
+void DesignWindow::chooseBackground()
+{
+    if (!mColours)
+        return;
+    if (const std::optional<QColor> chosen = mColours->choose(this))
+        mDocument.setBackground(mPart, *chosen);
+}
+
+void DesignWindow::showBackground()
+{
+    const QColor colour = mDocument.background(mPart);
+    QPixmap swatch(16, 12);
+    swatch.fill(colour.isValid() ? colour : QColor(Qt::white));
+    {
+        QPainter p(&swatch);
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+        // No colour: the paper, crossed through.
+        if (!colour.isValid())
+            p.drawLine(swatch.rect().bottomLeft(), swatch.rect().topRight());
+    }
+    mUi->cmdBackground->setIcon(QIcon(swatch));
+    mUi->cmdBackground->setToolTip(colour.isValid() ? colour.name()
+                                                    : u"No colour: the paper shows"_s);
+    mUi->cmdNoBackground->setEnabled(colour.isValid());
 }
 
 void DesignWindow::showItem()
@@ -207,19 +272,19 @@ void DesignWindow::showItem()
         double value;
         bool on;
     } rows[] = {
-        {mUi->spnLeft, mm.left(), shape && shape->movable},
-        {mUi->spnTop, mm.top(), shape && shape->movable},
-        {mUi->spnWidth, mm.width(), shape && shape->resizable},
+        {mUi->spnItemLeft, mm.left(), shape && shape->movable},
+        {mUi->spnItemTop, mm.top(), shape && shape->movable},
+        {mUi->spnItemWidth, mm.width(), shape && shape->resizable},
         // A disc is as high as it is wide: its one diameter sizes both.
-        {mUi->spnHeight, mm.height(),
+        {mUi->spnItemHeight, mm.height(),
          shape && shape->resizable &&
              !(shape->item.kind == DesignItem::Kind::Picture && mPart == CoverPart::Label)},
-        {mUi->spnAngle, shape ? shape->angle : 0.0, shape && shape->turnable},
+        {mUi->spnItemAngle, shape ? shape->angle : 0.0, shape && shape->turnable},
     };
     mLoading = true;
     for (const auto &row : rows) {
         // What cannot be typed shows a dash; what can shows its value even when it is 0.
-        const bool shown = shape.has_value() && (row.on || row.box != mUi->spnAngle);
+        const bool shown = shape.has_value() && (row.on || row.box != mUi->spnItemAngle);
         row.box->setSpecialValueText(shown ? QString() : u"\u2014"_s);
         row.box->setValue(shown ? row.value : row.box->minimum());
         row.box->setEnabled(row.on);
@@ -240,9 +305,9 @@ void DesignWindow::itemTyped()
     };
     DesignCanvas::Geometry next = *now;
     next.mm =
-        QRectF(typed(mUi->spnLeft, now->mm.left()), typed(mUi->spnTop, now->mm.top()),
-               typed(mUi->spnWidth, now->mm.width()), typed(mUi->spnHeight, now->mm.height()));
-    next.angle = typed(mUi->spnAngle, now->angle);
+        QRectF(typed(mUi->spnItemLeft, now->mm.left()), typed(mUi->spnItemTop, now->mm.top()),
+               typed(mUi->spnItemWidth, now->mm.width()), typed(mUi->spnItemHeight, now->mm.height()));
+    next.angle = typed(mUi->spnItemAngle, now->angle);
     if (next != *now)
         mCanvas->setSelectedGeometry(next);
     showItem();

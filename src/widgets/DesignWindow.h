@@ -13,6 +13,7 @@ class ColourDialog;
 class DesignCanvas;
 class DocumentHistory;
 class MessageBoxes;
+class TextBlockPanel;
 
 namespace Ui {
 class frmDesign;
@@ -71,6 +72,9 @@ private:
     void showZoom(double percent);
     void enlargePicture(int percent);
     void showPicture();
+    void showWords();
+    void chooseBackground();
+    void showBackground();
 
     std::unique_ptr<Ui::frmDesign> mUi;
     Document &mDocument;
@@ -80,6 +84,9 @@ private:
     Document::Content mBefore;
     EditWords mEditWords;
     DesignCanvas *mCanvas;
+    TextBlockPanel *mWords;
+    // The panel's own change on its way into the document: the panel holds it already.
+    bool mApplyingWords = false;
     // What each row of the item list stands for.
     QList<DesignItem> mItems;
     bool mLoading = false;

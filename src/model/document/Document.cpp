@@ -30,7 +30,17 @@ Document::Position Document::read(const QString &text, Length fraction)
     return {text, Length::millimetres(n.value) + fraction};
 }
 
-void Document::load()
+namespace {
+QStringList lookGroups()
+{
+    QStringList groups;
+    for (const CoverParts::Row &row : CoverParts::all())
+        groups << PartLook::groupName(CoverParts::index(row.part));
+    return groups;
+}
+} // namespace
+
+void Document::load(Looks looks)
 {
     Content loaded;
     const SettingsStore store;
@@ -42,6 +52,16 @@ void Document::load()
     loaded.label = store.read<LabelSettings>();
     loaded.parts = mContent.parts;
     loaded.setFill(store.read<PictureFill>());
+    mStoredLooks = store.read<PartLook>(lookGroups());
+    for (qsizetype i = 0; i < loaded.parts.size() && i < mStoredLooks.size(); ++i) {
+        PartContent &part = loaded.parts[i];
+        const PartLook &look = mStoredLooks[i];
+        part.background = look.colour;
+        if (looks == Looks::AsStored || look.picture == part.picture.origin)
+            look.placeOnto(part.picture);
+        else
+            PartLook().placeOnto(part.picture);
+    }
     loaded.text = store.read<CoverText>();
     loaded.tracks = TrackListJson::load(TrackListJson::filePath());
     setContent(loaded);
@@ -321,6 +341,28 @@ FileResult Document::saveFill() const
 FileResult Document::saveText() const
 {
     return SettingsStore().write(mContent.text);
+}
+
+QList<PartLook> Document::looks() const
+{
+    QList<PartLook> out;
+    for (const PartContent &part : mContent.parts)
+        out << PartLook::of(part.picture, part.background);
+    return out;
+}
+
+FileResult Document::saveLooks()
+{
+    const QList<PartLook> now = looks();
+    FileResult written = SettingsStore().write(lookGroups(), now);
+    if (written.ok)
+        mStoredLooks = now;
+    return written;
+}
+
+bool Document::looksChanged() const
+{
+    return looks() != mStoredLooks;
 }
 
 QString Document::settingsPath()

@@ -5,6 +5,7 @@
 #include "model/document/FinePositions.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutFields.h"
+#include "model/document/PartLook.h"
 #include "model/document/PartPicture.h"
 #include "model/document/PictureFill.h"
 #include "model/text/CoverText.h"
@@ -99,7 +100,12 @@ public:
     // Everything from the program folder's files: currentconfig.ini (defaults where it says
     // nothing), the preset fractions still matching its texts, the label, fill and words of
     // orlenby.ini, the track list of tracks.json. The parts keep the pictures they show.
-    void load();
+    // Each part's placement by hand is taken back from orlenby.ini only for the picture it
+    // was made for (ShownPictures: the window, whose pictures start as its own), or whatever
+    // picture it names (AsStored: a print of the folder's working copies, which hold what the
+    // window last showed). The colours are always taken back.
+    enum class Looks { ShownPictures, AsStored };
+    void load(Looks looks = Looks::ShownPictures);
     [[nodiscard]] const Content &content() const { return mContent; }
     void setContent(const Content &content);
 
@@ -168,6 +174,10 @@ public:
     [[nodiscard]] FileResult saveLabel() const;
     [[nodiscard]] FileResult saveFill() const;
     [[nodiscard]] FileResult saveText() const;
+    // Each part's placement by hand, the picture it belongs to and its colour, a group a part.
+    [[nodiscard]] FileResult saveLooks();
+    // What saveLooks() would write differs from what orlenby.ini held when last read or written.
+    [[nodiscard]] bool looksChanged() const;
     [[nodiscard]] FileResult saveTracks() const;
     // orlenby.ini in the program folder, where the settings groups are kept.
     [[nodiscard]] static QString settingsPath();
@@ -184,4 +194,7 @@ private:
     Content mContent;
     // The fractions as orlenby.ini holds them, so that only a change is written.
     FinePositions mStoredFine;
+    // The parts' looks as orlenby.ini holds them.
+    QList<PartLook> mStoredLooks;
+    [[nodiscard]] QList<PartLook> looks() const;
 };

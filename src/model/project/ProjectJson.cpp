@@ -3,6 +3,7 @@
 #include "model/common/LenientNumber.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LayoutFile.h"
+#include "model/document/PicturePlacement.h"
 #include "model/tracks/TrackListJson.h"
 
 #include <QJsonArray>
@@ -507,13 +508,78 @@ std::optional<Length> ProjectJson::readLength(const QString &text)
     return Length::nanometres(negative ? -nm : nm);
 }
 
+namespace {
+
+// How each part's picture is placed by hand, and its colour.
+QJsonObject partsToJson(const Document::Content &content)
+{
+    QJsonObject out;
+    for (const Document::PartContent &part : content.parts) {
+        const int index = CoverParts::index(part.part);
+        if (index < 0 || index >= CoverText::partCount)
+            continue;
+        const PartPicture &p = part.picture;
+        out.insert(kParts[std::size_t(index)],
+                   QJsonObject{{u"across"_s, p.cropOffset.x()},
+                               {u"down"_s, p.cropOffset.y()},
+                               {u"zoom"_s, p.zoom},
+                               {u"turn"_s, 90 * (((p.quarterTurns % 4) + 4) % 4)},
+                               {u"mirrored"_s, p.mirrored},
+                               {u"colour"_s, part.background.isValid()
+                                                 ? QJsonValue(part.background.name(QColor::HexRgb))
+                                                 : QJsonValue(QJsonValue::Null)}});
+    }
+    return out;
+}
+
+void partsFromJson(const QJsonObject &in, Document::Content &content, Reader &reader)
+{
+    for (Document::PartContent &part : content.parts) {
+        const int index = CoverParts::index(part.part);
+        if (index < 0 || index >= CoverText::partCount)
+            continue;
+        const QString name = CoverText::partName(index);
+        const QJsonObject p =
+            reader.object(in, kParts[std::size_t(index)], u"The %1's placement"_s.arg(name));
+        PartPicture &picture = part.picture;
+        double across = 0, down = 0, zoom = 1, turn = 0;
+        reader.number(p, "across"_L1, u"The %1's picture offset across"_s.arg(name), -1, 1, across);
+        reader.number(p, "down"_L1, u"The %1's picture offset down"_s.arg(name), -1, 1, down);
+        reader.number(p, "zoom"_L1, u"The %1's picture zoom"_s.arg(name), 1,
+                      PicturePlacement::maximumZoom, zoom);
+        reader.number(p, "turn"_L1, u"The %1's picture turn"_s.arg(name), 0, 270, turn);
+        if (std::fmod(turn, 90) != 0) {
+            reader.bad(u"The %1's picture turn"_s.arg(name), u"not 0, 90, 180 or 270"_s);
+            turn = 0;
+        }
+        picture.cropOffset = {across, down};
+        picture.zoom = zoom;
+        picture.quarterTurns = int(turn) / 90;
+        reader.flag(p, "mirrored"_L1, u"The %1's picture mirror"_s.arg(name), picture.mirrored);
+        const QJsonValue colour = p.value("colour"_L1);
+        if (colour.isString()) {
+            const QString t = colour.toString();
+            const QColor c = QColor::fromString(t);
+            if (t.startsWith(u'#') && t.size() == 7 && c.isValid())
+                part.background = c;
+            else
+                reader.bad(u"The %1's colour"_s.arg(name), u"not a colour #RRGGBB"_s);
+        } else if (!colour.isUndefined() && !colour.isNull()) {
+            reader.bad(u"The %1's colour"_s.arg(name), u"not a colour #RRGGBB"_s);
+        }
+    }
+}
+
+} // namespace
+
 QJsonObject ProjectJson::toJson(const Document::Content &content)
 {
     return {{u"positions"_s, positionsToJson(content)},
             {u"label"_s, labelToJson(content.label)},
             {u"fill"_s, fillToJson(content.fill())},
             {u"text"_s, textToJson(content.text)},
-            {u"tracks"_s, TrackListJson::toJson(content.tracks)}};
+            {u"tracks"_s, TrackListJson::toJson(content.tracks)},
+            {u"parts"_s, partsToJson(content)}};
 }
 
 Document::Content ProjectJson::fromJson(const QJsonObject &object, QStringList &notes)
@@ -524,6 +590,7 @@ Document::Content ProjectJson::fromJson(const QJsonObject &object, QStringList &
     content.label = labelFromJson(reader.object(object, "label"_L1, u"The label"_s), reader);
     content.setFill(fillFromJson(reader.object(object, "fill"_L1, u"The fill"_s), reader));
     content.text = textFromJson(reader.object(object, "text"_L1, u"The words"_s), reader);
+    partsFromJson(reader.object(object, "parts"_L1, u"The parts"_s), content, reader);
     const QJsonValue tracks = object.value("tracks"_L1);
     if (tracks.isObject()) {
         QString why;
