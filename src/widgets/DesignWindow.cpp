@@ -46,8 +46,8 @@ DesignWindow::DesignWindow(Document &document, DocumentHistory *history, CoverPa
     setTabOrder(mCanvas, mUi->cboItem);
 
     // A spin box takes its value when the typing is done (Return, Tab), not at each key.
-    for (QDoubleSpinBox *box :
-         {mUi->spnItemLeft, mUi->spnItemTop, mUi->spnItemWidth, mUi->spnItemHeight, mUi->spnItemAngle})
+    for (QDoubleSpinBox *box : {mUi->spnItemLeft, mUi->spnItemTop, mUi->spnItemWidth,
+                                mUi->spnItemHeight, mUi->spnItemAngle})
         connect(box, &QDoubleSpinBox::valueChanged, this, &DesignWindow::itemTyped);
     connect(mUi->cboItem, &QComboBox::currentIndexChanged, this, [this](int row) {
         if (!mLoading && row >= 0 && row < mItems.size())
@@ -304,9 +304,9 @@ void DesignWindow::itemTyped()
         return box->isEnabled() && std::abs(box->value() - was) >= 0.05 ? box->value() : was;
     };
     DesignCanvas::Geometry next = *now;
-    next.mm =
-        QRectF(typed(mUi->spnItemLeft, now->mm.left()), typed(mUi->spnItemTop, now->mm.top()),
-               typed(mUi->spnItemWidth, now->mm.width()), typed(mUi->spnItemHeight, now->mm.height()));
+    next.mm = QRectF(typed(mUi->spnItemLeft, now->mm.left()), typed(mUi->spnItemTop, now->mm.top()),
+                     typed(mUi->spnItemWidth, now->mm.width()),
+                     typed(mUi->spnItemHeight, now->mm.height()));
     next.angle = typed(mUi->spnItemAngle, now->angle);
     if (next != *now)
         mCanvas->setSelectedGeometry(next);
