@@ -3,9 +3,6 @@
 # front pane opens "Design: Front Cover", a drag inside the picture moves its crop, Return keeps
 # it, Ctrl+S saves the project, and after a confirmed exit the command line prints the front
 # cover with the crop as moved.
-#
-# Not yet among the ctest end-to-end tests (test_*.sh): the project file and the print keep a
-# crop only once the picture's crop is part of them. Run it by hand with the program's path.
 source "$(dirname "$0")/lib.sh"
 start_display
 CONFIRM='Please Confirm '
