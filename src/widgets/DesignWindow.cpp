@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -80,6 +81,9 @@ DesignWindow::DesignWindow(Document &document, DocumentHistory *history, CoverPa
     mWords->setObjectName(u"panelWords"_s);
     mWords->setColourDialog(mColours);
     mUi->layWords->insertWidget(0, mWords);
+    // The side panel scrolls down, never across: as wide as its widest page.
+    mUi->scrPanel->setMinimumWidth(mUi->panel->sizeHint().width() +
+                                   style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
     connect(mWords, &TextBlockPanel::changed, this, [this] {
         mApplyingWords = true;
         mDocument.setCoverText(mWords->text());
@@ -229,6 +233,7 @@ void DesignWindow::showWords()
     mWords->setBlock(block);
     // The picture has no words of its own: the panel waits for a block.
     mWords->setEnabled(block != -1);
+    mWords->setVisible(block != -1);
 }
 
 void DesignWindow::chooseBackground()
