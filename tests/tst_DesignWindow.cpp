@@ -92,6 +92,7 @@ private Q_SLOTS:
     void typedBlockPlaceMovesTheWords();
     void spineHasNoPlaceToType();
     void keptWordsReachOrlenbyIni();
+    void keptLooksReachOrlenbyIni();
     void panelStylesTheChosenBlock();
     void partColourChosenAndTakenAway();
     void optionsOpensTheLastPart();
@@ -338,6 +339,24 @@ void TestDesignWindow::keptWordsReachOrlenbyIni()
     QCOMPARE(read.size(), CoverText::defaults().parts[0].size());
     QVERIFY(std::abs(15.0 + read[1].box.y() * 120.0 - 80.0) < 0.01);
     QVERIFY(std::abs(read[0].box.y() - CoverText::defaults().parts[0][0].box.y()) < 1e-6);
+}
+
+// The picture's turn and the part's colour kept on OK are there at the next start too.
+void TestDesignWindow::keptLooksReachOrlenbyIni()
+{
+    Fixture fx;
+    fx.commands.fake.colours.answers << QColor(Qt::darkGreen);
+    (void)fx.open(CoverPart::Label, [&](DesignWindow &w) {
+        control<QPushButton>(w, "cmdTurn")->click();
+        control<QPushButton>(w, "cmdBackground")->click();
+        w.accept();
+    });
+    // As the command line reads the folder: each part's look for the picture it names.
+    Document again;
+    again.load(Document::Looks::AsStored);
+    QCOMPARE(again.picture(CoverPart::Label).quarterTurns, 1);
+    QCOMPARE(again.background(CoverPart::Label), QColor(Qt::darkGreen));
+    QCOMPARE(again.picture(CoverPart::Front).quarterTurns, 0);
 }
 
 // The words' own controls follow the item chosen: a block's style changes in the document at

@@ -46,6 +46,8 @@ CommandResult DesignCommands::design(CoverPart part)
         keep(mDocument.saveFill());
     if (after.text != before.text)
         keep(mDocument.saveText());
+    if (mDocument.looksChanged())
+        keep(mDocument.saveLooks());
     if (mDocument.finePositionsChanged())
         keep(mDocument.saveFinePositions());
     return written;
