@@ -13,6 +13,8 @@
 #include "ui_frmDesign.h"
 
 #include <QCloseEvent>
+#include <QFormLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -81,6 +83,14 @@ DesignWindow::DesignWindow(Document &document, DocumentHistory *history, CoverPa
     mWords->setObjectName(u"panelWords"_s);
     mWords->setColourDialog(mColours);
     mUi->layWords->insertWidget(0, mWords);
+    // Place and angle are the item's fields above, in page millimetres: the panel's own rows
+    // for them (in the part's millimetres) would say the same twice in other numbers.
+    for (const char *name : {"spnLeft", "spnAngle"})
+        if (const QWidget *field = mWords->findChild<QWidget *>(QString::fromLatin1(name)))
+            for (QLabel *label : mWords->findChildren<QLabel *>())
+                if (label->buddy() == field)
+                    if (auto *form = qobject_cast<QFormLayout *>(label->parentWidget()->layout()))
+                        form->setRowVisible(label, false);
     // The side panel scrolls down, never across: as wide as its widest page.
     mUi->scrPanel->setMinimumWidth(mUi->panel->sizeHint().width() +
                                    style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
