@@ -91,8 +91,10 @@ DesignWindow::DesignWindow(Document &document, DocumentHistory *history, CoverPa
                 if (label->buddy() == field)
                     if (auto *form = qobject_cast<QFormLayout *>(label->parentWidget()->layout()))
                         form->setRowVisible(label, false);
-    // The side panel scrolls down, never across: as wide as its widest page.
-    mUi->scrPanel->setMinimumWidth(mUi->panel->sizeHint().width() +
+    // The side panel scrolls down; across only where the window is too narrow for its widest
+    // page, so that the canvas keeps most of a small or scaled screen.
+    mUi->scrPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mUi->scrPanel->setMinimumWidth(std::min(mUi->panel->sizeHint().width(), 300) +
                                    style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
     connect(mWords, &TextBlockPanel::changed, this, [this] {
         mApplyingWords = true;
@@ -162,6 +164,13 @@ void DesignWindow::closeEvent(QCloseEvent *event)
     // Closing the window keeps what was done, as OK does.
     accept();
     event->accept();
+}
+
+void DesignWindow::resizeEvent(QResizeEvent *event)
+{
+    // The canvas keeps at least three fifths of the window's width.
+    mUi->scrPanel->setMaximumWidth(std::max(mUi->scrPanel->minimumWidth(), width() * 2 / 5));
+    QDialog::resizeEvent(event);
 }
 
 void DesignWindow::showEvent(QShowEvent *event)
