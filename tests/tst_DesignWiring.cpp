@@ -5,9 +5,12 @@
 #include "TestFolder.h"
 #include "app/MainWindow.h"
 #include "commands/DesignCommands.h"
+#include "commands/TextCommands.h"
+#include "model/document/Document.h"
 #include "ui_frmMain.h"
 #include "widgets/DesignWindow.h"
 #include "widgets/PicturePane.h"
+#include "widgets/TextDialog.h"
 
 #include <QAction>
 #include <QDoubleSpinBox>
@@ -54,6 +57,7 @@ private Q_SLOTS:
     void opensAtItsPart();
     void optionsOpensTheLastPartDesigned();
     void fieldsFollowWhileOpenAndUndoTakesTheVisitBack();
+    void textButtonOpensTheTextDialogInsideTheVisit();
 };
 
 void TestDesignWiring::opensAtItsPart_data()
@@ -128,6 +132,34 @@ void TestDesignWiring::fieldsFollowWhileOpenAndUndoTakesTheVisitBack()
     undo->trigger();
     QCOMPARE(fx.window.form().txtFw->text(), u"120"_s);
     QCOMPARE(fx.window.form().txtFx->text(), u"15"_s);
+    QVERIFY(!fx.window.findChild<QAction *>(u"mnuEdit_0"_s)->isEnabled());
+}
+
+// The album's words are typed in the Text dialog, opened from the window at its part; what it
+// keeps is part of the visit's one step, and Cancel in the window takes it back with the rest.
+void TestDesignWiring::textButtonOpensTheTextDialogInsideTheVisit()
+{
+    Fixture fx;
+    QList<int> textAt;
+    fx.window.textCommands().setShow([&textAt](QDialog &dialog) {
+        auto &text = static_cast<TextDialog &>(dialog);
+        textAt << text.part();
+        auto *title = text.findChild<QLineEdit *>(u"txtTitle"_s);
+        title->setText(u"Evening Hills"_s);
+        return true;
+    });
+    QString titleWhileOpen;
+    fx.fake.messages.answers << MessageBoxes::Answer::Ok; // discard
+    fx.drive = [&](DesignWindow &w) {
+        w.findChild<QPushButton *>(u"cmdText"_s)->click();
+        titleWhileOpen = fx.window.document().coverText().title;
+        w.reject();
+    };
+    QTest::mouseDClick(fx.pane(1), Qt::LeftButton, {}, fx.pane(1)->rect().center());
+    QCOMPARE(textAt, QList<int>{1});
+    QCOMPARE(titleWhileOpen, u"Evening Hills"_s);
+    QCOMPARE(fx.window.document().coverText().title, QString());
+    QVERIFY(!fx.folder.read(u"orlenby.ini"_s).contains("Evening Hills"));
     QVERIFY(!fx.window.findChild<QAction *>(u"mnuEdit_0"_s)->isEnabled());
 }
 

@@ -22,16 +22,23 @@ CommandResult DesignCommands::design(CoverPart part)
 {
     mLast = part;
     const Document::Content before = mDocument.content();
+    bool wordsEdited = false;
     {
         // Everything the window changes, and each gesture's own step in it, is this one step.
         const DocumentHistory::Step step = mHistory.step(stepName(part));
         DesignWindow window(mDocument, &mHistory, part, *mContext.platform.messages,
                             mContext.platform.colours, &mContext.dialogParent);
-        window.setEditWords(mEditWords);
+        // The Text dialog keeps its words in orlenby.ini as it closes; a visit cancelled later
+        // writes them back as they were.
+        window.setEditWords([this, &wordsEdited](CoverPart at) {
+            wordsEdited = true;
+            if (mEditWords)
+                mEditWords(at);
+        });
         mShow(window);
     }
     const Document::Content &after = mDocument.content();
-    if (after == before)
+    if (after == before && !wordsEdited)
         return CommandResult::cancelled();
     // What orlenby.ini remembers follows, as when each change is made in the main window; the
     // layout itself is written at exit.
@@ -44,11 +51,11 @@ CommandResult DesignCommands::design(CoverPart part)
         keep(mDocument.saveLabel());
     if (after.fill() != before.fill())
         keep(mDocument.saveFill());
-    if (after.text != before.text)
+    if (after.text != before.text || wordsEdited)
         keep(mDocument.saveText());
     if (mDocument.looksChanged())
         keep(mDocument.saveLooks());
     if (mDocument.finePositionsChanged())
         keep(mDocument.saveFinePositions());
-    return written;
+    return after == before && written.done() ? CommandResult::cancelled() : written;
 }
