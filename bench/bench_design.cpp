@@ -55,6 +55,13 @@ struct Times
         return std::accumulate(ms.begin(), ms.end(), 0.0) / double(std::max<size_t>(1, ms.size()));
     }
     [[nodiscard]] double worst() const { return *std::max_element(ms.begin(), ms.end()); }
+    // Half the frames take less: what a busy machine's stalls do not move.
+    [[nodiscard]] double median() const
+    {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
 };
 
 void send(QWidget &w, QEvent::Type type, const QPointF &at, Qt::MouseButtons buttons)
@@ -65,20 +72,16 @@ void send(QWidget &w, QEvent::Type type, const QPointF &at, Qt::MouseButtons but
     QApplication::sendEvent(&w, &e);
 }
 
-// What a paint event of the view does: the view drawn into its frame, the frame put on the
-// screen (here an image of the window's own).
+// What a paint event of the view does: the view drawn on the screen (here an image of the
+// window's own, as a backing store is).
 void repaint(DesignCanvas &canvas)
 {
-    static QImage frame, screen;
+    static QImage screen;
     const QSize size = canvas.size() * canvas.devicePixelRatioF();
-    if (frame.size() != size) {
-        frame = QImage(size, QImage::Format_RGB32);
+    if (screen.size() != size)
         screen = QImage(size, QImage::Format_RGB32);
-    }
-    frame.setDevicePixelRatio(canvas.devicePixelRatioF());
-    canvas.render(frame);
-    QPainter painter(&screen);
-    painter.drawImage(0, 0, frame);
+    screen.setDevicePixelRatio(canvas.devicePixelRatioF());
+    canvas.render(screen);
 }
 
 // Presses at from, then moves kFrames times along by, repainting after each; the frames' times.
@@ -185,27 +188,46 @@ int main(int argc, char **argv)
                 box.height());
     std::printf("first paint (screen copy made)  %8.1f ms\n", first);
     std::printf("plain draw of the part          %8.2f ms  (reference)\n", plain);
-    std::printf("move a block, %d frames: mean %6.2f ms (%.2fx), worst %6.2f ms (%.2fx)\n", kFrames,
-                moves.mean(), moves.mean() / plain, moves.worst(), moves.worst() / plain);
-    std::printf("pan the picture, %d frames: mean %6.2f ms (%.2fx), worst %6.2f ms (%.2fx)\n",
-                kFrames, pans.mean(), pans.mean() / plain, pans.worst(), pans.worst() / plain);
+    const auto report = [plain](const char *what, const Times &t) {
+        std::printf("%-28s mean %6.2f ms (%.2fx), median %6.2f ms (%.2fx), worst %6.2f ms "
+                    "(%.2fx)\n",
+                    what, t.mean(), t.mean() / plain, t.median(), t.median() / plain, t.worst(),
+                    t.worst() / plain);
+    };
+    report("move a block, 200 frames:", moves);
+    report("pan the picture, 200 frames:", pans);
     std::printf("zoom to 800 %%, first redraw     %8.2f ms  (%.2fx)\n", zoomed, zoomed / plain);
-    std::printf("pan at 800 %%, %d frames: mean %6.2f ms (%.2fx), worst %6.2f ms (%.2fx)\n",
-                kFrames, at800.mean(), at800.mean() / plain, at800.worst(), at800.worst() / plain);
+    report("pan at 800 %, 200 frames:", at800);
     std::printf("aims: a frame under 16 ms, 800 %% within 100 ms\n");
 
     if (!grab.isEmpty()) {
-        for (const CoverPart part : {CoverPart::Front, CoverPart::Back, CoverPart::Label}) {
-            if (part == CoverPart::Label) {
-                LabelSettings label = document.label();
-                label.shape = LabelSettings::Shape::Disc;
-                label.bleed = 1;
-                document.setLabel(label);
-            }
+        // Each part as a person would see it: a block turned and selected on the front, the
+        // track list selected on the back, the curved title selected on a disc label.
+        CoverText words = document.coverText();
+        words.parts[0][1].angle = -8;
+        document.setCoverText(words);
+        QList<Track> list;
+        for (int i = 1; i <= 12; ++i) {
+            Track track;
+            track.number = i;
+            track.title = u"Song number %1"_s.arg(i);
+            track.length = 200000 + i * 7000;
+            list << track;
+        }
+        document.setTracks(TrackList::fromTracks(list));
+        LabelSettings label = document.label();
+        label.shape = LabelSettings::Shape::Disc;
+        label.bleed = 1;
+        document.setLabel(label);
+        const QList<std::pair<CoverPart, DesignItem>> shown{
+            {CoverPart::Front, {DesignItem::Kind::Words, 1}},
+            {CoverPart::Back, {DesignItem::Kind::Tracks, -1}},
+            {CoverPart::Label, {DesignItem::Kind::Words, 0}}};
+        for (const auto &[part, item] : shown) {
             DesignCanvas view(document, &history, part);
             view.resize(1000, 800);
             view.show();
-            view.select(DesignItem{DesignItem::Kind::Words, part == CoverPart::Back ? -1 : 0});
+            view.select(item);
             const QString name = u"%1/design-%2.png"_s.arg(grab).arg(CoverParts::index(part));
             view.grab().save(name);
             std::printf("saved %s\n", qPrintable(name));

@@ -6,8 +6,11 @@
 #include "model/document/Document.h"
 #include "model/document/DocumentHistory.h"
 #include "model/page/DesignItems.h"
+#include "model/page/PageRenderer.h"
+#include "model/pictures/PictureCache.h"
 #include "widgets/DesignCanvas.h"
 
+#include <QPainter>
 #include <QtMath>
 #include <QtTest>
 #include <algorithm>
@@ -101,6 +104,8 @@ private Q_SLOTS:
     void boxHandlesChangeTheLayoutFields_data();
     void boxHandlesChangeTheLayoutFields();
     void typedGeometryIsOneStep();
+    void resizeHandles_data();
+    void resizeHandles();
     void turnHandleSetsTheAngle_data();
     void turnHandleSetsTheAngle();
     void trackListMovesInItsOwnBox();
@@ -108,6 +113,8 @@ private Q_SLOTS:
     void curvedWordsDragOnTheArc();
     void zoomKeysAndWheel();
     void pictureActions();
+    void showsWhatPrints_data();
+    void showsWhatPrints();
 };
 
 void tst_DesignCanvas::realSizeIsMillimetresOnTheGlass()
@@ -354,6 +361,61 @@ void tst_DesignCanvas::typedGeometryIsOneStep()
     QCOMPARE(fx.history.undoName(), u"Resize Title"_s);
 }
 
+void tst_DesignCanvas::resizeHandles_data()
+{
+    QTest::addColumn<double>("angle");
+    QTest::addColumn<QPointF>(
+        "grip");                     // in the block's own frame: -1 left or top, 1 right or bottom
+    QTest::addColumn<QPointF>("by"); // mm on the page
+    QTest::addColumn<QSizeF>("grown");  // the block's own width and height
+    QTest::addColumn<QPointF>("moved"); // its centre, on the page
+    QTest::newRow("right edge") << 0.0 << QPointF(1, 0) << QPointF(10, 3) << QSizeF(10, 0)
+                                << QPointF(5, 0);
+    QTest::newRow("bottom left corner")
+        << 0.0 << QPointF(-1, 1) << QPointF(-5, 4) << QSizeF(5, 4) << QPointF(-2.5, 2);
+    // Turned a quarter clockwise its own right edge faces down the page.
+    QTest::newRow("turned, its right edge")
+        << 90.0 << QPointF(1, 0) << QPointF(2, 10) << QSizeF(10, 0) << QPointF(0, 5);
+    QTest::newRow("turned, its top edge")
+        << 90.0 << QPointF(0, -1) << QPointF(6, 1) << QSizeF(0, 6) << QPointF(3, 0);
+}
+
+void tst_DesignCanvas::resizeHandles()
+{
+    QFETCH(double, angle);
+    QFETCH(QPointF, grip);
+    QFETCH(QPointF, by);
+    QFETCH(QSizeF, grown);
+    QFETCH(QPointF, moved);
+    Fixture fx;
+    fx.canvas->select(title);
+    DesignCanvas::Geometry g = *fx.canvas->selectedGeometry();
+    g.mm = QRectF(g.mm.left() + 20, g.mm.top() + 30, 50, 14);
+    g.angle = angle;
+    fx.canvas->setSelectedGeometry(g);
+    const DesignShape before = fx.shape(title);
+    const double a = qDegreesToRadians(angle);
+    const QPointF local(grip.x() * before.mm.width() / 2, grip.y() * before.mm.height() / 2);
+    const QPointF handle =
+        before.mm.center() + QPointF(local.x() * std::cos(a) - local.y() * std::sin(a),
+                                     local.x() * std::sin(a) + local.y() * std::cos(a));
+    const QPoint from = fx.at(handle);
+    fx.drag(from, from + QPointF(by * fx.canvas->pixelsPerMillimetre()).toPoint(), Qt::AltModifier);
+    const DesignShape after = fx.shape(title);
+    const QString got = u"size %1 x %2, centre %3, %4"_s.arg(after.mm.width())
+                            .arg(after.mm.height())
+                            .arg(after.mm.center().x() - before.mm.center().x())
+                            .arg(after.mm.center().y() - before.mm.center().y());
+    QVERIFY2(std::abs(after.mm.width() - before.mm.width() - grown.width()) <= 0.1 &&
+                 std::abs(after.mm.height() - before.mm.height() - grown.height()) <= 0.1,
+             qPrintable(got));
+    QVERIFY2(std::abs(after.mm.center().x() - before.mm.center().x() - moved.x()) <= 0.1 &&
+                 std::abs(after.mm.center().y() - before.mm.center().y() - moved.y()) <= 0.1,
+             qPrintable(got));
+    QCOMPARE(after.angle, angle);
+    QCOMPARE(fx.history.undoName(), u"Resize Title"_s);
+}
+
 void tst_DesignCanvas::turnHandleSetsTheAngle_data()
 {
     QTest::addColumn<double>("towards"); // degrees clockwise from straight up, about the centre
@@ -493,6 +555,13 @@ void tst_DesignCanvas::zoomKeysAndWheel()
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(fx.canvas.get(), &wheel);
     QVERIFY(std::abs(fx.canvas->toWidget(under).x() - pointer.x()) < 1e-6);
+    // With nothing selected the arrows look round the part and move nothing.
+    const QRectF title0 = fx.shape(title).mm;
+    const QPointF left = fx.canvas->toMillimetres(pointer);
+    QTest::keyClick(fx.canvas.get(), Qt::Key_Right);
+    QVERIFY(fx.canvas->toMillimetres(pointer).x() > left.x());
+    QCOMPARE(fx.shape(title).mm, title0);
+    QCOMPARE(fx.history.undoSteps(), 0);
     const double wheeled = fx.canvas->zoom();
     QTest::keyClick(fx.canvas.get(), Qt::Key_Minus, Qt::ControlModifier);
     QCOMPARE(fx.canvas->zoom(), wheeled / 1.25);
@@ -529,6 +598,87 @@ void tst_DesignCanvas::pictureActions()
     QCOMPARE(fx.history.undoSteps(), steps + 1);
     QVERIFY(fx.history.undo());
     QVERIFY(std::abs(fx.document.picture(CoverPart::Front).zoom - 2.5 * std::pow(1.2, 3)) < 1e-9);
+}
+
+void tst_DesignCanvas::showsWhatPrints_data()
+{
+    QTest::addColumn<PictureFill::Mode>("mode");
+    QTest::addColumn<QPointF>("pan"); // shares of the box, before the comparison
+    QTest::newRow("stretched") << PictureFill::Mode::Stretch << QPointF();
+    QTest::newRow("cropped, panned") << PictureFill::Mode::Crop << QPointF(0.15, 0);
+}
+
+// The view draws its picture from a copy of screen size; where the picture lies and what it
+// shows there is what the renderer prints from the file itself.
+void tst_DesignCanvas::showsWhatPrints()
+{
+    QFETCH(PictureFill::Mode, mode);
+    QFETCH(QPointF, pan);
+    TestFolder folder;
+    Document document;
+    DesignCanvas canvas(document, nullptr, CoverPart::Front);
+    canvas.resize(700, 700);
+    canvas.setPhysicalDpi(testDpi);
+    canvas.zoomToFit();
+    // A photo larger than any screen copy, its red rising and falling every 200 pixels across
+    // (about ten levels a pixel of the view), so that a picture a pixel out of place shows.
+    QImage photo(5000, 2500, QImage::Format_RGB32);
+    for (int y = 0; y < photo.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(photo.scanLine(y));
+        for (int x = 0; x < photo.width(); ++x)
+            line[x] = qRgb(std::abs(x % 200 - 100) * 255 / 100, y * 255 / photo.height(), 128);
+    }
+    const QString path = folder.file(u"photo.bmp"_s);
+    QVERIFY(photo.save(path, "BMP"));
+    PartPicture picture = document.picture(CoverPart::Front);
+    picture.workingCopy = path;
+    picture.fill = mode;
+    document.setPicture(CoverPart::Front, picture);
+    const QRectF box = DesignItems::box(document, CoverPart::Front);
+    if (!pan.isNull()) {
+        const PartPicture panned =
+            DesignItems::placement(document, CoverPart::Front, path)->panned(pan * box.width());
+        picture.cropOffset = panned.cropOffset;
+        document.setPicture(CoverPart::Front, picture);
+    }
+
+    QImage shown(canvas.size(), QImage::Format_RGB32);
+    shown.setDevicePixelRatio(1);
+    canvas.render(shown);
+    // The page as printed, at the view's scale, the box's corner where the view has it.
+    const double perMm = canvas.pixelsPerMillimetre();
+    QImage printed(canvas.size(), QImage::Format_RGB32);
+    printed.fill(Qt::white);
+    const int dotsPerMetre = int(std::lround(perMm * 1000));
+    printed.setDotsPerMeterX(dotsPerMetre);
+    printed.setDotsPerMeterY(dotsPerMetre);
+    {
+        QPainter painter(&printed);
+        const QPointF origin = canvas.toWidget({0, 0});
+        painter.translate(origin);
+        painter.scale(perMm / (dotsPerMetre / 1000.0), perMm / (dotsPerMetre / 1000.0));
+        PictureCache cache;
+        PageRenderer renderer(cache);
+        QVERIFY(
+            renderer.paint(painter, DesignItems::page(document, CoverPart::Front).page).isEmpty());
+    }
+    // Inside the box's lower half, off the words' places and the guides.
+    int compared = 0;
+    double off = 0;
+    for (double fy = 0.5; fy < 0.86; fy += 0.05)
+        for (double fx = 0.2; fx < 0.81; fx += 0.013) {
+            const QPoint p =
+                canvas.toWidget(box.topLeft() + QPointF(fx * box.width(), fy * box.height()))
+                    .toPoint();
+            const QColor a = shown.pixelColor(p), b = printed.pixelColor(p);
+            QVERIFY2(std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 6,
+                     qPrintable(u"at %1, %2: shown %3, printed %4"_s.arg(fx).arg(fy).arg(
+                         a.name(), b.name())));
+            off += std::abs(a.red() - b.red());
+            ++compared;
+        }
+    QVERIFY2(off / compared <= 3.0,
+             qPrintable(u"red differs by %1 on average"_s.arg(off / compared)));
 }
 
 QTEST_MAIN(tst_DesignCanvas)

@@ -5,6 +5,7 @@
 #include "model/page/DesignGuides.h"
 #include "model/page/DesignItems.h"
 #include "model/page/DesignSnap.h"
+#include "model/pictures/PictureCache.h"
 #include "model/settings/DesignSettings.h"
 #include "model/settings/SettingsStore.h"
 
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void placeBoxKeepsTheFraction();
     void guides();
     void settingsRoundTrip();
+    void heldPictureIsCutFromMemory_data();
+    void heldPictureIsCutFromMemory();
 };
 
 void tst_DesignItems::snapMove_data()
@@ -146,6 +149,42 @@ void tst_DesignItems::settingsRoundTrip()
     // A margin that cannot be keeps the default.
     folder.write(u"orlenby.ini"_s, "[design]\nsafeMargin=-2\n");
     QCOMPARE(DesignSettings::inForce().safeMargin, 3.0);
+}
+
+void tst_DesignItems::heldPictureIsCutFromMemory_data()
+{
+    QTest::addColumn<QRect>("region"); // of the 400 x 200 file
+    QTest::addColumn<QSize>("pixels");
+    QTest::addColumn<QSize>("size");
+    // Held at half size: a region comes from it at its own size, or smaller when asked.
+    QTest::newRow("whole, as held") << QRect() << QSize(200, 100) << QSize(200, 100);
+    QTest::newRow("region, as held")
+        << QRect(100, 50, 200, 100) << QSize(100, 50) << QSize(100, 50);
+    QTest::newRow("region, more asked")
+        << QRect(100, 50, 200, 100) << QSize(400, 200) << QSize(100, 50);
+    QTest::newRow("region, fewer asked") << QRect(0, 0, 200, 200) << QSize(25, 25) << QSize(25, 25);
+}
+
+void tst_DesignItems::heldPictureIsCutFromMemory()
+{
+    QFETCH(QRect, region);
+    QFETCH(QSize, pixels);
+    QFETCH(QSize, size);
+    TestFolder folder(false);
+    QImage file(400, 200, QImage::Format_RGB32);
+    file.fill(Qt::blue);
+    const QString path = folder.file(u"copy.bmp"_s);
+    QVERIFY(file.save(path, "BMP"));
+    QImage held(200, 100, QImage::Format_RGB32);
+    held.fill(Qt::red);
+    PictureCache cache;
+    cache.hold(path, held, file.size());
+    const QImage got = cache.scaled(path, pixels, region);
+    QCOMPARE(got.size(), size);
+    QCOMPARE(got.pixelColor(got.width() / 2, got.height() / 2), QColor(Qt::red));
+    // Let go, the file is read again.
+    cache.hold(path, {}, {});
+    QCOMPARE(cache.scaled(path, pixels, region).pixelColor(0, 0), QColor(Qt::blue));
 }
 
 QTEST_GUILESS_MAIN(tst_DesignItems)

@@ -105,6 +105,7 @@ private Q_SLOTS:
     void drawn_data();
     void drawn();
     void colourUnderFit();
+    void colourOnARoundLabel();
     void defaultIsTheFillsOwn();
     void gestures_data();
     void gestures();
@@ -206,6 +207,47 @@ void TestPicturePlacement::colourUnderFit()
         render(frontPage(path, choice(PictureFill::Mode::Fit, 1), QColor(kMagenta)));
     QCOMPARE(inBox(turned, {2, 10}), kMagenta);
     QCOMPARE(inBox(turned, {7, 2}), kBlue);
+}
+
+void TestPicturePlacement::colourOnARoundLabel()
+{
+    // A disc label of 40 mm with a 10 mm hole, 10 mm from the corner, its picture fitted and
+    // turned: the colour fills the ring where the picture leaves it, never the hole nor
+    // outside the circle.
+    TestFolder folder;
+    const QString path = writeQuadrants(folder, u"picture"_s, "BMP");
+    PrintFields fields = PrintFields::defaults();
+    fields[LayoutRecord::Xcoord] = u"10"_s;
+    fields[LayoutRecord::Ycoord] = u"10"_s;
+    fields[LayoutRecord::Offset] = u"40"_s;
+    LabelSettings label;
+    label.shape = LabelSettings::Shape::Disc;
+    label.hole = 10;
+    label.bleed = 0;
+    PrintJobs::Pictures pictures({}, {}, path);
+    pictures.fill.setMode(2, PictureFill::Mode::Fit);
+    pictures.placed[2].quarterTurns = 1;
+    pictures.colours[2] = QColor(kMagenta);
+    const PageDescription page =
+        PrintJobs::page(PrintJobs::Job::CdLabel, fields, pictures, PageOrientation::Portrait, label)
+            .page;
+    QImage image(60 * kPxPerMm, 60 * kPxPerMm, QImage::Format_RGB32);
+    image.setDotsPerMeterX(kPxPerMm * 1000);
+    image.setDotsPerMeterY(kPxPerMm * 1000);
+    image.fill(Qt::white);
+    {
+        PictureCache cache;
+        QPainter painter(&image);
+        PageRenderer(cache).paint(painter, page);
+    }
+    const auto at = [&image](double x, double y) {
+        return image.pixel(int(x * kPxPerMm), int(y * kPxPerMm)) & 0xffffff;
+    };
+    QCOMPARE(at(14, 30), kMagenta); // left of the fitted, turned picture, inside the ring
+    QCOMPARE(at(30, 30), kWhite);   // the hole
+    QCOMPARE(at(11, 11), kWhite);   // the square's corner, outside the circle
+    QCOMPARE(at(25, 15), kBlue);    // the picture's top left once turned
+    QCOMPARE(at(45, 30), kMagenta); // right of it
 }
 
 void TestPicturePlacement::defaultIsTheFillsOwn()

@@ -12,6 +12,7 @@
 #include "model/page/PageRenderer.h"
 #include "model/page/PrintJobs.h"
 #include "model/page/PrintPlan.h"
+#include "model/page/WordContrast.h"
 #include "model/pictures/PictureBudget.h"
 #include "model/pictures/PictureCache.h"
 #include "model/pictures/PictureLoader.h"
@@ -436,6 +437,7 @@ QStringList warningsOf(const PrintRequest &request, const RunDocument &run, cons
     if (request.job != Job::Calibration)
         warnings += fontWarnings(planned.text, PrintPlan::panes(planned.job));
     warnings += plan.unfitted;
+    warnings += plan.faint;
     return warnings;
 }
 
@@ -539,6 +541,9 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         !problem.isEmpty())
         return failure(problem);
 
+    // A new album's words in black or white, whichever reads on the pictures under them.
+    if (run.newAlbum)
+        WordContrast::makeReadable(planned.text, PrintPlan::make(planned).page);
     const PrintPlan plan = PrintPlan::make(planned);
     const QStringList warnings = warningsOf(request, run, plan, planned);
     for (const PictureItem &item : pictures)

@@ -216,9 +216,15 @@ QString RunDocument::make(const PrintRequest &request, OutputGuard &guard, const
     else
         document.load(Document::Looks::AsStored);
     QStringList tracksNotes;
+    const auto wordless = [this] {
+        return document.coverText().title.trimmed().isEmpty() &&
+               document.coverText().artist.trimmed().isEmpty();
+    };
+    const bool hadWords = !wordless();
     if (const QString problem = layOver(request, layout, frame, document, preset, tracksNotes);
         !problem.isEmpty())
         return problem;
+    newAlbum = !hadWords && !wordless();
     warnings = project.notes() + tracksNotes;
     return {};
 }

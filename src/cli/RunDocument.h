@@ -62,6 +62,9 @@ public:
 
     Document document;
     Project project;
+    // The run gave the album its first words (a title or artist where the folder or project
+    // kept none): its blocks then take black or white by the pictures under them.
+    bool newAlbum = false;
     // The preset --preset placed, if any.
     std::optional<LayoutPreset> preset;
     // Said before the page is made, the run still goes on: what opened otherwise than the

@@ -5,6 +5,7 @@
 #include "model/page/DesignItems.h"
 #include "model/page/DiscLabel.h"
 #include "model/page/PageRenderer.h"
+#include "model/printer/PageGeometry.h"
 #include "platform/Logging.h"
 
 #include <QFileInfo>
@@ -71,6 +72,9 @@ std::pair<double, double> arcEnds(const DesignShape &s)
 {
     return {s.arcStart, s.bottomArc ? s.arcStart - s.arcSpan : s.arcStart + s.arcSpan};
 }
+
+// How far in from their outer line curved words are taken by the hand, and how far out (mm).
+constexpr double arcDepth = 9.0, arcSlack = 1.5;
 
 double arcRadius(const DesignShape &s)
 {
@@ -403,9 +407,48 @@ PageDescription DesignCanvas::shownPage() const
         .page;
 }
 
+void DesignCanvas::holdPicture(double devicePerMm)
+{
+    const QString file = screenCopy(DesignItems::pictureFile(mDocument, mPart));
+    if (file != mHeldFile) {
+        mHeldFile = file;
+        mHeldCopy = QFileInfo(file).isFile() ? QImage(file) : QImage();
+        mHeldScale = 0;
+    }
+    const std::optional<PicturePlacement> placed = DesignItems::placement(mDocument, mPart, file);
+    if (mHeldCopy.isNull() || !placed) {
+        mPictures.hold(file, {}, {});
+        mHeldScale = 0;
+        return;
+    }
+    const QSize turned = placed->turnedPixels();
+    const QSizeF mm = placed->picture().size();
+    // The copy's pixels the view shows in one of its own, never more than the copy holds.
+    const double mmPerPixel = std::max(mm.width() / std::max(1, turned.width()),
+                                       mm.height() / std::max(1, turned.height()));
+    const double scale = std::min(1.0, devicePerMm * mmPerPixel);
+    if (mHeldScale > 0 && std::abs(scale / mHeldScale - 1.0) < 0.01)
+        return;
+    mHeldScale = scale;
+    const QSize size(std::max(1, int(std::lround(mHeldCopy.width() * scale))),
+                     std::max(1, int(std::lround(mHeldCopy.height() * scale))));
+    mPictures.hold(file,
+                   scale >= 1.0
+                       ? mHeldCopy
+                       : mHeldCopy.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                   mHeldCopy.size());
+}
+
 void DesignCanvas::render(QImage &image)
 {
-    const double dpr = image.devicePixelRatio();
+    QPainter painter(&image);
+    render(painter);
+}
+
+void DesignCanvas::render(QPainter &painter)
+{
+    const double dpr = painter.device()->devicePixelRatioF();
+    const QSize size = (QSizeF(this->size()) * dpr).toSize();
     const QRectF area = contentArea();
     const QRectF cut = DesignItems::box(mDocument, mPart);
     const bool round = mPart == CoverPart::Label && mDocument.label().isDisc();
@@ -428,31 +471,29 @@ void DesignCanvas::render(QImage &image)
     const double perPixel = mScale * dpr;
     const int dotsPerMetre = std::max(1, int(std::lround(perPixel * 1000)));
     const double perMm = dotsPerMetre / 1000.0;
-    const auto begin = [&](QPainter &painter) {
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(1 / dpr, 1 / dpr); // the painter of a high-dpi image works in its points
-        painter.translate(area.topLeft() * dpr - mViewMm * perPixel);
-        painter.scale(perPixel / perMm, perPixel / perMm);
-    };
+    holdPicture(std::min(perMm, PageRenderer::maximumPictureDpi / 25.4));
     PageRenderer renderer(mPictures);
-    const Layer key{under, image.size(), dpr, mScale, mViewMm, cut, round, mDocument.label().hole};
+    const Layer key{under, size, dpr, mScale, mViewMm, cut, round, mDocument.label().hole};
     if (!(mUnder.key == key) || mUnder.image.isNull()) {
         mUnder.key = key;
         QImage &base = mUnder.image;
-        if (base.size() != image.size() || base.format() != image.format())
-            base = QImage(image.size(), image.format());
+        if (base.size() != size)
+            base = QImage(size, QImage::Format_RGB32);
         base.setDevicePixelRatio(dpr);
         base.setDotsPerMeterX(dotsPerMetre);
         base.setDotsPerMeterY(dotsPerMetre);
         base.fill(QColor(0x80, 0x80, 0x80));
-        QPainter painter(&base);
-        begin(painter);
+        QPainter p(&base);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(1 / dpr, 1 / dpr); // the painter of a high-dpi image works in its points
+        p.translate(area.topLeft() * dpr - mViewMm * perPixel);
+        p.scale(perPixel / perMm, perPixel / perMm);
         // The paper the part is cut from.
         if (!cut.isEmpty()) {
-            painter.save();
-            painter.scale(perMm, perMm);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Qt::white);
+            p.save();
+            p.scale(perMm, perMm);
+            p.setPen(Qt::NoPen);
+            p.setBrush(Qt::white);
             QPainterPath paper;
             if (round) {
                 paper.addEllipse(cut);
@@ -463,22 +504,22 @@ void DesignCanvas::render(QImage &image)
             } else {
                 paper.addRect(cut);
             }
-            painter.drawPath(paper);
-            painter.restore();
+            p.drawPath(paper);
+            p.restore();
         }
-        (void)renderer.paint(painter, under);
+        (void)renderer.paint(p, under);
     }
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
-    {
-        QPainter painter(&image);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPointF(0, 0), mUnder.image);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        begin(painter);
-        (void)renderer.paint(painter, over);
-    }
-    QPainter painter(&image);
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(0, 0), mUnder.image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    // The words straight onto the device, in the view's millimetres whatever its own are.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(area.topLeft() - mViewMm * mScale);
+    const double devicePerMm = PageGeometry::unitsPerMillimetre(*painter.device());
+    painter.scale(mScale / devicePerMm, mScale / devicePerMm);
+    (void)renderer.paint(painter, over);
+    painter.restore();
     paintGuides(painter);
     paintItems(painter);
     paintRulers(painter);
@@ -486,14 +527,8 @@ void DesignCanvas::render(QImage &image)
 
 void DesignCanvas::paintEvent(QPaintEvent *)
 {
-    const double dpr = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    if (mFrame.size() != pixels)
-        mFrame = QImage(pixels, QImage::Format_RGB32);
-    mFrame.setDevicePixelRatio(dpr);
-    render(mFrame);
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), mFrame);
+    render(painter);
     if (hasFocus()) {
         painter.setPen(QPen(palette().highlight().color(), 1));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -588,6 +623,18 @@ void DesignCanvas::paintItems(QPainter &painter) const
     const auto outline = [this](const DesignShape &s) {
         QPolygonF polygon;
         const QPointF c = s.mm.center();
+        if (s.arc) {
+            // The band the curved words run in, along their span.
+            const auto [from, to] = arcEnds(s);
+            constexpr int steps = 48;
+            for (int i = 0; i <= steps; ++i)
+                polygon << toWidget(
+                    onCircle(c, arcRadius(s) + arcSlack, from + (to - from) * i / steps));
+            for (int i = steps; i >= 0; --i)
+                polygon << toWidget(onCircle(c, std::max(0.0, arcRadius(s) - arcDepth),
+                                             from + (to - from) * i / steps));
+            return polygon;
+        }
         const double w = s.mm.width() / 2, h = s.mm.height() / 2;
         for (const QPointF &corner :
              {QPointF(-w, -h), QPointF(w, -h), QPointF(w, h), QPointF(-w, h)})
@@ -729,11 +776,10 @@ DesignCanvas::Handle DesignCanvas::handleAt(const QPointF &pixels) const
 bool DesignCanvas::onArc(const DesignShape &s, const QPointF &mm) const
 {
     // The band the words take: from their outer line a little way in, over their span.
-    constexpr double depth = 9.0, slack = 1.5; // mm
     const QPointF c = s.mm.center();
     const double r = std::hypot(mm.x() - c.x(), mm.y() - c.y());
     const double outer = arcRadius(s);
-    if (r > outer + slack || r < outer - depth)
+    if (r > outer + arcSlack || r < outer - arcDepth)
         return false;
     const auto [from, to] = arcEnds(s);
     const double middle = (from + to) / 2;
@@ -807,8 +853,22 @@ void DesignCanvas::mouseMoveEvent(QMouseEvent *event)
         case Handle::BottomRight: setCursor(Qt::SizeFDiagCursor); break;
         case Handle::TopRight:
         case Handle::BottomLeft: setCursor(Qt::SizeBDiagCursor); break;
-        case Handle::Turn: setCursor(Qt::CrossCursor); break;
-        default: unsetCursor(); break;
+        case Handle::Turn:
+        case Handle::ArcStart:
+        case Handle::ArcEnd:
+        case Handle::ArcMiddle: setCursor(Qt::CrossCursor); break;
+        default: {
+            // The picture is taken by the hand inside its box; anything else moves whole.
+            const std::optional<DesignItem> over = itemAt(event->position());
+            if (!over)
+                unsetCursor();
+            else if (over->kind == DesignItem::Kind::Picture)
+                setCursor(event->modifiers() & Qt::ControlModifier ? Qt::SizeAllCursor
+                                                                   : Qt::OpenHandCursor);
+            else
+                setCursor(Qt::SizeAllCursor);
+            break;
+        }
         }
         return;
     }
@@ -1063,17 +1123,15 @@ void DesignCanvas::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Right: by = {step, 0}; break;
     case Qt::Key_Up: by = {0, -step}; break;
     case Qt::Key_Down: by = {0, step}; break;
-    case Qt::Key_Escape:
-        if (mPress.drag != Drag::None || !mSelected) {
-            QWidget::keyPressEvent(event);
-            return;
-        }
-        select(std::nullopt);
-        return;
     default: QWidget::keyPressEvent(event); return;
     }
     if (!mSelected) {
-        QWidget::keyPressEvent(event);
+        // Nothing to move: the arrows look round the part, a tenth of the view at a time.
+        const QRectF area = contentArea();
+        mViewMm +=
+            QPointF(by.x() / step * area.width(), by.y() / step * area.height()) / (10 * mScale);
+        mFitting = false;
+        update();
         return;
     }
     const std::optional<DesignShape> s = shape(*mSelected);

@@ -31,7 +31,8 @@ class Document;
 //
 // Zoom: the wheel zooms about the pointer; Ctrl++ and Ctrl+- step, Ctrl+0 fits the part,
 // Ctrl+1 shows it at its real size (100 %: a millimetre on the glass is a millimetre). Arrow
-// keys move the selection 0.1 mm, 1 mm with Shift; Tab and Shift+Tab go through the items and,
+// keys move the selection 0.1 mm, 1 mm with Shift (with nothing selected they look round the
+// part); Tab and Shift+Tab go through the items and,
 // past the last, on to the next control. Alt held while dragging leaves snapping off.
 class DesignCanvas : public QWidget
 {
@@ -51,7 +52,7 @@ public:
             double span = 0;
             friend bool operator==(const Arc &, const Arc &) = default;
         };
-        std::optional<Arc> arc;
+        std::optional<Arc> arc{};
         friend bool operator==(const Geometry &, const Geometry &) = default;
     };
 
@@ -105,8 +106,10 @@ public:
     // The page as the view draws it: the part's own page with each picture read from its copy of
     // screen size.
     [[nodiscard]] PageDescription shownPage() const;
-    // Draws the view into image, as a paint event would (the benchmark times it).
+    // Draws the view into image, as a paint event would (the benchmark times it); or on a
+    // painter begun on the view or on an image of its size.
     void render(QImage &image);
+    void render(QPainter &painter);
 
 Q_SIGNALS:
     void selectionChanged();
@@ -176,6 +179,9 @@ private:
     void changePlacement(const QString &verb,
                          const std::function<PartPicture(const PicturePlacement &)> &change);
     [[nodiscard]] bool onArc(const DesignShape &shape, const QPointF &mm) const;
+    // Keeps the part's picture in memory at the scale the view draws it at (devicePerMm device
+    // pixels a millimetre), so that a frame cuts it rather than reads and reduces it.
+    void holdPicture(double devicePerMm);
     void paintGuides(QPainter &painter) const;
     void paintItems(QPainter &painter) const;
     void paintRulers(QPainter &painter) const;
@@ -205,6 +211,9 @@ private:
     };
     QHash<QString, Copy> mScreenCopies;
     mutable PictureCache mPictures;
+    QString mHeldFile;
+    QImage mHeldCopy;      // the screen copy as read
+    double mHeldScale = 0; // what it was reduced by for the renderer
     // What lies under the words, as last drawn, and what it was drawn from.
     struct Layer
     {
@@ -223,6 +232,5 @@ private:
         Layer key;
         QImage image;
     } mUnder;
-    QImage mFrame;
     QMetaObject::Connection mFollow;
 };

@@ -4,6 +4,7 @@
 #include "model/page/PageDescription.h"
 #include "model/page/PageRenderer.h"
 #include "model/page/TextItems.h"
+#include "model/page/WordContrast.h"
 #include "model/pictures/PictureCache.h"
 #include "platform/ColourDialog.h"
 #include "platform/MessageBoxes.h"
@@ -47,6 +48,7 @@ QLabel *caption(const QString &text, QWidget *buddy, QWidget *parent)
 TextDialog::TextDialog(const CoverText &text, int part, const Views &views,
                        const LabelSettings &label, ColourDialog *colours, QWidget *parent)
     : QDialog(parent), mText(text), mApplied(text),
+      mNewAlbum(text.title.isEmpty() && text.artist.isEmpty()),
       mPart(std::clamp(part, 0, CoverText::partCount - 1)), mViews(views), mLabel(label),
       mRedraw(new QTimer(this)), mPartBox(new QComboBox(this)), mTitle(new QLineEdit(this)),
       mArtist(new QLineEdit(this)), mSpine(new QLineEdit(this)), mBlocks(new QListWidget(this)),
@@ -226,9 +228,21 @@ void TextDialog::albumChanged()
 {
     if (mLoading)
         return;
+    const bool wasEmpty = mText.title.isEmpty() && mText.artist.isEmpty();
     mText.title = mTitle->text();
     mText.artist = mArtist->text();
     mText.spine = mSpine->text();
+    // A new album: the first words typed into an empty title and artist give every block and
+    // the track list black or white, whichever reads on the pictures under them.
+    if (wasEmpty && mNewAlbum && !(mText.title.isEmpty() && mText.artist.isEmpty())) {
+        mNewAlbum = false;
+        for (int part = 0; part < CoverText::partCount; ++part) {
+            QList<int> all;
+            for (qsizetype i = 0; i < mText.parts[std::size_t(part)].size(); ++i)
+                all << int(i);
+            makeReadable(part, all, part == 1);
+        }
+    }
     CoverText automatic = mText;
     automatic.spine.clear();
     const QString spine = automatic.spineWords();
@@ -300,9 +314,19 @@ void TextDialog::blockChanged()
     scheduleRedraw();
 }
 
+void TextDialog::makeReadable(int part, const QList<int> &blocks, bool trackList)
+{
+    const QSizeF b = mViews[std::size_t(part)].box;
+    WordContrast::makeReadable(mText, part, blocks, trackList,
+                               background(part, WordContrast::pixelsPerMm),
+                               QSizeF(std::abs(b.width()), std::abs(b.height())), mLabel);
+}
+
 void TextDialog::addBlock()
 {
     mText.parts[std::size_t(mPart)] << CoverText::freeBlock(mPart);
+    // A new block starts in black or white, whichever reads on the picture under it.
+    makeReadable(mPart, {int(mText.parts[std::size_t(mPart)].size()) - 1}, false);
     mPanel->setText(mText);
     fillBlocks();
     mBlocks->setCurrentRow(mBlocks->count() - 1);
@@ -358,17 +382,25 @@ void TextDialog::scheduleRedraw()
 
 QImage TextDialog::background(double pixelsPerMm) const
 {
-    const QSizeF size = box();
-    const View &view = mViews[std::size_t(mPart)];
+    return background(mPart, pixelsPerMm);
+}
+
+QImage TextDialog::background(int part, double pixelsPerMm) const
+{
+    const QSizeF b = mViews[std::size_t(part)].box;
+    const QSizeF size(std::abs(b.width()), std::abs(b.height()));
+    if (size.isEmpty())
+        return {};
+    const View &view = mViews[std::size_t(part)];
     QImage image((size * pixelsPerMm).toSize(), QImage::Format_ARGB32_Premultiplied);
     const int dpm = int(std::lround(pixelsPerMm * 1000.0));
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);
-    const bool disc = mPart == 2 && mLabel.isDisc();
+    const bool disc = part == 2 && mLabel.isDisc();
     // The paper is white; around a round label the dialog shows through, as in the pane.
     image.fill(disc ? palette().color(QPalette::Window) : QColor(Qt::white));
     PageDescription page;
-    if (mPart == 2)
+    if (part == 2)
         DiscLabel::addLabel(page, view.picture, 0, 0, size.width(), mLabel);
     else
         page.addPicture(view.picture, 0, 0, size.width(), size.height());

@@ -90,12 +90,16 @@ private:
     void scheduleRedraw();
     // The picture of the part as filled, at the view's scale; kept until the part changes.
     [[nodiscard]] QImage background(double pixelsPerMm) const;
+    [[nodiscard]] QImage background(int part, double pixelsPerMm) const;
+    // Black or white for the part's blocks (and its track list), by the picture under them.
+    void makeReadable(int part, const QList<int> &blocks, bool trackList);
     [[nodiscard]] QSizeF box() const;
     [[nodiscard]] TextBlock *current();
     [[nodiscard]] const TextBlock *current() const;
 
     CoverText mText;
     CoverText mApplied;
+    bool mNewAlbum; // no title and no artist yet
     int mPart = 0;
     Views mViews;
     LabelSettings mLabel;

@@ -55,6 +55,7 @@ struct PageDescription
             TextBlock::Place place = TextBlock::Place::Box;
             bool turned = false; // a spine reading bottom to top
             int part = 0;        // 0 front cover, 1 back cover, 2 label
+            int block = -1;      // the block's index among its part's; -1: a track list
             QString name;        // "front cover title", for messages
             double angle = 0.0;  // a box's words, turned clockwise about its centre
             TextOutline outline;

@@ -35,6 +35,7 @@ void TextItems::add(PageDescription &page, const CoverText &text, int part, cons
         words.style = block.style;
         words.place = block.place;
         words.part = part;
+        words.block = int(i);
         words.name = CoverText::partName(part) + u' ' + text.blockName(part, int(i));
         words.outline = block.outline;
         words.shadow = block.shadow;
