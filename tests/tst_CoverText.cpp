@@ -1,8 +1,10 @@
 // The words on the covers as the document keeps them: orlenby.ini's text groups read back as
 // written, values that do not read, the spine's automatic words, the blocks placed on each
 // part of a page, and what the document says when they change.
+#include "TestFolder.h"
 #include "model/common/PageOrientation.h"
 #include "model/document/Document.h"
+#include "model/document/DocumentHistory.h"
 #include "model/document/LabelSettings.h"
 #include "model/page/PrintJobs.h"
 #include "model/page/TextItems.h"
@@ -144,6 +146,29 @@ private Q_SLOTS:
         QStringList notes;
         QCOMPARE(ProjectJson::fromJson(ProjectJson::toJson(content), notes).text, t);
         QVERIFY2(notes.isEmpty(), qPrintable(notes.join(u'\n')));
+    }
+
+    // An outline's width as a person may type it into orlenby.ini.
+    void outlineWidthAsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<double>("mm");
+        QTest::newRow("mm") << "0.5"_ba << 0.5;
+        QTest::newRow("mm named") << " 0.5 mm"_ba << 0.5;
+        QTest::newRow("points") << "0.72pt"_ba << 0.254;
+        QTest::newRow("too wide keeps the default") << "9"_ba << TextOutline().mm;
+        QTest::newRow("not a number") << "thin"_ba << TextOutline().mm;
+    }
+    void outlineWidthAsTyped()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(double, mm);
+        const CoverText t = CoverText::settings().read(
+            IniFile::parse("[text]\nfront.blocks=1\n[text.front.1]\noutline.width=" + value + '\n',
+                           u"orlenby.ini"_s));
+        QCOMPARE(t.parts[0].size(), 1);
+        QVERIFY2(std::abs(t.parts[0][0].outline.mm - mm) < 1e-9,
+                 qPrintable(QString::number(t.parts[0][0].outline.mm)));
     }
 
     // A project of an earlier version, without the later members, reads as that version drew.
@@ -427,6 +452,27 @@ private Q_SLOTS:
         document.setCoverText(t);
         QCOMPARE(spy.size(), 0);
         QCOMPARE(document.content().text, t);
+    }
+
+    // A change of several parts' words is told once, and undone as one step; the track list's
+    // style alone is told as the back cover's.
+    void severalPartsOneStep()
+    {
+        TestFolder folder(false);
+        Document document;
+        DocumentHistory history(document);
+        QSignalSpy spy(&document, &Document::changed);
+        CoverText t = document.coverText();
+        t.parts[0][0].angle = 10;
+        t.parts[2][0].arcInset = 6;
+        document.setCoverText(t);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.takeFirst(), (QVariantList{QVariant::fromValue(Document::Part::Text), -1}));
+        QCOMPARE(history.undoSteps(), 1);
+        t.tracks.columns = 2;
+        document.setCoverText(t);
+        QCOMPARE(spy.takeFirst(), (QVariantList{QVariant::fromValue(Document::Part::Text), 1}));
+        QCOMPARE(history.undoSteps(), 2);
     }
 };
 

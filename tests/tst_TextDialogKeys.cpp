@@ -206,6 +206,38 @@ private Q_SLOTS:
         QCOMPARE(panel.text().parts, text.parts);
     }
 
+    // The back cover's view shows the track list in its own colour once it has one.
+    void trackListInTheView()
+    {
+        TestFolder folder(false);
+        FakeColourDialog colours;
+        colours.answers = {QColor(255, 0, 0)};
+        TextDialog d(CoverText::defaults(), 1, noPictures(), LabelSettings(), &colours);
+        QList<Track> tracks;
+        for (int i = 0; i < 6; ++i)
+            tracks.append({0, u"Song %1"_s.arg(i + 1), {}, 90'000, 1, {}});
+        d.setTracks(TrackList::fromTracks(tracks));
+        const auto red = [](const QImage &image) {
+            int n = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    n += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+                }
+            return n;
+        };
+        QCOMPARE(red(d.view()), 0);
+        d.chooseTrackList();
+        child<QPushButton>(d, u"cmdColour"_s)->click();
+        QCOMPARE(d.text().tracks.colour, std::optional<QColor>(QColor(255, 0, 0)));
+        d.redraw();
+        QVERIFY(red(d.view()) > 50);
+        // A block chosen again: its own controls, the list's colour kept.
+        d.setBlock(0);
+        QVERIFY(!child<QPushButton>(d, u"cmdTrackList"_s)->isChecked());
+        QCOMPARE(d.text().parts[1][0].style.colour, QColor(Qt::black));
+    }
+
     // At every part the dialog fits each screen with room for a title bar, and its buttons lie
     // inside it: 1280 x 800 at 1x and 1600 x 1200 at 2x (800 x 600 logical pixels), the two
     // screens main() gives the offscreen platform.

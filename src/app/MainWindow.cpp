@@ -197,6 +197,7 @@ void MainWindow::makeCommands()
     mLabel = std::make_unique<LabelCommands>(context, *mDocument);
     mText = std::make_unique<TextCommands>(context, *mDocument, mLayout->panes(), *mFill);
     mTracks = std::make_unique<TrackCommands>(context, *mDocument, *mLayout);
+    mTracks->setReadable([this](CoverText &text) { mText->makeReadable(text); });
     mEdit = std::make_unique<EditCommands>(context, *mDocument, *mHistory, *mLayout);
     mProject = std::make_unique<ProjectCommands>(context, *mDocument, *mHistory, *mLayout);
     mDesign = std::make_unique<DesignCommands>(context, *mDocument, *mHistory);

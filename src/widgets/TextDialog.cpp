@@ -236,12 +236,7 @@ void TextDialog::albumChanged()
     // the track list black or white, whichever reads on the pictures under them.
     if (wasEmpty && mNewAlbum && !(mText.title.isEmpty() && mText.artist.isEmpty())) {
         mNewAlbum = false;
-        for (int part = 0; part < CoverText::partCount; ++part) {
-            QList<int> all;
-            for (qsizetype i = 0; i < mText.parts[std::size_t(part)].size(); ++i)
-                all << int(i);
-            makeReadable(part, all, part == 1);
-        }
+        makeReadable(mText, mViews, mLabel);
     }
     CoverText automatic = mText;
     automatic.spine.clear();
@@ -353,6 +348,12 @@ void TextDialog::apply()
     Q_EMIT applied(mText);
 }
 
+void TextDialog::setTracks(const TrackList &tracks)
+{
+    mTracks = tracks;
+    redraw();
+}
+
 void TextDialog::reject()
 {
     // Esc that closes a list's popup is the list's, not the dialog's.
@@ -387,21 +388,26 @@ QImage TextDialog::background(double pixelsPerMm) const
 
 QImage TextDialog::background(int part, double pixelsPerMm) const
 {
-    const QSizeF b = mViews[std::size_t(part)].box;
-    const QSizeF size(std::abs(b.width()), std::abs(b.height()));
+    return partPicture(mViews[std::size_t(part)], part, mLabel, pixelsPerMm,
+                       palette().color(QPalette::Window));
+}
+
+QImage TextDialog::partPicture(const View &view, int part, const LabelSettings &label,
+                               double pixelsPerMm, const QColor &around)
+{
+    const QSizeF size(std::abs(view.box.width()), std::abs(view.box.height()));
     if (size.isEmpty())
         return {};
-    const View &view = mViews[std::size_t(part)];
     QImage image((size * pixelsPerMm).toSize(), QImage::Format_ARGB32_Premultiplied);
     const int dpm = int(std::lround(pixelsPerMm * 1000.0));
     image.setDotsPerMeterX(dpm);
     image.setDotsPerMeterY(dpm);
-    const bool disc = part == 2 && mLabel.isDisc();
+    const bool disc = part == 2 && label.isDisc();
     // The paper is white; around a round label the dialog shows through, as in the pane.
-    image.fill(disc ? palette().color(QPalette::Window) : QColor(Qt::white));
+    image.fill(disc ? around : QColor(Qt::white));
     PageDescription page;
     if (part == 2)
-        DiscLabel::addLabel(page, view.picture, 0, 0, size.width(), mLabel);
+        DiscLabel::addLabel(page, view.picture, 0, 0, size.width(), label);
     else
         page.addPicture(view.picture, 0, 0, size.width(), size.height());
     if (view.fill != PictureFill::Mode::Stretch)
@@ -419,6 +425,20 @@ QImage TextDialog::background(int part, double pixelsPerMm) const
         painter.drawImage(QRectF(QPointF(0, 0), QSizeF(image.size())), view.shown);
     }
     return image;
+}
+
+void TextDialog::makeReadable(CoverText &text, const Views &views, const LabelSettings &label)
+{
+    for (int part = 0; part < CoverText::partCount; ++part) {
+        QList<int> all;
+        for (qsizetype i = 0; i < text.parts[std::size_t(part)].size(); ++i)
+            all << int(i);
+        const View &view = views[std::size_t(part)];
+        WordContrast::makeReadable(
+            text, part, all, part == 1,
+            partPicture(view, part, label, WordContrast::pixelsPerMm, QColor(Qt::white)),
+            QSizeF(std::abs(view.box.width()), std::abs(view.box.height())), label);
+    }
 }
 
 void TextDialog::redraw()
@@ -441,6 +461,8 @@ void TextDialog::redraw()
     QImage image = mBackground.copy();
     PageDescription words;
     TextItems::add(words, mText, mPart, QRectF(QPointF(0, 0), size), mLabel);
+    if (mPart == 1)
+        TextItems::addTracks(words, mTracks, mText, QRectF(QPointF(0, 0), size));
     if (!words.items.isEmpty()) {
         PictureCache cache(0);
         QPainter painter(&image);

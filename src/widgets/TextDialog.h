@@ -3,6 +3,7 @@
 #include "model/document/LabelSettings.h"
 #include "model/document/PictureFill.h"
 #include "model/text/CoverText.h"
+#include "model/tracks/TrackList.h"
 
 #include <QDialog>
 #include <QImage>
@@ -62,6 +63,8 @@ public:
     // The view as last drawn, and drawing it now instead of after the delay.
     [[nodiscard]] QImage view() const { return mView; }
     void redraw();
+    // The album's track list, shown on the back cover's view as it prints.
+    void setTracks(const TrackList &tracks);
     // Where "Discard the changes?" is asked; none: Cancel discards without asking.
     void setMessages(MessageBoxes *messages) { mMessages = messages; }
     // Whether the words differ from those last applied (or given).
@@ -70,6 +73,14 @@ public:
     void chooseTrackList();
 
     void reject() override;
+
+    // A part's picture as it fills its box, without words, at pixelsPerMm; around fills what
+    // lies around a round label.
+    [[nodiscard]] static QImage partPicture(const View &view, int part, const LabelSettings &label,
+                                            double pixelsPerMm, const QColor &around);
+    // Every block and the track list in black or white, whichever reads on the pictures under
+    // them: a new album's words.
+    static void makeReadable(CoverText &text, const Views &views, const LabelSettings &label);
 
 Q_SIGNALS:
     // Apply: the words as they stand, to be put into the document now.
@@ -99,6 +110,7 @@ private:
 
     CoverText mText;
     CoverText mApplied;
+    TrackList mTracks;
     bool mNewAlbum; // no title and no artist yet
     int mPart = 0;
     Views mViews;

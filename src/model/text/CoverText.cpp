@@ -320,9 +320,26 @@ const SettingsGroup<TextBlock> &CoverText::blockSettings()
              when(colourKey<TextBlock>(u"outline.colour"_s,
                                        [](TextBlock &b) -> QColor & { return b.outline.colour; }),
                   [](const TextBlock &b) { return b.outline != TextOutline(); }),
-             when(Group::number(
-                      u"outline.width"_s, [](TextBlock &b) -> double & { return b.outline.mm; },
-                      0.0, TextOutline::widestMm),
+             // In mm as written; "0.8pt" or "0.3mm" as a person may type it.
+             when({u"outline.width"_s,
+                   [](const QString &v, TextBlock &b, const IniFile &) -> std::optional<QString> {
+                       QString t = v.trimmed().toLower();
+                       double scale = 1.0;
+                       if (t.endsWith(u"pt"_s)) {
+                           scale = 25.4 / 72.0;
+                           t.chop(2);
+                       } else if (t.endsWith(u"mm"_s)) {
+                           t.chop(2);
+                       }
+                       const std::optional<double> n = readNumber(t, 0.0, 1.0e6);
+                       if (!n || *n * scale > TextOutline::widestMm)
+                           return u"not a width from 0 to 5 mm"_s;
+                       b.outline.mm = *n * scale;
+                       return std::nullopt;
+                   },
+                   [](const TextBlock &b, IniFile &) -> std::optional<QString> {
+                       return number(b.outline.mm);
+                   }},
                   [](const TextBlock &b) { return b.outline != TextOutline(); }),
              when(flag(u"shadow"_s, [](TextBlock &b) -> bool & { return b.shadow.on; }),
                   [](const TextBlock &b) { return b.shadow != TextShadow(); }),
