@@ -2,13 +2,19 @@
 // mirror, offset and zoom (drawn by the one renderer into an image at 10 px/mm), the colour
 // under a fitted picture, and what a canvas's gestures make of the placement.
 #include "TestFolder.h"
+#include "model/document/Document.h"
 #include "model/document/PicturePlacement.h"
+#include "model/page/CoverThumbnail.h"
 #include "model/page/PageRenderer.h"
+#include "model/page/PictureResolution.h"
 #include "model/page/PrintJobs.h"
 #include "model/pictures/PictureCache.h"
 
 #include <QImage>
+#include <QPageSize>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -95,6 +101,7 @@ using Colours = std::array<QRgb, 4>; // at (5, 5), (15, 5), (5, 15), (15, 15) mm
 } // namespace
 
 Q_DECLARE_METATYPE(PartPicture)
+Q_DECLARE_METATYPE(PictureFill::Mode)
 Q_DECLARE_METATYPE(Colours)
 
 class TestPicturePlacement : public QObject
@@ -112,6 +119,10 @@ private Q_SLOTS:
     void zoomKeepsThePointUnderThePointer();
     void turnAndMirrorComeBack();
     void regionOfALargePicture();
+    void pdfHoldsWhatShows();
+    void thumbnailAsPlaced();
+    void resolutionAsPlaced_data();
+    void resolutionAsPlaced();
 };
 
 void TestPicturePlacement::drawn_data()
@@ -393,6 +404,82 @@ void TestPicturePlacement::regionOfALargePicture()
     QCOMPARE(cache.scaled(path, pixels, region).size(), QSize(25, 25));
     QCOMPARE(cache.hits(), 1);
     QCOMPARE(inBox(image, {19, 19}), kRed);
+}
+
+void TestPicturePlacement::pdfHoldsWhatShows()
+{
+    if (QStandardPaths::findExecutable(u"pdfimages"_s).isEmpty())
+        QSKIP("pdfimages is not installed");
+    // Zoomed eight times into a corner, the PDF embeds that corner, not the whole picture cut
+    // by a clip: 25 x 25 pixels of the file, however fine the page.
+    TestFolder folder;
+    const QString path = writeQuadrants(folder, u"picture"_s, "BMP");
+    const QString pdf = folder.file(u"placed.pdf"_s);
+    PictureCache cache;
+    const QString problem = PageRenderer(cache).writePdf(
+        pdf, QPageSize(QPageSize::A4),
+        frontPage(path, choice(PictureFill::Mode::Crop, 1, false, {-1, -1},
+                               PicturePlacement::maximumZoom)));
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    QProcess list;
+    list.start(u"pdfimages"_s, {u"-list"_s, pdf});
+    QVERIFY(list.waitForFinished(60000) && list.exitCode() == 0);
+    const QStringList lines = QString::fromUtf8(list.readAllStandardOutput()).split(u'\n');
+    QCOMPARE(lines.size(), 4); // two heading lines, one picture, the last line's end
+    const QStringList fields = lines.at(2).simplified().split(u' ');
+    QCOMPARE(fields.value(3), u"25"_s); // width
+    QCOMPARE(fields.value(4), u"25"_s); // height
+}
+
+void TestPicturePlacement::thumbnailAsPlaced()
+{
+    // The cover's thumbnail is the front job's page: it shows the picture as placed.
+    TestFolder folder;
+    const QString path = writeQuadrants(folder, u"picture"_s, "PNG");
+    Document::Content content = Document().content();
+    content.parts[0].picture = choice(PictureFill::Mode::Crop, 1);
+    content.text = CoverText();
+    PictureCache cache;
+    const CoverThumbnail::Result made = CoverThumbnail::draw(content, path, 200, cache);
+    QVERIFY2(!made.image.isNull(), qPrintable(made.error));
+    const QImage &image = made.image;
+    // Turned right and cropped: blue at the top left, green at the bottom right.
+    QCOMPARE(image.pixel(image.width() / 4, image.height() / 4) & 0xffffff, kBlue);
+    QCOMPARE(image.pixel(image.width() * 3 / 4, image.height() * 3 / 4) & 0xffffff, kGreen);
+}
+
+void TestPicturePlacement::resolutionAsPlaced_data()
+{
+    QTest::addColumn<PictureFill::Mode>("mode");
+    QTest::addColumn<int>("turns");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<QString>("said");
+    using M = PictureFill::Mode;
+    // 3000 x 2000 pixels in the 120 mm front box.
+    QTest::newRow("crop, as ever")
+        << M::Crop << 0 << 1.0 << u"cropped to fill 120 x 120 mm, it prints at 423 ppi."_s;
+    QTest::newRow("crop zoomed twice")
+        << M::Crop << 0 << 2.0
+        << u"cropped to fill 120 x 120 mm, zoomed 2x, it prints at 212 ppi."_s;
+    QTest::newRow("crop zoomed three times is soft")
+        << M::Crop << 1 << 3.0
+        << u"zoomed 3x, it prints at 141 ppi.\nBelow 150 ppi the print will look soft."_s;
+    QTest::newRow("fit zoomed") << M::Fit << 0 << 2.0 << u"zoomed 2x, it prints at 318 ppi."_s;
+    QTest::newRow("stretch, squeezed across")
+        << M::Stretch << 0 << 1.0 << u"the picture is squeezed 33 % across."_s;
+    QTest::newRow("stretch turned, squeezed down")
+        << M::Stretch << 3 << 1.0 << u"the picture is squeezed 33 % top to bottom."_s;
+}
+
+void TestPicturePlacement::resolutionAsPlaced()
+{
+    QFETCH(PictureFill::Mode, mode);
+    QFETCH(int, turns);
+    QFETCH(double, zoom);
+    QFETCH(QString, said);
+    const QString text =
+        PictureResolution::describe(mode, QSize(3000, 2000), QSizeF(120, 120), turns, zoom);
+    QVERIFY2(text.startsWith(u"3000 x 2000 pixels; "_s) && text.endsWith(said), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(TestPicturePlacement)

@@ -118,6 +118,7 @@ private Q_SLOTS:
     void menuKeepsItsEntriesFirst();
     void paneShowsWhatPrints();
     void commandLinePrintsTheWindowsCrop();
+    void projectOpensPlaced();
 };
 
 void TestPlacementWiring::stepsOfTheirOwn_data()
@@ -360,6 +361,41 @@ void TestPlacementWiring::commandLinePrintsTheWindowsCrop()
     QCOMPARE(folderPage.size(), page.size());
     QVERIFY2(maxDifference(folderPage, page) <= 2,
              qPrintable(QString::number(maxDifference(folderPage, page))));
+}
+
+// A project opened in the window places each picture as it was saved and takes its colours;
+// a picture the project names that is not found is shown as the pane's own, centred.
+void TestPlacementWiring::projectOpensPlaced()
+{
+    TestFolder folder;
+    FakePlatform fake;
+    QTemporaryDir dir;
+    Document::Content saved;
+    saved.parts[0].picture.origin = quadrants(dir.path());
+    saved.parts[0].picture.fill = PictureFill::Mode::Crop;
+    saved.parts[0].picture.cropOffset = {0.5, 0};
+    saved.parts[0].picture.quarterTurns = 3;
+    saved.parts[1].picture.origin = dir.filePath(u"gone.png"_s);
+    saved.parts[1].picture.mirrored = true;
+    saved.parts[2].background = QColor(0x44, 0x88, 0xcc);
+    const QString project = dir.filePath(u"album.orlenby"_s);
+    QVERIFY(ProjectFile::save(saved, project, ProjectFile::Mode::Linked).ok);
+
+    MainWindow window{fake.platform()};
+    window.load();
+    window.openProject(project);
+    const Document &document = window.document();
+    QCOMPARE(document.picture(CoverPart::Front).quarterTurns, 3);
+    QCOMPARE(document.picture(CoverPart::Front).cropOffset, QPointF(0.5, 0));
+    QVERIFY(PicturePlacement::isDefault(document.picture(CoverPart::Back)));
+    QCOMPARE(document.background(CoverPart::Label), QColor(0x44, 0x88, 0xcc));
+    QVERIFY(!window.history().canUndo());
+    QCOMPARE(window.findChild<PicturePane *>(u"Image1"_s)->placement().quarterTurns, 3);
+    // What the next start remembers follows the project.
+    Document read;
+    read.load(Document::Looks::AsStored);
+    QCOMPARE(read.picture(CoverPart::Front).quarterTurns, 3);
+    QCOMPARE(read.background(CoverPart::Label), QColor(0x44, 0x88, 0xcc));
 }
 
 QTEST_MAIN(TestPlacementWiring)

@@ -425,6 +425,19 @@ private Q_SLOTS:
         QVERIFY(opened.project.parts[1].picture.origin.isEmpty());
         QVERIFY(withoutPictures(opened.project) == withoutPictures(p));
 
+        // The missing picture's placement was its own: the default picture in its place is
+        // centred and upright; the colour is the part's and stays.
+        writeFile(path(u"sub/back.jpg"_s), pictureBytes(8, 10));
+        p.parts[1].picture.quarterTurns = 2;
+        p.parts[1].picture.zoom = 4;
+        QVERIFY(ProjectFile::save(p, path(u"p.orlenby"_s), ProjectFile::Mode::Linked));
+        QVERIFY(QFile::remove(path(u"sub/back.jpg"_s)));
+        const ProjectFile::Opened placed = ProjectFile::open(path(u"p.orlenby"_s), {});
+        QVERIFY2(placed.ok(), qPrintable(why(placed)));
+        QVERIFY(PicturePlacement::isDefault(placed.project.parts[1].picture));
+        QCOMPARE(placed.project.parts[1].background, p.parts[1].background);
+        QCOMPARE(placed.project.parts[0].picture, p.parts[0].picture);
+
         // A packed project whose file names an entry it does not hold.
         const QJsonObject pictures{{u"back"_s, QJsonObject{{u"entry"_s, u"pictures/back.jpg"_s}}}};
         const ProjectFile::Opened packed =

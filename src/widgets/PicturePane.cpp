@@ -128,18 +128,22 @@ void PicturePane::setPlacement(const PartPicture &placed, const QColor &backgrou
         return;
     mPlaced = placed;
     mBackground = background;
+    describe();
     update();
 }
 
 PictureResolution PicturePane::resolution() const
 {
-    return PictureResolution::of(mMode, mPictureSize, mBoxMm);
+    const PartPicture placed = PicturePlacement::bounded(mPlaced);
+    return PictureResolution::of(mMode, mPictureSize, mBoxMm, placed.quarterTurns, placed.zoom);
 }
 
 void PicturePane::describe()
 {
     QString tip = mRated && !mCopy.isNull()
-                      ? PictureResolution::describe(mMode, mPictureSize, mBoxMm)
+                      ? PictureResolution::describe(mMode, mPictureSize, mBoxMm,
+                                                    PicturePlacement::bounded(mPlaced).quarterTurns,
+                                                    PicturePlacement::bounded(mPlaced).zoom)
                       : QString();
     if (warnsSqueezed())
         tip += u"\nRight-click for Fit Inside Box or Crop to Fill Box."_s;

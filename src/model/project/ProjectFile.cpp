@@ -441,6 +441,7 @@ private:
     bool readPicture(int pane, const QJsonValue &value, ProjectFile::Opened &opened);
     bool unpack(int pane, const QString &entry, ProjectFile::Opened &opened);
     void linked(int pane, const QJsonObject &object, ProjectFile::Opened &opened);
+    static void keepsItsOwn(int pane, ProjectFile::Opened &opened);
 
     bool copyTo(int pane, zip_int64_t index, QIODevice &device, ProjectFile::Opened &opened);
 
@@ -532,6 +533,7 @@ bool ArchiveReader::unpack(int pane, const QString &entry, ProjectFile::Opened &
     // The mimetype and project.json are no pictures, whatever the JSON says.
     if (index <= 0 || name == kJsonEntry || isUnsafeName(name)) {
         opened.missing << entry;
+        keepsItsOwn(pane, opened);
         return true;
     }
     if (mTarget) {
@@ -623,6 +625,7 @@ void ArchiveReader::linked(int pane, const QJsonObject &object, ProjectFile::Ope
     if (relative.isEmpty() && absolute.isEmpty()) {
         opened.notes << u"The %1's picture is not named in a way this version reads; the pane "
                         u"keeps its default picture"_s.arg(paneName(pane));
+        keepsItsOwn(pane, opened);
         return;
     }
     if (!relative.isEmpty()) {
@@ -642,6 +645,14 @@ void ArchiveReader::linked(int pane, const QJsonObject &object, ProjectFile::Ope
         return;
     }
     opened.missing << (relative.isEmpty() ? absolute : relative);
+    keepsItsOwn(pane, opened);
+}
+
+void ArchiveReader::keepsItsOwn(int pane, ProjectFile::Opened &opened)
+{
+    // A placement made for a picture that is not there is no placement of the pane's own.
+    if (pane >= 0 && pane < opened.project.parts.size())
+        PartLook().placeOnto(opened.project.parts[pane].picture);
 }
 
 bool ArchiveReader::readPicture(int pane, const QJsonValue &value, ProjectFile::Opened &opened)
