@@ -87,10 +87,14 @@ void TestDesignWiring::opensAtItsPart()
         QAction *design = menu->findChild<QAction *>(u"paneMenu_Design"_s);
         QVERIFY(design);
         QCOMPARE(design->text(), u"Desi&gn..."_s);
-        // The fills stay first, and Text... keeps its place before it.
-        QCOMPARE(menu->actions().at(0)->text(), u"&Stretch to Box"_s);
-        QCOMPARE(menu->actions().indexOf(design),
-                 menu->actions().indexOf(menu->findChild<QAction *>(u"paneMenu_Text"_s)) + 1);
+        // The fills stay first; it follows the picture's placement, before the pane's own.
+        const QList<QAction *> actions = menu->actions();
+        QCOMPARE(actions.at(0)->text(), u"&Stretch to Box"_s);
+        const qsizetype at = actions.indexOf(design);
+        QVERIFY(actions.at(at - 1)->isSeparator());
+        QCOMPARE(actions.at(at - 2)->objectName(), u"paneMenu_NoBackgroundColour"_s);
+        for (QAction *own : fx.pane(pane)->actions())
+            QVERIFY(actions.indexOf(own) > at);
         design->trigger();
     } else {
         QAction *entry = fx.window.findChild<QAction *>(u"mnuOptions_12"_s);

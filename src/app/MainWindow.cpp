@@ -397,10 +397,6 @@ std::unique_ptr<QMenu> MainWindow::paneMenu(int pane)
     QAction *text = menu->addAction(u"&Text..."_s);
     text->setObjectName(u"paneMenu_Text"_s);
     connect(text, &QAction::triggered, this, [this, c = kTextCommands[pane]] { request(c); });
-    // The part shown large, to place its items by hand.
-    QAction *design = menu->addAction(u"Desi&gn..."_s);
-    design->setObjectName(u"paneMenu_Design"_s);
-    connect(design, &QAction::triggered, this, [this, c = kDesignCommands[pane]] { request(c); });
     // How the picture lies in its box beyond its fill, and the colour under it.
     menu->addSeparator();
     static constexpr const char *placements[kPlacements][2] = {
@@ -425,6 +421,12 @@ std::unique_ptr<QMenu> MainWindow::paneMenu(int pane)
         menu->findChild<QAction *>(u"paneMenu_NoBackgroundColour"_s)
             ->setEnabled(mDocument->background(*part).isValid());
     }
+    // The part shown large, to place its items by hand: after the designed entries and the
+    // picture's placement, before what the pane offers of its own.
+    menu->addSeparator();
+    QAction *design = menu->addAction(u"Desi&gn..."_s);
+    design->setObjectName(u"paneMenu_Design"_s);
+    connect(design, &QAction::triggered, this, [this, c = kDesignCommands[pane]] { request(c); });
     // Whatever else the pane offers, such as the label's shape.
     const QList<QAction *> own = mLayout->panes()[std::size_t(pane)]->actions();
     if (!own.isEmpty()) {
