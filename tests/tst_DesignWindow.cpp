@@ -86,6 +86,7 @@ private Q_SLOTS:
     void typedBoxValuesMoveTheFieldsLive_data();
     void typedBoxValuesMoveTheFieldsLive();
     void everythingDoneIsOneUndoStep();
+    void returnInAFieldKeepsWhatWasTyped();
     void leavingTheWindow_data();
     void leavingTheWindow();
     void canvasDragsJoinTheVisitsStep();
@@ -191,6 +192,24 @@ void TestDesignWindow::everythingDoneIsOneUndoStep()
     QCOMPARE(fx.commands.field(LayoutRecord::Fy)->text(), u"15"_s);
 }
 
+// Return in a field takes its value and then keeps the visit, as OK does.
+void TestDesignWindow::returnInAFieldKeepsWhatWasTyped()
+{
+    Fixture fx;
+    bool closed = false;
+    (void)fx.open(CoverPart::Front, [&](DesignWindow &w) {
+        auto *top = control<QDoubleSpinBox>(w, "spnItemTop");
+        top->setFocus();
+        top->selectAll();
+        QTest::keyClicks(top, u"31"_s);
+        QTest::keyClick(top, Qt::Key_Return);
+        closed = !w.isVisible() && w.result() == QDialog::Accepted;
+    });
+    QVERIFY(closed);
+    QCOMPARE(fx.commands.field(LayoutRecord::Fy)->text(), u"31"_s);
+    QCOMPARE(fx.history.undoName(), u"Design Front Cover"_s);
+}
+
 void TestDesignWindow::leavingTheWindow_data()
 {
     QTest::addColumn<bool>("change");
@@ -233,9 +252,10 @@ void TestDesignWindow::leavingTheWindow()
         else if (how == "cancel"_L1)
             w.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->click();
         else if (how == "esc"_L1)
-            QTest::keyClick(&w, Qt::Key_Escape);
+            // From the canvas, where the hand has just been.
+            QTest::keyClick(&w.canvas(), Qt::Key_Escape);
         else if (how == "return"_L1)
-            QTest::keyClick(control<QPushButton>(w, "cmdMirror"), Qt::Key_Return);
+            QTest::keyClick(&w.canvas(), Qt::Key_Return);
         else
             w.close();
         stillOpen = w.isVisible();

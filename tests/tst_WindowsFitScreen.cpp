@@ -68,8 +68,11 @@ enum class Window {
 const char *settledElsewhere(Window window)
 {
     switch (window) {
-    case Window::Text: return "the Text dialog is being reworked into the design window's panel";
-    case Window::Presets: return "Layout Presets is gaining a drawing of the sheet";
+    case Window::Text:
+        return "the Text dialog's fit is its rework's (words) to settle: see the line above";
+    case Window::Presets:
+        return "Layout Presets' fit is its drawing of the sheet's (sheets) to settle: see the "
+               "line above";
     default: return nullptr;
     }
 }
