@@ -16,6 +16,7 @@
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QtTest>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void keptWordsReachOrlenbyIni();
     void keptLooksReachOrlenbyIni();
     void panelStylesTheChosenBlock();
+    void albumWordsAndBlocksInThePanel();
     void partColourChosenAndTakenAway();
     void optionsOpensTheLastPart();
 };
@@ -398,6 +400,39 @@ void TestDesignWindow::panelStylesTheChosenBlock()
     });
     QVERIFY(!onPicture);
     QCOMPARE(fx.commands.document.words(CoverPart::Front)[0].style.bold, titleBold);
+    QCOMPARE(fx.history.undoSteps(), 1);
+}
+
+// The album's words and the part's own blocks are typed, added and removed in the window too,
+// as in the Text dialog; a title or artist block stays.
+void TestDesignWindow::albumWordsAndBlocksInThePanel()
+{
+    Fixture fx;
+    const qsizetype blocks = fx.commands.document.words(CoverPart::Front).size();
+    qsizetype whileAdded = 0;
+    QString ownWords;
+    bool removableTitle = true;
+    (void)fx.open(CoverPart::Front, [&](DesignWindow &w) {
+        auto *title = control<QLineEdit>(w, "txtTitle");
+        title->setFocus();
+        QTest::keyClicks(title, u"Evening Hills"_s);
+        QCOMPARE(fx.commands.document.coverText().title, u"Evening Hills"_s);
+        QCOMPARE(title->cursorPosition(), 13);
+        control<QPushButton>(w, "cmdAddBlock")->click();
+        whileAdded = fx.commands.document.words(CoverPart::Front).size();
+        QCOMPARE(w.canvas().selectedItem()->index, int(whileAdded - 1));
+        QTest::keyClicks(control<QPlainTextEdit>(w, "txtWords"), u"Live at the hall"_s);
+        ownWords = fx.commands.document.words(CoverPart::Front).last().text;
+        control<QPushButton>(w, "cmdRemoveBlock")->click();
+        w.select(1); // the title
+        removableTitle = control<QPushButton>(w, "cmdRemoveBlock")->isEnabled();
+        w.accept();
+    });
+    QCOMPARE(whileAdded, blocks + 1);
+    QCOMPARE(ownWords, u"Live at the hall"_s);
+    QVERIFY(!removableTitle);
+    QCOMPARE(fx.commands.document.words(CoverPart::Front).size(), blocks);
+    QCOMPARE(fx.commands.document.coverText().title, u"Evening Hills"_s);
     QCOMPARE(fx.history.undoSteps(), 1);
 }
 

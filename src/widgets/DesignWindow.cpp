@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -82,7 +83,8 @@ DesignWindow::DesignWindow(Document &document, DocumentHistory *history, CoverPa
     // The chosen block's (or the track list's) own controls, as the Text dialog shows them.
     mWords->setObjectName(u"panelWords"_s);
     mWords->setColourDialog(mColours);
-    mUi->layWords->insertWidget(0, mWords);
+    // Below the album's words and the block buttons, above Text...
+    mUi->layWords->insertWidget(2, mWords);
     // Place and angle are the item's fields above, in page millimetres: the panel's own rows
     // for them (in the part's millimetres) would say the same twice in other numbers.
     for (const char *name : {"spnLeft", "spnAngle"})
@@ -96,6 +98,12 @@ DesignWindow::DesignWindow(Document &document, DocumentHistory *history, CoverPa
     mUi->scrPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     mUi->scrPanel->setMinimumWidth(std::min(mUi->panel->sizeHint().width(), 300) +
                                    style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+    for (QLineEdit *edit : {mUi->txtTitle, mUi->txtArtist, mUi->txtSpine}) {
+        edit->setMaxLength(CoverText::maximumLength);
+        connect(edit, &QLineEdit::textEdited, this, &DesignWindow::albumTyped);
+    }
+    connect(mUi->cmdAddBlock, &QPushButton::clicked, this, &DesignWindow::addBlock);
+    connect(mUi->cmdRemoveBlock, &QPushButton::clicked, this, &DesignWindow::removeBlock);
     connect(mWords, &TextBlockPanel::changed, this, [this] {
         mApplyingWords = true;
         mDocument.setCoverText(mWords->text());
@@ -253,6 +261,20 @@ void DesignWindow::showWords()
     // The picture has no words of its own: the panel waits for a block.
     mWords->setEnabled(block != -1);
     mWords->setVisible(block != -1);
+    const QList<TextBlock> &blocks = mDocument.words(mPart);
+    mUi->cmdRemoveBlock->setEnabled(block >= 0 && block < blocks.size() &&
+                                    blocks[block].words == TextBlock::Words::Own);
+    // The album's words, unless they are being typed here: the cursor stays where it is.
+    const CoverText &text = mDocument.coverText();
+    const std::pair<QLineEdit *, QString> album[] = {
+        {mUi->txtTitle, text.title}, {mUi->txtArtist, text.artist}, {mUi->txtSpine, text.spine}};
+    for (const auto &[edit, words] : album)
+        if (edit->text() != words)
+            edit->setText(words);
+    CoverText automatic = text;
+    automatic.spine.clear();
+    const QString spine = automatic.spineWords();
+    mUi->txtSpine->setPlaceholderText(spine.isEmpty() ? u"ARTIST \u2014 TITLE"_s : spine);
 }
 
 void DesignWindow::chooseBackground()
@@ -355,4 +377,40 @@ void DesignWindow::enlargePicture(int percent)
 {
     if (!mLoading)
         mCanvas->setPictureZoom(percent / 100.0);
+}
+
+void DesignWindow::albumTyped()
+{
+    CoverText text = mDocument.coverText();
+    text.title = mUi->txtTitle->text();
+    text.artist = mUi->txtArtist->text();
+    text.spine = mUi->txtSpine->text();
+    mDocument.setCoverText(text);
+}
+
+void DesignWindow::addBlock()
+{
+    const int p = CoverParts::index(mPart);
+    CoverText text = mDocument.coverText();
+    text.parts[std::size_t(p)] << CoverText::freeBlock(p);
+    const int added = int(text.parts[std::size_t(p)].size()) - 1;
+    mDocument.setCoverText(text);
+    mCanvas->select(DesignItem{DesignItem::Kind::Words, added});
+    if (QWidget *words = mWords->wordsControl())
+        words->setFocus(Qt::OtherFocusReason);
+}
+
+void DesignWindow::removeBlock()
+{
+    const std::optional<DesignItem> chosen = mCanvas->selectedItem();
+    if (!chosen || chosen->kind != DesignItem::Kind::Words)
+        return;
+    CoverText text = mDocument.coverText();
+    QList<TextBlock> &blocks = text.parts[std::size_t(CoverParts::index(mPart))];
+    if (chosen->index < 0 || chosen->index >= blocks.size() ||
+        blocks[chosen->index].words != TextBlock::Words::Own)
+        return;
+    blocks.removeAt(chosen->index);
+    mCanvas->select(std::nullopt);
+    mDocument.setCoverText(text);
 }

@@ -74,6 +74,9 @@ private:
     void enlargePicture(int percent);
     void showPicture();
     void showWords();
+    void albumTyped();
+    void addBlock();
+    void removeBlock();
     void chooseBackground();
     void showBackground();
 
