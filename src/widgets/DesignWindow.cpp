@@ -43,6 +43,8 @@ DesignWindow::DesignWindow(Document &document, DocumentHistory *history, CoverPa
     mCanvas->setObjectName(u"canvas"_s);
     mCanvas->setParent(mUi->canvasArea);
     mUi->layCanvas->addWidget(mCanvas);
+    mUi->splBody->setStretchFactor(0, 1);
+    mUi->splBody->setStretchFactor(1, 0);
     mUi->spnZoom->setRange(int(DesignCanvas::smallestZoom), int(DesignCanvas::largestZoom));
     mUi->sldEnlarge->setRange(100, int(PicturePlacement::maximumZoom * 100));
     // The canvas takes the focus after the zoom bar, before the side panel.
@@ -174,18 +176,19 @@ void DesignWindow::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void DesignWindow::resizeEvent(QResizeEvent *event)
-{
-    // The canvas keeps at least three fifths of the window's width.
-    mUi->scrPanel->setMaximumWidth(std::max(mUi->scrPanel->minimumWidth(), width() * 2 / 5));
-    QDialog::resizeEvent(event);
-}
-
 void DesignWindow::showEvent(QShowEvent *event)
 {
     // Never larger than the screen it opens on, so that OK and Cancel stay in reach.
     ScreenCentre::bound(*this, 0.9);
     ScreenCentre::place(*this);
+    // The canvas takes what the side panel leaves, at least three fifths; the splitter
+    // between them moves where the words' controls want more.
+    if (!mSplit) {
+        mSplit = true;
+        const int across = mUi->splBody->width();
+        const int panel = std::min(mUi->scrPanel->sizeHint().width(), across * 2 / 5);
+        mUi->splBody->setSizes({across - panel, panel});
+    }
     QDialog::showEvent(event);
 }
 

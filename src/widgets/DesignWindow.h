@@ -62,7 +62,6 @@ public Q_SLOTS:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void documentChanged(Document::Part part);
@@ -95,5 +94,6 @@ private:
     QList<DesignItem> mItems;
     bool mLoading = false;
     bool mDone = false;
+    bool mSplit = false; // the splitter's first sizes are set
     QMetaObject::Connection mFollow;
 };
