@@ -98,8 +98,9 @@ DesignWindow::DesignWindow(Document &document, DocumentHistory *history, CoverPa
     // The side panel scrolls down; across only where the window is too narrow for its widest
     // page, so that the canvas keeps most of a small or scaled screen.
     mUi->scrPanel->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    mUi->scrPanel->setMinimumWidth(std::min(mUi->panel->sizeHint().width(), 300) +
-                                   style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+    mPanelWidth =
+        mUi->panel->sizeHint().width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    mUi->scrPanel->setMinimumWidth(std::min(mPanelWidth, 300));
     for (QLineEdit *edit : {mUi->txtTitle, mUi->txtArtist, mUi->txtSpine}) {
         edit->setMaxLength(CoverText::maximumLength);
         connect(edit, &QLineEdit::textEdited, this, &DesignWindow::albumTyped);
@@ -181,12 +182,12 @@ void DesignWindow::showEvent(QShowEvent *event)
     // Never larger than the screen it opens on, so that OK and Cancel stay in reach.
     ScreenCentre::bound(*this, 0.9);
     ScreenCentre::place(*this);
-    // The canvas takes what the side panel leaves, at least three fifths; the splitter
+    // The canvas takes what the side panel leaves, more than half; the splitter
     // between them moves where the words' controls want more.
     if (!mSplit) {
         mSplit = true;
         const int across = mUi->splBody->width();
-        const int panel = std::min(mUi->scrPanel->sizeHint().width(), across * 2 / 5);
+        const int panel = std::min(mPanelWidth, across * 9 / 20);
         mUi->splBody->setSizes({across - panel, panel});
     }
     QDialog::showEvent(event);

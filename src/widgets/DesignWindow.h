@@ -95,5 +95,6 @@ private:
     bool mLoading = false;
     bool mDone = false;
     bool mSplit = false; // the splitter's first sizes are set
+    int mPanelWidth = 0; // what the side panel needs with the words' controls shown
     QMetaObject::Connection mFollow;
 };
