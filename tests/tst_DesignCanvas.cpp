@@ -10,7 +10,11 @@
 #include "model/pictures/PictureCache.h"
 #include "widgets/DesignCanvas.h"
 
+#include <QPageSize>
 #include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QtMath>
 #include <QtTest>
 #include <algorithm>
@@ -113,6 +117,7 @@ private Q_SLOTS:
     void curvedWordsDragOnTheArc();
     void zoomKeysAndWheel();
     void pictureActions();
+    void movedWordsPrintWhereDragged();
     void showsWhatPrints_data();
     void showsWhatPrints();
 };
@@ -155,6 +160,17 @@ void tst_DesignCanvas::dragMovesByTheMillimetresDragged()
     QCOMPARE(fx.history.undoName(), u"Move Title"_s);
     QVERIFY(fx.history.undo());
     QCOMPARE(fx.shape(title).mm, before);
+
+    // Esc while dragging calls the drag off: back where it was, and no step.
+    QTest::mousePress(fx.canvas.get(), Qt::LeftButton, Qt::AltModifier, from);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), fx.canvas->mapToGlobal(QPointF(to)),
+                     Qt::NoButton, Qt::LeftButton, Qt::AltModifier);
+    QApplication::sendEvent(fx.canvas.get(), &move);
+    QVERIFY(fx.shape(title).mm != before);
+    QTest::keyClick(fx.canvas.get(), Qt::Key_Escape);
+    QTest::mouseRelease(fx.canvas.get(), Qt::LeftButton, Qt::AltModifier, to);
+    QCOMPARE(fx.shape(title).mm, before);
+    QCOMPARE(fx.history.undoSteps(), 0);
 }
 
 void tst_DesignCanvas::snapsToTheCentreLineUnlessAltIsHeld_data()
@@ -295,6 +311,16 @@ void tst_DesignCanvas::panMovesTheCrop()
     QCOMPARE(fx.history.undoName(), u"Move Front Cover Picture"_s);
     QVERIFY(fx.history.undo());
     QCOMPARE(fx.document.picture(CoverPart::Front).cropOffset, QPointF());
+    // Ctrl and the arrows move it the same way from the keyboard, a millimetre with Shift.
+    QTest::keyClick(fx.canvas.get(), Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    const QRectF nudged = DesignItems::placement(fx.document, CoverPart::Front, file)->picture();
+    const double across = nudged.center().x() - before.center().x();
+    QVERIFY2(std::abs(across - (pixels.width() > pixels.height() ? 1.0 : 0.0)) < 1e-6,
+             qPrintable(QString::number(across)));
+    QCOMPARE(DesignItems::box(fx.document, CoverPart::Front), box);
+    // Nothing runs past across a tall picture: no move, no step.
+    QCOMPARE(fx.history.undoName(),
+             pixels.width() > pixels.height() ? u"Move Front Cover Picture"_s : QString());
 }
 
 void tst_DesignCanvas::boxHandlesChangeTheLayoutFields_data()
@@ -600,12 +626,68 @@ void tst_DesignCanvas::pictureActions()
     QVERIFY(std::abs(fx.document.picture(CoverPart::Front).zoom - 2.5 * std::pow(1.2, 3)) < 1e-9);
 }
 
+namespace {
+
+// Where a word's box lies on a PDF's page, in mm from its top-left corner, as pdftotext reads
+// it; null when it is not there.
+QRectF wordInPdf(const QString &pdf, const QString &word)
+{
+    QProcess run;
+    run.start(QStandardPaths::findExecutable(u"pdftotext"_s), {u"-bbox"_s, pdf, u"-"_s});
+    if (!run.waitForFinished(30000))
+        return {};
+    const QString html = QString::fromUtf8(run.readAllStandardOutput());
+    static const QRegularExpression found(
+        uR"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"_s);
+    for (auto m = found.globalMatch(html); m.hasNext();) {
+        const QRegularExpressionMatch w = m.next();
+        if (w.captured(5) != word)
+            continue;
+        const double pt = 25.4 / 72.0;
+        return QRectF(QPointF(w.captured(1).toDouble() * pt, w.captured(2).toDouble() * pt),
+                      QPointF(w.captured(3).toDouble() * pt, w.captured(4).toDouble() * pt));
+    }
+    return {};
+}
+
+} // namespace
+
+// A block dragged in the view prints as far from where it printed as it was dragged.
+void tst_DesignCanvas::movedWordsPrintWhereDragged()
+{
+    if (QStandardPaths::findExecutable(u"pdftotext"_s).isEmpty())
+        QSKIP("pdftotext is not installed");
+    Fixture fx;
+    const auto print = [&fx](const QString &name) {
+        const QString pdf = fx.folder.file(name);
+        PictureCache cache;
+        PageRenderer renderer(cache);
+        const QString error = renderer.writePdf(
+            pdf, QPageSize(QPageSize::A4), DesignItems::page(fx.document, CoverPart::Front).page);
+        return error.isEmpty() ? wordInPdf(pdf, u"Night"_s) : QRectF();
+    };
+    const QRectF before = print(u"before.pdf"_s);
+    QVERIFY(!before.isNull());
+    const QPointF by(12.5, 31.25); // whole pixels at four a millimetre
+    const QPoint from = fx.at(fx.shape(title).mm.center() + QPointF(0.3, 0.2));
+    fx.drag(from, from + QPointF(by * fx.canvas->pixelsPerMillimetre()).toPoint(), Qt::AltModifier);
+    const QRectF after = print(u"after.pdf"_s);
+    QVERIFY(!after.isNull());
+    const QPointF moved = after.topLeft() - before.topLeft();
+    QVERIFY2(std::abs(moved.x() - by.x()) <= 0.1 && std::abs(moved.y() - by.y()) <= 0.1,
+             qPrintable(u"printed %1, %2 mm further"_s.arg(moved.x()).arg(moved.y())));
+}
+
 void tst_DesignCanvas::showsWhatPrints_data()
 {
     QTest::addColumn<PictureFill::Mode>("mode");
     QTest::addColumn<QPointF>("pan"); // shares of the box, before the comparison
-    QTest::newRow("stretched") << PictureFill::Mode::Stretch << QPointF();
-    QTest::newRow("cropped, panned") << PictureFill::Mode::Crop << QPointF(0.15, 0);
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<int>("turns");
+    QTest::newRow("stretched") << PictureFill::Mode::Stretch << QPointF() << 1.0 << 0;
+    QTest::newRow("cropped, panned") << PictureFill::Mode::Crop << QPointF(0.15, 0) << 1.0 << 0;
+    QTest::newRow("fitted, zoomed, turned, panned")
+        << PictureFill::Mode::Fit << QPointF(0.1, -0.2) << 2.5 << 1;
 }
 
 // The view draws its picture from a copy of screen size; where the picture lies and what it
@@ -614,6 +696,8 @@ void tst_DesignCanvas::showsWhatPrints()
 {
     QFETCH(PictureFill::Mode, mode);
     QFETCH(QPointF, pan);
+    QFETCH(double, zoom);
+    QFETCH(int, turns);
     TestFolder folder;
     Document document;
     DesignCanvas canvas(document, nullptr, CoverPart::Front);
@@ -635,6 +719,9 @@ void tst_DesignCanvas::showsWhatPrints()
     picture.fill = mode;
     document.setPicture(CoverPart::Front, picture);
     const QRectF box = DesignItems::box(document, CoverPart::Front);
+    picture.zoom = zoom;
+    picture.quarterTurns = turns;
+    document.setPicture(CoverPart::Front, picture);
     if (!pan.isNull()) {
         const PartPicture panned =
             DesignItems::placement(document, CoverPart::Front, path)->panned(pan * box.width());

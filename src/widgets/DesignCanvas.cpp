@@ -473,7 +473,15 @@ void DesignCanvas::render(QPainter &painter)
     const double perMm = dotsPerMetre / 1000.0;
     holdPicture(std::min(perMm, PageRenderer::maximumPictureDpi / 25.4));
     PageRenderer renderer(mPictures);
-    const Layer key{under, size, dpr, mScale, mViewMm, cut, round, mDocument.label().hole};
+    const Layer key{under,
+                    size,
+                    dpr,
+                    mScale,
+                    mViewMm,
+                    cut,
+                    round,
+                    mDocument.label().hole,
+                    mSettings.safeMargin};
     if (!(mUnder.key == key) || mUnder.image.isNull()) {
         mUnder.key = key;
         QImage &base = mUnder.image;
@@ -508,6 +516,10 @@ void DesignCanvas::render(QPainter &painter)
             p.restore();
         }
         (void)renderer.paint(p, under);
+        p.end();
+        // The guides lie on the picture, under the words, and change with it alone.
+        QPainter guides(&base);
+        paintGuides(guides);
     }
     painter.save();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
@@ -520,7 +532,7 @@ void DesignCanvas::render(QPainter &painter)
     painter.scale(mScale / devicePerMm, mScale / devicePerMm);
     (void)renderer.paint(painter, over);
     painter.restore();
-    paintGuides(painter);
+    paintSnapped(painter);
     paintItems(painter);
     paintRulers(painter);
 }
@@ -551,6 +563,8 @@ void DesignCanvas::paintGuides(QPainter &painter) const
     const auto shape = [&](const QRectF &mm, const QPen &pen, bool round) {
         if (mm.isNull())
             return;
+        // Straight lines on whole pixels need no smoothing, and cost far less without it.
+        painter.setRenderHint(QPainter::Antialiasing, round);
         for (const QPen &p : {halo, pen}) {
             painter.setPen(p);
             if (round)
@@ -571,20 +585,30 @@ void DesignCanvas::paintGuides(QPainter &painter) const
     shape(g.safeHole, safe, true);
     shape(g.ringOuter, ring, true);
     shape(g.ringInner, ring, true);
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (const QPen &p : {halo, fold}) {
         painter.setPen(p);
         for (const QLineF &line : g.folds)
             painter.drawLine(toWidget(line.p1()), toWidget(line.p2()));
     }
+    painter.restore();
+}
+
+void DesignCanvas::paintSnapped(QPainter &painter) const
+{
+    if (mPress.drag == Drag::None || (!mSnap.x && !mSnap.y))
+        return;
+    const QRectF cut = DesignItems::box(mDocument, mPart);
     // The line an item snapped to, across the whole part.
-    QPen snapped(QColor(0xff, 0x30, 0x90), 1);
-    painter.setPen(snapped);
-    if (mPress.drag != Drag::None && mSnap.x)
-        painter.drawLine(toWidget({*mSnap.x, g.cut.top() - fitMarginMm}),
-                         toWidget({*mSnap.x, g.cut.bottom() + fitMarginMm}));
-    if (mPress.drag != Drag::None && mSnap.y)
-        painter.drawLine(toWidget({g.cut.left() - fitMarginMm, *mSnap.y}),
-                         toWidget({g.cut.right() + fitMarginMm, *mSnap.y}));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QColor(0xff, 0x30, 0x90), 1));
+    if (mSnap.x)
+        painter.drawLine(toWidget({*mSnap.x, cut.top() - fitMarginMm}),
+                         toWidget({*mSnap.x, cut.bottom() + fitMarginMm}));
+    if (mSnap.y)
+        painter.drawLine(toWidget({cut.left() - fitMarginMm, *mSnap.y}),
+                         toWidget({cut.right() + fitMarginMm, *mSnap.y}));
     painter.restore();
 }
 
@@ -648,6 +672,7 @@ void DesignCanvas::paintItems(QPainter &painter) const
             continue;
         painter.setPen(faint);
         painter.setBrush(Qt::NoBrush);
+        painter.setRenderHint(QPainter::Antialiasing, s.arc || s.angle != 0);
         painter.drawPolygon(outline(s));
         if (s.empty) {
             painter.setPen(QColor(0x60, 0x60, 0x60));
@@ -662,7 +687,9 @@ void DesignCanvas::paintItems(QPainter &painter) const
             QPen pen(blue, 1);
             painter.setPen(pen);
             painter.setBrush(Qt::NoBrush);
+            painter.setRenderHint(QPainter::Antialiasing, s.arc || s.angle != 0);
             painter.drawPolygon(outline(s));
+            painter.setRenderHint(QPainter::Antialiasing);
             const auto hs = handles(s);
             for (const auto &[handle, at] : hs) {
                 if (handle == Handle::Turn) {
@@ -833,6 +860,7 @@ void DesignCanvas::mousePressEvent(QMouseEvent *event)
     } else if (picture && !(event->modifiers() & Qt::ControlModifier)) {
         mPress.drag = Drag::Pan;
         mPress.placement = placement();
+        mPress.picture = mDocument.picture(mPart);
         beginStep(u"Move "_s + s->name);
     } else if (s->movable) {
         mPress.drag = picture ? Drag::MoveBox : Drag::Move;
@@ -896,8 +924,10 @@ void DesignCanvas::dragTo(const QPointF &pixels, Qt::KeyboardModifiers modifiers
         if (!(s.item == item) && s.item.kind != DesignItem::Kind::Picture)
             others << s.mm;
     const QRectF box = DesignItems::box(mDocument, mPart);
+    // The words ride on the part's box as shares of it: the box has nothing of its own to
+    // snap to.
     const DesignSnap::Lines lines = item.kind == DesignItem::Kind::Picture
-                                        ? DesignSnap::lines({}, 0, others)
+                                        ? DesignSnap::Lines()
                                         : DesignSnap::lines(box, mSettings.safeMargin, others);
     const Geometry start = mPress.start;
     switch (mPress.drag) {
@@ -1116,6 +1146,19 @@ void DesignCanvas::keyPressEvent(QKeyEvent *event)
         default: break;
         }
     }
+    if (event->key() == Qt::Key_Escape && mPress.drag != Drag::None && mPress.drag != Drag::View &&
+        mSelected) {
+        // The drag is called off: the item goes back, and the step, now empty, is none.
+        if (mPress.drag == Drag::Pan)
+            mDocument.setPicture(mPart, mPress.picture);
+        else
+            place(*mSelected, mPress.start);
+        mPress = {};
+        mSnap = {};
+        endStep();
+        update();
+        return;
+    }
     QPointF by;
     const double step = event->modifiers() & Qt::ShiftModifier ? bigNudge : nudge;
     switch (event->key()) {
@@ -1140,6 +1183,16 @@ void DesignCanvas::keyPressEvent(QKeyEvent *event)
     // A key held down moves the item as one step, closed when the key comes up.
     if (!event->isAutoRepeat())
         endStep();
+    if (ctrl && s->item.kind == DesignItem::Kind::Picture) {
+        // The picture in its box, as a drag inside it would.
+        if (const std::optional<PicturePlacement> placed = placement()) {
+            beginStep(u"Move "_s + s->name);
+            PartPicture picture = mDocument.picture(mPart);
+            picture.cropOffset = placed->panned(by).cropOffset;
+            mDocument.setPicture(mPart, picture);
+        }
+        return;
+    }
     beginStep(u"Move"_s, *s);
     if (s->arc) {
         // Curved words go round the label across, and in or out from its edge up and down.

@@ -31,9 +31,10 @@ class Document;
 //
 // Zoom: the wheel zooms about the pointer; Ctrl++ and Ctrl+- step, Ctrl+0 fits the part,
 // Ctrl+1 shows it at its real size (100 %: a millimetre on the glass is a millimetre). Arrow
-// keys move the selection 0.1 mm, 1 mm with Shift (with nothing selected they look round the
-// part); Tab and Shift+Tab go through the items and,
-// past the last, on to the next control. Alt held while dragging leaves snapping off.
+// keys move the selection 0.1 mm, 1 mm with Shift (with Ctrl the picture in its box; with
+// nothing selected they look round the part); Tab and Shift+Tab go through the items and,
+// past the last, on to the next control. Alt held while dragging leaves snapping off; Esc while
+// dragging puts the item back where it was.
 class DesignCanvas : public QWidget
 {
     Q_OBJECT
@@ -156,6 +157,7 @@ private:
         Geometry start;
         QPointF viewMm;
         std::optional<PicturePlacement> placement; // the picture as placed at the press
+        PartPicture picture;
     };
 
     void documentChanged();
@@ -183,6 +185,7 @@ private:
     // pixels a millimetre), so that a frame cuts it rather than reads and reduces it.
     void holdPicture(double devicePerMm);
     void paintGuides(QPainter &painter) const;
+    void paintSnapped(QPainter &painter) const;
     void paintItems(QPainter &painter) const;
     void paintRulers(QPainter &painter) const;
 
@@ -214,7 +217,8 @@ private:
     QString mHeldFile;
     QImage mHeldCopy;      // the screen copy as read
     double mHeldScale = 0; // what it was reduced by for the renderer
-    // What lies under the words, as last drawn, and what it was drawn from.
+    // What lies under the words (the guides with it), as last drawn, and what it was drawn
+    // from.
     struct Layer
     {
         PageDescription page;
@@ -225,6 +229,7 @@ private:
         QRectF cut;
         bool round = false;
         std::optional<double> hole;
+        double safeMargin = 0;
         friend bool operator==(const Layer &, const Layer &) = default;
     };
     struct
