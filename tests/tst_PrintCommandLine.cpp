@@ -8,6 +8,7 @@
 #include "cli/PrintRun.h"
 #include "cli/ProjectCommandLine.h"
 #include "cli/ThumbnailCommandLine.h"
+#include "model/project/ProjectFile.h"
 #include "model/settings/SettingsStore.h"
 #include "model/text/CoverText.h"
 #include "platform/InstanceLock.h"
@@ -1238,6 +1239,18 @@ void TestPrintCommandLine::faintWordsAreSaid()
         if (line.contains(u"contrast"_s))
             contrast << line;
     QCOMPARE(contrast, said);
+
+    // A project saved with the same options keeps the words as the print set them.
+    const QString file = folder.file(u"album.orlenby"_s);
+    const ProjectCommandLine::Parsed save =
+        ProjectCommandLine::parse(QByteArrayList{"save", QFile::encodeName(file), "--front",
+                                                 QFile::encodeName(folder.file(u"front1.jpg"_s))} +
+                                  options);
+    QVERIFY2(save.error.isEmpty(), qPrintable(save.error));
+    QCOMPARE(PrintRun::saveProject(save.request, save.file, save.pack).status, 0);
+    const ProjectFile::Opened opened = ProjectFile::open(file, folder.file(u"unpacked"_s));
+    QCOMPARE(opened.project.text.parts[0][0].style.colour,
+             kept ? QColor(Qt::black) : QColor(Qt::white));
 }
 
 void TestPrintCommandLine::unknownFontFamily_data()

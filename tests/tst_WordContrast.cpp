@@ -76,10 +76,10 @@ private Q_SLOTS:
         // Mostly dark with a light stripe: white reads on most of it.
         QTest::newRow("mostly dark") << halfDark(QSize(40, 20), 30) << QColor(Qt::white);
         QTest::newRow("mostly light") << halfDark(QSize(40, 20), 10) << QColor(Qt::black);
-        // A speck does not count against a colour that reads everywhere else.
-        QImage speck = filled(Qt::white);
-        speck.setPixelColor(3, 3, Qt::black);
-        QTest::newRow("a dark speck on white") << speck << QColor(Qt::black);
+        // A stray dark pixel does not count against a colour that reads everywhere else.
+        QImage dot = filled(Qt::white);
+        dot.setPixelColor(3, 3, Qt::black);
+        QTest::newRow("a dark pixel on white") << dot << QColor(Qt::black);
     }
     void blackOrWhite()
     {

@@ -609,6 +609,20 @@ PrintRun::Outcome PrintRun::saveProject(const PrintRequest &request, const QByte
         picture = QFileInfo(path).absoluteFilePath();
     }
 
+    // A new album's words in black or white on its pictures, as a print of the run takes them.
+    if (run.newAlbum) {
+        PaperFrame frame;
+        (void)namedPaper(frame);
+        for (const PrintPlan::Job job : {PrintPlan::Job::FrontAndBack, PrintPlan::Job::CdLabel}) {
+            PrintPlan::Request planned = planRequest(request, run.document, frame, nullptr);
+            planned.job = job;
+            planned.text = saved.text;
+            for (int pane = 0; pane < PaneFiles::count; ++pane)
+                planned.pictures.path(pane) = saved.parts[pane].picture.origin;
+            WordContrast::makeReadable(saved.text, PrintPlan::make(planned).page);
+        }
+    }
+
     if (const QString problem = guard.check(u"project"_s, file); !problem.isEmpty())
         return failure(problem);
     if (const QString problem = OutputGuard::checkFolder(u"project"_s, file); !problem.isEmpty())

@@ -25,7 +25,7 @@ public:
     static constexpr double pixelsPerMm = 2.0;
 
     // A colour's contrast against the pixels of a region: the least but for the darkest or
-    // lightest twentieth (a speck does not count), and the median.
+    // lightest twentieth (a stray pixel does not count), and the median.
     struct Measure
     {
         double worst = 21.0;
