@@ -14,6 +14,7 @@
 #include "commands/PlacementCommands.h"
 #include "model/document/Document.h"
 #include "model/document/DocumentHistory.h"
+#include "model/document/LabelSettings.h"
 #include "model/document/PicturePlacement.h"
 #include "model/page/PageRenderer.h"
 #include "model/page/PrintJobs.h"
@@ -119,6 +120,7 @@ private Q_SLOTS:
     void paneShowsWhatPrints();
     void commandLinePrintsTheWindowsCrop();
     void projectOpensPlaced();
+    void labelPlacedInItsBleed();
 };
 
 void TestPlacementWiring::stepsOfTheirOwn_data()
@@ -396,6 +398,31 @@ void TestPlacementWiring::projectOpensPlaced()
     read.load(Document::Looks::AsStored);
     QCOMPARE(read.picture(CoverPart::Front).quarterTurns, 3);
     QCOMPARE(read.background(CoverPart::Label), QColor(0x44, 0x88, 0xcc));
+}
+
+// A round label's picture runs past its edge by the bleed: a drag or a turn is worked out on
+// the box the page draws it in.
+void TestPlacementWiring::labelPlacedInItsBleed()
+{
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window{fake.platform()};
+    window.load();
+    LabelSettings label;
+    label.shape = LabelSettings::Shape::Disc;
+    label.bleed = 2;
+    window.document().setLabel(label);
+    const PrintJobs::Result made = PrintJobs::page(
+        PrintJobs::Job::CdLabel, window.document().printFields(),
+        PrintJobs::Pictures::of(window.document().content()), PageOrientation::Portrait, label);
+    const auto picture = std::find_if(made.page.items.cbegin(), made.page.items.cend(),
+                                      [](const PageDescription::Item &item) {
+                                          return item.kind == PageDescription::Item::Kind::Picture;
+                                      });
+    QVERIFY(picture != made.page.items.cend());
+    const std::optional<PicturePlacement> placed = window.placementCommands().placement(2);
+    QVERIFY(placed);
+    QCOMPARE(placed->box().size(), picture->mm.normalized().size());
 }
 
 QTEST_MAIN(TestPlacementWiring)

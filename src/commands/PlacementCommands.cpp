@@ -6,6 +6,8 @@
 #include "platform/ColourDialog.h"
 #include "platform/Platform.h"
 
+#include <algorithm>
+
 PlacementCommands::PlacementCommands(const CommandContext &context, Document &document,
                                      DocumentHistory &history)
     : mContext(context), mDocument(document), mHistory(history)
@@ -19,8 +21,14 @@ std::optional<PicturePlacement> PlacementCommands::placement(int pane) const
     // The file the page draws, read for its size only.
     PrintJobs::Pictures pictures = PrintJobs::Pictures::of(mDocument.content());
     const QSize pixels = PictureFill::pixelSize(pictures.path(pane));
-    return PicturePlacement(QRectF(QPointF(0, 0), mDocument.boxSize(*part)), pixels,
-                            mDocument.picture(*part));
+    // A round label's picture runs past its edge by the bleed, as the page draws it.
+    QSizeF box = mDocument.boxSize(*part);
+    if (*part == CoverPart::Label && mDocument.label().isDisc()) {
+        const double bleed =
+            2 * std::clamp(mDocument.label().bleed, 0.0, LabelSettings::maximumBleed);
+        box += QSizeF(bleed, bleed);
+    }
+    return PicturePlacement(QRectF(QPointF(0, 0), box), pixels, mDocument.picture(*part));
 }
 
 CommandResult PlacementCommands::place(int pane, PicturePlacement::Change change)
