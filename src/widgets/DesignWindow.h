@@ -20,8 +20,9 @@ class frmDesign;
 }
 
 // One part of the cover shown large, to place its items by hand: the canvas in the middle, a
-// zoom bar above it, and beside it the selected item's place, size and angle, the part's words,
-// its picture's crop and turn and its colour. What is done here goes into the document at once,
+// zoom bar above it, and beside it the selected item's place, size and angle, the album's
+// words and the part's blocks (the words' own controls, TextBlockPanel), its picture's crop and
+// turn and its colour. What is done here goes into the document at once,
 // so the main window's fields and panes follow; OK (Return) and closing the window keep it,
 // Cancel and Esc put the document back as it was, asking first when anything changed.
 class DesignWindow : public QDialog
@@ -49,8 +50,8 @@ public:
 
     [[nodiscard]] DesignCanvas &canvas() const { return *mCanvas; }
 
-    // The words of the part are edited in a dialog of their own for now; the window asks the
-    // caller to open it.
+    // Text... opens the Text dialog at the part (the album's words and blocks, all parts at
+    // once); the window asks the caller to open it.
     using EditWords = std::function<void(CoverPart part)>;
     void setEditWords(EditWords edit) { mEditWords = std::move(edit); }
 
