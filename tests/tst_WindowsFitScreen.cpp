@@ -27,6 +27,7 @@
 #include "widgets/DiscPreviewDialog.h"
 #include "widgets/LabelSettingsDialog.h"
 #include "widgets/PresetsDialog.h"
+#include "widgets/PreviewEngine.h"
 #include "widgets/TeckWindow.h"
 #include "widgets/TextDialog.h"
 #include "widgets/TextWindow.h"
@@ -35,6 +36,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -59,6 +63,7 @@ enum class Window {
     DiscPreview,
     TrackImport,
     Help,
+    PrintPreview,
     DesignFront,
     DesignBack,
     DesignLabel,
@@ -86,6 +91,7 @@ struct Shown
     AlignmentStore store;
     Document document;
     DocumentHistory history{document};
+    std::unique_ptr<MainWindow> main;
     std::unique_ptr<QWidget> widget;
 
     explicit Shown(Window window)
@@ -133,6 +139,19 @@ struct Shown
             auto help = std::make_unique<HelpWindow>();
             help->showTopic(folder.file(u"orlenby.qch"_s), u"home.htm"_s);
             widget = std::move(help);
+            break;
+        }
+        case Window::PrintPreview: {
+            // Print Front's preview, sized by the window from the screen as designed.
+            main = std::make_unique<MainWindow>(platform);
+            main->load();
+            auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setPageSize(QPageSize(QPageSize::A4));
+            main->commonDialog2().printer = printer;
+            main->SWBPrintEngine->setPreviewer(
+                [this](PreviewEngine &engine) { widget = engine.createPreviewDialog(main.get()); });
+            main->findChild<QPushButton *>(u"cmdPrint1"_s)->click();
             break;
         }
         case Window::DesignFront:
@@ -197,6 +216,7 @@ void TestWindowsFitScreen::fitsWithItsButtonsInReach_data()
     QTest::newRow("disc preview") << Window::DiscPreview;
     QTest::newRow("Import Track List") << Window::TrackImport;
     QTest::newRow("help") << Window::Help;
+    QTest::newRow("print preview") << Window::PrintPreview;
     QTest::newRow("Design: Front Cover") << Window::DesignFront;
     QTest::newRow("Design: Back Cover") << Window::DesignBack;
     QTest::newRow("Design: CD Label") << Window::DesignLabel;
@@ -206,6 +226,7 @@ void TestWindowsFitScreen::fitsWithItsButtonsInReach()
 {
     QFETCH(Window, window);
     Shown shown(window);
+    QVERIFY(shown.widget);
     QWidget &w = *shown.widget;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
