@@ -1,6 +1,7 @@
 #include "model/project/ProjectFile.h"
 
 #include "model/project/ProjectJson.h"
+#include "model/project/ZipCalls.h"
 #include "platform/AtomicFile.h"
 #include "platform/DisplayText.h"
 #include "platform/FileReader.h"
@@ -25,7 +26,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-#include <zip.h>
 
 using namespace Qt::StringLiterals;
 
@@ -809,6 +809,8 @@ FileResult ProjectFile::save(const Project &project, const QString &path, Mode m
         return FileResult::failure(u"the words and the track list are longer than a project "
                                    u"keeps"_s);
 
+    if (!ZipLibrary::get())
+        return FileResult::failure(ZipLibrary::problem());
     AtomicFile out(path);
     if (const FileResult r = out.open(); !r.ok)
         return r;
@@ -885,6 +887,8 @@ ProjectFile::Opened ProjectFile::openInPlace(const QString &path, const PictureT
 ProjectFile::Opened ProjectFile::openFile(const QString &path, const QString &unpackDir,
                                           const PictureTarget *target)
 {
+    if (!ZipLibrary::get())
+        return failedOpen(path, ZipLibrary::problem());
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return failedOpen(path, FileReader::describeError(errno));
@@ -926,6 +930,8 @@ ProjectFile::Opened ProjectFile::read(const QByteArray &bytes, const QString &fo
                                       const QString &unpackDir)
 {
     const QString subject = QDir(folder).filePath(u"project."_s + suffix);
+    if (!ZipLibrary::get())
+        return failedOpen(subject, ZipLibrary::problem());
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(bytes.constData(), bytes.size(), 0, &error);
