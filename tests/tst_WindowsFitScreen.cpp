@@ -93,6 +93,8 @@ struct Shown
     DocumentHistory history{document};
     std::unique_ptr<MainWindow> main;
     std::unique_ptr<QWidget> widget;
+    // What is measured: the widget made here, or a window another owner keeps.
+    QWidget *target = nullptr;
 
     explicit Shown(Window window)
     {
@@ -136,9 +138,10 @@ struct Shown
                 TrackList(), QString(), QString(), platform, fileDialog, MusicBrainz::Settings{});
             break;
         case Window::Help: {
-            auto help = std::make_unique<HelpWindow>();
-            help->showTopic(folder.file(u"orlenby.qch"_s), u"home.htm"_s);
-            widget = std::move(help);
+            auto window = std::make_unique<HelpWindow>(
+                HelpWindow::Setup{QIcon(), [] { return std::make_unique<QTemporaryDir>(); }});
+            window->showTopic(folder.file(u"orlenby.qch"_s), u"home.htm"_s);
+            widget = std::move(window);
             break;
         }
         case Window::PrintPreview: {
@@ -226,8 +229,9 @@ void TestWindowsFitScreen::fitsWithItsButtonsInReach()
 {
     QFETCH(Window, window);
     Shown shown(window);
-    QVERIFY(shown.widget);
-    QWidget &w = *shown.widget;
+    QWidget *measured = shown.target ? shown.target : shown.widget.get();
+    QVERIFY(measured);
+    QWidget &w = *measured;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCoreApplication::processEvents();
