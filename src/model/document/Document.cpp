@@ -49,6 +49,9 @@ void Document::load()
     loaded.text = store.read<CoverText>();
     loaded.tracks = TrackListJson::load(TrackListJson::filePath());
     setContent(loaded);
+    // The discs beyond the first are not kept between starts: they come back from the track
+    // list, each as disc 1 with its "Disc N".
+    (void)matchDiscs();
 }
 
 void Document::setContent(const Content &content)

@@ -120,7 +120,8 @@ public:
 
     // Everything from the program folder's files: currentconfig.ini (defaults where it says
     // nothing), the preset fractions still matching its texts, the label, fill and words of
-    // orlenby.ini, the track list of tracks.json. The parts keep the pictures they show.
+    // orlenby.ini, the track list of tracks.json. The parts keep the pictures they show; a
+    // label for each further disc of the track list is made afresh (matchDiscs).
     void load();
     [[nodiscard]] const Content &content() const { return mContent; }
     void setContent(const Content &content);

@@ -1,0 +1,220 @@
+// A label for each disc in the window: the label pane shows one disc at a time, its switch and
+// menu entries go to another, Print CD Label takes the disc shown, and a track list of several
+// discs makes their labels.
+#include "FakePlatform.h"
+#include "TestFolder.h"
+#include "app/CommandTable.h"
+#include "app/MainWindow.h"
+#include "commands/DiscCommands.h"
+#include "commands/LayoutCommands.h"
+#include "commands/TrackCommands.h"
+#include "model/document/Document.h"
+#include "model/document/DocumentHistory.h"
+#include "model/tracks/TrackListJson.h"
+#include "ui_frmMain.h"
+#include "widgets/PicturePane.h"
+#include "widgets/PreviewEngine.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Fixture
+{
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window{fake.platform()};
+    Fixture()
+    {
+        window.load();
+        window.SWBPrintEngine->setPreviewer([](PreviewEngine &) {});
+    }
+    QAction *entry(Command command)
+    {
+        return window.findChild<QAction *>(QString(CommandTable::find(command)->menu));
+    }
+    QLabel *caption() { return window.findChild<QLabel *>(u"lblDisc"_s); }
+    QToolButton *arrow(const char *name)
+    {
+        return window.findChild<QToolButton *>(QString::fromLatin1(name));
+    }
+    // The own words the label pane draws and Print CD Label would print.
+    QStringList paneWords()
+    {
+        QStringList out;
+        for (const PageDescription::Item &item : window.form().Image3->words().items)
+            out << item.words.text;
+        return out;
+    }
+    // What Print CD Label's job reads: the label's blocks in the document's place.
+    QStringList printedOwnWords()
+    {
+        QStringList out;
+        for (const TextBlock &b : window.document().coverText().parts[2])
+            if (b.words == TextBlock::Words::Own)
+                out << b.text;
+        return out;
+    }
+    int shown() { return window.document().shown(CoverPart::Label); }
+};
+
+TrackList twoDiscs()
+{
+    TrackList list;
+    list.title = u"Double"_s;
+    list.discs = {{1, {{1, u"One"_s, {}, 1000, 1, {}}}}, {2, {{1, u"Two"_s, {}, 2000, 2, {}}}}};
+    return list;
+}
+
+} // namespace
+
+class TestDiscLabels : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void oneDiscIsAsDesigned();
+    void switchBetweenDiscs_data();
+    void switchBetweenDiscs();
+    void removeTheDiscShown();
+    void undoPutsThePaneBack();
+    void importingTwoDiscsMakesTheSecondLabel();
+    void aKeptTwoDiscListMakesItsLabelsAtStart();
+};
+
+// Without a second disc the switch is hidden and only Add Disc is offered.
+void TestDiscLabels::oneDiscIsAsDesigned()
+{
+    Fixture fx;
+    QVERIFY(fx.caption());
+    QVERIFY(!fx.caption()->isVisibleTo(&fx.window));
+    QVERIFY(!fx.arrow("cmdDiscNext")->isVisibleTo(&fx.window));
+    QVERIFY(fx.entry(Command::AddDisc)->isEnabled());
+    QVERIFY(!fx.entry(Command::RemoveDisc)->isEnabled());
+    QVERIFY(!fx.entry(Command::NextDisc)->isEnabled());
+    // The pane's menu offers them before the label's shape, which stays near the end.
+    const QList<QAction *> menu = fx.window.paneMenu(2)->actions();
+    QVERIFY(menu.indexOf(fx.entry(Command::AddDisc)) >= 0);
+    QVERIFY(menu.indexOf(fx.entry(Command::AddDisc)) < menu.size() - 2);
+}
+
+void TestDiscLabels::switchBetweenDiscs_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("arrows") << u"arrows"_s;
+    QTest::newRow("menu entries") << u"menu"_s;
+    QTest::newRow("keys") << u"keys"_s;
+}
+
+// Each way shows the other disc in the pane: its words there and in Print CD Label's job.
+void TestDiscLabels::switchBetweenDiscs()
+{
+    QFETCH(QString, how);
+    Fixture fx;
+    fx.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fx.window));
+    fx.entry(Command::AddDisc)->trigger();
+    QCOMPARE(fx.shown(), 2);
+    QVERIFY(fx.caption()->isVisible());
+    QCOMPARE(fx.caption()->text(), u"Disc 2 / 2"_s);
+    QVERIFY(fx.paneWords().contains(u"Disc 2"_s));
+    QCOMPARE(fx.printedOwnWords(), QStringList{u"Disc 2"_s});
+    QVERIFY(!fx.arrow("cmdDiscNext")->isEnabled());
+
+    const auto go = [&](bool forward) {
+        if (how == u"arrows"_s)
+            QTest::mouseClick(fx.arrow(forward ? "cmdDiscNext" : "cmdDiscPrevious"),
+                              Qt::LeftButton);
+        else if (how == u"menu"_s)
+            fx.entry(forward ? Command::NextDisc : Command::PreviousDisc)->trigger();
+        else
+            QTest::keyClick(&fx.window, forward ? Qt::Key_PageDown : Qt::Key_PageUp,
+                            Qt::ControlModifier);
+    };
+    go(false);
+    QCOMPARE(fx.shown(), 1);
+    QCOMPARE(fx.caption()->text(), u"Disc 1 / 2"_s);
+    QVERIFY(!fx.paneWords().contains(u"Disc 2"_s));
+    QCOMPARE(fx.printedOwnWords(), QStringList());
+    QCOMPARE(fx.entry(Command::RemoveDisc)->text(), u"&Remove Disc 1"_s);
+    go(false); // past the first: nothing
+    QCOMPARE(fx.shown(), 1);
+    go(true);
+    QCOMPARE(fx.shown(), 2);
+    QCOMPARE(fx.printedOwnWords(), QStringList{u"Disc 2"_s});
+}
+
+void TestDiscLabels::removeTheDiscShown()
+{
+    Fixture fx;
+    fx.entry(Command::AddDisc)->trigger();
+    fx.entry(Command::AddDisc)->trigger();
+    QCOMPARE(fx.shown(), 3);
+    fx.entry(Command::PreviousDisc)->trigger();
+    fx.entry(Command::RemoveDisc)->trigger();
+    // Disc 3 is disc 2 now, its words as they were.
+    QCOMPARE(fx.window.document().numbers(CoverPart::Label), QList<int>({1, 2}));
+    QCOMPARE(fx.shown(), 2);
+    QCOMPARE(fx.printedOwnWords(), QStringList{u"Disc 3"_s});
+    QCOMPARE(fx.caption()->text(), u"Disc 2 / 2"_s);
+}
+
+// Undo of a disc's showing puts the other disc's words back into the pane.
+void TestDiscLabels::undoPutsThePaneBack()
+{
+    Fixture fx;
+    fx.entry(Command::AddDisc)->trigger();
+    QCOMPARE(fx.window.history().undoName(), u"Add Disc"_s);
+    fx.entry(Command::PreviousDisc)->trigger();
+    QCOMPARE(fx.window.history().undoName(), u"Show Disc"_s);
+    fx.window.run(Command::Undo);
+    QCOMPARE(fx.shown(), 2);
+    QVERIFY(fx.paneWords().contains(u"Disc 2"_s));
+    QCOMPARE(fx.caption()->text(), u"Disc 2 / 2"_s);
+    fx.window.run(Command::Undo);
+    QCOMPARE(fx.window.document().numbers(CoverPart::Label), QList<int>({1}));
+    QVERIFY(!fx.paneWords().contains(u"Disc 2"_s));
+    QVERIFY(!fx.caption()->isVisibleTo(&fx.window));
+}
+
+// The list comes in through the import's OK: the second disc gets its label with "Disc 2",
+// and disc 1 stays in the pane as it was.
+void TestDiscLabels::importingTwoDiscsMakesTheSecondLabel()
+{
+    Fixture fx;
+    const QList<TextBlock> before = fx.window.document().words(CoverPart::Label);
+    // As a kept list of an earlier version would stand, without its labels.
+    fx.window.document().setTracks(twoDiscs());
+    fx.window.trackCommands().setShow([](QDialog &) { return true; });
+    fx.window.run(Command::ImportTracks);
+    QCOMPARE(fx.window.document().numbers(CoverPart::Label), QList<int>({1, 2}));
+    QCOMPARE(fx.shown(), 1);
+    QCOMPARE(fx.window.document().words(CoverPart::Label), before);
+    QVERIFY(fx.window.document().words(PartId(CoverPart::Label, 2)).last().text == u"Disc 2"_s);
+    QCOMPARE(fx.caption()->text(), u"Disc 1 / 2"_s);
+    QCOMPARE(fx.window.history().undoName(), u"Import Track List"_s);
+}
+
+void TestDiscLabels::aKeptTwoDiscListMakesItsLabelsAtStart()
+{
+    TestFolder folder;
+    {
+        QFile f(TrackListJson::filePath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(TrackListJson::toBytes(twoDiscs()));
+    }
+    FakePlatform fake;
+    MainWindow window{fake.platform()};
+    window.load();
+    QCOMPARE(window.document().numbers(CoverPart::Label), QList<int>({1, 2}));
+    QCOMPARE(window.findChild<QLabel *>(u"lblDisc"_s)->text(), u"Disc 1 / 2"_s);
+}
+
+QTEST_MAIN(TestDiscLabels)
+#include "tst_DiscLabels.moc"
