@@ -64,7 +64,7 @@ QString twoDiscProject(const TestFolder &folder, ProjectFile::Mode mode)
     QList<TextBlock> one = document.words(CoverPart::Label);
     TextBlock own = CoverText::freeBlock(2);
     own.text = u"Firstwords"_s;
-    document.setWords(CoverPart::Label, one << own);
+    document.setWords({CoverPart::Label, 1}, one << own);
     PartPicture red;
     red.origin = pictureOf(folder, u"red.png"_s, Qt::red);
     red.fill = PictureFill::Mode::Crop;

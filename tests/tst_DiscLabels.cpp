@@ -86,6 +86,7 @@ private Q_SLOTS:
     void undoPutsThePaneBack();
     void importingTwoDiscsMakesTheSecondLabel();
     void aKeptTwoDiscListMakesItsLabelsAtStart();
+    void discsWordsComeBackAtTheNextStart();
 };
 
 // Without a second disc the switch is hidden and only Add Disc is offered.
@@ -214,6 +215,45 @@ void TestDiscLabels::aKeptTwoDiscListMakesItsLabelsAtStart()
     window.load();
     QCOMPARE(window.document().numbers(CoverPart::Label), QList<int>({1, 2}));
     QCOMPARE(window.findChild<QLabel *>(u"lblDisc"_s)->text(), u"Disc 1 / 2"_s);
+}
+
+// The further discs' words are kept in orlenby.ini between starts; their pictures start as
+// the first label's do. A one-disc album's file gains nothing.
+void TestDiscLabels::discsWordsComeBackAtTheNextStart()
+{
+    TestFolder folder;
+    {
+        FakePlatform fake;
+        MainWindow window{fake.platform()};
+        window.load();
+        QList<TextBlock> first = window.document().words(CoverPart::Label);
+        TextBlock own = CoverText::freeBlock(2);
+        own.text = u"kept"_s;
+        first << own;
+        window.document().setWords({CoverPart::Label, 1}, first);
+        QVERIFY(window.document().saveText().ok);
+        QVERIFY(!folder.read(u"orlenby.ini"_s).contains("[discs]"));
+        window.findChild<QAction *>(u"mnuLabelPane_AddDisc"_s)->trigger();
+        window.findChild<QAction *>(u"mnuLabelPane_AddDisc"_s)->trigger();
+        QList<TextBlock> third = window.document().words(PartId(CoverPart::Label, 3));
+        third.last().text = u"Disc 3: encores"_s;
+        // Disc 3 is the one shown: its words go as the Text dialog's OK puts them.
+        window.document().setWords({CoverPart::Label, 3}, third);
+        QVERIFY(window.document().saveText().ok);
+    }
+    FakePlatform fake;
+    MainWindow window{fake.platform()};
+    window.load();
+    const Document &document = window.document();
+    QCOMPARE(document.numbers(CoverPart::Label), QList<int>({1, 2, 3}));
+    QCOMPARE(document.shown(CoverPart::Label), 1);
+    QCOMPARE(document.words(CoverPart::Label).last().text, u"kept"_s);
+    // Disc 2 began as a copy of disc 1 with its "Disc 2".
+    const QList<TextBlock> second = document.words(PartId(CoverPart::Label, 2));
+    QCOMPARE(second.at(second.size() - 2).text, u"kept"_s);
+    QCOMPARE(second.last().text, u"Disc 2"_s);
+    QCOMPARE(document.words(PartId(CoverPart::Label, 3)).last().text, u"Disc 3: encores"_s);
+    QVERIFY(document.picture(PartId(CoverPart::Label, 3)).origin.isEmpty());
 }
 
 QTEST_MAIN(TestDiscLabels)

@@ -146,8 +146,12 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
             showFoldLines();
         if (part == Document::Part::Fill)
             showFillChoices();
-        if (part == Document::Part::Rows)
+        if (part == Document::Part::Rows) {
             showDiscs();
+            // The discs' words are kept for the next start, as the Text dialog keeps words; a
+            // file that cannot be written is logged, and told when the Text dialog writes it.
+            (void)mDocument->saveText();
+        }
     });
     mInfo->setWebsiteCaptions();
     adjustSize();

@@ -2,6 +2,7 @@
 
 #include "model/common/LenientNumber.h"
 #include "model/common/LocalText.h"
+#include "model/document/DiscWords.h"
 #include "model/document/EarlierSettings.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LayoutFile.h"
@@ -48,9 +49,17 @@ void Document::load()
     loaded.setFill(store.read<PictureFill>());
     loaded.text = store.read<CoverText>();
     loaded.tracks = TrackListJson::load(TrackListJson::filePath());
+    // The further discs' words as the last run left them; their pictures start as disc 1's.
+    for (const QList<TextBlock> &words : store.read<DiscWords>().discs) {
+        PartContent disc;
+        disc.part = CoverPart::Label;
+        disc.number = int(loaded.numbers(CoverPart::Label).size()) + 1;
+        disc.picture = loaded.picture(CoverPart::Label);
+        disc.words = words;
+        loaded.parts << disc;
+    }
     setContent(loaded);
-    // The discs beyond the first are not kept between starts: they come back from the track
-    // list, each as disc 1 with its "Disc N".
+    // And a label for each disc of the track list beyond those, each as disc 1 with "Disc N".
     (void)matchDiscs();
 }
 
@@ -502,7 +511,16 @@ FileResult Document::saveFill() const
 
 FileResult Document::saveText() const
 {
-    return SettingsStore().write(mContent.inOrder().text);
+    const Content kept = mContent.inOrder();
+    DiscWords discs;
+    for (const int number : kept.numbers(CoverPart::Label).mid(1))
+        discs.discs << kept.words({CoverPart::Label, number});
+    // A one-disc album's file stays as it was: [discs] is written only to say more, or less.
+    const SettingsStore store;
+    if (!discs.discs.isEmpty() || !store.read<DiscWords>().discs.isEmpty())
+        if (const FileResult written = store.write(discs); !written.ok)
+            return written;
+    return store.write(kept.text);
 }
 
 QString Document::settingsPath()

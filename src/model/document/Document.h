@@ -163,8 +163,8 @@ public:
     // The part's own blocks of words.
     [[nodiscard]] const QList<TextBlock> &words(CoverPart part) const;
 
-    // The rows by kind and number (a CoverPart alone is number 1 here, not the row in the
-    // kind's place); a row the document lacks has the default picture and no words.
+    // The rows by kind and number; a row the document lacks has the default picture and no
+    // words.
     [[nodiscard]] const PartPicture &picture(PartId id) const;
     [[nodiscard]] QList<TextBlock> words(PartId id) const;
     // A row in its place tells as setPicture(CoverPart) and setCoverText do; one out of it
