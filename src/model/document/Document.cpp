@@ -8,6 +8,7 @@
 #include "model/document/LayoutFile.h"
 #include "model/document/LayoutPresets.h"
 #include "model/document/PrintFields.h"
+#include "model/settings/PaneFiles.h"
 #include "model/settings/SettingsStore.h"
 #include "model/tracks/TrackListJson.h"
 #include "platform/AtomicFile.h"
@@ -194,6 +195,15 @@ PartPicture &Document::Content::picture(CoverPart part)
     return parts[CoverParts::index(part)].picture;
 }
 
+void Document::holdApart(PartPicture &picture, int pane)
+{
+    // Undo's copy stays as it is; else the file it came from; else the pane's own picture.
+    picture.workingCopy = !picture.kept.isEmpty()     ? picture.kept
+                          : !picture.origin.isEmpty() ? picture.origin
+                                                      : PaneFiles::defaultPicture(pane);
+    picture.source = picture.workingCopy;
+}
+
 const Document::PartContent *Document::Content::row(PartId id) const
 {
     for (const PartContent &p : parts)
@@ -246,9 +256,7 @@ Document::Content Document::Content::showing(PartId id) const
     PartContent leaving = parts.at(place);
     leaving.words = text.parts.at(std::size_t(place));
     // Out of its place a row prints from a file of its own, not the pane's working copy.
-    PartPicture &left = leaving.picture;
-    left.workingCopy = !left.kept.isEmpty() ? left.kept : left.origin;
-    left.source = left.workingCopy;
+    holdApart(leaving.picture, place);
     PartContent coming = *found;
     out.text.parts[std::size_t(place)] = coming.words;
     coming.words.clear();
@@ -375,11 +383,8 @@ PartId Document::addRow(CoverPart kind)
     if (const PartContent *from = mContent.row(first)) {
         row.picture = from->picture;
         // A copy prints from the file the first one came from, not from the pane's.
-        if (shown(kind) == first.number) {
-            row.picture.workingCopy =
-                !row.picture.kept.isEmpty() ? row.picture.kept : row.picture.origin;
-            row.picture.source = row.picture.workingCopy;
-        }
+        if (shown(kind) == first.number)
+            holdApart(row.picture, CoverParts::index(kind));
     }
     mContent.parts.append(row);
     Q_EMIT changed(Part::Rows, CoverParts::index(kind));

@@ -113,6 +113,9 @@ public:
     };
     // Every part with its own picture, stretched.
     [[nodiscard]] static QList<PartContent> defaultParts();
+    // A picture of a row out of its place prints from a file of its own, never the pane's
+    // working copy, which the row in the place holds.
+    static void holdApart(PartPicture &picture, int pane);
 
     // The start-up layout, square label, every picture stretched: as the window starts with no
     // file in its folder.
