@@ -10,6 +10,8 @@
 #include "commands/TrackCommands.h"
 #include "model/document/Document.h"
 #include "model/document/DocumentHistory.h"
+#include "model/page/PrintJobs.h"
+#include "model/project/ProjectFile.h"
 #include "model/tracks/TrackListJson.h"
 #include "ui_frmMain.h"
 #include "widgets/PicturePane.h"
@@ -17,6 +19,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QImage>
 #include <QMenu>
 #include <QToolButton>
 #include <QtTest>
@@ -87,6 +90,7 @@ private Q_SLOTS:
     void importingTwoDiscsMakesTheSecondLabel();
     void aKeptTwoDiscListMakesItsLabelsAtStart();
     void discsWordsComeBackAtTheNextStart();
+    void aProjectsSecondDiscShowsItsPicture();
 };
 
 // Without a second disc the switch is hidden and only Add Disc is offered.
@@ -254,6 +258,50 @@ void TestDiscLabels::discsWordsComeBackAtTheNextStart()
     QCOMPARE(second.last().text, u"Disc 2"_s);
     QCOMPARE(document.words(PartId(CoverPart::Label, 3)).last().text, u"Disc 3: encores"_s);
     QVERIFY(document.picture(PartId(CoverPart::Label, 3)).origin.isEmpty());
+}
+
+// A project's disc 2 has a picture of its own: shown, the pane and the print take it; disc
+// 1's comes back when it is shown again.
+void TestDiscLabels::aProjectsSecondDiscShowsItsPicture()
+{
+    Fixture fx;
+    const auto picture = [&](const QString &name, QColor colour) {
+        QImage image(80, 80, QImage::Format_RGB32);
+        image.fill(colour);
+        image.save(fx.folder.file(name), "PNG");
+        return fx.folder.file(name);
+    };
+    Document album;
+    PartPicture red;
+    red.origin = picture(u"red.png"_s, Qt::red);
+    album.setPicture(CoverPart::Label, red);
+    const PartId two = album.addDisc();
+    PartPicture blue;
+    blue.origin = picture(u"blue.png"_s, Qt::blue);
+    blue.fill = PictureFill::Mode::Crop;
+    album.setPicture(two, blue);
+    const QString file = fx.folder.file(u"album.orlenby"_s);
+    QVERIFY(ProjectFile::save(album.content(), file, ProjectFile::Mode::Linked).ok);
+
+    fx.window.openProject(file);
+    const auto centre = [&] {
+        const QImage shown = fx.window.form().Image3->displayCopy();
+        return shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    };
+    const auto printed = [&] {
+        const QImage label(PrintJobs::Pictures::of(fx.window.document().content()).label);
+        return label.pixelColor(label.width() / 2, label.height() / 2);
+    };
+    QCOMPARE(centre(), QColor(Qt::red));
+    QVERIFY(fx.window.discCommands().showDisc(2).done());
+    QCOMPARE(centre(), QColor(Qt::blue));
+    QCOMPARE(printed(), QColor(Qt::blue));
+    QCOMPARE(fx.window.document().picture(CoverPart::Label).fill, PictureFill::Mode::Crop);
+    QCOMPARE(fx.window.document().picture(CoverPart::Label).origin, blue.origin);
+    QVERIFY(fx.window.discCommands().showDisc(1).done());
+    QCOMPARE(centre(), QColor(Qt::red));
+    QCOMPARE(printed(), QColor(Qt::red));
+    QCOMPARE(fx.window.document().picture(CoverPart::Label).fill, PictureFill::Mode::Stretch);
 }
 
 QTEST_MAIN(TestDiscLabels)
