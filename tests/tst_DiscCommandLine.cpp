@@ -3,6 +3,7 @@
 // nothing.
 #include "TestFolder.h"
 #include "cli/PrintCommandLine.h"
+#include "cli/PrintRequest.h"
 #include "cli/PrintRun.h"
 #include "model/document/Document.h"
 #include "model/project/ProjectFile.h"
@@ -94,6 +95,8 @@ private Q_SLOTS:
     void printsTheDiscAsked();
     void aDiscTheAlbumLacks_data();
     void aDiscTheAlbumLacks();
+    void projectSaveKeepsTheDiscs_data();
+    void projectSaveKeepsTheDiscs();
 };
 
 void TestDiscCommandLine::parse_data()
@@ -207,6 +210,45 @@ void TestDiscCommandLine::aDiscTheAlbumLacks()
     QCOMPARE(outcome.status, 2);
     QCOMPARE(outcome.message, said);
     QVERIFY(!QFile::exists(folder.file(u"label.pdf"_s)));
+}
+
+void TestDiscCommandLine::projectSaveKeepsTheDiscs_data()
+{
+    QTest::addColumn<bool>("packed"); // the project saved again
+    QTest::addColumn<bool>("pack");   // the copy
+    QTest::addColumn<int>("status");
+    QTest::newRow("linked, linked") << false << false << 0;
+    QTest::newRow("packed, packed") << true << true << 0;
+    // A packed project's pictures are this run's copies: a linked copy cannot name them.
+    QTest::newRow("packed, linked") << true << false << 1;
+}
+
+// "project save --project" writes every disc again: the copy prints disc 2 as the original.
+void TestDiscCommandLine::projectSaveKeepsTheDiscs()
+{
+    QFETCH(bool, packed);
+    QFETCH(bool, pack);
+    QFETCH(int, status);
+    TestFolder folder;
+    const QString project =
+        twoDiscProject(folder, packed ? ProjectFile::Mode::Packed : ProjectFile::Mode::Linked);
+    PrintRequest request;
+    request.project = QFile::encodeName(project);
+    const QString copy = folder.file(u"copy.orlenby"_s);
+    const PrintRun::Outcome saved = PrintRun::saveProject(request, QFile::encodeName(copy), pack);
+    QCOMPARE(saved.status, status);
+    if (status != 0) {
+        QVERIFY(!QFile::exists(copy));
+        return;
+    }
+    const QString pdf = folder.file(u"label.pdf"_s);
+    const PrintRun::Outcome printed =
+        print({"label", "--disc", "2", "--project", QFile::encodeName(copy), "--pdf",
+               QFile::encodeName(pdf)});
+    QVERIFY2(printed.status == 0, qPrintable(printed.message));
+    QVERIFY(pdfWords(pdf).contains(u"Secondwords"_s));
+    const QColor ink = labelColour(pdf, {15 + 58 + 35, 15 + 58});
+    QVERIFY2(ink.blue() > 215 && ink.red() < 40, qPrintable(ink.name()));
 }
 
 QTEST_MAIN(TestDiscCommandLine)
