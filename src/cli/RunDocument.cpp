@@ -153,7 +153,8 @@ CoverText wordsFor(const PrintRequest &request, CoverText text)
 // The request's options over the document: layout (as layoutFrom read it), track list, preset
 // and label options for the paper frame, words and fill. Empty, or why not.
 QString layOver(const PrintRequest &request, const Layout &layout, const PaperFrame &frame,
-                Document &document, std::optional<LayoutPreset> &preset, QStringList &warnings)
+                Document &document, std::optional<LayoutPreset> &preset, QStringList &warnings,
+                bool &wrongUsage)
 {
     if (!layout.lines.isEmpty())
         document.setTexts(PrintFields::fromLines(layout.lines).texts);
@@ -184,8 +185,10 @@ QString layOver(const PrintRequest &request, const Layout &layout, const PaperFr
     const JobLabelOptions::Result options = request.labelOptions.apply(
         document.texts(), document.label(), frame,
         request.labelOptions.preset ? LayoutPresets::all() : QList<LayoutPreset>());
-    if (!options.ok())
+    if (!options.ok()) {
+        wrongUsage = options.wrongUsage;
         return options.error;
+    }
     preset = options.preset;
     document.place(options.fields, options.remainders);
     document.setLabel(options.label);
@@ -216,7 +219,8 @@ QString RunDocument::make(const PrintRequest &request, OutputGuard &guard, const
     else
         document.load();
     QStringList tracksNotes;
-    if (const QString problem = layOver(request, layout, frame, document, preset, tracksNotes);
+    if (const QString problem =
+            layOver(request, layout, frame, document, preset, tracksNotes, wrongUsage);
         !problem.isEmpty())
         return problem;
     warnings = project.notes() + tracksNotes;

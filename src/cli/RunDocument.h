@@ -64,6 +64,8 @@ public:
     Project project;
     // The preset --preset placed, if any.
     std::optional<LayoutPreset> preset;
+    // make()'s problem is one of usage (exit status 2): --preset's words fit several presets.
+    bool wrongUsage = false;
     // Said before the page is made, the run still goes on: what opened otherwise than the
     // project was saved, and what the track list left out or noted.
     QStringList warnings;

@@ -8,7 +8,10 @@
 #include <QAction>
 #include <QBoxLayout>
 #include <QGuiApplication>
+#include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -34,9 +37,64 @@ QString quoted(const QString &s)
 constexpr int kTwipsPerPixel = 15;
 } // namespace
 
+namespace {
+// Qt's print dialog, whose Print to File proposes the job's own file: a PDF printer takes the
+// name as its output file; for a printer, only the dialog's file field shows it, so that the
+// printer chosen stays the one in force.
+bool askWithQt(QPrinter &printer, QWidget *parent, const QString &proposed)
+{
+    if (!proposed.isEmpty() && printer.outputFormat() == QPrinter::PdfFormat)
+        printer.setOutputFileName(proposed);
+    QPrintDialog dialog(&printer, parent);
+    if (!proposed.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat)
+        if (auto *file = dialog.findChild<QLineEdit *>(u"filename"_s))
+            file->setText(proposed);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void showNote(QDialog &dialog, const QString &text)
+{
+    auto *note = dialog.findChild<QLabel *>(u"lblPageNote"_s);
+    if (!note) {
+        auto *layout = qobject_cast<QBoxLayout *>(dialog.layout());
+        if (!layout)
+            return;
+        note = new QLabel(&dialog);
+        note->setObjectName(u"lblPageNote"_s);
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        note->setStyleSheet(u"QLabel { color: #8a1c00; font-weight: bold; padding: 4px; }"_s);
+        // The tool bar is the layout's menu bar: the page is the first item.
+        layout->insertWidget(0, note);
+    }
+    note->setText(text);
+}
+} // namespace
+
 PreviewEngine::PreviewEngine(QObject *parent)
-    : QObject(parent), mPreviewer([](PreviewEngine &engine) { engine.showDialog(); })
+    : QObject(parent), mPreviewer([](PreviewEngine &engine) { engine.showDialog(); }),
+      mAskPrinter([this](QPrinter &printer, QWidget *parent) {
+          return askWithQt(printer, parent, mProposedFile);
+      })
 {}
+
+void PreviewEngine::printFromPreview(QDialog &preview)
+{
+    const std::shared_ptr<QPrinter> target = printer();
+    if (!mAskPrinter || !mAskPrinter(*target, &preview))
+        return;
+    paintPage(target.get());
+    mPrinted.printed = true;
+    if (target->outputFormat() != QPrinter::PdfFormat || target->outputFileName().isEmpty()) {
+        preview.accept();
+        return;
+    }
+    // A file is easily lost: the preview stays to say where it went.
+    mPrinted.pdf = target->outputFileName();
+    qCInfo(lcPrint) << "PDF written:" << mPrinted.pdf;
+    const QString note = mPageNote.isEmpty() ? QString() : mPageNote + u'\n';
+    showNote(preview, note + u"The PDF is written to %1."_s.arg(QDir::toNativeSeparators(mPrinted.pdf)));
+}
 
 PreviewEngine::~PreviewEngine() = default;
 
@@ -101,6 +159,7 @@ void PreviewEngine::beginDocument()
     log(u"beginDocument()"_s);
     mDrawing = PageDescription();
     mPageNote.clear();
+    mPrinted = {};
     Q_EMIT OnNewPage(1);
 }
 
@@ -275,25 +334,22 @@ std::unique_ptr<QPrintPreviewDialog> PreviewEngine::createPreviewDialog(QWidget 
 
     if (auto *toolBar = dialog->findChild<QToolBar *>()) {
         // Qt's preview puts its Print action last on the tool bar, whatever language its
-        // caption is in.
-        if (!mRequest.offersPrint && !toolBar->actions().isEmpty())
-            toolBar->actions().constLast()->setVisible(false);
+        // caption is in. It prints through printFromPreview, which knows the job's file name.
+        if (!toolBar->actions().isEmpty()) {
+            QAction *print = toolBar->actions().constLast();
+            if (!mRequest.offersPrint)
+                print->setVisible(false);
+            QObject::disconnect(print, nullptr, dialog.get(), nullptr);
+            connect(print, &QAction::triggered, this,
+                    [this, shown = dialog.get()] { printFromPreview(*shown); });
+        }
         toolBar->addSeparator();
         QAction *close = toolBar->addAction(mRequest.closeCaption);
         close->setObjectName(u"closeAction"_s);
         connect(close, &QAction::triggered, dialog.get(), &QDialog::reject);
     }
-    if (!mPageNote.isEmpty()) {
-        if (auto *layout = qobject_cast<QBoxLayout *>(dialog->layout())) {
-            auto *note = new QLabel(mPageNote, dialog.get());
-            note->setObjectName(u"lblPageNote"_s);
-            note->setTextFormat(Qt::PlainText);
-            note->setWordWrap(true);
-            note->setStyleSheet(u"QLabel { color: #8a1c00; font-weight: bold; padding: 4px; }"_s);
-            // The tool bar is the layout's menu bar: the page is the first item.
-            layout->insertWidget(0, note);
-        }
-    }
+    if (!mPageNote.isEmpty())
+        showNote(*dialog, mPageNote);
     if (auto *view = dialog->findChild<QPrintPreviewWidget *>()) {
         view->setViewMode(mRequest.facingPages ? QPrintPreviewWidget::FacingPagesView
                                                : QPrintPreviewWidget::SinglePageView);
