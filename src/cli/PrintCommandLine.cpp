@@ -26,8 +26,7 @@ QString PrintCommandLine::usage(const QString &indent)
            QString(33, u' ') + u"[--fill stretch|fit|crop]\n"_s + indent + QString(33, u' ') +
            u"[--preset NAME [--labels LIST]] [--label-shape square|disc]\n"_s + indent +
            QString(33, u' ') + u"[--hole MM|none] [--bleed MM] [--cut-lines] [--fold-lines]\n"_s +
-           indent +
-           QString(33, u' ') +
+           indent + QString(33, u' ') +
            u"[--title TEXT] [--artist TEXT] [--spine TEXT] [--font FAMILY]\n"_s + indent +
            QString(33, u' ') + u"[--no-text] [--project FILE] [--tracks SOURCE [--musicbrainz\n"_s +
            indent + QString(33, u' ') +

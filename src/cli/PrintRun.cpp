@@ -218,15 +218,17 @@ QString chooseSheetLabels(const PrintRequest &request, const RunDocument &run,
     std::optional<LayoutPreset> sheet;
     if (run.preset && run.preset->isSheet())
         sheet = run.preset;
-    else if (const QString id = run.preset ? run.preset->sheet
-                                           : SettingsStore().read<LoadedSheet>().id;
+    else if (const QString id =
+                 run.preset ? run.preset->sheet : SettingsStore().read<LoadedSheet>().id;
              !id.isEmpty())
         sheet = LayoutPresets::sheetOf(presets, id);
     const QString given = request.labels ? SheetLabels::text(*request.labels) : QString();
     if (!sheet)
-        return run.preset ? u"--labels %1: preset %2 is not a label sheet"_s.arg(given, run.preset->id)
-                          : u"--labels %1: which sheet? name it with --preset"_s.arg(given);
-    const std::optional<SheetLabels::InForce> in = SheetLabels::inForce(*sheet, frame, planned.fields);
+        return run.preset
+                   ? u"--labels %1: preset %2 is not a label sheet"_s.arg(given, run.preset->id)
+                   : u"--labels %1: which sheet? name it with --preset"_s.arg(given);
+    const std::optional<SheetLabels::InForce> in =
+        SheetLabels::inForce(*sheet, frame, planned.fields);
     if (!in)
         return u"--labels %1: the label fields hold no label of %2; name it with --preset"_s.arg(
             given, sheet->id);

@@ -8,11 +8,11 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -73,8 +73,7 @@ PresetsDialog::PresetsDialog(const PaperFrame &frame, const LayoutFields::Texts 
       mPaperButton(new QPushButton(this)), mName(new QLineEdit(this)),
       mApply(new QPushButton(u"&Apply"_s, this)),
       mSave(new QPushButton(u"&Save current as"_s, this)), mDrawing(new SheetDrawing(this)),
-      mSheetNote(new QLabel(this)),
-      mWhole(new QCheckBox(u"Print the &whole sheet"_s, this))
+      mSheetNote(new QLabel(this)), mWhole(new QCheckBox(u"Print the &whole sheet"_s, this))
 {
     setObjectName(u"frmPresets"_s);
     setWindowTitle(u"Layout Presets"_s);

@@ -7,8 +7,8 @@
 
 #include <QAction>
 #include <QBoxLayout>
-#include <QGuiApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -93,7 +93,8 @@ void PreviewEngine::printFromPreview(QDialog &preview)
     mPrinted.pdf = target->outputFileName();
     qCInfo(lcPrint) << "PDF written:" << mPrinted.pdf;
     const QString note = mPageNote.isEmpty() ? QString() : mPageNote + u'\n';
-    showNote(preview, note + u"The PDF is written to %1."_s.arg(QDir::toNativeSeparators(mPrinted.pdf)));
+    showNote(preview,
+             note + u"The PDF is written to %1."_s.arg(QDir::toNativeSeparators(mPrinted.pdf)));
 }
 
 PreviewEngine::~PreviewEngine() = default;

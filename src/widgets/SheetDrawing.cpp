@@ -43,8 +43,7 @@ void SheetDrawing::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF area = QRectF(rect()).adjusted(4, 4, -4, -4);
-    const double scale =
-        std::min(area.width() / mPaper.width(), area.height() / mPaper.height());
+    const double scale = std::min(area.width() / mPaper.width(), area.height() / mPaper.height());
     const QSizeF shown = mPaper * scale;
     painter.translate(area.center() - QPointF(shown.width() / 2, shown.height() / 2));
     const QPalette &pal = palette();

@@ -22,8 +22,8 @@ struct LoadedSheet
     // starts afresh.
     void markUsed(const QString &sheet, const QList<int> &labels, int count);
 
-    // "id=herma-5115", "whole=true", "used=herma-5115 1; rayfilm-scd1 1,3-4". Read and written through
-    // SettingsStore.
+    // "id=herma-5115", "whole=true", "used=herma-5115 1; rayfilm-scd1 1,3-4". Read and written
+    // through SettingsStore.
     [[nodiscard]] static const SettingsGroup<LoadedSheet> &settings();
 
     friend bool operator==(const LoadedSheet &, const LoadedSheet &) = default;

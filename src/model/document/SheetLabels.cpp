@@ -42,8 +42,7 @@ QString SheetLabels::text(const QList<int> &labels)
         qsizetype j = i;
         while (j + 1 < labels.size() && labels[j + 1] == labels[j] + 1)
             ++j;
-        parts << (j == i ? QString::number(labels[i])
-                         : u"%1-%2"_s.arg(labels[i]).arg(labels[j]));
+        parts << (j == i ? QString::number(labels[i]) : u"%1-%2"_s.arg(labels[i]).arg(labels[j]));
         i = j + 1;
     }
     return parts.join(u',');
@@ -58,9 +57,8 @@ QList<int> SheetLabels::missing(const QList<int> &labels, int count)
     return out;
 }
 
-std::optional<SheetLabels::InForce> SheetLabels::inForce(const LayoutPreset &sheet,
-                                                         const PaperFrame &frame,
-                                                         const PrintFields &fields)
+std::optional<SheetLabels::InForce>
+SheetLabels::inForce(const LayoutPreset &sheet, const PaperFrame &frame, const PrintFields &fields)
 {
     if (!sheet.isSheet())
         return std::nullopt;

@@ -32,9 +32,8 @@ public:
     };
     // The sheet, when the fields (with their fine parts) place one of its labels exactly as
     // the sheet has it on this paper; none when the label was moved or sized since.
-    [[nodiscard]] static std::optional<InForce> inForce(const LayoutPreset &sheet,
-                                                        const PaperFrame &frame,
-                                                        const PrintFields &fields);
+    [[nodiscard]] static std::optional<InForce>
+    inForce(const LayoutPreset &sheet, const PaperFrame &frame, const PrintFields &fields);
     // A label's name for a person: "label 2 (lower)".
     [[nodiscard]] static QString name(const InForce &sheet, int number);
 };
