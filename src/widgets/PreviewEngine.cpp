@@ -38,13 +38,10 @@ constexpr int kTwipsPerPixel = 15;
 } // namespace
 
 namespace {
-// Qt's print dialog, whose Print to File proposes the job's own file: a PDF printer takes the
-// name as its output file; for a printer, only the dialog's file field shows it, so that the
-// printer chosen stays the one in force.
+// Qt's print dialog, whose Print to File proposes the job's own file: for a printer in force,
+// the dialog's file field shows it, so that the printer chosen stays the one selected.
 bool askWithQt(QPrinter &printer, QWidget *parent, const QString &proposed)
 {
-    if (!proposed.isEmpty() && printer.outputFormat() == QPrinter::PdfFormat)
-        printer.setOutputFileName(proposed);
     QPrintDialog dialog(&printer, parent);
     if (!proposed.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat)
         if (auto *file = dialog.findChild<QLineEdit *>(u"filename"_s))
@@ -81,6 +78,9 @@ PreviewEngine::PreviewEngine(QObject *parent)
 void PreviewEngine::printFromPreview(QDialog &preview)
 {
     const std::shared_ptr<QPrinter> target = printer();
+    // The printer keeps the last job's file: each job proposes its own instead.
+    if (!mProposedFile.isEmpty() && target->outputFormat() == QPrinter::PdfFormat)
+        target->setOutputFileName(mProposedFile);
     if (!mAskPrinter || !mAskPrinter(*target, &preview))
         return;
     paintPage(target.get());
@@ -354,15 +354,39 @@ std::unique_ptr<QPrintPreviewDialog> PreviewEngine::createPreviewDialog(QWidget 
     if (auto *view = dialog->findChild<QPrintPreviewWidget *>()) {
         view->setViewMode(mRequest.facingPages ? QPrintPreviewWidget::FacingPagesView
                                                : QPrintPreviewWidget::SinglePageView);
-        if (mRequest.fitToWidth)
-            view->fitToWidth();
-        else
-            view->fitInView();
+        // Through the dialog's own actions, so that its tool bar shows the fit in force.
+        const auto fit = [shown = dialog.get(), view](bool toWidth) {
+            if (auto *action =
+                    shown->findChild<QAction *>(toWidth ? u"fitWidthAction"_s : u"fitPageAction"_s))
+                action->trigger();
+            else if (toWidth)
+                view->fitToWidth();
+            else
+                view->fitInView();
+        };
+        fit(mRequest.fitToWidth);
+        // The preview opens on the whole page: fitting the width is kept only where it shows
+        // the whole page too (a landscape page in a tall window).
+        const auto wholePage = [shown = dialog.get(), target, fit] {
+            const QSizeF page = target->pageLayout().fullRect(QPageLayout::Point).size();
+            int bars = 0;
+            if (const auto *toolBar = shown->findChild<QToolBar *>())
+                bars += toolBar->sizeHint().height();
+            if (const auto *note = shown->findChild<QLabel *>(u"lblPageNote"_s))
+                bars += note->sizeHint().height();
+            const QSize room = shown->size() - QSize(0, bars);
+            if (!page.isEmpty() && room.width() * page.height() / page.width() > room.height())
+                fit(false);
+        };
         // Pages are counted from 1 by the preview widget.
         QObject::connect(view, &QPrintPreviewWidget::previewChanged, view,
-                         [view, first = mRequest.firstPage + 1]() mutable {
-                             if (first > 0)
+                         [view, wholePage, toWidth = mRequest.fitToWidth,
+                          first = mRequest.firstPage + 1]() mutable {
+                             if (first > 0) {
                                  view->setCurrentPage(std::min(first, view->pageCount()));
+                                 if (toWidth)
+                                     wholePage();
+                             }
                              first = 0;
                          });
     }
