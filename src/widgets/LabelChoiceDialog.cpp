@@ -22,8 +22,10 @@ LabelChoiceDialog::LabelChoiceDialog(const LabelChoice &offer, QWidget *parent)
     says->setWordWrap(true);
     says->setTextFormat(Qt::PlainText);
     says->setText(
-        offer.used.isEmpty()
-            ? u"%1: which labels of the sheet to print?"_s.arg(sheet.name)
+        offer.used.isEmpty() ? u"%1: which labels of the sheet to print?"_s.arg(sheet.name)
+        : offer.used.size() == 1
+            ? u"%1: label %2 of the sheet is printed already; the rest are ticked."_s.arg(
+                  sheet.name, SheetLabels::text(offer.used))
             : u"%1: labels %2 of the sheet are printed already; the rest are ticked."_s.arg(
                   sheet.name, SheetLabels::text(offer.used)));
     mDrawing->setSheet(sheet.paper.value_or(QSizeF(210, 297)), sheet.places,
