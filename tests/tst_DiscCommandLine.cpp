@@ -97,6 +97,8 @@ private Q_SLOTS:
     void aDiscTheAlbumLacks();
     void projectSaveKeepsTheDiscs_data();
     void projectSaveKeepsTheDiscs();
+    void eachDiscOnItsLabelOfASheet_data();
+    void eachDiscOnItsLabelOfASheet();
 };
 
 void TestDiscCommandLine::parse_data()
@@ -249,6 +251,42 @@ void TestDiscCommandLine::projectSaveKeepsTheDiscs()
     QVERIFY(pdfWords(pdf).contains(u"Secondwords"_s));
     const QColor ink = labelColour(pdf, {15 + 58 + 35, 15 + 58});
     QVERIFY2(ink.blue() > 215 && ink.red() < 40, qPrintable(ink.name()));
+}
+
+void TestDiscCommandLine::eachDiscOnItsLabelOfASheet_data()
+{
+    QTest::addColumn<QByteArrayList>("options");
+    QTest::addColumn<QStringList>("found");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("the whole sheet")
+        << QByteArrayList{} << QStringList{u"Firstwords"_s, u"Secondwords"_s} << QStringList{};
+    QTest::newRow("the lower label: disc 2")
+        << QByteArrayList{"--labels", "2"} << QStringList{u"Secondwords"_s}
+        << QStringList{u"Firstwords"_s};
+    QTest::newRow("one disc on every label")
+        << QByteArrayList{"--disc", "1"} << QStringList{u"Firstwords"_s}
+        << QStringList{u"Secondwords"_s};
+}
+
+// A two-up sheet of a two-disc album: disc 1 on label 1, disc 2 on label 2.
+void TestDiscCommandLine::eachDiscOnItsLabelOfASheet()
+{
+    QFETCH(QByteArrayList, options);
+    QFETCH(QStringList, found);
+    QFETCH(QStringList, absent);
+    TestFolder folder;
+    const QString project = twoDiscProject(folder, ProjectFile::Mode::Linked);
+    const QString pdf = folder.file(u"sheet.pdf"_s);
+    const PrintRun::Outcome outcome =
+        print(QByteArrayList{"label", "--project", QFile::encodeName(project), "--preset",
+                             "herma-5115", "--pdf", QFile::encodeName(pdf)} +
+              options);
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    const QStringList words = pdfWords(pdf);
+    for (const QString &word : found)
+        QVERIFY2(words.contains(word), qPrintable(word + u" not in: "_s + words.join(u' ')));
+    for (const QString &word : absent)
+        QVERIFY2(!words.contains(word), qPrintable(word + u" in: "_s + words.join(u' ')));
 }
 
 QTEST_MAIN(TestDiscCommandLine)
