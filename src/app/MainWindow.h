@@ -17,6 +17,8 @@ class frmMain;
 }
 class AppearanceCommands;
 struct CommandResult;
+class DiscCommands;
+class DiscSwitch;
 class Document;
 class DocumentHistory;
 class EditCommands;
@@ -69,6 +71,7 @@ public:
     [[nodiscard]] LabelCommands &labelCommands() { return *mLabel; }
     [[nodiscard]] TextCommands &textCommands() { return *mText; }
     [[nodiscard]] TrackCommands &trackCommands() { return *mTracks; }
+    [[nodiscard]] DiscCommands &discCommands() { return *mDiscs; }
     [[nodiscard]] DocumentHistory &history() { return *mHistory; }
     [[nodiscard]] EditCommands &editCommands() { return *mEdit; }
     [[nodiscard]] ProjectCommands &projectCommands() { return *mProject; }
@@ -123,6 +126,9 @@ private:
     void showFillChoices();
     void editText(int part);
     void importTracks();
+    // The label pane's entries for the album's discs and its switch between them.
+    void addDiscEntries();
+    void showDiscs();
     // The menus the program adds to the designed ones.
     void addMenus();
     void showTitle();
@@ -145,6 +151,8 @@ private:
     std::unique_ptr<LabelCommands> mLabel;
     std::unique_ptr<TextCommands> mText;
     std::unique_ptr<TrackCommands> mTracks;
+    std::unique_ptr<DiscCommands> mDiscs;
+    DiscSwitch *mDiscSwitch = nullptr;
     std::unique_ptr<EditCommands> mEdit;
     std::unique_ptr<ProjectCommands> mProject;
     QMenu *mRecentMenu = nullptr;

@@ -245,6 +245,9 @@ QString chooseSheetLabels(const PrintRequest &request, const RunDocument &run,
     }
     for (const int n : std::as_const(chosen))
         planned.sheet << PrintPlan::SheetLabel{n, in->offsets[n - 1]};
+    // An album of several discs puts disc 1, disc 2 ... on the labels; --disc N one disc on all.
+    if (!request.disc)
+        planned.designFor = PrintPlan::discDesigns(run.document.content(), planned.sheet);
     return {};
 }
 
@@ -581,8 +584,12 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         return problem;
     };
     if (const QString problem = run.make(request, guard, choosePrinter, projectPictures(request));
-        !problem.isEmpty())
-        return {run.wrongUsage ? 2 : 1, problem, {}};
+        !problem.isEmpty()) {
+        Outcome refused = failure(problem);
+        if (run.wrongUsage)
+            refused.status = 2;
+        return refused;
+    }
     PrintPlan::Request planned = planRequest(request, run.document, frame, chosen.printer());
     if (const QString problem = chooseSheetLabels(request, run, frame, planned); !problem.isEmpty())
         return {2, problem, {}};

@@ -197,8 +197,11 @@ PrintPlan::Request PrintCommands::request(PrintPlan::Job job)
     if (job == PrintPlan::Job::Calibration)
         request.alignment = AlignmentStore().forDevice(printer);
     request.counts = mChosen;
-    if (job == PrintPlan::Job::CdLabel)
+    if (job == PrintPlan::Job::CdLabel) {
         request.sheet = mSheet;
+        // An album of several discs: disc 1, disc 2 ... on the labels in order.
+        request.designFor = PrintPlan::discDesigns(mDocument.content(), mSheet);
+    }
     return request;
 }
 
