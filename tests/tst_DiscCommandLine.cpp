@@ -260,15 +260,16 @@ void TestDiscCommandLine::eachDiscOnItsLabelOfASheet_data()
     QTest::addColumn<QStringList>("absent");
     QTest::newRow("the whole sheet")
         << QByteArrayList{} << QStringList{u"Firstwords"_s, u"Secondwords"_s} << QStringList{};
-    QTest::newRow("the lower label: disc 2")
-        << QByteArrayList{"--labels", "2"} << QStringList{u"Secondwords"_s}
-        << QStringList{u"Firstwords"_s};
+    // The labels printed take the discs in turn.
+    QTest::newRow("the lower label alone: disc 1")
+        << QByteArrayList{"--labels", "2"} << QStringList{u"Firstwords"_s}
+        << QStringList{u"Secondwords"_s};
     QTest::newRow("one disc on every label")
         << QByteArrayList{"--disc", "1"} << QStringList{u"Firstwords"_s}
         << QStringList{u"Secondwords"_s};
 }
 
-// A two-up sheet of a two-disc album: disc 1 on label 1, disc 2 on label 2.
+// A two-up sheet of a two-disc album: disc 1 on the first label printed, disc 2 on the next.
 void TestDiscCommandLine::eachDiscOnItsLabelOfASheet()
 {
     QFETCH(QByteArrayList, options);

@@ -1,5 +1,5 @@
 // Print CD Label from the window on a whole two-up sheet for a two-disc album: disc 1 on the
-// upper label, disc 2 on the lower, each with its own picture and words.
+// first label printed, disc 2 on the next, each with its own picture and words.
 #include "CommandFixture.h"
 #include "TestFolder.h"
 #include "commands/PrintCommands.h"
@@ -36,9 +36,10 @@ void TestDiscSheet::eachDiscOnItsLabel_data()
     QTest::newRow("both, disc 2 shown")
         << QList<int>{1, 2} << 2 << QStringList{u"one.png"_s, u"two.png"_s}
         << QStringList{u"Disc 2"_s};
+    // The labels printed take the discs in turn: the first one printed, disc 1.
     QTest::newRow("the lower only")
-        << QList<int>{2} << 1 << QStringList{u"two.png"_s} << QStringList{u"Disc 2"_s};
-    QTest::newRow("the upper only")
+        << QList<int>{2} << 1 << QStringList{u"one.png"_s} << QStringList{};
+    QTest::newRow("the upper only, disc 2 shown")
         << QList<int>{1} << 2 << QStringList{u"one.png"_s} << QStringList{};
 }
 

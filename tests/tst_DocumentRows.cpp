@@ -255,22 +255,24 @@ void TestDocumentRows::filesKeepDiscOneInItsPlace()
 void TestDocumentRows::aSheetsLabelsTakeTheDiscsInOrder()
 {
     Document document;
-    QVERIFY(!PrintPlan::Request::discs(document.content()));
+    const QList<PrintPlan::SheetLabel> sheet{{1, {}}, {2, {0, 130}}, {3, {0, 260}}};
+    QVERIFY(!PrintPlan::discDesigns(document.content(), sheet));
     document.setPicture(CoverPart::Label, pictureFrom(u"/pictures/one.png"_s));
     const PartId two = document.addDisc();
     document.setPicture(two, pictureFrom(u"/pictures/two.png"_s));
     document.show(two); // whichever the window shows
-    const auto design = PrintPlan::Request::discs(document.content());
+    const auto design = PrintPlan::discDesigns(document.content(), sheet);
     QVERIFY(design);
     const auto disc = [&](int label) {
         const PrintPlan::LabelDesign d = design(label);
-        return d.picture + u' ' + ownWords(d.text.parts[2]).join(u'|');
+        // An empty picture: the job's own label picture, the disc in the label's place.
+        return (d.picture.isEmpty() ? u"(shown)"_s : d.picture) + u' ' +
+               ownWords(d.text.parts[2]).join(u'|');
     };
     QCOMPARE(disc(1), u"/pictures/one.png "_s);
-    QCOMPARE(disc(2), u"/pictures/two.png Disc 2"_s);
+    QCOMPARE(disc(2), u"(shown) Disc 2"_s);
     // Past the last disc, the discs again from the first.
     QCOMPARE(disc(3), disc(1));
-    QCOMPARE(disc(4), disc(2));
 }
 
 QTEST_GUILESS_MAIN(TestDocumentRows)

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void chosenLabelsPrint_data();
     void chosenLabelsPrint();
     void printedLabelsAreOfferedNoMore();
+    void discsOnTheLabelsInOrder();
     void calibrationDrawsEveryLabel();
     void presetsOpenOnTheSheetInForce();
     void choiceDialogOffersTheRest();
@@ -201,6 +202,25 @@ void TestSheetCommands::printedLabelsAreOfferedNoMore()
 
     s.commands.print->printFront();
     QCOMPARE(s.proposed.last(), s.folder.file(u"cover-front.pdf"_s));
+}
+
+// A two-disc album on a two-up sheet: disc 1 and disc 2 on the labels, each with its words.
+void TestSheetCommands::discsOnTheLabelsInOrder()
+{
+    Sheet s;
+    (void)s.commands.document.addDisc();
+    s.answer = QList<int>{1, 2};
+    s.commands.print->printCdLabel();
+    QCOMPARE(s.labelsDrawn().size(), 2);
+    QStringList onLabel[2];
+    for (const PageDescription::Item &item : s.commands.engine()->page().items)
+        if (item.kind == PageDescription::Item::Kind::Text)
+            for (int n = 0; n < 2; ++n)
+                if (herma().places[n].contains(item.mm.center()))
+                    onLabel[n] << item.words.text;
+    const QString second = Document::discWords(2);
+    QVERIFY2(onLabel[1].join(u' ').contains(second), qPrintable(onLabel[1].join(u" | "_s)));
+    QVERIFY2(!onLabel[0].join(u' ').contains(second), qPrintable(onLabel[0].join(u" | "_s)));
 }
 
 // Calibrate Printer on a loaded sheet draws the circles of every label of it.

@@ -292,8 +292,8 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
                                       QCommandLineOption(u"disc-outer"_s, {}, u"MM"_s),
                                       QCommandLineOption(u"disc-margin"_s, {}, u"MM"_s),
                                       QCommandLineOption(u"mini"_s),
-                                      QCommandLineOption(u"disc"_s, {}, u"N"_s),
                                       QCommandLineOption(u"labels"_s, {}, u"LIST"_s),
+                                      QCommandLineOption(u"disc"_s, {}, u"N"_s),
                                       QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
         false, mayBeEmpty());
     if (const QString error = parser.parse(arguments); !error.isEmpty()) {
@@ -338,6 +338,19 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
         return parsed;
     }
     r.job = *job;
+    if (parser.isSet(u"labels"_s)) {
+        const QString given = ArgumentParser::display(parser.value(u"labels"_s));
+        if (r.job != Job::Label && r.job != Job::Calibration) {
+            parsed.error = u"--labels is for the label job and the calibration page"_s;
+            return parsed;
+        }
+        QString why;
+        r.labels = SheetLabels::parse(given, &why);
+        if (!r.labels) {
+            parsed.error = u"--labels %1: %2"_s.arg(given, why);
+            return parsed;
+        }
+    }
     if (parser.isSet(u"disc"_s)) {
         const QString value = ArgumentParser::display(parser.value(u"disc"_s));
         bool ok = false;
@@ -352,19 +365,6 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
             return parsed;
         }
         r.disc = n;
-    }
-    if (parser.isSet(u"labels"_s)) {
-        const QString given = ArgumentParser::display(parser.value(u"labels"_s));
-        if (r.job != Job::Label && r.job != Job::Calibration) {
-            parsed.error = u"--labels is for the label job and the calibration page"_s;
-            return parsed;
-        }
-        QString why;
-        r.labels = SheetLabels::parse(given, &why);
-        if (!r.labels) {
-            parsed.error = u"--labels %1: %2"_s.arg(given, why);
-            return parsed;
-        }
     }
     if (const QString error = readDiscOptions(parser, r); !error.isEmpty()) {
         parsed.error = error;

@@ -245,6 +245,9 @@ QString chooseSheetLabels(const PrintRequest &request, const RunDocument &run,
     }
     for (const int n : std::as_const(chosen))
         planned.sheet << PrintPlan::SheetLabel{n, in->offsets[n - 1]};
+    // An album of several discs puts disc 1, disc 2 ... on the labels; --disc N one disc on all.
+    if (!request.disc)
+        planned.designFor = PrintPlan::discDesigns(run.document.content(), planned.sheet);
     return {};
 }
 
@@ -604,10 +607,6 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         !problem.isEmpty())
         return failure(problem);
 
-    // An album of several discs: disc n on the sheet's label n, unless --disc names one; the
-    // document names each disc's picture file by now.
-    if (!planned.sheet.isEmpty() && !request.disc)
-        planned.designFor = PrintPlan::Request::discs(run.document.content());
     const PrintPlan plan = PrintPlan::make(planned);
     const QStringList warnings = warningsOf(request, run, plan, planned);
     for (const PictureItem &item : pictures)

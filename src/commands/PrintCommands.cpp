@@ -199,8 +199,8 @@ PrintPlan::Request PrintCommands::request(PrintPlan::Job job)
     request.counts = mChosen;
     if (job == PrintPlan::Job::CdLabel) {
         request.sheet = mSheet;
-        // An album of several discs: disc n on the sheet's label n.
-        request.designFor = PrintPlan::Request::discs(mDocument.content());
+        // An album of several discs: disc 1, disc 2 ... on the labels in order.
+        request.designFor = PrintPlan::discDesigns(mDocument.content(), mSheet);
     }
     return request;
 }

@@ -5,9 +5,29 @@
 #include "model/page/TextSetter.h"
 #include "model/page/TrackListSetter.h"
 
+#include <QHash>
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
+
+std::function<PrintPlan::LabelDesign(int number)>
+PrintPlan::discDesigns(const Document::Content &content, const QList<SheetLabel> &labels)
+{
+    const QList<int> discs = content.numbers(CoverPart::Label);
+    if (discs.size() < 2)
+        return {};
+    QHash<int, LabelDesign> designs;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const int disc = discs.at(i % discs.size());
+        const Document::Content shown = content.showing(PartId{CoverPart::Label, disc});
+        // The disc in the label's place prints the job's own label picture.
+        designs.insert(labels[i].number, LabelDesign{content.shown(CoverPart::Label) == disc
+                                                         ? QString()
+                                                         : PrintJobs::Pictures::of(shown).label,
+                                                     shown.text});
+    }
+    return [designs](int number) { return designs.value(number); };
+}
 
 QList<int> PrintPlan::panes(Job job)
 {
@@ -44,19 +64,6 @@ std::optional<QPointF> PrintPlan::calibrationCentre(const PrintFields &fields,
     return *centre + QPointF(fields.fine[x], fields.fine[y]);
 }
 
-std::function<PrintPlan::LabelDesign(int)>
-PrintPlan::Request::discs(const Document::Content &content)
-{
-    const QList<int> numbers = content.numbers(CoverPart::Label);
-    if (numbers.size() < 2)
-        return {};
-    return [content, numbers](int label) {
-        const int disc = numbers.at((std::max(label, 1) - 1) % numbers.size());
-        const Document::Content shown = content.showing({CoverPart::Label, disc});
-        return LabelDesign{PrintJobs::Pictures::of(shown).label, shown.text};
-    };
-}
-
 // The label job once for each label of the sheet, moved by its offset through the fine parts
 // of the label's position fields, so that each lands on the sheet's own figures.
 QList<PageDescription::Item> PrintPlan::sheetItems(const Request &request,
@@ -71,7 +78,8 @@ QList<PageDescription::Item> PrintPlan::sheetItems(const Request &request,
         CoverText text = request.text;
         if (request.designFor) {
             const LabelDesign design = request.designFor(label.number);
-            pictures.label = design.picture;
+            if (!design.picture.isEmpty())
+                pictures.label = design.picture;
             text = design.text;
         }
         items += PrintJobs::page(PrintJobs::Job::CdLabel, fields, pictures, orientation,

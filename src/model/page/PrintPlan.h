@@ -30,7 +30,8 @@ class PrintPlan
 public:
     enum class Job { Front, Back, FrontAndBack, CdLabel, Calibration };
 
-    // What one label of a sheet prints: its picture file and its words.
+    // What one label of a sheet prints: its picture file (empty: the request's label picture)
+    // and its words.
     struct LabelDesign
     {
         QString picture;
@@ -72,10 +73,6 @@ public:
         // What label n of the sheet prints; the document's one label (pictures.label and
         // text) on every label unless set.
         std::function<LabelDesign(int number)> designFor;
-        // For an album of several discs: label n of the sheet prints disc n, and past the
-        // last disc disc 1 again, in order; none for one disc (every label the same).
-        [[nodiscard]] static std::function<LabelDesign(int number)>
-        discs(const Document::Content &content);
     };
 
     Job job = Job::Front;
@@ -107,6 +104,13 @@ public:
     [[nodiscard]] bool ok() const { return !refused; }
 
     [[nodiscard]] static PrintPlan make(const Request &request);
+
+    // What each label of a sheet prints for an album of several discs: the labels printed
+    // (numbers on the sheet, in order) take disc 1, disc 2 ... in turn, each with its own
+    // picture and words, starting over at disc 1 when the sheet has more labels than the
+    // album discs. None for an album of one disc: the one label on every place.
+    [[nodiscard]] static std::function<LabelDesign(int number)>
+    discDesigns(const Document::Content &content, const QList<SheetLabel> &labels);
 
     // The panes whose pictures a job draws, in the order drawn (0 front, 1 back, 2 label).
     [[nodiscard]] static QList<int> panes(Job job);
