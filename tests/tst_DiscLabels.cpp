@@ -148,7 +148,7 @@ void TestDiscLabels::switchBetweenDiscs()
     QCOMPARE(fx.caption()->text(), u"Disc 1 / 2"_s);
     QVERIFY(!fx.paneWords().contains(u"Disc 2"_s));
     QCOMPARE(fx.printedOwnWords(), QStringList());
-    QCOMPARE(fx.entry(Command::RemoveDisc)->text(), u"&Remove Disc 1"_s);
+    QCOMPARE(fx.entry(Command::RemoveDisc)->text(), u"Remove D&isc 1"_s);
     go(false); // past the first: nothing
     QCOMPARE(fx.shown(), 1);
     go(true);

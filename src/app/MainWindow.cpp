@@ -488,7 +488,7 @@ void MainWindow::addDiscEntries()
     separator->setSeparator(true);
     mUi->Image3->addActions(
         {entry(Command::AddDisc, u"&Add Disc"_s, {}),
-         entry(Command::RemoveDisc, u"&Remove Disc"_s, {}),
+         entry(Command::RemoveDisc, u"Remove D&isc"_s, {}),
          entry(Command::NextDisc, u"&Next Disc"_s, QKeySequence(Qt::CTRL | Qt::Key_PageDown)),
          entry(Command::PreviousDisc, u"Pre&vious Disc"_s, QKeySequence(Qt::CTRL | Qt::Key_PageUp)),
          separator});
@@ -506,7 +506,7 @@ void MainWindow::showDiscs()
         return findChild<QAction *>(QString(CommandTable::find(command)->menu));
     };
     QAction *remove = action(Command::RemoveDisc);
-    remove->setText(u"&Remove Disc %1"_s.arg(shown));
+    remove->setText(u"Remove D&isc %1"_s.arg(shown));
     remove->setEnabled(count > 1);
     action(Command::NextDisc)->setEnabled(shown < count);
     action(Command::PreviousDisc)->setEnabled(shown > 1);
