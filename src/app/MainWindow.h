@@ -18,6 +18,8 @@ class frmMain;
 }
 class AppearanceCommands;
 struct CommandResult;
+class DiscCommands;
+class DiscSwitch;
 class Document;
 class DocumentHistory;
 class EditCommands;
@@ -73,6 +75,7 @@ public:
     [[nodiscard]] LabelCommands &labelCommands() { return *mLabel; }
     [[nodiscard]] TextCommands &textCommands() { return *mText; }
     [[nodiscard]] TrackCommands &trackCommands() { return *mTracks; }
+    [[nodiscard]] DiscCommands &discCommands() { return *mDiscs; }
     [[nodiscard]] DocumentHistory &history() { return *mHistory; }
     [[nodiscard]] EditCommands &editCommands() { return *mEdit; }
     [[nodiscard]] ProjectCommands &projectCommands() { return *mProject; }
@@ -131,6 +134,9 @@ private:
     void placePicture(int pane, int entry);
     void importTracks();
     void design(CoverPart part);
+    // The label pane's entries for the album's discs and its switch between them.
+    void addDiscEntries();
+    void showDiscs();
     // The menus the program adds to the designed ones.
     void addMenus();
     void showTitle();
@@ -154,6 +160,8 @@ private:
     std::unique_ptr<LabelCommands> mLabel;
     std::unique_ptr<TextCommands> mText;
     std::unique_ptr<TrackCommands> mTracks;
+    std::unique_ptr<DiscCommands> mDiscs;
+    DiscSwitch *mDiscSwitch = nullptr;
     std::unique_ptr<EditCommands> mEdit;
     std::unique_ptr<ProjectCommands> mProject;
     std::unique_ptr<DesignCommands> mDesign;

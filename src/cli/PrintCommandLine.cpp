@@ -5,7 +5,9 @@
 #include "cli/PrintRun.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutPresets.h"
+#include "model/document/SheetLabels.h"
 #include "model/settings/DiscSettings.h"
+#include "model/tracks/TrackList.h"
 #include "platform/DisplayText.h"
 #include "platform/LogOutput.h"
 
@@ -23,13 +25,14 @@ QString PrintCommandLine::usage(const QString &indent)
            indent + QString(33, u' ') +
            u"[--pdf FILE | --printer NAME] [--paper SIZE] [--landscape]\n"_s + indent +
            QString(33, u' ') + u"[--fill stretch|fit|crop]\n"_s + indent + QString(33, u' ') +
-           u"[--preset NAME] [--label-shape square|disc] [--hole MM|none]\n"_s + indent +
-           QString(33, u' ') + u"[--bleed MM] [--cut-lines] [--fold-lines]\n"_s + indent +
-           QString(33, u' ') +
+           u"[--preset NAME [--labels LIST]] [--label-shape square|disc]\n"_s + indent +
+           QString(33, u' ') + u"[--hole MM|none] [--bleed MM] [--cut-lines] [--fold-lines]\n"_s +
+           indent + QString(33, u' ') +
            u"[--title TEXT] [--artist TEXT] [--spine TEXT] [--font FAMILY]\n"_s + indent +
            QString(33, u' ') + u"[--no-text] [--project FILE] [--tracks SOURCE [--musicbrainz\n"_s +
            indent + QString(33, u' ') +
            u" [--musicbrainz-server URL] [--coverart-server URL]]]\n"_s + indent +
+           QString(33, u' ') + u"[--disc N] (label and disc jobs)\n"_s + indent +
            u"orlenby [--folder DIR] print alignment [--pdf FILE | --printer NAME] [--paper SIZE]\n"_s +
            indent +
            u"orlenby [--folder DIR] print disc|disc-alignment [--pdf FILE | --printer NAME]\n"_s +
@@ -60,6 +63,10 @@ QString PrintCommandLine::help()
            "  --disc-margin MM\n"
            "                 how far inside the ring ink stops, 0 to 2 mm (0.5 unless set)\n"
            "  --mini         an 80 mm mini disc, on the driver's 3-inch disc page\n"
+           "  --disc N       the label of disc N of the album (label and disc jobs): its\n"
+           "                 picture and words as the project (or the window) keeps them; a\n"
+           "                 --tracks list of several discs gives each disc a label. A disc\n"
+           "                 the album lacks is wrong usage, and nothing is written\n"
            "  --layout FILE  the eleven lines of a layout file, instead of the layout the\n"
            "                 program starts with (currentconfig.ini, defaults where it is empty)\n"
            "  --front, --back, --label PICTURE\n"
@@ -77,7 +84,15 @@ QString PrintCommandLine::help()
            "                 white bands) or crop (box covered, the rest cut off); instead of\n"
            "                 the choices kept in orlenby.ini\n"
            "  --preset NAME  fill the fields from a label sheet or case preset (\"orlenby\n"
-           "                 presets\" lists them), for the paper of the job\n"
+           "                 presets\" lists them), for the paper of the job: its id, its name,\n"
+           "                 or the maker and code as the presets dialog's Find takes them\n"
+           "                 (\"herma 5115\") when they name one sheet. A whole sheet prints a\n"
+           "                 label at each of its places, the same design on each; one label\n"
+           "                 of a sheet (herma-5115-upper) prints that label alone\n"
+           "  --labels LIST  which labels of the sheet to print, numbered as \"orlenby\n"
+           "                 presets\" lists them: 2, or 1,3-4; for the label job and the\n"
+           "                 calibration page, on the --preset sheet (or the one the layout\n"
+           "                 holds from the window)\n"
            "  --label-shape square|disc\n"
            "                 the label as a square picture, or round with its hole\n"
            "  --hole MM|none the round label's hole (5 to 60 mm), none for full-face labels\n"
@@ -277,6 +292,8 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
                                       QCommandLineOption(u"disc-outer"_s, {}, u"MM"_s),
                                       QCommandLineOption(u"disc-margin"_s, {}, u"MM"_s),
                                       QCommandLineOption(u"mini"_s),
+                                      QCommandLineOption(u"labels"_s, {}, u"LIST"_s),
+                                      QCommandLineOption(u"disc"_s, {}, u"N"_s),
                                       QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
         false, mayBeEmpty());
     if (const QString error = parser.parse(arguments); !error.isEmpty()) {
@@ -321,6 +338,34 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
         return parsed;
     }
     r.job = *job;
+    if (parser.isSet(u"labels"_s)) {
+        const QString given = ArgumentParser::display(parser.value(u"labels"_s));
+        if (r.job != Job::Label && r.job != Job::Calibration) {
+            parsed.error = u"--labels is for the label job and the calibration page"_s;
+            return parsed;
+        }
+        QString why;
+        r.labels = SheetLabels::parse(given, &why);
+        if (!r.labels) {
+            parsed.error = u"--labels %1: %2"_s.arg(given, why);
+            return parsed;
+        }
+    }
+    if (parser.isSet(u"disc"_s)) {
+        const QString value = ArgumentParser::display(parser.value(u"disc"_s));
+        bool ok = false;
+        const int n = value.trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > TrackList::maxDiscNumber) {
+            parsed.error = u"--disc %1: a disc's number, from 1"_s.arg(value);
+            return parsed;
+        }
+        if (r.job != Job::Label && r.job != Job::Disc) {
+            parsed.error = u"--disc picks the label of one disc: it goes with print label or "
+                           "print disc"_s;
+            return parsed;
+        }
+        r.disc = n;
+    }
     if (const QString error = readDiscOptions(parser, r); !error.isEmpty()) {
         parsed.error = error;
         return parsed;

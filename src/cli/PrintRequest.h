@@ -5,6 +5,7 @@
 #include "model/page/JobLabelOptions.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QPageLayout>
 #include <QString>
 #include <optional>
@@ -39,8 +40,14 @@ struct PrintRequest
     // --project: a project file's document and pictures instead of the folder's; the options
     // above still go over them.
     QByteArray project;
+    // --disc: the label of this disc of the album (label and disc jobs); none, the label the
+    // folder's document or the project holds first.
+    std::optional<int> disc;
     // "print disc": the printable ring over the one kept in orlenby.ini (--disc-inner,
     // --disc-outer, --disc-margin, --mini).
     std::optional<double> discInner, discOuter, discMargin;
+    // --labels: which labels of the sheet the label job (or the calibration page) prints;
+    // every label of a --preset sheet when not given.
+    std::optional<QList<int>> labels;
     bool mini = false;
 };

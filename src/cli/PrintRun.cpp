@@ -6,6 +6,9 @@
 #include "cli/RunPrinter.h"
 #include "model/common/StrictNumber.h"
 #include "model/document/LayoutFields.h"
+#include "model/document/LayoutPresets.h"
+#include "model/document/LoadedSheet.h"
+#include "model/document/SheetLabels.h"
 #include "model/page/AlignmentSheet.h"
 #include "model/page/CalibrationPage.h"
 #include "model/page/DiscPrintRun.h"
@@ -18,6 +21,7 @@
 #include "model/pictures/PictureLoader.h"
 #include "model/printer/AlignmentStore.h"
 #include "model/printer/PaperFrame.h"
+#include "model/settings/SettingsStore.h"
 #include "model/text/CoverText.h"
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
@@ -120,12 +124,14 @@ QString calibrationProblem(const PrintFields &fields)
     return {};
 }
 
+// offsets: a sheet's labels from the one the fields place; empty for that label alone.
 QString calibrate(QPaintDevice &device, const PrintFields &fields,
                   const CalibrationCircles &circles,
-                  const std::optional<PrinterAlignment> &alignment = std::nullopt)
+                  const std::optional<PrinterAlignment> &alignment = std::nullopt,
+                  const QList<QPointF> &offsets = {})
 {
     const auto readCentre = [&] { return PrintPlan::calibrationCentre(fields, circles); };
-    switch (CalibrationPage::print(device, readCentre, circles, alignment)) {
+    switch (CalibrationPage::print(device, readCentre, circles, alignment, offsets)) {
     case CalibrationPage::Result::Printed: return {};
     case CalibrationPage::Result::NotANumber: return u"the label position is not a number"_s;
     case CalibrationPage::Result::DeviceFailed:
@@ -189,6 +195,61 @@ PrintPlan::Request planRequest(const PrintRequest &request, const Document &docu
         plan.alignment = AlignmentStore().forDevice(*printer);
     }
     return plan;
+}
+
+QList<QPointF> sheetOffsets(const PrintPlan::Request &planned)
+{
+    QList<QPointF> offsets;
+    for (const PrintPlan::SheetLabel &label : planned.sheet)
+        offsets << label.offset;
+    return offsets;
+}
+
+// The labels of a whole sheet the label job or the calibration page prints: every label of a
+// --preset sheet, or those --labels names (of the --preset's sheet, else of the sheet last
+// applied in the window). Empty, or the line of wrong usage; nothing is written then.
+QString chooseSheetLabels(const PrintRequest &request, const RunDocument &run,
+                          const PaperFrame &frame, PrintPlan::Request &planned)
+{
+    if (request.job != Job::Label && request.job != Job::Calibration)
+        return {};
+    if (!request.labels && !(run.preset && run.preset->isSheet()))
+        return {};
+    const QList<LayoutPreset> presets = LayoutPresets::all();
+    std::optional<LayoutPreset> sheet;
+    if (run.preset && run.preset->isSheet())
+        sheet = run.preset;
+    else if (const QString id =
+                 run.preset ? run.preset->sheet : SettingsStore().read<LoadedSheet>().id;
+             !id.isEmpty())
+        sheet = LayoutPresets::sheetOf(presets, id);
+    const QString given = request.labels ? SheetLabels::text(*request.labels) : QString();
+    if (!sheet)
+        return run.preset
+                   ? u"--labels %1: preset %2 is not a label sheet"_s.arg(given, run.preset->id)
+                   : u"--labels %1: which sheet? name it with --preset"_s.arg(given);
+    const std::optional<SheetLabels::InForce> in =
+        SheetLabels::inForce(*sheet, frame, planned.fields);
+    if (!in)
+        return u"--labels %1: the label fields hold no label of %2; name it with --preset"_s.arg(
+            given, sheet->id);
+    QList<int> chosen;
+    for (int n = 1; n <= in->count(); ++n)
+        chosen << n;
+    if (request.labels) {
+        if (const QList<int> lacking = SheetLabels::missing(*request.labels, in->count());
+            !lacking.isEmpty())
+            return u"--labels %1: %2 has labels 1 to %3, not %4"_s.arg(given, sheet->id)
+                .arg(in->count())
+                .arg(SheetLabels::text(lacking));
+        chosen = *request.labels;
+    }
+    for (const int n : std::as_const(chosen))
+        planned.sheet << PrintPlan::SheetLabel{n, in->offsets[n - 1]};
+    // An album of several discs puts disc 1, disc 2 ... on the labels; --disc N one disc on all.
+    if (!request.disc)
+        planned.designFor = PrintPlan::discDesigns(run.document.content(), planned.sheet);
+    return {};
 }
 
 // A problem of printing in the command line's words: a picture that passed its check and
@@ -453,8 +514,8 @@ Outcome printOn(QPrinter &printer, const PrintRequest &request, const PrintPlan 
     if (request.job != Job::Calibration)
         problem =
             renderer.print(printer, plan.page, PageRenderer::MissingPicture::Fail, plan.alignment);
-    else if (const QString failed =
-                 calibrate(printer, planned.fields, *plan.circles, plan.alignment);
+    else if (const QString failed = calibrate(printer, planned.fields, *plan.circles,
+                                              plan.alignment, sheetOffsets(planned));
              !failed.isEmpty())
         problem = Problem{Problem::Kind::DeviceFailed, printer.printerName(), failed};
     if (problem)
@@ -480,7 +541,8 @@ Outcome writePdf(const QPageLayout &pageLayout, const PrintRequest &request, con
     else if (const QString failed =
                  PageRenderer::writePdf(*out.device(), pageLayout, QString(),
                                         [&](QPdfWriter &writer) {
-                                            return calibrate(writer, planned.fields, *plan.circles);
+                                            return calibrate(writer, planned.fields, *plan.circles,
+                                                             std::nullopt, sheetOffsets(planned));
                                         });
              !failed.isEmpty())
         problem = Problem{Problem::Kind::DeviceFailed, pdfName, failed};
@@ -524,9 +586,15 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         return problem;
     };
     if (const QString problem = run.make(request, guard, choosePrinter, projectPictures(request));
-        !problem.isEmpty())
-        return failure(problem);
+        !problem.isEmpty()) {
+        Outcome refused = failure(problem);
+        if (run.wrongUsage)
+            refused.status = 2;
+        return refused;
+    }
     PrintPlan::Request planned = planRequest(request, run.document, frame, chosen.printer());
+    if (const QString problem = chooseSheetLabels(request, run, frame, planned); !problem.isEmpty())
+        return {2, problem, {}};
     if (const QString problem = checkFields(request, planned); !problem.isEmpty())
         return failure(problem);
 
@@ -574,7 +642,7 @@ PrintRun::Outcome PrintRun::saveProject(const PrintRequest &request, const QByte
         return QString();
     };
     if (const QString problem = run.make(request, guard, namedPaper); !problem.isEmpty())
-        return failure(problem);
+        return {run.wrongUsage ? 2 : 1, problem, {}};
     const RunDocument::Project &project = run.project;
 
     Project saved = run.document.content();
@@ -609,6 +677,13 @@ PrintRun::Outcome PrintRun::saveProject(const PrintRequest &request, const QByte
         picture = QFileInfo(path).absoluteFilePath();
     }
 
+    // The further discs' labels name the pictures the project does; a packed one's are this
+    // run's copies.
+    for (const Document::PartContent &row : saved.parts.sliced(CoverParts::count))
+        if (!pack && !row.picture.origin.isEmpty() && project.open() &&
+            project.opened.mode == ProjectFile::Mode::Packed)
+            return failure(
+                u"project %1 carries its pictures; save it with --pack"_s.arg(project.display));
     // A new album's words in black or white on its pictures, as a print of the run takes them.
     if (run.newAlbum) {
         PaperFrame frame;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Layout presets printed through a real CUPS queue whose driver declares uneven hardware
-# margins: the label of a label sheet and the tray card of a jewel case land where the sheet or
+# margins: the label of a label sheet, a whole sheet, and the tray card of a jewel case land where the sheet or
 # the case puts them on the paper, fractions of a millimetre included, within 0.05 mm. Also
 # what the command line says of a page that runs off the printable area.
 set -euo pipefail
@@ -40,6 +40,14 @@ expect_marks "$pdf" image "$(rect 45.5 158.83 119 119)"
 print_job label --preset letter-117-upper --paper Letter --cut-lines
 expect_page "$pdf" 215.9 279.4
 expect_marks "$pdf" stroke "$(circle 107.95 76.2 58.7375)" "$(circle 107.95 76.2 20.6375)"
+
+# A whole sheet named as Find names it: Herma 5115's two 116 mm labels at (47, 16.5) and
+# (47, 164.5), each with its 41 mm hole; --labels 2 prints the lower one alone.
+print_job label --preset "herma 5115" --cut-lines
+expect_marks "$pdf" stroke "$(rect 47 16.5 116 116)" "$(circle 105 74.5 20.5)" \
+  "$(rect 47 164.5 116 116)" "$(circle 105 222.5 20.5)"
+print_job label --preset "herma 5115" --labels 2 --cut-lines
+expect_marks "$pdf" stroke "$(rect 47 164.5 116 116)" "$(circle 105 222.5 20.5)"
 
 # The tray card: 150 x 118 mm centred across A4, 140 mm down; its fold lines 6.5 mm in.
 print_job back --preset jewel-tray

@@ -43,6 +43,8 @@ QString DocumentHistory::partName(Document::Part part, int index)
     case Document::Part::Text: return u"Text"_s;
     case Document::Part::Tracks: return u"Track List"_s;
     case Document::Part::Picture: return pictureName(index);
+    case Document::Part::Rows:
+        return index == CoverParts::index(CoverPart::Label) ? u"Discs"_s : u"Parts"_s;
     case Document::Part::Colour: return titleCase(PaneFiles::caption(index)) + u" Colour"_s;
     }
     return {};
@@ -206,7 +208,8 @@ bool DocumentHistory::go(std::size_t to)
     bool restored = true;
     mRestoring = true;
     mDocument.setContent(target);
-    for (const Document::PartContent &part : target.parts) {
+    // Only the rows in the panes' places are shown; the others print from files of their own.
+    for (const Document::PartContent &part : target.parts.first(CoverParts::count)) {
         const PartPicture &picture = part.picture;
         const PartPicture &was = before.picture(part.part);
         if ((!picture.showsOther(was) && picture.kept == was.kept) || !mRestorer)

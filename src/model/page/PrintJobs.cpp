@@ -75,7 +75,8 @@ PrintJobs::Pictures PrintJobs::Pictures::workingCopies(const PictureFill &fill)
 void PrintJobs::Pictures::placeAs(const Document::Content &content)
 {
     fill = content.fill();
-    for (const Document::PartContent &part : content.parts) {
+    // The rows in the panes' places, as the jobs print them.
+    for (const Document::PartContent &part : content.parts.first(CoverParts::count)) {
         const int pane = CoverParts::index(part.part);
         if (pane < 0 || pane >= PictureFill::paneCount)
             continue;
@@ -88,7 +89,8 @@ PrintJobs::Pictures PrintJobs::Pictures::of(const Document::Content &content)
 {
     Pictures pictures;
     pictures.placeAs(content);
-    for (const Document::PartContent &part : content.parts) {
+    // The rows in the panes' places; a job prints another row once it is put in its place.
+    for (const Document::PartContent &part : content.parts.first(CoverParts::count)) {
         const int pane = CoverParts::index(part.part);
         if (pane >= PaneFiles::count)
             continue;

@@ -6,9 +6,29 @@
 #include "model/page/TrackListSetter.h"
 #include "model/page/WordContrast.h"
 
+#include <QHash>
 #include <QLocale>
 
 using namespace Qt::StringLiterals;
+
+std::function<PrintPlan::LabelDesign(int number)>
+PrintPlan::discDesigns(const Document::Content &content, const QList<SheetLabel> &labels)
+{
+    const QList<int> discs = content.numbers(CoverPart::Label);
+    if (discs.size() < 2)
+        return {};
+    QHash<int, LabelDesign> designs;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const int disc = discs.at(i % discs.size());
+        const Document::Content shown = content.showing(PartId{CoverPart::Label, disc});
+        // The disc in the label's place prints the job's own label picture.
+        designs.insert(labels[i].number, LabelDesign{content.shown(CoverPart::Label) == disc
+                                                         ? QString()
+                                                         : PrintJobs::Pictures::of(shown).label,
+                                                     shown.text});
+    }
+    return [designs](int number) { return designs.value(number); };
+}
 
 QList<int> PrintPlan::panes(Job job)
 {
@@ -45,6 +65,31 @@ std::optional<QPointF> PrintPlan::calibrationCentre(const PrintFields &fields,
     return *centre + QPointF(fields.fine[x], fields.fine[y]);
 }
 
+// The label job once for each label of the sheet, moved by its offset through the fine parts
+// of the label's position fields, so that each lands on the sheet's own figures.
+QList<PageDescription::Item> PrintPlan::sheetItems(const Request &request,
+                                                   PageOrientation orientation)
+{
+    QList<PageDescription::Item> items;
+    for (const SheetLabel &label : request.sheet) {
+        PrintFields fields = request.fields;
+        fields.fine[std::size_t(LayoutRecord::Xcoord)] += label.offset.x();
+        fields.fine[std::size_t(LayoutRecord::Ycoord)] += label.offset.y();
+        PrintJobs::Pictures pictures = request.pictures;
+        CoverText text = request.text;
+        if (request.designFor) {
+            const LabelDesign design = request.designFor(label.number);
+            if (!design.picture.isEmpty())
+                pictures.label = design.picture;
+            text = design.text;
+        }
+        items += PrintJobs::page(PrintJobs::Job::CdLabel, fields, pictures, orientation,
+                                 request.label, text)
+                     .page.items;
+    }
+    return items;
+}
+
 PrintPlan PrintPlan::make(const Request &request)
 {
     PrintPlan plan;
@@ -53,10 +98,12 @@ PrintPlan PrintPlan::make(const Request &request)
     const PrintFields &fields = request.fields;
 
     if (const std::optional<PrintJobs::Job> job = pageJob(request.job)) {
-        PrintJobs::Result made =
-            PrintJobs::page(*job, fields, request.pictures,
-                            PageOrientations::fromPageLayout(request.paper.orientation),
-                            request.label, request.text, request.tracks);
+        const PageOrientation orientation =
+            PageOrientations::fromPageLayout(request.paper.orientation);
+        PrintJobs::Result made = PrintJobs::page(*job, fields, request.pictures, orientation,
+                                                 request.label, request.text, request.tracks);
+        if (*job == PrintJobs::Job::CdLabel && made.ok() && !request.sheet.isEmpty())
+            made.page.items = sheetItems(request, orientation);
         plan.refused = made.error;
         if (!plan.ok())
             return plan;
@@ -83,9 +130,17 @@ PrintPlan PrintPlan::make(const Request &request)
             return plan;
         }
         plan.centre = calibrationCentre(fields, *plan.circles);
-        if (plan.centre)
-            plan.inked = {
-                {u"calibration circle"_s, CalibrationPage::extent(*plan.centre, *plan.circles)}};
+        if (plan.centre) {
+            plan.centres = {*plan.centre};
+            if (!request.sheet.isEmpty()) {
+                plan.centres.clear();
+                for (const SheetLabel &label : request.sheet)
+                    plan.centres << *plan.centre + label.offset;
+            }
+            for (const QPointF &centre : std::as_const(plan.centres))
+                plan.inked << PageFit::Extent{u"calibration circle"_s,
+                                              CalibrationPage::extent(centre, *plan.circles)};
+        }
     }
 
     plan.offPrintable = PageFit::check(plan.inked, request.paper.printableRect().size());

@@ -30,6 +30,22 @@ class PrintPlan
 public:
     enum class Job { Front, Back, FrontAndBack, CdLabel, Calibration };
 
+    // What one label of a sheet prints: its picture file (empty: the request's label picture)
+    // and its words.
+    struct LabelDesign
+    {
+        QString picture;
+        CoverText text;
+    };
+    // A label of a whole sheet: its number on the sheet (from 1) and how far it lies from the
+    // label the fields place, mm.
+    struct SheetLabel
+    {
+        int number = 1;
+        QPointF offset;
+        friend bool operator==(const SheetLabel &, const SheetLabel &) = default;
+    };
+
     struct Request
     {
         Job job = Job::Front;
@@ -51,6 +67,12 @@ public:
         // Whether a pane's picture counts for the stretch warning (a placeholder does not);
         // every one when not set.
         std::function<bool(int pane)> counts;
+        // A whole sheet, for the label job and the calibration page: the labels printed, in
+        // order. Empty: the label the fields place, alone, as designed.
+        QList<SheetLabel> sheet;
+        // What label n of the sheet prints; the document's one label (pictures.label and
+        // text) on every label unless set.
+        std::function<LabelDesign(int number)> designFor;
     };
 
     Job job = Job::Front;
@@ -63,6 +85,9 @@ public:
     // refused; their centre, none when the label position is not a number.
     std::optional<CalibrationCircles> circles;
     std::optional<QPointF> centre;
+    // Calibration of a whole sheet: the centre of each label's circles (centre first); just
+    // centre otherwise.
+    QList<QPointF> centres;
     // What the page puts ink on, part by part, mm from the printable area's corner.
     QList<PageFit::Extent> inked;
     // Warnings as values: what runs off the printable area, what would fall off the paper the
@@ -82,6 +107,13 @@ public:
 
     [[nodiscard]] static PrintPlan make(const Request &request);
 
+    // What each label of a sheet prints for an album of several discs: the labels printed
+    // (numbers on the sheet, in order) take disc 1, disc 2 ... in turn, each with its own
+    // picture and words, starting over at disc 1 when the sheet has more labels than the
+    // album discs. None for an album of one disc: the one label on every place.
+    [[nodiscard]] static std::function<LabelDesign(int number)>
+    discDesigns(const Document::Content &content, const QList<SheetLabel> &labels);
+
     // The panes whose pictures a job draws, in the order drawn (0 front, 1 back, 2 label).
     [[nodiscard]] static QList<int> panes(Job job);
     // The print job that draws the page of a job; none for calibration.
@@ -95,4 +127,8 @@ public:
     [[nodiscard]] QStringList offPrintableWords() const;
     [[nodiscard]] QStringList offLoadedPaperWords() const;
     [[nodiscard]] QStringList squeezeWords(const QString &remedy) const;
+
+private:
+    [[nodiscard]] static QList<PageDescription::Item> sheetItems(const Request &request,
+                                                                 PageOrientation orientation);
 };

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -34,6 +35,10 @@ public:
     // costs a copy, not a read. An axis on which the image has fewer pixels than asked keeps
     // its own, as a file's would. A null image lets go.
     void hold(const QString &path, const QImage &image, QSize filePixels);
+    // Reads ahead the pictures a page will ask for (path and pixel size each, whole), those
+    // not kept yet decoded side by side, each once: a sheet of labels from different photos
+    // takes about as long as its slowest photo. What scaled() then asks for is found here.
+    void prepare(const QList<QPair<QString, QSize>> &wanted);
     // Why the picture at path last gave a null image; empty when it did not.
     [[nodiscard]] QString error(const QString &path) const;
     void setBudget(const PictureBudget &budget) { mBudget = budget; }
@@ -44,7 +49,14 @@ public:
 
 private:
     static QImage reducedBitmap(const QString &path, QSize pixels, QRect region);
-    QImage reducedRegion(const QString &path, QSize pixels, const QRect &region, QString &error);
+    static QImage reducedRegion(const QString &path, QSize pixels, const QRect &region,
+                                const PictureBudget &budget, QString &error);
+    // The picture (or its region) scaled as scaled() makes it; error says why when it gives
+    // none.
+    static QImage read(const QString &path, QSize pixels, const QRect &region,
+                       const PictureBudget &budget, QString &error);
+    [[nodiscard]] qsizetype find(const QString &key, qint64 fileSize, const QDateTime &modified,
+                                 QSize pixels, const QRect &region) const;
 
     struct Entry
     {

@@ -455,6 +455,104 @@ CoverText textFromJson(const QJsonObject &in, Reader &reader)
     return t;
 }
 
+QJsonArray blocksToJson(const QList<TextBlock> &blocks)
+{
+    QJsonArray out;
+    for (const TextBlock &b : blocks)
+        out.append(blockToJson(b));
+    return out;
+}
+
+// The rows beyond the kinds' places (a label for each further disc): each with its number, how
+// its picture is placed and its words. Where the picture is, the project's pictures say.
+QJsonArray rowsToJson(const Document::Content &content)
+{
+    QJsonArray out;
+    for (const Document::PartContent &row : content.parts.sliced(CoverParts::count)) {
+        const PartPicture &p = row.picture;
+        out.append(QJsonObject{{u"part"_s, kParts[std::size_t(CoverParts::index(row.part))]},
+                               {u"number"_s, row.number},
+                               {u"fill"_s, PictureFill::modeName(p.fill)},
+                               // Placed as "parts" places the first rows.
+                               {u"across"_s, p.cropOffset.x()},
+                               {u"down"_s, p.cropOffset.y()},
+                               {u"zoom"_s, p.zoom},
+                               {u"turn"_s, 90 * (((p.quarterTurns % 4) + 4) % 4)},
+                               {u"mirrored"_s, p.mirrored},
+                               {u"colour"_s, row.background.isValid()
+                                                 ? QJsonValue(row.background.name(QColor::HexRgb))
+                                                 : QJsonValue(QJsonValue::Null)},
+                               {u"blocks"_s, blocksToJson(row.words)}});
+    }
+    return out;
+}
+
+void rowsFromJson(const QJsonValue &value, Document::Content &content, Reader &reader)
+{
+    if (value.isUndefined() || value.isNull())
+        return;
+    if (!value.isArray())
+        return reader.bad(u"The further parts"_s, u"not a list"_s);
+    const QJsonArray rows = value.toArray();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString where = u"The further part %1"_s.arg(i + 1);
+        if (!rows[i].isObject()) {
+            reader.bad(where, u"not an object"_s);
+            continue;
+        }
+        const QJsonObject in = rows[i].toObject();
+        std::optional<CoverPart> kind;
+        for (std::size_t k = 0; k < kParts.size(); ++k)
+            if (in.value("part"_L1).toString() == kParts[k])
+                kind = CoverParts::fromIndex(int(k));
+        const double number = in.value("number"_L1).toDouble(-1);
+        if (!kind || number < 2 || number > ProjectJson::maxRowNumber ||
+            number != std::floor(number)) {
+            reader.bad(where, u"no part and number from 2 this version takes"_s);
+            continue;
+        }
+        if (content.row({*kind, int(number)}) ||
+            content.parts.size() >= CoverParts::count + ProjectJson::maxRows) {
+            reader.bad(where, u"a part already read, or one too many"_s);
+            continue;
+        }
+        Document::PartContent row;
+        row.part = *kind;
+        row.number = int(number);
+        PartPicture &p = row.picture;
+        reader.named(in, "fill"_L1, where + u"'s fill"_s, p.fill,
+                     [](const QString &t) { return PictureFill::parseMode(t); });
+        double across = 0, down = 0, turn = 0;
+        reader.number(in, "across"_L1, where + u"'s picture offset across"_s, -1, 1, across);
+        reader.number(in, "down"_L1, where + u"'s picture offset down"_s, -1, 1, down);
+        p.cropOffset = {across, down};
+        reader.number(in, "zoom"_L1, where + u"'s picture zoom"_s, 1, PicturePlacement::maximumZoom,
+                      p.zoom);
+        reader.number(in, "turn"_L1, where + u"'s picture turn"_s, 0, 270, turn);
+        if (std::fmod(turn, 90) != 0) {
+            reader.bad(where + u"'s picture turn"_s, u"not 0, 90, 180 or 270"_s);
+            turn = 0;
+        }
+        p.quarterTurns = int(turn) / 90;
+        reader.flag(in, "mirrored"_L1, where + u"'s picture mirror"_s, p.mirrored);
+        const QJsonValue colour = in.value("colour"_L1);
+        if (colour.isString() && colour.toString().startsWith(u'#') &&
+            colour.toString().size() == 7 && QColor::fromString(colour.toString()).isValid())
+            row.background = QColor::fromString(colour.toString());
+        else if (!colour.isUndefined() && !colour.isNull())
+            reader.bad(where + u"'s colour"_s, u"not a colour #RRGGBB"_s);
+        const QJsonArray blocks = in.value("blocks"_L1).toArray();
+        for (qsizetype b = 0; b < blocks.size(); ++b) {
+            const QString at = where + u"'s block %1"_s.arg(b + 1);
+            if (blocks[b].isObject())
+                row.words << blockFromJson(blocks[b].toObject(), at, reader);
+            else
+                reader.bad(at, u"not an object"_s);
+        }
+        content.parts << row;
+    }
+}
+
 } // namespace
 
 QString ProjectJson::lengthText(Length length)
@@ -514,7 +612,8 @@ namespace {
 QJsonObject partsToJson(const Document::Content &content)
 {
     QJsonObject out;
-    for (const Document::PartContent &part : content.parts) {
+    // The kinds' places; the further rows keep theirs in "rows".
+    for (const Document::PartContent &part : content.parts.first(CoverParts::count)) {
         const int index = CoverParts::index(part.part);
         if (index < 0 || index >= CoverText::partCount)
             continue;
@@ -534,7 +633,8 @@ QJsonObject partsToJson(const Document::Content &content)
 
 void partsFromJson(const QJsonObject &in, Document::Content &content, Reader &reader)
 {
-    for (Document::PartContent &part : content.parts) {
+    for (qsizetype at = 0; at < CoverParts::count && at < content.parts.size(); ++at) {
+        Document::PartContent &part = content.parts[at];
         const int index = CoverParts::index(part.part);
         if (index < 0 || index >= CoverText::partCount)
             continue;
@@ -572,14 +672,19 @@ void partsFromJson(const QJsonObject &in, Document::Content &content, Reader &re
 
 } // namespace
 
-QJsonObject ProjectJson::toJson(const Document::Content &content)
+QJsonObject ProjectJson::toJson(const Document::Content &shown)
 {
-    return {{u"positions"_s, positionsToJson(content)},
-            {u"label"_s, labelToJson(content.label)},
-            {u"fill"_s, fillToJson(content.fill())},
-            {u"text"_s, textToJson(content.text)},
-            {u"tracks"_s, TrackListJson::toJson(content.tracks)},
-            {u"parts"_s, partsToJson(content)}};
+    const Document::Content content = shown.inOrder();
+    QJsonObject out{{u"positions"_s, positionsToJson(content)},
+                    {u"label"_s, labelToJson(content.label)},
+                    {u"fill"_s, fillToJson(content.fill())},
+                    {u"text"_s, textToJson(content.text)},
+                    {u"tracks"_s, TrackListJson::toJson(content.tracks)},
+                    {u"parts"_s, partsToJson(content)}};
+    // A one-disc album's file is as before.
+    if (content.parts.size() > CoverParts::count)
+        out.insert(u"rows"_s, rowsToJson(content));
+    return out;
 }
 
 Document::Content ProjectJson::fromJson(const QJsonObject &object, QStringList &notes)
@@ -591,6 +696,7 @@ Document::Content ProjectJson::fromJson(const QJsonObject &object, QStringList &
     content.setFill(fillFromJson(reader.object(object, "fill"_L1, u"The fill"_s), reader));
     content.text = textFromJson(reader.object(object, "text"_L1, u"The words"_s), reader);
     partsFromJson(reader.object(object, "parts"_L1, u"The parts"_s), content, reader);
+    rowsFromJson(object.value("rows"_L1), content, reader);
     const QJsonValue tracks = object.value("tracks"_L1);
     if (tracks.isObject()) {
         QString why;
