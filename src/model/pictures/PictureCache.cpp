@@ -14,16 +14,16 @@
 namespace {
 constexpr qint64 kBlockBytes = 4 << 20;
 
-// Pictures read by the program's own row readers (bitmaps, JPEG, PNG, TIFF), which share
-// nothing between threads; others go through Qt's decoders one at a time.
+// Pictures read by row readers that share nothing between threads (JPEG, PNG); others may
+// reach Qt's decoders, whose messages are caught by one process-wide handler, or libtiff's
+// global handlers: those are read one at a time.
 bool readsAlone(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(4);
-    return head.startsWith("BM") || head.startsWith("\xFF\xD8") || head.startsWith("\x89PNG") ||
-           head.startsWith("II*") || head.startsWith("MM\0*");
+    return head.startsWith("\xFF\xD8") || head.startsWith("\x89PNG");
 }
 } // namespace
 
