@@ -4,6 +4,7 @@
 #include "model/document/Document.h"
 #include "model/document/DocumentHistory.h"
 #include "model/page/PrintJobs.h"
+#include "model/page/PrintPlan.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void undoKeepsEveryRow();
     void discsFollowTheTrackList();
     void filesKeepDiscOneInItsPlace();
+    void aSheetsLabelsTakeTheDiscsInOrder();
 };
 
 void TestDocumentRows::idsCompareAndHash()
@@ -248,6 +250,29 @@ void TestDocumentRows::filesKeepDiscOneInItsPlace()
     QCOMPARE(kept.parts.at(4).id(), PartId(CoverPart::Label, 3));
     QCOMPARE(ownWords(kept.words(PartId(CoverPart::Label, 3))), QStringList({u"Disc 3"_s}));
     QVERIFY(ownWords(kept.text.parts[2]).isEmpty());
+}
+
+void TestDocumentRows::aSheetsLabelsTakeTheDiscsInOrder()
+{
+    Document document;
+    const QList<PrintPlan::SheetLabel> sheet{{1, {}}, {2, {0, 130}}, {3, {0, 260}}};
+    QVERIFY(!PrintPlan::discDesigns(document.content(), sheet));
+    document.setPicture(CoverPart::Label, pictureFrom(u"/pictures/one.png"_s));
+    const PartId two = document.addDisc();
+    document.setPicture(two, pictureFrom(u"/pictures/two.png"_s));
+    document.show(two); // whichever the window shows
+    const auto design = PrintPlan::discDesigns(document.content(), sheet);
+    QVERIFY(design);
+    const auto disc = [&](int label) {
+        const PrintPlan::LabelDesign d = design(label);
+        // An empty picture: the job's own label picture, the disc in the label's place.
+        return (d.picture.isEmpty() ? u"(shown)"_s : d.picture) + u' ' +
+               ownWords(d.text.parts[2]).join(u'|');
+    };
+    QCOMPARE(disc(1), u"/pictures/one.png "_s);
+    QCOMPARE(disc(2), u"(shown) Disc 2"_s);
+    // Past the last disc, the discs again from the first.
+    QCOMPARE(disc(3), disc(1));
 }
 
 QTEST_GUILESS_MAIN(TestDocumentRows)

@@ -672,6 +672,13 @@ PrintRun::Outcome PrintRun::saveProject(const PrintRequest &request, const QByte
         picture = QFileInfo(path).absoluteFilePath();
     }
 
+    // The further discs' labels name the pictures the project does; a packed one's are this
+    // run's copies.
+    for (const Document::PartContent &row : saved.parts.sliced(CoverParts::count))
+        if (!pack && !row.picture.origin.isEmpty() && project.open() &&
+            project.opened.mode == ProjectFile::Mode::Packed)
+            return failure(
+                u"project %1 carries its pictures; save it with --pack"_s.arg(project.display));
     if (const QString problem = guard.check(u"project"_s, file); !problem.isEmpty())
         return failure(problem);
     if (const QString problem = OutputGuard::checkFolder(u"project"_s, file); !problem.isEmpty())

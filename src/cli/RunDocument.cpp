@@ -211,7 +211,9 @@ QString layOver(const PrintRequest &request, const Layout &layout, const PaperFr
 QString RunDocument::make(const PrintRequest &request, OutputGuard &guard, const PaperFor &paperFor,
                           const ProjectPictures &read)
 {
-    const bool furtherDisc = request.disc && *request.disc > 1;
+    // Another disc's label, or each disc on a sheet's labels: the further discs' pictures too.
+    const bool furtherDisc =
+        request.job == PrintRequest::Job::Label || request.job == PrintRequest::Job::Disc;
     if (!request.project.isEmpty())
         if (const QString problem = openProject(request.project, guard, project, read, furtherDisc);
             !problem.isEmpty())
@@ -222,10 +224,15 @@ QString RunDocument::make(const PrintRequest &request, OutputGuard &guard, const
     PaperFrame frame;
     if (const QString problem = paperFor(frame); !problem.isEmpty())
         return problem;
-    if (project.open())
-        document.setContent(project.opened.project);
-    else
+    if (project.open()) {
+        Document::Content opened = project.opened.project;
+        // The further discs print from the files the project gave them.
+        for (qsizetype i = CoverParts::count; i < opened.parts.size(); ++i)
+            Document::holdApart(opened.parts[i].picture, CoverParts::index(opened.parts[i].part));
+        document.setContent(opened);
+    } else {
         document.load();
+    }
     QStringList tracksNotes;
     if (const QString problem =
             layOver(request, layout, frame, document, preset, tracksNotes, wrongUsage);
