@@ -91,6 +91,7 @@ private Q_SLOTS:
     void aKeptTwoDiscListMakesItsLabelsAtStart();
     void discsWordsComeBackAtTheNextStart();
     void aProjectsSecondDiscShowsItsPicture();
+    void aNewProjectHasOneDisc();
 };
 
 // Without a second disc the switch is hidden and only Add Disc is offered.
@@ -302,6 +303,23 @@ void TestDiscLabels::aProjectsSecondDiscShowsItsPicture()
     QCOMPARE(centre(), QColor(Qt::red));
     QCOMPARE(printed(), QColor(Qt::red));
     QCOMPARE(fx.window.document().picture(CoverPart::Label).fill, PictureFill::Mode::Stretch);
+}
+
+// New Project starts from one disc again, whichever disc was shown.
+void TestDiscLabels::aNewProjectHasOneDisc()
+{
+    Fixture fx;
+    fx.entry(Command::AddDisc)->trigger();
+    fx.entry(Command::AddDisc)->trigger();
+    fx.entry(Command::PreviousDisc)->trigger();
+    QCOMPARE(fx.shown(), 2);
+    fx.fake.messages.saveAnswers << MessageBoxes::SaveAnswer::Discard;
+    fx.window.run(Command::NewProject);
+    QCOMPARE(fx.window.document().numbers(CoverPart::Label), QList<int>({1}));
+    QCOMPARE(fx.shown(), 1);
+    QVERIFY(!fx.paneWords().contains(u"Disc 2"_s));
+    QVERIFY(!fx.caption()->isVisibleTo(&fx.window));
+    QVERIFY(!fx.entry(Command::RemoveDisc)->isEnabled());
 }
 
 QTEST_MAIN(TestDiscLabels)
