@@ -64,6 +64,23 @@ enum class Command {
     RemoveDisc,
     NextDisc,
     PreviousDisc,
+    // A part's picture turned, mirrored or centred in its box, and the colour under it: from
+    // its pane's menu, part by part (front, back, label).
+    TurnFront,
+    TurnBack,
+    TurnLabel,
+    MirrorFront,
+    MirrorBack,
+    MirrorLabel,
+    CentreFront,
+    CentreBack,
+    CentreLabel,
+    ColourFront,
+    ColourBack,
+    ColourLabel,
+    NoColourFront,
+    NoColourBack,
+    NoColourLabel,
 };
 
 struct CommandEntry

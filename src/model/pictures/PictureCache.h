@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QList>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -23,8 +24,12 @@ public:
     // decode, within the budget (PictureLoader::reduced). A missing, unreadable, damaged or
     // over-budget file gives a null image, and error() says why.
     [[nodiscard]] QImage scaled(const QString &path, QSize pixels);
-    // Reads ahead the pictures a page will ask for (path and pixel size each), those not kept
-    // yet decoded side by side, each once: a sheet of labels from different photos takes
+    // Only the part region of the picture (in its own pixels, upright), scaled to pixels the
+    // same way: a crop costs what it shows, however far it is zoomed. A region reaching past
+    // the picture is cut to it.
+    [[nodiscard]] QImage scaled(const QString &path, QSize pixels, const QRect &region);
+    // Reads ahead the whole pictures a page will ask for (path and pixel size each), those not
+    // kept yet decoded side by side, each once: a sheet of labels from different photos takes
     // about as long as its slowest photo. What scaled() then asks for is found here.
     void prepare(const QList<QPair<QString, QSize>> &wanted);
     // Why the picture at path last gave a null image; empty when it did not.
@@ -36,12 +41,10 @@ public:
     [[nodiscard]] int misses() const { return mMisses; }
 
 private:
-    static QImage reducedBitmap(const QString &path, QSize pixels);
-    // The picture scaled as scaled() makes it; error says why when it gives none.
-    static QImage read(const QString &path, QSize pixels, const PictureBudget &budget,
-                       QString &error);
+    static QImage reducedBitmap(const QString &path, QSize pixels, QRect region);
     [[nodiscard]] qsizetype find(const QString &key, qint64 fileSize, const QDateTime &modified,
-                                 QSize pixels) const;
+                                 QSize pixels, const QRect &region) const;
+    QImage reducedRegion(const QString &path, QSize pixels, const QRect &region, QString &error);
 
     struct Entry
     {
@@ -49,6 +52,7 @@ private:
         qint64 fileSize = 0;
         QDateTime modified;
         QSize pixels;
+        QRect region;
         QImage image;
         QString error;
     };
