@@ -69,6 +69,22 @@ double writeOnce(const PrintPlan::Request &request, qint64 &bytes)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
+// Milliseconds to read the pictures alone, reduced to a 78 mm label at 600 dpi, side by side.
+double decodeOnce(const QStringList &photos)
+{
+    QElapsedTimer t;
+    t.start();
+    PictureCache cache;
+    cache.setBudget(PictureBudget::commandLine());
+    QList<QPair<QString, QSize>> wanted;
+    for (const QString &photo : photos)
+        wanted.append({photo, PageRenderer::picturePixels(QRectF(0, 0, 78, 78), 600 / 25.4)});
+    cache.prepare(wanted);
+    for (const auto &[path, pixels] : wanted)
+        (void)cache.scaled(path, pixels);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
 double median(QList<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -128,12 +144,14 @@ int main(int argc, char **argv)
     same.designFor = {};
 
     constexpr int rounds = 3;
-    QList<double> label, whole, alike;
+    QList<double> label, whole, alike, readOne, readSix;
     qint64 labelBytes = 0, wholeBytes = 0, alikeBytes = 0;
     for (int r = 0; r < rounds; ++r) {
         label << writeOnce(one, labelBytes);
         whole << writeOnce(six, wholeBytes);
         alike << writeOnce(same, alikeBytes);
+        readOne << decodeOnce(photos.mid(0, 1));
+        readSix << decodeOnce(photos);
     }
     const double a = median(label), b = median(whole);
     std::printf("one label, one %d x %d photo:    %8.1f ms  (%lld KB PDF)\n", width, height, a,
@@ -142,6 +160,8 @@ int main(int argc, char **argv)
                 wholeBytes / 1024);
     std::printf("six labels, one photo:            %8.1f ms  (%lld KB PDF)\n", median(alike),
                 alikeBytes / 1024);
+    std::printf("reading the pictures alone: one %.1f ms, six side by side %.1f ms\n",
+                median(readOne), median(readSix));
     std::printf("sheet / one label: %.2f (target under 1.5)\n", b / a);
     return 0;
 }

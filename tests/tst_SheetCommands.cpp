@@ -267,6 +267,32 @@ void TestSheetCommands::presetsOpenOnTheSheetInForce()
     QCOMPARE(opened, u"A4 sheet: Herma 5115, lower label"_s);
     QVERIFY(ticked);
     QCOMPARE(SettingsStore().read<LoadedSheet>().id, u"rayfilm-scd1"_s);
+
+    // A label applied alone, then a case: the dialog opens on each while the fields hold it.
+    const auto applyAndReopen = [&](const QString &row, bool whole) {
+        label.setShow([&, row, whole](QDialog &dialog) {
+            auto *list = dialog.findChild<QListWidget *>(u"lstPresets"_s);
+            opened = list->currentItem()->text();
+            dialog.findChild<QCheckBox *>(u"chkWholeSheet"_s)->setChecked(whole);
+            list->setCurrentItem(list->findItems(row, Qt::MatchEndsWith).first());
+            dialog.findChild<QPushButton *>(u"cmdApply"_s)->click();
+            return dialog.result() == QDialog::Accepted;
+        });
+        QVERIFY(!label.layoutPresets().failed());
+    };
+    applyAndReopen(u"Avery L6015, lower label"_s, false);
+    QCOMPARE(opened, u"A4 sheet: Rayfilm SCD1, label 1, top left"_s);
+    QVERIFY(SettingsStore().read<LoadedSheet>().id.isEmpty());
+    applyAndReopen(u"Jewel case tray card, 150 x 118"_s, false);
+    QCOMPARE(opened, u"A4 sheet: Avery L6015, lower label"_s);
+    applyAndReopen(u"Jewel case tray card, 150 x 118"_s, false);
+    QCOMPARE(opened, u"Case: Jewel case tray card, 150 x 118"_s);
+    // The label moved by hand: no longer in force, the list opens as it always did.
+    LayoutFields::Texts texts = s.commands.document.texts();
+    texts[LayoutRecord::Rx] = u"3"_s;
+    s.commands.document.setTexts(texts);
+    applyAndReopen(u"Jewel case tray card, 150 x 118"_s, false);
+    QVERIFY(opened != u"Case: Jewel case tray card, 150 x 118"_s);
 }
 
 void TestSheetCommands::choiceDialogOffersTheRest()

@@ -5,12 +5,16 @@
 #include "TestFolder.h"
 #include "cli/PrintCommandLine.h"
 #include "cli/PrintRun.h"
+#include "model/document/Document.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LayoutPresets.h"
 #include "model/document/LoadedSheet.h"
 #include "model/document/SheetLabels.h"
+#include "model/project/ProjectFile.h"
 #include "model/settings/SettingsStore.h"
 
+#include <QImage>
+#include <QProcess>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +36,7 @@ private Q_SLOTS:
     void refusedWritesNothing();
     void calibrationOfASheet();
     void labelsOfTheSheetInForce();
+    void discsOfAnAlbumOnTheLabels();
 };
 
 namespace {
@@ -366,6 +371,49 @@ void TestSheetPrint::labelsOfTheSheetInForce()
     const PdfMarks marks = PdfMarks::trace(pdf);
     QVERIFY(stroked(marks, herma.places[0]));
     QVERIFY(!stroked(marks, herma.places[1]));
+}
+
+// A two-disc album's project on a two-up sheet: disc 1 (red) on the upper label, disc 2
+// (blue, with its own words) on the lower.
+void TestSheetPrint::discsOfAnAlbumOnTheLabels()
+{
+    TestFolder folder;
+    const auto picture = [&folder](const QString &name, QColor colour) {
+        QImage image(120, 120, QImage::Format_RGB32);
+        image.fill(colour);
+        image.save(folder.file(name), "PNG");
+        return folder.file(name);
+    };
+    Document document;
+    PartPicture red;
+    red.origin = picture(u"red.png"_s, Qt::red);
+    document.setPicture(CoverPart::Label, red);
+    const PartId two = document.addDisc();
+    PartPicture blue = red;
+    blue.origin = picture(u"blue.png"_s, Qt::blue);
+    document.setPicture(two, blue);
+    const QString project = folder.file(u"album.orlenby"_s);
+    QVERIFY(ProjectFile::save(document.content(), project, ProjectFile::Mode::Linked).ok);
+    const QString pdf = folder.file(u"sheet.pdf"_s);
+    const PrintRun::Outcome outcome =
+        print({"label", "--project", QFile::encodeName(project), "--preset", "herma 5115", "--pdf",
+               QFile::encodeName(pdf)});
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    QProcess p;
+    const QString prefix = folder.file(u"page"_s);
+    p.start(u"pdftoppm"_s, {u"-r"_s, u"50"_s, u"-png"_s, u"-singlefile"_s, pdf, prefix});
+    QVERIFY(p.waitForFinished(60000) && p.exitCode() == 0);
+    const QImage page(prefix + u".png"_s);
+    const LayoutPreset herma =
+        *LayoutPresets::sheetOf(LayoutPresets::all(QString()), u"herma-5115"_s);
+    const auto colourAt = [&page](const QRectF &label) {
+        // Right of the hole, clear of the words.
+        const QPointF mm = label.center() + QPointF(label.width() * 0.3, 0);
+        return page.pixelColor(QPoint(int(mm.x() * 50 / 25.4), int(mm.y() * 50 / 25.4)));
+    };
+    const QColor upper = colourAt(herma.places[0]), lower = colourAt(herma.places[1]);
+    QVERIFY2(upper.red() > 200 && upper.blue() < 60, qPrintable(upper.name()));
+    QVERIFY2(lower.blue() > 200 && lower.red() < 60, qPrintable(lower.name()));
 }
 
 QTEST_MAIN(TestSheetPrint)

@@ -408,7 +408,8 @@ QString PrintCommandLine::presetsHelp()
 {
     return u"\nPresets (\"presets\"): lists each preset's name for --preset, what it is for,\n"
            "  its paper and where its items lie on the paper (mm from the paper's top-left\n"
-           "  corner; covers are centred across the paper).\n"_s;
+           "  corner; covers are centred across the paper). A sheet of several labels is\n"
+           "  listed whole (\"herma-5115\", its places in --labels' order) before its labels.\n"_s;
 }
 
 int PrintCommandLine::listPresets(const QByteArray &folder)

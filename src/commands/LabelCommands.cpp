@@ -57,6 +57,7 @@ CommandResult LabelCommands::layoutPresets()
                          LayoutPresets::userFilePath(), &mContext.dialogParent, switchPaper);
     dialog.setFine(mDocument.printFields().fine);
     LoadedSheet loaded = SettingsStore().read<LoadedSheet>();
+    dialog.showApplied(loaded.applied);
     dialog.showInForce(loaded.id, loaded.usedOf(loaded.id));
     dialog.setWholeSheet(loaded.whole);
     if (!mShow(dialog) || !dialog.applied()) {
@@ -72,6 +73,7 @@ CommandResult LabelCommands::layoutPresets()
     const LayoutPreset &chosen = *dialog.appliedPreset();
     LoadedSheet now = loaded;
     now.whole = dialog.wholeSheet();
+    now.applied = chosen.id;
     if (chosen.label)
         now.id = now.whole ? (chosen.isSheet() ? chosen.id : chosen.sheet) : QString();
     CommandResult sheetKept = CommandResult::success();

@@ -172,11 +172,13 @@ void PresetsDialog::showInForce(const QString &sheetId, const QList<int> &used)
     mUsedSheet = sheetId;
     mUsed = used;
     const std::optional<LayoutPreset> sheet = LayoutPresets::sheetOf(mSheets, sheetId);
-    if (!sheet)
-        return;
     const std::optional<SheetLabels::InForce> in =
-        SheetLabels::inForce(*sheet, mFrame, PrintFields{mFields, mFine});
-    const int place = in ? in->at : 1;
+        sheet ? SheetLabels::inForce(*sheet, mFrame, PrintFields{mFields, mFine}) : std::nullopt;
+    if (!in) {
+        showCurrent(); // the labels used, should the sheet be shown
+        return;
+    }
+    const int place = in->at;
     for (int i = 0; i < mPresets.size(); ++i)
         if (mPresets[i].sheet == sheet->id && mPresets[i].place == place) {
             mList->setCurrentRow(i);
@@ -184,6 +186,21 @@ void PresetsDialog::showInForce(const QString &sheetId, const QList<int> &used)
             break;
         }
     showCurrent();
+}
+
+void PresetsDialog::showApplied(const QString &id)
+{
+    for (int i = 0; i < mPresets.size(); ++i) {
+        const LayoutPreset &p = mPresets[i];
+        if (p.id.compare(id, Qt::CaseInsensitive) != 0)
+            continue;
+        if (LayoutPresets::apply(p, mFrame, mFields, mLabel).fields != mFields)
+            return; // moved since: no longer the one in force
+        mList->setCurrentRow(i);
+        mList->scrollToItem(mList->item(i));
+        showCurrent();
+        return;
+    }
 }
 
 void PresetsDialog::setWholeSheet(bool whole)

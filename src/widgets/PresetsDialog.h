@@ -47,6 +47,8 @@ public:
     // Opens on the sheet in force: the label of sheet sheetId that the fields hold, with the
     // labels used on it; nothing changes when the fields hold none of its labels.
     void showInForce(const QString &sheetId, const QList<int> &used);
+    // Opens on the preset applied last, when applying it again would change no field.
+    void showApplied(const QString &id);
     // Whether Print CD Label is to print the whole sheet of the label applied (every label,
     // or those chosen then), rather than that label alone as before.
     void setWholeSheet(bool whole);

@@ -583,7 +583,8 @@ FileResult Document::saveText() const
 QList<PartLook> Document::looks() const
 {
     QList<PartLook> out;
-    for (const PartContent &part : mContent.parts)
+    // The panes' places: orlenby.ini keeps a look for each of them.
+    for (const PartContent &part : mContent.parts.first(CoverParts::count))
         out << PartLook::of(part.picture, part.background);
     return out;
 }

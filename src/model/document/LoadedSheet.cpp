@@ -29,6 +29,8 @@ const SettingsGroup<LoadedSheet> &LoadedSheet::settings()
              u"id"_s, [](LoadedSheet &s) -> QString & { return s.id; }, 200),
          Group::onOff(
              u"whole"_s, [](LoadedSheet &s) -> bool & { return s.whole; }, "true"_L1, "false"_L1),
+         Group::text(
+             u"applied"_s, [](LoadedSheet &s) -> QString & { return s.applied; }, 200),
          {u"used"_s,
           [](const QString &text, LoadedSheet &sheet, const IniFile &) -> std::optional<QString> {
               for (const QString &entry : text.split(u';', Qt::SkipEmptyParts)) {

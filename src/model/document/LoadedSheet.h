@@ -14,6 +14,9 @@ struct LoadedSheet
     QString id; // empty: no sheet, the label alone as designed
     // The presets dialog's "whole sheet" choice, kept for the next time it opens.
     bool whole = false;
+    // The preset applied last (a label, a case ...), which the dialog opens on while the
+    // fields still hold what it put there.
+    QString applied;
     // Sheet id -> the labels printed on it (numbers from 1, in order).
     QMap<QString, QList<int>> used;
 
@@ -22,8 +25,8 @@ struct LoadedSheet
     // starts afresh.
     void markUsed(const QString &sheet, const QList<int> &labels, int count);
 
-    // "id=herma-5115", "whole=true", "used=herma-5115 1; rayfilm-scd1 1,3-4". Read and written
-    // through SettingsStore.
+    // "id=herma-5115", "whole=true", "applied=herma-5115-upper", "used=herma-5115 1; rayfilm-scd1
+    // 1,3-4". Read and written through SettingsStore.
     [[nodiscard]] static const SettingsGroup<LoadedSheet> &settings();
 
     friend bool operator==(const LoadedSheet &, const LoadedSheet &) = default;

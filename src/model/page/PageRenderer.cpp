@@ -88,7 +88,8 @@ QStringList PageRenderer::paint(QPainter &painter, const PageDescription &page,
     // Every picture of the page read ahead together: a sheet of photos decodes side by side.
     QList<QPair<QString, QSize>> wanted;
     for (const PageDescription::Item &item : page.items)
-        if (item.kind == PageDescription::Item::Kind::Picture && !item.mm.normalized().isEmpty())
+        if (item.kind == PageDescription::Item::Kind::Picture && item.source.isNull() &&
+            !item.mm.normalized().isEmpty())
             wanted.append({item.path, picturePixels(item.mm.normalized(), perMm)});
     mCache.prepare(wanted);
     if (!page.ring.isNull()) {

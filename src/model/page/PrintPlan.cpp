@@ -5,6 +5,7 @@
 #include "model/page/TextSetter.h"
 #include "model/page/TrackListSetter.h"
 #include "model/page/WordContrast.h"
+#include "model/settings/PaneFiles.h"
 
 #include <QHash>
 #include <QLocale>
@@ -20,12 +21,19 @@ PrintPlan::discDesigns(const Document::Content &content, const QList<SheetLabel>
     QHash<int, LabelDesign> designs;
     for (qsizetype i = 0; i < labels.size(); ++i) {
         const int disc = discs.at(i % discs.size());
-        const Document::Content shown = content.showing(PartId{CoverPart::Label, disc});
-        // The disc in the label's place prints the job's own label picture.
-        designs.insert(labels[i].number, LabelDesign{content.shown(CoverPart::Label) == disc
-                                                         ? QString()
-                                                         : PrintJobs::Pictures::of(shown).label,
-                                                     shown.text});
+        const PartId id{CoverPart::Label, disc};
+        const Document::Content shown = content.showing(id);
+        // The disc in the label's place prints the job's own label picture; another its own
+        // file (a linked project names only the original), never the pane's working copy.
+        QString picture;
+        if (content.shown(CoverPart::Label) != disc) {
+            const PartPicture &own = content.row(id)->picture;
+            picture = !own.workingCopy.isEmpty() ? own.workingCopy
+                      : !own.origin.isEmpty()
+                          ? own.origin
+                          : PaneFiles::builtinPicture(CoverParts::index(CoverPart::Label));
+        }
+        designs.insert(labels[i].number, LabelDesign{picture, shown.text});
     }
     return [designs](int number) { return designs.value(number); };
 }
