@@ -17,8 +17,8 @@ using namespace Qt::StringLiterals;
 namespace {
 constexpr qint64 kBlockBytes = 4 << 20;
 
-// Pictures read by row readers that share nothing between threads (JPEG, PNG); others may
-// reach Qt's decoders, whose messages are caught by one process-wide handler, or libtiff's
+// Pictures read by row readers that share nothing between threads (bitmaps, JPEG, PNG); others
+// may reach Qt's decoders, whose messages are caught by one process-wide handler, or libtiff's
 // global handlers: those are read one at a time.
 bool readsAlone(const QString &path)
 {
@@ -26,12 +26,11 @@ bool readsAlone(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = file.read(4);
-    return head.startsWith("\xFF\xD8") || head.startsWith("\x89PNG");
+    return head.startsWith("BM") || head.startsWith("\xFF\xD8") || head.startsWith("\x89PNG");
 }
 } // namespace
 
-qsizetype PictureCache::find(const QString &key, qint64 fileSize, const QDateTime &modified,
-                             QSize pixels, const QRect &region) const
+QImage PictureCache::scaled(const QString &path, QSize pixels)
 {
     return scaled(path, pixels, {});
 }
@@ -158,40 +157,6 @@ void PictureCache::prepare(const QList<QPair<QString, QSize>> &wanted)
     }
     while (mEntries.size() > mCapacity)
         mEntries.removeLast();
-}
-
-QImage PictureCache::scaled(const QString &path, QSize pixels)
-{
-    return scaled(path, pixels, {});
-}
-
-QImage PictureCache::scaled(const QString &path, QSize pixels, const QRect &region)
-{
-    const QFileInfo info(path);
-    if (!info.isFile() || pixels.isEmpty())
-        return {};
-    const qint64 fileSize = info.size();
-    const QDateTime modified = info.lastModified();
-    const QString key = info.absoluteFilePath();
-    if (const qsizetype i = find(key, fileSize, modified, pixels, region); i >= 0) {
-        ++mHits;
-        mEntries.move(i, 0);
-        return mEntries.first().image;
-    }
-    ++mMisses;
-
-    QString error;
-    QImage image = reducedBitmap(path, pixels, region);
-    if (image.isNull())
-        image = region.isNull() ? PictureLoader::reduced(path, pixels, mBudget, error)
-                                : reducedRegion(path, pixels, region, error);
-    if (image.isNull())
-        qCWarning(lcPictures).noquote() << "cannot read" << path << "to print it:" << error;
-
-    mEntries.prepend({key, fileSize, modified, pixels, region, image, error});
-    while (mEntries.size() > mCapacity)
-        mEntries.removeLast();
-    return image;
 }
 
 // A 24-bit bitmap (what a working copy usually is) is reduced while it is read, a block of rows
