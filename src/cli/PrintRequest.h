@@ -13,7 +13,17 @@
 // they were given in; an empty name means "not given".
 struct PrintRequest
 {
-    enum class Job { Front, Back, Both, Label, Calibration, Alignment, Disc, DiscAlignment };
+    enum class Job {
+        Front,
+        Back,
+        Both,
+        Label,
+        Calibration,
+        Alignment,
+        Disc,
+        DiscAlignment,
+        Booklet
+    };
 
     Job job = Job::Front;
     QByteArray layout;             // a layout file of eleven lines; else the layout in force
@@ -43,4 +53,10 @@ struct PrintRequest
     // --disc-outer, --disc-margin, --mini).
     std::optional<double> discInner, discOuter, discMargin;
     bool mini = false;
+    // "print booklet": a stapled booklet of this many pages (--pages), or a folded leaf
+    // (--folded), over the document's own; --one-side prints every front, the page that says
+    // how to turn the stack, then every back, even where the printer could print both sides.
+    std::optional<int> bookletPages;
+    bool folded = false;
+    bool oneSide = false;
 };

@@ -7,6 +7,8 @@
 #include "model/common/StrictNumber.h"
 #include "model/document/LayoutFields.h"
 #include "model/page/AlignmentSheet.h"
+#include "model/page/BookletImposition.h"
+#include "model/page/BookletSheets.h"
 #include "model/page/CalibrationPage.h"
 #include "model/page/DiscPrintRun.h"
 #include "model/page/PageRenderer.h"
@@ -37,6 +39,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <list>
 #include <memory>
@@ -136,7 +139,8 @@ QString calibrate(QPaintDevice &device, const PrintFields &fields,
 PrintPlan::Job planJob(Job job)
 {
     switch (job) {
-    case Job::Front: return PrintPlan::Job::Front;
+    case Job::Front:
+    case Job::Booklet: return PrintPlan::Job::Front;
     case Job::Back: return PrintPlan::Job::Back;
     case Job::Both: return PrintPlan::Job::FrontAndBack;
     case Job::Calibration: return PrintPlan::Job::Calibration;
@@ -422,7 +426,8 @@ QStringList warningsOf(const PrintRequest &request, const RunDocument &run, cons
     if (run.preset) {
         // A preset for items the job does not print changes nothing it prints.
         const bool label = request.job == Job::Label || request.job == Job::Calibration;
-        const bool front = request.job == Job::Front || request.job == Job::Both;
+        const bool front =
+            request.job == Job::Front || request.job == Job::Both || request.job == Job::Booklet;
         const bool back = request.job == Job::Back || request.job == Job::Both;
         if (const QString unused = PresetWarnings::unusedBy(
                 *run.preset, *request.labelOptions.preset, label, front, back);
@@ -489,6 +494,94 @@ Outcome writePdf(const QPageLayout &pageLayout, const PrintRequest &request, con
     return {0, {}, warnings};
 }
 
+// ---- the booklet ---------------------------------------------------------------------------
+
+// The booklet's kind: the document's, unless the command line asks for another.
+BookletSettings bookletOf(const PrintRequest &request, const Document &document)
+{
+    BookletSettings booklet = document.booklet();
+    if (request.folded)
+        booklet.kind = BookletSettings::Kind::Folded;
+    else if (request.bookletPages) {
+        booklet.kind = BookletSettings::Kind::Stapled;
+        booklet.pages = *request.bookletPages;
+    }
+    return booklet;
+}
+
+// Every side of every sheet: into the PDF one page a side, or to the printer in one two-sided
+// job, or, where it prints one side at a time, the fronts and the turning page, then (once a
+// line is read from standard input, or at its end) the backs as a second job.
+Outcome printBooklet(const PrintRequest &request, const Document &document, RunPrinter &chosen,
+                     const PaperFrame &frame, const PrintPlan::Request &planned,
+                     PageRenderer &renderer, const std::list<PictureItem> &pictures,
+                     QStringList warnings)
+{
+    const BookletSettings booklet = bookletOf(request, document);
+    if (!booklet.isImposed())
+        return failure(u"the front cover is a single leaf here: \"print front\" prints it, or ask "
+                       u"for a booklet with --pages N or --folded"_s);
+    Document::Content content = document.content();
+    content.booklet = booklet;
+    BookletSheets::Request sheets;
+    sheets.booklet = booklet;
+    sheets.pageMm = document.boxSize(CoverPart::Front);
+    sheets.paperMm = frame.paper;
+    sheets.pages = BookletSheets::pagesOf(content, planned.pictures.front);
+    sheets.text = planned.text;
+    sheets.tracks = planned.tracks;
+    QPrinter *printer = request.pdf.isEmpty() ? chosen.printer() : nullptr;
+    const bool twoSided = printer && QPrinterInfo::printerInfo(printer->printerName())
+                                         .supportedDuplexModes()
+                                         .contains(BookletImposition::duplex);
+    sheets.manual = request.oneSide || (printer && !twoSided);
+    const BookletSheets::Result made = BookletSheets::make(sheets);
+    warnings += made.unfitted;
+    const QList<PageDescription> pages = made.pages();
+
+    if (!printer) {
+        const QString pdfName = NativePath::display(request.pdf);
+        AtomicFile out(request.pdf);
+        if (const FileResult opened = out.open(); !opened.ok)
+            return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
+        if (const std::optional<Problem> problem = renderer.writePdf(
+                *out.device(), chosen.sheetSize(), pages, PageRenderer::MissingPicture::Fail))
+            return failure(said(*problem, pictures, u"PDF file %1"_s.arg(pdfName)));
+        if (const FileResult written = out.commit(); !written.ok)
+            return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
+        return {0, {}, warnings};
+    }
+
+    const QString where = u"printing on %1"_s.arg(printer->printerName());
+    const auto send = [&](const QList<PageDescription> &part) -> std::optional<QString> {
+        if (const std::optional<Problem> problem = renderer.print(
+                *printer, part, PageRenderer::MissingPicture::Fail, planned.alignment))
+            return said(*problem, pictures, where);
+        return std::nullopt;
+    };
+    if (!sheets.manual) {
+        printer->setDuplex(BookletImposition::duplex);
+        if (const std::optional<QString> failed = send(pages))
+            return failure(*failed);
+        return {0, {}, warnings};
+    }
+    printer->setDuplex(QPrinter::DuplexNone);
+    qsizetype turn = 0;
+    while (turn < made.sheets.size() && made.sheets[turn].side.sheet != 0)
+        ++turn;
+    if (const std::optional<QString> failed = send(pages.mid(0, turn + 1)))
+        return failure(*failed);
+    if (turn + 1 < pages.size()) {
+        std::fprintf(stderr, "orlenby: the fronts are printing; put the sheets back in as the "
+                             "last page says, then press Enter for the backs\n");
+        char line[256];
+        (void)std::fgets(line, sizeof line, stdin);
+        if (const std::optional<QString> failed = send(pages.mid(turn + 1)))
+            return failure(*failed);
+    }
+    return {0, {}, warnings};
+}
+
 } // namespace
 
 std::optional<QPageSize> PrintRun::paperNamed(const QString &name)
@@ -502,6 +595,12 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         return alignmentSheet(request);
     if (request.job == Job::DiscAlignment)
         return discAlignment(request);
+    // The booklet's spread lies across its sheet.
+    if (request.job == Job::Booklet && request.orientation != QPageLayout::Landscape) {
+        PrintRequest turned = request;
+        turned.orientation = QPageLayout::Landscape;
+        return carryOut(turned);
+    }
 
     // The document, with the printer chosen once the layout is read: the label options and a
     // preset change this job only, for its paper (the printer's, or the whole sheet a PDF is
@@ -551,6 +650,9 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     PageRenderer renderer(cache);
     if (onDisc)
         return printDisc(request, disc, planned, renderer, pictures, warnings);
+    if (request.job == Job::Booklet)
+        return printBooklet(request, run.document, chosen, frame, planned, renderer, pictures,
+                            warnings);
     if (request.pdf.isEmpty())
         return printOn(*chosen.printer(), request, plan, planned, renderer, pictures, warnings);
     return writePdf(chosen.pdfLayout(request.orientation), request, plan, planned, renderer,

@@ -44,6 +44,7 @@ void Document::load()
     loaded.setFill(store.read<PictureFill>());
     loaded.text = store.read<CoverText>();
     loaded.tracks = TrackListJson::load(TrackListJson::filePath());
+    loaded.booklet = store.read<BookletSettings>();
     setContent(loaded);
 }
 
@@ -56,6 +57,15 @@ void Document::setContent(const Content &content)
         setPicture(row.part, content.picture(row.part));
     setCoverText(content.text);
     setTracks(content.tracks);
+    setBooklet(content.booklet);
+}
+
+void Document::setBooklet(const BookletSettings &booklet)
+{
+    if (mContent.booklet == booklet)
+        return;
+    mContent.booklet = booklet;
+    Q_EMIT changed(Part::Booklet, -1);
 }
 
 void Document::setTracks(const TrackList &tracks)
@@ -277,6 +287,11 @@ FileResult Document::saveFinePositions()
 bool Document::finePositionsChanged() const
 {
     return finePositions() != mStoredFine;
+}
+
+FileResult Document::saveBooklet() const
+{
+    return SettingsStore().write(mContent.booklet);
 }
 
 FileResult Document::saveLabel() const

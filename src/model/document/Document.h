@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/common/Length.h"
+#include "model/document/BookletSettings.h"
 #include "model/document/CoverPart.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LabelSettings.h"
@@ -42,6 +43,7 @@ public:
         Text,    // the words: index the part whose blocks changed, -1 for the album's words
         Tracks,  // the track list; index -1
         Picture, // index: the part (CoverParts::index) that shows another picture
+        Booklet, // the booklet's kind, pages or notes; index -1
     };
     Q_ENUM(Part)
 
@@ -76,6 +78,8 @@ public:
         CoverText text = CoverText::defaults();
         // Kept in tracks.json, not orlenby.ini: a long list would overrun its 64 KB.
         TrackList tracks;
+        // The front cover as a single leaf unless set otherwise.
+        BookletSettings booklet;
         friend bool operator==(const Content &, const Content &) = default;
 
         [[nodiscard]] const PartPicture &picture(CoverPart part) const;
@@ -144,6 +148,10 @@ public:
     // Tells changed(Tracks, -1) when the list is another.
     void setTracks(const TrackList &tracks);
 
+    [[nodiscard]] const BookletSettings &booklet() const { return mContent.booklet; }
+    // Tells changed(Booklet, -1) when it is another.
+    void setBooklet(const BookletSettings &booklet);
+
     // The fields as the print jobs take them: texts plus the fraction of each.
     [[nodiscard]] PrintFields printFields() const;
     // The texts as a layout file stores them.
@@ -161,6 +169,7 @@ public:
     [[nodiscard]] FileResult saveFill() const;
     [[nodiscard]] FileResult saveText() const;
     [[nodiscard]] FileResult saveTracks() const;
+    [[nodiscard]] FileResult saveBooklet() const;
     // orlenby.ini in the program folder, where the settings groups are kept.
     [[nodiscard]] static QString settingsPath();
 

@@ -162,6 +162,28 @@ void positionsFromJson(const QJsonObject &in, Document::Content &content, Reader
     }
 }
 
+QJsonObject bookletToJson(const BookletSettings &booklet)
+{
+    return {{u"kind"_s, QString(BookletSettings::name(booklet.kind))},
+            {u"pages"_s, booklet.pages},
+            {u"notes"_s, booklet.notes}};
+}
+
+BookletSettings bookletFromJson(const QJsonObject &in, Reader &reader)
+{
+    BookletSettings b;
+    reader.named(in, "kind"_L1, u"The booklet's kind"_s, b.kind,
+                 [](const QString &t) { return BookletSettings::kindNamed(t); });
+    if (const QJsonValue pages = in.value("pages"_L1); !pages.isUndefined()) {
+        if (BookletSettings::isPageCount(pages.toInt(0)) && pages.toDouble() == pages.toInt(0))
+            b.pages = pages.toInt();
+        else
+            reader.bad(u"The booklet's pages"_s, u"not 4, 8, 12 or 16"_s);
+    }
+    reader.text(in, "notes"_L1, u"The booklet's notes"_s, b.notes, BookletSettings::longestNotes);
+    return b;
+}
+
 QJsonObject labelToJson(const LabelSettings &label)
 {
     return {{u"shape"_s, LabelSettings::shapeName(label.shape)},
@@ -395,7 +417,8 @@ QJsonObject ProjectJson::toJson(const Document::Content &content)
             {u"label"_s, labelToJson(content.label)},
             {u"fill"_s, fillToJson(content.fill())},
             {u"text"_s, textToJson(content.text)},
-            {u"tracks"_s, TrackListJson::toJson(content.tracks)}};
+            {u"tracks"_s, TrackListJson::toJson(content.tracks)},
+            {u"booklet"_s, bookletToJson(content.booklet)}};
 }
 
 Document::Content ProjectJson::fromJson(const QJsonObject &object, QStringList &notes)
@@ -406,6 +429,8 @@ Document::Content ProjectJson::fromJson(const QJsonObject &object, QStringList &
     content.label = labelFromJson(reader.object(object, "label"_L1, u"The label"_s), reader);
     content.setFill(fillFromJson(reader.object(object, "fill"_L1, u"The fill"_s), reader));
     content.text = textFromJson(reader.object(object, "text"_L1, u"The words"_s), reader);
+    content.booklet =
+        bookletFromJson(reader.object(object, "booklet"_L1, u"The booklet"_s), reader);
     const QJsonValue tracks = object.value("tracks"_L1);
     if (tracks.isObject()) {
         QString why;
