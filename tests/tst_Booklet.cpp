@@ -167,6 +167,7 @@ private Q_SLOTS:
     void printedSheetsFoldIntoOrder();
     void marksOutsideTheSpread();
     void trackListOnAnInsidePage();
+    void pagesAreTheFrontCoversRows();
     void notesRunOnFromPageToPage();
     void oneSideAtATime();
     void keptInSettings();
@@ -335,6 +336,58 @@ void tst_Booklet::trackListOnAnInsidePage()
     // The front cover's picture is on page 1 only: the right half of the first front.
     QCOMPARE(made.pictures, QStringList{u"front.jpg"_s});
     QCOMPARE(made.sheets[0].page.items.first().mm, left.translated(kPage.width(), 0));
+}
+
+// Page 3 is the front cover's row number 3: its picture and its words land on the right half of
+// the second sheet's front (8 pages: 6|3); a page without a row of its own stays blank.
+void tst_Booklet::pagesAreTheFrontCoversRows()
+{
+    Document document;
+    const PartId second = document.addRow(CoverPart::Front);
+    const PartId third = document.addRow(CoverPart::Front);
+    QCOMPARE(third.number, 3);
+    PartPicture picture;
+    picture.origin = picture.workingCopy = u"page3.png"_s;
+    picture.fill = PictureFill::Mode::Stretch;
+    document.setPicture(third, picture);
+    document.setWords(third, {ownWords(u"Liner notes"_s)});
+    document.setPicture(second, PartPicture());
+    BookletSettings booklet;
+    booklet.kind = BookletSettings::Kind::Stapled;
+    booklet.pages = 8;
+    document.setBooklet(booklet);
+
+    BookletSheets::Request request;
+    request.booklet = booklet;
+    request.pageMm = kPage;
+    request.paperMm = kA4Landscape;
+    request.pages = BookletSheets::pagesOf(document.content(), u"front.png"_s);
+    QCOMPARE(request.pages[2].picture, u"page3.png"_s);
+    QCOMPARE(request.pages[2].blocks.size(), 1);
+    QVERIFY(request.pages[4].picture.isEmpty());
+    QVERIFY(request.pages[4].blocks.isEmpty());
+
+    const BookletSheets::Result made = BookletSheets::make(request);
+    QCOMPARE(made.pictures, (QStringList{u"front.png"_s, u"page3.png"_s}));
+    const BookletSheets::Sheet &sheet = made.sheets[2];
+    QCOMPARE(sheet.side.right, 3);
+    const QRectF right =
+        QRectF(BookletSheets::spread(kPage, kA4Landscape).topLeft(), kPage).translated(120, 0);
+    bool drawn = false, said = false;
+    for (const PageDescription::Item &item : sheet.page.items) {
+        if (item.kind == Kind::Picture) {
+            QCOMPARE(item.path, u"page3.png"_s);
+            QCOMPARE(item.mm, right);
+            drawn = true;
+        }
+        if (item.kind == Kind::Text) {
+            QCOMPARE(item.words.text, u"Liner notes"_s);
+            QVERIFY(right.contains(item.mm));
+            QVERIFY(item.words.name.startsWith(u"booklet page 3"_s));
+            said = true;
+        }
+    }
+    QVERIFY(drawn && said);
 }
 
 void tst_Booklet::notesRunOnFromPageToPage()

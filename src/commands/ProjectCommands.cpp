@@ -205,11 +205,14 @@ CommandResult ProjectCommands::save(const QString &path, bool packed)
 
 void ProjectCommands::take(Document::Content content)
 {
-    for (Document::PartContent &part : content.parts) {
+    for (Document::PartContent &part : content.parts.first(CoverParts::count)) {
         PartPicture shown = mDocument.picture(part.part);
         shown.fill = part.picture.fill;
         part.picture = shown;
     }
+    // The rows no pane shows print from the files the project names.
+    for (Document::PartContent &part : content.parts.sliced(CoverParts::count))
+        part.picture.source = part.picture.workingCopy = part.picture.origin;
     mDocument.setContent(content);
 }
 

@@ -11,6 +11,10 @@
 #include "model/tracks/TrackListJson.h"
 #include "platform/AtomicFile.h"
 
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
 // The words keep a list of blocks for each part, in the parts' order.
 static_assert(CoverText::partCount == CoverParts::count);
 
@@ -53,10 +57,13 @@ void Document::setContent(const Content &content)
     for (const LayoutField &f : LayoutFields::all())
         put(f.line, content.positions[std::size_t(f.line)]);
     setLabel(content.label);
+    const bool rows = takeRows(content);
     for (const CoverParts::Row &row : CoverParts::all())
         setPicture(row.part, content.picture(row.part));
     setCoverText(content.text);
     setTracks(content.tracks);
+    if (rows)
+        Q_EMIT changed(Part::Rows, -1);
     setBooklet(content.booklet);
 }
 
@@ -66,6 +73,19 @@ void Document::setBooklet(const BookletSettings &booklet)
         return;
     mContent.booklet = booklet;
     Q_EMIT changed(Part::Booklet, -1);
+}
+
+bool Document::takeRows(const Content &content)
+{
+    QList<PartContent> parts = mContent.parts;
+    parts.resize(CoverParts::count);
+    for (qsizetype i = 0; i < CoverParts::count && i < content.parts.size(); ++i)
+        parts[i].number = content.parts.at(i).number;
+    parts.append(content.parts.mid(CoverParts::count));
+    if (parts == mContent.parts)
+        return false;
+    mContent.parts = parts;
+    return true;
 }
 
 void Document::setTracks(const TrackList &tracks)
@@ -158,7 +178,7 @@ QList<Document::PartContent> Document::defaultParts()
 {
     QList<PartContent> parts;
     for (const CoverParts::Row &row : CoverParts::all())
-        parts.append({row.part, {}});
+        parts.append({row.part, {}, 1, {}});
     return parts;
 }
 
@@ -172,17 +192,90 @@ PartPicture &Document::Content::picture(CoverPart part)
     return parts[CoverParts::index(part)].picture;
 }
 
+const Document::PartContent *Document::Content::row(PartId id) const
+{
+    for (const PartContent &p : parts)
+        if (p.part == id.kind && p.number == id.number)
+            return &p;
+    return nullptr;
+}
+
+Document::PartContent *Document::Content::row(PartId id)
+{
+    // Non-const, so that the list is detached from the copies undo keeps.
+    for (PartContent &p : parts)
+        if (p.part == id.kind && p.number == id.number)
+            return &p;
+    return nullptr;
+}
+
+QList<int> Document::Content::numbers(CoverPart kind) const
+{
+    QList<int> out;
+    for (const PartContent &p : parts)
+        if (p.part == kind)
+            out << p.number;
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+int Document::Content::shown(CoverPart kind) const
+{
+    return parts.at(CoverParts::index(kind)).number;
+}
+
+QList<TextBlock> Document::Content::words(PartId id) const
+{
+    const int place = CoverParts::index(id.kind);
+    if (shown(id.kind) == id.number)
+        return text.parts.at(std::size_t(place));
+    const PartContent *p = row(id);
+    return p ? p->words : QList<TextBlock>();
+}
+
+Document::Content Document::Content::showing(PartId id) const
+{
+    const int place = CoverParts::index(id.kind);
+    const PartContent *found = row(id);
+    if (!found || shown(id.kind) == id.number)
+        return *this;
+    Content out = *this;
+    const qsizetype at = found - parts.constData();
+    PartContent leaving = parts.at(place);
+    leaving.words = text.parts.at(std::size_t(place));
+    // Out of its place a row prints from a file of its own, not the pane's working copy.
+    PartPicture &left = leaving.picture;
+    left.workingCopy = !left.kept.isEmpty() ? left.kept : left.origin;
+    left.source = left.workingCopy;
+    PartContent coming = *found;
+    out.text.parts[std::size_t(place)] = coming.words;
+    coming.words.clear();
+    out.parts[place] = coming;
+    out.parts[at] = leaving;
+    return out;
+}
+
+Document::Content Document::Content::inOrder() const
+{
+    Content out = *this;
+    for (const CoverParts::Row &r : CoverParts::all())
+        out = out.showing({r.part, out.numbers(r.part).value(0, 1)});
+    std::sort(out.parts.begin() + CoverParts::count, out.parts.end(),
+              [](const PartContent &a, const PartContent &b) { return a.id() < b.id(); });
+    return out;
+}
+
 PictureFill Document::Content::fill() const
 {
     PictureFill out;
-    for (int i = 0; i < parts.size(); ++i)
+    for (int i = 0; i < CoverParts::count && i < parts.size(); ++i)
         out.setMode(i, parts.at(i).picture.fill);
     return out;
 }
 
 void Document::Content::setFill(const PictureFill &fill)
 {
-    for (int i = 0; i < parts.size(); ++i)
+    for (int i = 0; i < CoverParts::count && i < parts.size(); ++i)
         parts[i].picture.fill = fill.mode(i);
 }
 
@@ -229,6 +322,121 @@ QSizeF Document::boxSize(CoverPart part) const
 const QList<TextBlock> &Document::words(CoverPart part) const
 {
     return mContent.text.parts.at(std::size_t(CoverParts::index(part)));
+}
+
+const PartPicture &Document::picture(PartId id) const
+{
+    static const PartPicture none;
+    const PartContent *p = mContent.row(id);
+    return p ? p->picture : none;
+}
+
+QList<TextBlock> Document::words(PartId id) const
+{
+    return mContent.words(id);
+}
+
+void Document::setPicture(PartId id, const PartPicture &picture)
+{
+    if (shown(id.kind) == id.number)
+        return setPicture(id.kind, picture);
+    PartContent *p = mContent.row(id);
+    if (!p || p->picture == picture)
+        return;
+    p->picture = picture;
+    Q_EMIT changed(Part::Rows, CoverParts::index(id.kind));
+}
+
+void Document::setWords(PartId id, const QList<TextBlock> &words)
+{
+    if (shown(id.kind) == id.number) {
+        CoverText text = mContent.text;
+        text.parts[std::size_t(CoverParts::index(id.kind))] = words;
+        return setCoverText(text);
+    }
+    PartContent *p = mContent.row(id);
+    if (!p || p->words == words)
+        return;
+    p->words = words;
+    Q_EMIT changed(Part::Rows, CoverParts::index(id.kind));
+}
+
+PartId Document::addRow(CoverPart kind)
+{
+    const QList<int> numbers = mContent.numbers(kind);
+    const PartId id{kind, numbers.isEmpty() ? 1 : numbers.last() + 1};
+    const PartId first{kind, numbers.value(0, 1)};
+    PartContent row;
+    row.part = kind;
+    row.number = id.number;
+    row.words = mContent.words(first);
+    if (const PartContent *from = mContent.row(first)) {
+        row.picture = from->picture;
+        // A copy prints from the file the first one came from, not from the pane's.
+        if (shown(kind) == first.number) {
+            row.picture.workingCopy =
+                !row.picture.kept.isEmpty() ? row.picture.kept : row.picture.origin;
+            row.picture.source = row.picture.workingCopy;
+        }
+    }
+    mContent.parts.append(row);
+    Q_EMIT changed(Part::Rows, CoverParts::index(kind));
+    return id;
+}
+
+bool Document::removeRow(PartId id)
+{
+    if (!mContent.row(id) || mContent.numbers(id.kind).size() < 2)
+        return false;
+    Content next = mContent;
+    if (next.shown(id.kind) == id.number) {
+        const QList<int> numbers = next.numbers(id.kind);
+        const qsizetype at = numbers.indexOf(id.number);
+        next = next.showing({id.kind, numbers.value(at + 1, numbers.value(at - 1))});
+    }
+    for (qsizetype i = 0; i < next.parts.size(); ++i)
+        if (next.parts.at(i).id() == id)
+            next.parts.removeAt(i--);
+    for (PartContent &p : next.parts)
+        if (p.part == id.kind && p.number > id.number)
+            --p.number;
+    setContent(next);
+    return true;
+}
+
+void Document::show(PartId id)
+{
+    setContent(mContent.showing(id));
+}
+
+QString Document::discWords(int number)
+{
+    return u"Disc %1"_s.arg(number);
+}
+
+PartId Document::addDisc()
+{
+    const PartId id = addRow(CoverPart::Label);
+    QList<TextBlock> words = this->words(id);
+    TextBlock disc = CoverText::freeBlock(CoverParts::index(CoverPart::Label));
+    disc.text = discWords(id.number);
+    words << disc;
+    setWords(id, words);
+    return id;
+}
+
+int Document::matchDiscs()
+{
+    int discs = 0;
+    for (const TrackList::Disc &d : mContent.tracks.discs)
+        if (!d.tracks.isEmpty())
+            ++discs;
+    int added = 0;
+    while (mContent.numbers(CoverPart::Label).size() < discs) {
+        (void)addDisc();
+        ++added;
+    }
+    return added;
 }
 
 void Document::setCoverText(const CoverText &text)
@@ -301,12 +509,12 @@ FileResult Document::saveLabel() const
 
 FileResult Document::saveFill() const
 {
-    return SettingsStore().write(mContent.fill());
+    return SettingsStore().write(mContent.inOrder().fill());
 }
 
 FileResult Document::saveText() const
 {
-    return SettingsStore().write(mContent.text);
+    return SettingsStore().write(mContent.inOrder().text);
 }
 
 QString Document::settingsPath()

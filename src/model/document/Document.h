@@ -6,6 +6,7 @@
 #include "model/document/FinePositions.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutFields.h"
+#include "model/document/PartId.h"
 #include "model/document/PartPicture.h"
 #include "model/document/PictureFill.h"
 #include "model/text/CoverText.h"
@@ -43,6 +44,8 @@ public:
         Text,    // the words: index the part whose blocks changed, -1 for the album's words
         Tracks,  // the track list; index -1
         Picture, // index: the part (CoverParts::index) that shows another picture
+        Rows,    // a row added, removed or moved into its pane's place, or a row out of its
+                 // pane's place changed: index the kind's CoverParts::index
         Booklet, // the booklet's kind, pages or notes; index -1
     };
     Q_ENUM(Part)
@@ -58,12 +61,19 @@ public:
     };
 
     // One part of the cover as the document holds it. Its box is sized by the fields its
-    // CoverParts row names, its words are its blocks in the CoverText, the track list sits on
-    // the part whose row carries it.
+    // CoverParts row names, the track list sits on the part whose row carries it.
+    //
+    // A kind may have several rows (a label for each disc), told apart by their numbers. The
+    // first CoverParts::count rows are the kinds' places, one each in CoverParts' order, which
+    // the panes show and the designed jobs print; further rows follow them. A row in its
+    // place has its words in the CoverText's blocks of its kind, a row out of it in words.
     struct PartContent
     {
         CoverPart part = CoverPart::Front;
         PartPicture picture;
+        int number = 1;
+        QList<TextBlock> words;
+        [[nodiscard]] PartId id() const { return {part, number}; }
         friend bool operator==(const PartContent &, const PartContent &) = default;
     };
 
@@ -82,8 +92,25 @@ public:
         BookletSettings booklet;
         friend bool operator==(const Content &, const Content &) = default;
 
+        // The picture of the kind's row in its place.
         [[nodiscard]] const PartPicture &picture(CoverPart part) const;
         [[nodiscard]] PartPicture &picture(CoverPart part);
+        // The row of id, wherever it stands; none when the document has no such row.
+        [[nodiscard]] const PartContent *row(PartId id) const;
+        [[nodiscard]] PartContent *row(PartId id);
+        // The numbers of the kind's rows, rising; never empty for the three kinds.
+        [[nodiscard]] QList<int> numbers(CoverPart kind) const;
+        // The number of the kind's row in its place.
+        [[nodiscard]] int shown(CoverPart kind) const;
+        // The row's blocks of words; none for a row the document lacks.
+        [[nodiscard]] QList<TextBlock> words(PartId id) const;
+        // The same content with id's row in its kind's place (its picture, words and number)
+        // and the row that stood there among the others; unchanged for a row it lacks. A
+        // window shows another disc this way, and a job prints one.
+        [[nodiscard]] Content showing(PartId id) const;
+        // Number 1 of each kind in its place and the other rows after the places by kind and
+        // number: what the files keep.
+        [[nodiscard]] Content inOrder() const;
         // Each part's fill, as orlenby.ini and a project keep them.
         [[nodiscard]] PictureFill fill() const;
         void setFill(const PictureFill &fill);
@@ -139,6 +166,32 @@ public:
     // The part's own blocks of words.
     [[nodiscard]] const QList<TextBlock> &words(CoverPart part) const;
 
+    // The rows by kind and number (a CoverPart alone is number 1 here, not the row in the
+    // kind's place); a row the document lacks has the default picture and no words.
+    [[nodiscard]] const PartPicture &picture(PartId id) const;
+    [[nodiscard]] QList<TextBlock> words(PartId id) const;
+    // A row in its place tells as setPicture(CoverPart) and setCoverText do; one out of it
+    // tells changed(Rows, kind). Nothing for a row the document lacks.
+    void setPicture(PartId id, const PartPicture &picture);
+    void setWords(PartId id, const QList<TextBlock> &words);
+    [[nodiscard]] QList<int> numbers(CoverPart kind) const { return mContent.numbers(kind); }
+    [[nodiscard]] int shown(CoverPart kind) const { return mContent.shown(kind); }
+    // Another row of the kind, numbered after the last, starting as a copy of number 1.
+    PartId addRow(CoverPart kind);
+    // Drops the row, the later rows of its kind numbered one down; the kind's last row stays.
+    // The row in its place goes for the next one (or the one before).
+    bool removeRow(PartId id);
+    // Puts the row into its kind's place; a row out of its place prints from its own file.
+    void show(PartId id);
+
+    // A label for another disc: a copy of disc 1 with "Disc N" added to its words.
+    PartId addDisc();
+    // Labels up to as many as the track list has discs (none are taken away); how many were
+    // added.
+    int matchDiscs();
+    // The words of a disc's label that say which disc it is.
+    [[nodiscard]] static QString discWords(int number);
+
     [[nodiscard]] const CoverText &coverText() const { return mContent.text; }
     // The album's title, artist, spine words and every part's blocks; tells changed(Text, -1)
     // when the album's words changed, else changed(Text, part) for each part that did.
@@ -177,6 +230,9 @@ Q_SIGNALS:
     void changed(Document::Part part, int index);
 
 private:
+    // The rows beyond the places and the places' numbers as content has them; true when they
+    // differ.
+    bool takeRows(const Content &content);
     // Sets a position and tells, when it differs.
     void put(LayoutRecord::Line line, Position position);
     // The text's whole millimetres as the jobs read it, plus fraction.

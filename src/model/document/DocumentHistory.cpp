@@ -44,6 +44,8 @@ QString DocumentHistory::partName(Document::Part part, int index)
     case Document::Part::Tracks: return u"Track List"_s;
     case Document::Part::Booklet: return u"Booklet"_s;
     case Document::Part::Picture: return pictureName(index);
+    case Document::Part::Rows:
+        return index == CoverParts::index(CoverPart::Label) ? u"Discs"_s : u"Parts"_s;
     }
     return {};
 }
@@ -191,7 +193,8 @@ bool DocumentHistory::go(std::size_t to)
     bool restored = true;
     mRestoring = true;
     mDocument.setContent(target);
-    for (const Document::PartContent &part : target.parts) {
+    // Only the rows in the panes' places are shown; the others print from files of their own.
+    for (const Document::PartContent &part : target.parts.first(CoverParts::count)) {
         const PartPicture &picture = part.picture;
         const PartPicture &was = before.picture(part.part);
         if ((!picture.showsOther(was) && picture.kept == was.kept) || !mRestorer)

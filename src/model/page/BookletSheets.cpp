@@ -85,6 +85,13 @@ QList<BookletSheets::Page> BookletSheets::pagesOf(const Document::Content &conte
     pages[0].fill = content.picture(CoverPart::Front).fill;
     pages[0].blocks = content.text.parts[0];
     pages[0].name = CoverText::partName(0);
+    // Page n is the front cover's row number n, where the document has one.
+    for (int n = 2; n <= count; ++n)
+        if (const Document::PartContent *row = content.row(PartId(CoverPart::Front, n))) {
+            pages[n - 1].picture = row->picture.workingCopy;
+            pages[n - 1].fill = row->picture.fill;
+            pages[n - 1].blocks = content.words(row->id());
+        }
     if (count < 2)
         return pages;
     pages[1].tracks = !content.tracks.isEmpty();

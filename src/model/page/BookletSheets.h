@@ -69,8 +69,9 @@ public:
     };
 
     // The pages of the document as a booklet of its kind prints them: page 1 is the front
-    // cover (its picture and words); the next page holds the track list; every inside page
-    // after it receives the notes. pictures: the front cover's file as the job draws it.
+    // cover (its picture and words), page n the front cover's row number n (its picture,
+    // fill and words; blank without one); page 2 holds the track list; every inside page
+    // after it receives the notes. frontPicture: the front cover's file as the job draws it.
     [[nodiscard]] static QList<Page> pagesOf(const Document::Content &content,
                                              const QString &frontPicture);
     [[nodiscard]] static Result make(const Request &request);

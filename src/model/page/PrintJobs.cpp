@@ -75,7 +75,8 @@ PrintJobs::Pictures PrintJobs::Pictures::of(const Document::Content &content)
 {
     Pictures pictures;
     pictures.fill = content.fill();
-    for (const Document::PartContent &part : content.parts) {
+    // The rows in the panes' places; a job prints another row once it is put in its place.
+    for (const Document::PartContent &part : content.parts.first(CoverParts::count)) {
         const int pane = CoverParts::index(part.part);
         if (pane >= PaneFiles::count)
             continue;
