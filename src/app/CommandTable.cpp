@@ -56,6 +56,7 @@ constexpr std::array kEntries{
     CommandEntry{Command::PackProject, "PackProject"_L1, {}, "mnuProject_6"_L1},
     CommandEntry{Command::ClearRecentProjects, "ClearRecentProjects"_L1, {}, "mnuRecent_0"_L1},
     CommandEntry{Command::PrintOnDisc, "PrintOnDisc"_L1, {}, "mnuOptions_10"_L1},
+    CommandEntry{Command::Booklet, "Booklet"_L1, {}, "mnuOptions_11"_L1},
 };
 } // namespace
 

@@ -59,6 +59,8 @@ enum class Command {
     ClearRecentProjects,
     // The label's design printed straight on a disc in the printer's tray.
     PrintOnDisc,
+    // What the front cover booklet is, and its print.
+    Booklet,
 };
 
 struct CommandEntry

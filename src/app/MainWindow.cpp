@@ -14,6 +14,7 @@
 #include "app/StartupTrace.h"
 #include "commands/AlignmentCommands.h"
 #include "commands/AppearanceCommands.h"
+#include "commands/BookletCommands.h"
 #include "commands/EditCommands.h"
 #include "commands/FillCommands.h"
 #include "commands/InfoCommands.h"
@@ -175,6 +176,7 @@ void MainWindow::makeCommands()
                                    {mUi->Shape4}});
     mFill = std::make_unique<FillCommands>(*mDocument, mLayout->panes());
     mLabel = std::make_unique<LabelCommands>(context, *mDocument);
+    mBooklet = std::make_unique<BookletCommands>(context, *mDocument);
     mText = std::make_unique<TextCommands>(context, *mDocument, mLayout->panes(), *mFill);
     mTracks = std::make_unique<TrackCommands>(context, *mDocument, *mLayout);
     mEdit = std::make_unique<EditCommands>(context, *mDocument, *mHistory, *mLayout);
@@ -527,6 +529,9 @@ void MainWindow::run(Command command)
     case Command::PackProject: tellProject(mProject->packProject(), kProjectNotSaved); break;
     case Command::ClearRecentProjects: mProject->clearRecent(); break;
     case Command::PrintOnDisc: printOnDisc(); break;
+    case Command::Booklet:
+        tellOnce(mBooklet->chooseBooklet(), u"The booklet's settings were not saved."_s);
+        break;
     }
 }
 

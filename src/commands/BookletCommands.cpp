@@ -1,0 +1,141 @@
+#include "commands/BookletCommands.h"
+
+#include "BuildInfo.h"
+#include "model/document/Document.h"
+#include "model/page/BookletImposition.h"
+#include "model/page/PageRenderer.h"
+#include "model/page/PrintJobs.h"
+#include "model/pictures/PictureCache.h"
+#include "model/printer/AlignmentStore.h"
+#include "model/printer/PaperFrame.h"
+#include "platform/Logging.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Platform.h"
+#include "platform/PrinterDialogState.h"
+#include "widgets/BookletDialog.h"
+#include "widgets/BookletPreview.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+BookletCommands::BookletCommands(const CommandContext &context, Document &document)
+    : mContext(context), mDocument(document),
+      mShow([](QDialog &dialog) { return dialog.exec() != 0; })
+{}
+
+CommandResult BookletCommands::chooseBooklet()
+{
+    BookletDialog dialog(mDocument.booklet(), &mContext.dialogParent);
+    if (!mShow(dialog))
+        return CommandResult::cancelled();
+    mDocument.setBooklet(dialog.settings());
+    const CommandResult saved =
+        CommandResult::written(Document::settingsPath(), mDocument.saveBooklet());
+    // What prints is the document, kept or not.
+    if (dialog.printAsked())
+        printBooklet();
+    return saved;
+}
+
+bool BookletCommands::printsTwoSided(const QPrinter &printer)
+{
+    return printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty() &&
+           QPrinterInfo::printerInfo(printer.printerName())
+               .supportedDuplexModes()
+               .contains(BookletImposition::duplex);
+}
+
+BookletSheets::Result BookletCommands::sheets(const QPrinter &printer, bool manual) const
+{
+    const Document::Content &content = mDocument.content();
+    BookletSheets::Request request;
+    request.booklet = content.booklet;
+    request.pageMm = mDocument.boxSize(CoverPart::Front);
+    request.paperMm = PaperFrame::of(printer).paper;
+    request.pages = BookletSheets::pagesOf(content, PrintJobs::Pictures::of(content).front);
+    request.text = content.text;
+    request.tracks = content.tracks;
+    request.manual = manual;
+    return BookletSheets::make(request);
+}
+
+void BookletCommands::printBooklet()
+{
+    const QString title = QString::fromLatin1(BuildInfo::applicationTitle);
+    if (!mDocument.booklet().isImposed()) {
+        mContext.platform.messages->inform(
+            &mContext.dialogParent,
+            u"The front cover is a single leaf: Print Front prints it. Choose a folded leaf or a "
+            u"stapled booklet first."_s,
+            title, MessageBoxes::Icon::Exclamation);
+        return;
+    }
+    PrinterDialogState &state = mContext.printerDialog;
+    if (!state.printer)
+        state.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    QPrinter &printer = *state.printer;
+    // The spread lies across the sheet; the designed jobs set their own orientation again.
+    printer.setPageOrientation(QPageLayout::Landscape);
+    const bool twoSided = printsTwoSided(printer);
+    const bool manual = !twoSided && printer.outputFormat() == QPrinter::NativeFormat;
+    const BookletSheets::Result made = sheets(printer, manual);
+
+    QStringList note = made.unfitted;
+    if (twoSided)
+        note << u"Prints on both sides of each sheet, turned on its short edge."_s;
+    else if (manual)
+        note << u"This printer prints one side at a time: the fronts come first, then you put "
+                u"the sheets back in for the backs."_s;
+    BookletPreview preview(made.pages(), state.printer, note.join(u'\n'));
+    bool printAsked = false;
+    QObject::connect(&preview, &BookletPreview::printRequested, &preview,
+                     [&printAsked] { printAsked = true; });
+    const std::unique_ptr<QPrintPreviewDialog> dialog =
+        preview.createDialog(&mContext.dialogParent);
+    (void)mShow(*dialog);
+    if (printAsked)
+        print(printer, made, manual);
+}
+
+void BookletCommands::print(QPrinter &printer, const BookletSheets::Result &made, bool manual)
+{
+    PictureCache cache;
+    PageRenderer renderer(cache);
+    const std::optional<PrinterAlignment> alignment = AlignmentStore().forDevice(printer);
+    const QList<PageDescription> pages = made.pages();
+    const QString title = QString::fromLatin1(BuildInfo::applicationTitle);
+    const auto send = [&](const QList<PageDescription> &part) {
+        if (const std::optional<Problem> problem = renderer.print(
+                printer, part, PageRenderer::MissingPicture::LeaveEmpty, alignment)) {
+            qCWarning(lcPrint) << "booklet not printed:" << problem->reason;
+            mContext.platform.messages->inform(
+                &mContext.dialogParent, u"The booklet was not printed: %1."_s.arg(problem->reason),
+                title, MessageBoxes::Icon::Exclamation);
+            return false;
+        }
+        return true;
+    };
+    if (!manual) {
+        printer.setDuplex(printsTwoSided(printer) ? BookletImposition::duplex
+                                                  : QPrinter::DuplexNone);
+        (void)send(pages);
+        return;
+    }
+    printer.setDuplex(QPrinter::DuplexNone);
+    qsizetype turn = 0;
+    while (turn < made.sheets.size() && made.sheets[turn].side.sheet != 0)
+        ++turn;
+    if (!send(pages.mid(0, turn + 1)) || turn + 1 >= pages.size())
+        return;
+    if (mContext.platform.messages->confirm(
+            &mContext.dialogParent,
+            u"When the fronts are printed, put the sheets back in the paper tray as they came "
+            u"out, in the same order, turned over on their short edge.\n\nOK prints the backs."_s,
+            title) != MessageBoxes::Answer::Ok)
+        return;
+    (void)send(pages.mid(turn + 1));
+}

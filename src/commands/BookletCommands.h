@@ -1,0 +1,41 @@
+#pragma once
+
+#include "commands/CommandContext.h"
+#include "commands/CommandResult.h"
+#include "model/page/BookletSheets.h"
+
+#include <functional>
+
+class Document;
+class QDialog;
+class QPrinter;
+
+// Options > Booklet...: what the front cover booklet is, kept in orlenby.ini, and its print:
+// every sheet side in a preview, then printed two-sided on the short edge where the printer in
+// force can, else the fronts and the page that says how to turn the stack, and, once the user
+// says the stack is back in, the backs.
+class BookletCommands
+{
+public:
+    // Shows a dialog and says whether it was accepted; tests drive the dialog instead.
+    using Show = std::function<bool(QDialog &)>;
+
+    BookletCommands(const CommandContext &context, Document &document);
+    void setShow(Show show) { mShow = std::move(show); }
+
+    [[nodiscard]] CommandResult chooseBooklet();
+    // The preview of the sheets as they print on the printer in force, and the print.
+    void printBooklet();
+
+    // The sheet sides for printer, its paper laid landscape; manual: one side at a time.
+    [[nodiscard]] BookletSheets::Result sheets(const QPrinter &printer, bool manual) const;
+    // Whether printer prints both sides itself, turning on the short edge.
+    [[nodiscard]] static bool printsTwoSided(const QPrinter &printer);
+
+private:
+    void print(QPrinter &printer, const BookletSheets::Result &made, bool manual);
+
+    CommandContext mContext;
+    Document &mDocument;
+    Show mShow;
+};

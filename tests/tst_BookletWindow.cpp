@@ -1,0 +1,162 @@
+// Options > Booklet... as the window uses it: the dialog's choice
+// kept in orlenby.ini and the document, Cancel changing nothing, and Print... showing every
+// sheet side in the preview, whose Print writes them to the printer in force.
+#include "FakePlatform.h"
+#include "TestFolder.h"
+#include "app/MainWindow.h"
+#include "commands/BookletCommands.h"
+#include "model/settings/SettingsStore.h"
+#include "ui_frmMain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A window loaded in a fresh program folder, printing into a PDF file.
+struct Fixture
+{
+    TestFolder folder;
+    FakePlatform fake;
+    MainWindow window{fake.platform()};
+    std::shared_ptr<QPrinter> printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    Fixture()
+    {
+        window.load();
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(folder.file(u"booklet.pdf"_s));
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        window.commonDialog2().printer = printer;
+    }
+};
+
+// Chooses kind and pages in the dialog and closes it with the button named.
+bool choose(QDialog &dialog, int kind, int pages, const QString &notes, const QString &button)
+{
+    auto *kinds = dialog.findChild<QComboBox *>(u"cboBookletKind"_s);
+    auto *counts = dialog.findChild<QComboBox *>(u"cboBookletPages"_s);
+    auto *text = dialog.findChild<QPlainTextEdit *>(u"txtBookletNotes"_s);
+    if (!kinds || !counts || !text)
+        return false;
+    kinds->setCurrentIndex(kinds->findData(kind));
+    counts->setCurrentIndex(counts->findData(pages));
+    text->setPlainText(notes);
+    if (button == u"cancel"_s)
+        return false;
+    if (button == u"print"_s) {
+        auto *print = dialog.findChild<QPushButton *>(u"cmdBookletPrint"_s);
+        if (!print || !print->isEnabled())
+            return false;
+        print->click();
+        return dialog.result() == QDialog::Accepted;
+    }
+    dialog.accept();
+    return true;
+}
+
+} // namespace
+
+class tst_BookletWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void choiceIsKept_data();
+    void choiceIsKept();
+    void previewShowsEverySideAndPrintsThem();
+};
+
+void tst_BookletWindow::choiceIsKept_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QByteArray>("kept");
+
+    QTest::newRow("stapled, 12 pages") << int(BookletSettings::Kind::Stapled) << 12 << true
+                                       << QByteArray("kind=stapled\npages=12");
+    QTest::newRow("folded") << int(BookletSettings::Kind::Folded) << 8 << true
+                            << QByteArray("kind=folded\npages=8");
+    QTest::newRow("cancelled") << int(BookletSettings::Kind::Stapled) << 16 << false
+                               << QByteArray();
+}
+
+void tst_BookletWindow::choiceIsKept()
+{
+    QFETCH(int, kind);
+    QFETCH(int, pages);
+    QFETCH(bool, ok);
+    QFETCH(QByteArray, kept);
+    Fixture fx;
+    int shown = 0;
+    fx.window.bookletCommands().setShow([&](QDialog &dialog) {
+        ++shown;
+        return choose(dialog, kind, pages, u"Thanks to the harbour"_s, ok ? u"ok"_s : u"cancel"_s);
+    });
+    fx.window.menuClicked("mnuOptions"_L1, 11);
+    QCOMPARE(shown, 1);
+    QVERIFY(fx.fake.messages.shown.isEmpty());
+    const BookletSettings stored = SettingsStore().read<BookletSettings>();
+    if (!ok) {
+        QCOMPARE(stored, BookletSettings());
+        QCOMPARE(fx.window.document().booklet(), BookletSettings());
+        QVERIFY(!fx.folder.read(u"orlenby.ini"_s).contains("[booklet]"));
+        return;
+    }
+    QCOMPARE(stored.kind, BookletSettings::Kind(kind));
+    QCOMPARE(stored.notes, u"Thanks to the harbour"_s);
+    QCOMPARE(fx.window.document().booklet(), stored);
+    QVERIFY(fx.folder.read(u"orlenby.ini"_s).contains("[booklet]\n" + kept));
+}
+
+void tst_BookletWindow::previewShowsEverySideAndPrintsThem()
+{
+    Fixture fx;
+    int pageCount = -1;
+    QStringList shown;
+    fx.window.bookletCommands().setShow([&](QDialog &dialog) {
+        shown << dialog.objectName();
+        if (auto *preview = qobject_cast<QPrintPreviewDialog *>(&dialog)) {
+            auto *view = preview->findChild<QPrintPreviewWidget *>();
+            if (!view)
+                return false;
+            view->updatePreview();
+            pageCount = view->pageCount();
+            // The booklet's own Print, not Qt's.
+            auto *print = preview->findChild<QAction *>(u"printBookletAction"_s);
+            if (!print)
+                return false;
+            print->trigger();
+            return true;
+        }
+        return choose(dialog, int(BookletSettings::Kind::Stapled), 8, {}, u"print"_s);
+    });
+    fx.window.menuClicked("mnuOptions"_L1, 11);
+    QCOMPARE(shown, (QStringList{u"dlgBooklet"_s, u"dlgBookletPreview"_s}));
+    QCOMPARE(pageCount, 4); // 8 pages on two sheets, two sides each
+    QVERIFY(fx.fake.messages.shown.isEmpty());
+    QCOMPARE(fx.printer->pageLayout().orientation(), QPageLayout::Landscape);
+    // A file printer prints every side in sheet order, no turning page between.
+    if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    QProcess info;
+    info.start(u"pdfinfo"_s, {fx.folder.file(u"booklet.pdf"_s)});
+    QVERIFY(info.waitForFinished(30000));
+    const QString said = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(said.contains(QRegularExpression(u"Pages:\\s+4\\n"_s)), qPrintable(said));
+    QVERIFY2(said.contains(u"842 x 595"_s), qPrintable(said));
+}
+
+QTEST_MAIN(tst_BookletWindow)
+#include "tst_BookletWindow.moc"
