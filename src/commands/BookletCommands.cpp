@@ -87,7 +87,9 @@ void BookletCommands::printBooklet()
     QStringList note = made.unfitted;
     if (twoSided)
         note << u"Prints on both sides of each sheet, turned on its short edge."_s;
-    else if (manual)
+    else if (!manual)
+        note << u"Every side of every sheet in order, one page a side."_s;
+    else
         note << u"This printer prints one side at a time: the fronts come first, then you put "
                 u"the sheets back in for the backs."_s;
     BookletPreview preview(made.pages(), state.printer, note.join(u'\n'));

@@ -34,7 +34,7 @@ BookletDialog::BookletDialog(const BookletSettings &settings, QWidget *parent)
     auto *kindLabel = new QLabel(u"&Kind:"_s, this);
     kindLabel->setBuddy(mKind);
     form->addRow(kindLabel, mKind);
-    auto *pagesLabel = new QLabel(u"&Pages:"_s, this);
+    auto *pagesLabel = new QLabel(u"Pa&ges:"_s, this);
     pagesLabel->setBuddy(mPages);
     form->addRow(pagesLabel, mPages);
     auto *notesLabel = new QLabel(u"&Notes on the inside pages, after the track list:"_s, this);

@@ -4,10 +4,12 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
 
 using namespace Qt::StringLiterals;
@@ -56,6 +58,11 @@ std::unique_ptr<QPrintPreviewDialog> BookletPreview::createDialog(QWidget *paren
             note->setStyleSheet(u"QLabel { padding: 4px; }"_s);
             layout->insertWidget(0, note);
         }
+    // As tall as the covers' preview: most of the screen's height, the sides whole in view.
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QSize available = screen->availableGeometry().size();
+        dialog->resize(int(available.width() * 0.6), int(available.height() * 0.9));
+    }
     if (auto *view = dialog->findChild<QPrintPreviewWidget *>()) {
         view->setViewMode(QPrintPreviewWidget::SinglePageView);
         view->fitInView();
