@@ -93,16 +93,17 @@ int main(int argc, char **argv)
         return 1;
     ini.close();
 
-    const QStringList common{u"--folder"_s, folder, u"--front"_s, photo};
+    const QStringList common{u"--folder"_s, folder, u"print"_s};
+    const QStringList picture{u"--front"_s, photo};
     constexpr int rounds = 5;
     QList<double> front, booklet;
     bool ok = true;
     for (int i = 0; i < rounds; ++i) {
-        const double f = timed(orlenby, common + QStringList{u"print"_s, u"front"_s, u"--pdf"_s,
-                                                             dir.filePath(u"front.pdf"_s)});
+        const double f = timed(orlenby, common + QStringList{u"front"_s} + picture +
+                                            QStringList{u"--pdf"_s, dir.filePath(u"front.pdf"_s)});
         const double b =
-            timed(orlenby, common + QStringList{u"print"_s, u"booklet"_s, u"--pages"_s, u"16"_s,
-                                                u"--pdf"_s, dir.filePath(u"booklet.pdf"_s)});
+            timed(orlenby, common + QStringList{u"booklet"_s, u"--pages"_s, u"16"_s} + picture +
+                               QStringList{u"--pdf"_s, dir.filePath(u"booklet.pdf"_s)});
         ok = ok && f > 0 && b > 0;
         front << f;
         booklet << b;
