@@ -1,0 +1,181 @@
+// "orlenby print booklet": its options read or refused as wrong usage, the PDF of every sheet
+// side (one page a side, in sheet order, landscape), the booklet kept in the folder or in a
+// project, and a single leaf refused without a file written.
+#include "TestFolder.h"
+#include "cli/PrintCommandLine.h"
+#include "cli/PrintRun.h"
+#include "model/document/BookletSettings.h"
+#include "model/project/ProjectFile.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+PrintRun::Outcome print(const QByteArrayList &arguments)
+{
+    const PrintCommandLine::Parsed parsed = PrintCommandLine::parse(arguments);
+    if (!parsed.error.isEmpty())
+        return {2, parsed.error, {}};
+    return PrintRun::carryOut(parsed.request);
+}
+
+// The PDF's page count and the first page's size in points, as pdfinfo says them.
+QString pagesOf(const QString &pdf)
+{
+    QProcess info;
+    info.start(u"pdfinfo"_s, {pdf});
+    if (!info.waitForFinished(30000))
+        return {};
+    const QString said = QString::fromUtf8(info.readAllStandardOutput());
+    static const QRegularExpression pages(u"Pages:\\s+(\\d+)"_s);
+    static const QRegularExpression size(u"Page size:\\s+([\\d.]+ x [\\d.]+)"_s);
+    return pages.match(said).captured(1) + u" of "_s + size.match(said).captured(1);
+}
+
+} // namespace
+
+class tst_BookletCommandLine : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void options_data();
+    void options();
+    void printsEverySide_data();
+    void printsEverySide();
+    void singleLeafIsRefused();
+    void fromAProject();
+};
+
+void tst_BookletCommandLine::initTestCase()
+{
+    if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
+        QSKIP("poppler-utils is not installed");
+}
+
+void tst_BookletCommandLine::options_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QString>("error"); // empty: read
+    QTest::addColumn<int>("pages");     // --pages as read, 0 for none
+    QTest::addColumn<bool>("folded");
+
+    QTest::newRow("pages 12") << QByteArrayList{"booklet", "--pages", "12"} << QString() << 12
+                              << false;
+    QTest::newRow("folded") << QByteArrayList{"booklet", "--folded"} << QString() << 0 << true;
+    QTest::newRow("the document's") << QByteArrayList{"booklet"} << QString() << 0 << false;
+    QTest::newRow("pages 6") << QByteArrayList{"booklet", "--pages", "6"}
+                             << u"--pages 6: a booklet has 4, 8, 12 or 16 pages"_s << 0 << false;
+    QTest::newRow("pages and folded")
+        << QByteArrayList{"booklet", "--pages", "8", "--folded"}
+        << u"a folded leaf has two pages; --pages is for a stapled booklet"_s << 0 << false;
+    QTest::newRow("pages for another job")
+        << QByteArrayList{"front", "--pages", "8"} << u"--pages is for \"print booklet\" only"_s
+        << 0 << false;
+    QTest::newRow("landscape") << QByteArrayList{"booklet", "--landscape"}
+                               << u"the booklet's sheets are always landscape; --landscape is "
+                                  u"not needed"_s
+                               << 0 << false;
+}
+
+void tst_BookletCommandLine::options()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QString, error);
+    QFETCH(int, pages);
+    QFETCH(bool, folded);
+    const PrintCommandLine::Parsed parsed = PrintCommandLine::parse(arguments);
+    QCOMPARE(parsed.error, error);
+    if (!error.isEmpty())
+        return;
+    QCOMPARE(parsed.request.job, PrintRequest::Job::Booklet);
+    QCOMPARE(parsed.request.bookletPages.value_or(0), pages);
+    QCOMPARE(parsed.request.folded, folded);
+}
+
+void tst_BookletCommandLine::printsEverySide_data()
+{
+    QTest::addColumn<QByteArrayList>("options");
+    QTest::addColumn<QByteArray>("kept"); // orlenby.ini
+    QTest::addColumn<QString>("pdf");
+
+    QTest::newRow("4 pages") << QByteArrayList{"--pages", "4"} << QByteArray()
+                             << u"2 of 842 x 595"_s;
+    QTest::newRow("16 pages") << QByteArrayList{"--pages", "16"} << QByteArray()
+                              << u"8 of 842 x 595"_s;
+    QTest::newRow("folded leaf") << QByteArrayList{"--folded"} << QByteArray()
+                                 << u"1 of 842 x 595"_s;
+    QTest::newRow("kept: 12 pages")
+        << QByteArrayList{} << QByteArray("[booklet]\nkind=stapled\npages=12\n")
+        << u"6 of 842 x 595"_s;
+    QTest::newRow("one side at a time: the turning page between")
+        << QByteArrayList{"--pages", "8", "--one-side"} << QByteArray() << u"5 of 842 x 595"_s;
+    QTest::newRow("on Letter") << QByteArrayList{"--pages", "8", "--paper", "Letter"}
+                               << QByteArray() << u"4 of 792 x 612"_s;
+}
+
+void tst_BookletCommandLine::printsEverySide()
+{
+    QFETCH(QByteArrayList, options);
+    QFETCH(QByteArray, kept);
+    QFETCH(QString, pdf);
+    TestFolder folder;
+    if (!kept.isEmpty())
+        folder.write(u"orlenby.ini"_s, kept);
+    const QString out = folder.file(u"booklet.pdf"_s);
+    const PrintRun::Outcome outcome =
+        print(QByteArrayList{"booklet", "--front", QFile::encodeName(folder.file(u"front1.jpg"_s)),
+                             "--pdf", QFile::encodeName(out)} +
+              options);
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    QVERIFY2(outcome.warnings.isEmpty(), qPrintable(outcome.warnings.join(u'\n')));
+    QCOMPARE(pagesOf(out), pdf);
+}
+
+// The designed single leaf stays the front job's: the booklet job says so and writes nothing.
+void tst_BookletCommandLine::singleLeafIsRefused()
+{
+    TestFolder folder;
+    const QString out = folder.file(u"booklet.pdf"_s);
+    const PrintRun::Outcome outcome =
+        print({"booklet", "--front", QFile::encodeName(folder.file(u"front1.jpg"_s)), "--pdf",
+               QFile::encodeName(out)});
+    QCOMPARE(outcome.status, 1);
+    QVERIFY(outcome.message.contains(u"single leaf"_s));
+    QVERIFY(!QFile::exists(out));
+}
+
+// A project keeps the booklet: saved with it, it prints the same sheets from elsewhere.
+void tst_BookletCommandLine::fromAProject()
+{
+    TestFolder folder;
+    folder.write(u"orlenby.ini"_s,
+                 "[booklet]\nkind=stapled\npages=8\nnotes=Words and music: Ada Quay\n");
+    const QString project = folder.file(u"album.orlenby"_s);
+    Document::Content content;
+    content.booklet.kind = BookletSettings::Kind::Stapled;
+    content.booklet.pages = 8;
+    content.booklet.notes = u"Words and music: Ada Quay"_s;
+    QVERIFY(ProjectFile::save(content, project, ProjectFile::Mode::Linked).ok);
+    const ProjectFile::Opened opened = ProjectFile::open(project, folder.file(u"unpacked"_s));
+    QVERIFY(opened.ok());
+    QCOMPARE(opened.project.booklet, content.booklet);
+
+    // The folder says nothing of a booklet: the project's is printed.
+    folder.write(u"orlenby.ini"_s, "");
+    const QString out = folder.file(u"booklet.pdf"_s);
+    const PrintRun::Outcome outcome =
+        print({"booklet", "--project", QFile::encodeName(project), "--front",
+               QFile::encodeName(folder.file(u"front1.jpg"_s)), "--pdf", QFile::encodeName(out)});
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    QCOMPARE(pagesOf(out), u"4 of 842 x 595"_s);
+}
+
+QTEST_MAIN(tst_BookletCommandLine)
+#include "tst_BookletCommandLine.moc"
