@@ -7,6 +7,7 @@
 #include "model/page/BookletImposition.h"
 #include "model/page/BookletSheets.h"
 #include "model/page/PageRenderer.h"
+#include "model/page/TrayInside.h"
 #include "model/pictures/PictureCache.h"
 #include "model/project/ProjectJson.h"
 #include "model/settings/SettingsStore.h"
@@ -173,6 +174,9 @@ private Q_SLOTS:
     void keptInSettings();
     void keptInProject();
     void singleLeafByDefault();
+    void trayInsideBehindTheCard_data();
+    void trayInsideBehindTheCard();
+    void trayInsidePage();
 
 private:
     PictureCache mCache;
@@ -507,6 +511,79 @@ void tst_Booklet::singleLeafByDefault()
     QVERIFY(!document.booklet().isImposed());
     // Loading writes nothing of the booklet into orlenby.ini.
     QVERIFY(!folder.read(u"orlenby.ini"_s).contains("[booklet]"));
+}
+
+void tst_Booklet::trayInsideBehindTheCard_data()
+{
+    QTest::addColumn<QSizeF>("paper");
+    QTest::addColumn<QMarginsF>("printable");
+    QTest::addColumn<QRectF>("box");    // as the back job draws it, from the printable corner
+    QTest::addColumn<QRectF>("inside"); // on the paper, from its corner
+    QTest::addColumn<int>("duplex");
+
+    const QSizeF a4(210, 297), a4Turned(297, 210);
+    QTest::newRow("A4, whole sheet") << a4 << QMarginsF() << QRectF(15, 140, 150, 118)
+                                     << QRectF(45, 140, 150, 118) << int(QPrinter::DuplexLongSide);
+    // The printable area starts 4.2333 mm in: the card lies at 19.2333 mm on the paper, so its
+    // inside ends that far from the right edge.
+    QTest::newRow("A4, printer margins")
+        << a4 << QMarginsF(4.2333, 6.35, 7.0556, 10.5833) << QRectF(15, 140, 150, 118)
+        << QRectF(40.7667, 146.35, 150, 118) << int(QPrinter::DuplexLongSide);
+    QTest::newRow("landscape") << a4Turned << QMarginsF() << QRectF(20, 30, 150, 118)
+                               << QRectF(127, 30, 150, 118) << int(QPrinter::DuplexShortSide);
+}
+
+void tst_Booklet::trayInsideBehindTheCard()
+{
+    QFETCH(QSizeF, paper);
+    QFETCH(QMarginsF, printable);
+    QFETCH(QRectF, box);
+    QFETCH(QRectF, inside);
+    QFETCH(int, duplex);
+    PaperFrame frame;
+    frame.paper = paper;
+    frame.printable = printable;
+    const QRectF got = TrayInside::mirrored(box, frame);
+    QVERIFY2(qAbs(got.left() - inside.left()) < 1e-9 && qAbs(got.top() - inside.top()) < 1e-9 &&
+                 got.size() == inside.size(),
+             qPrintable(u"%1, %2"_s.arg(got.left()).arg(got.top())));
+    // Turned over on that edge, the inside's right edge meets the card's left edge.
+    QCOMPARE(paper.width() - got.right(), box.left() + printable.left());
+    QCOMPARE(int(TrayInside::duplex(paper.width() > paper.height() ? PageOrientation::Landscape
+                                                                   : PageOrientation::Portrait)),
+             duplex);
+}
+
+void tst_Booklet::trayInsidePage()
+{
+    PaperFrame frame;
+    frame.paper = QSizeF(210, 297);
+    frame.printable = QMarginsF(4, 6, 4, 6);
+    const QRectF card(15, 140, 150, 118);
+    Document document;
+    // No inside: nothing printed on the other side.
+    QVERIFY(TrayInside::page(document.content(), card, frame, PageOrientation::Portrait)
+                .items.isEmpty());
+
+    const PartId inside = document.addRow(CoverPart::Back);
+    QCOMPARE(inside.number, TrayInside::number);
+    PartPicture picture;
+    picture.origin = picture.workingCopy = u"inside.png"_s;
+    document.setPicture(inside, picture);
+    document.setWords(inside, {ownWords(u"Thanks"_s)});
+    const PageDescription page =
+        TrayInside::page(document.content(), card, frame, PageOrientation::Portrait);
+    QVERIFY(!page.fullPage); // the back job's frame, so both sides print as one job
+    // 210 - (4 + 15 + 150) = 41 mm on the paper, 37 mm from the printable corner.
+    const QRectF box(37, 140, 150, 118);
+    QCOMPARE(page.items.size(), 2);
+    QCOMPARE(page.items[0].kind, Kind::Picture);
+    QCOMPARE(page.items[0].path, u"inside.png"_s);
+    QCOMPARE(page.items[0].mm, box);
+    QCOMPARE(page.items[1].kind, Kind::Text);
+    QCOMPARE(page.items[1].words.text, u"Thanks"_s);
+    QVERIFY(box.contains(page.items[1].mm));
+    QVERIFY(page.items[1].words.name.startsWith(u"tray card's inside"_s));
 }
 
 QTEST_MAIN(tst_Booklet)

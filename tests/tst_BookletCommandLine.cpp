@@ -51,6 +51,8 @@ private Q_SLOTS:
     void printsEverySide();
     void singleLeafIsRefused();
     void fromAProject();
+    void trayCardInside_data();
+    void trayCardInside();
 };
 
 void tst_BookletCommandLine::initTestCase()
@@ -175,6 +177,50 @@ void tst_BookletCommandLine::fromAProject()
                QFile::encodeName(folder.file(u"front1.jpg"_s)), "--pdf", QFile::encodeName(out)});
     QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
     QCOMPARE(pagesOf(out), u"4 of 842 x 595"_s);
+}
+
+void tst_BookletCommandLine::trayCardInside_data()
+{
+    QTest::addColumn<QByteArrayList>("options");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said"); // the PDF's pages, or the start of the failure's line
+
+    QTest::newRow("a picture for the inside")
+        << QByteArrayList{"back", "--inside-picture", "INSIDE"} << 0 << u"2 of 595 x 842"_s;
+    QTest::newRow("landscape") << QByteArrayList{"back", "--inside-picture", "INSIDE",
+                                                 "--landscape"}
+                               << 0 << u"2 of 842 x 595"_s;
+    QTest::newRow("no inside") << QByteArrayList{"back", "--inside"} << 1
+                               << u"there is no tray card inside"_s;
+    QTest::newRow("not a picture") << QByteArrayList{"back", "--inside-picture", "NOTES"} << 1
+                                   << u"tray card inside picture"_s;
+    QTest::newRow("another job") << QByteArrayList{"front", "--inside"} << 2
+                                 << u"--inside is for \"print back\" only"_s;
+}
+
+void tst_BookletCommandLine::trayCardInside()
+{
+    QFETCH(QByteArrayList, options);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    TestFolder folder;
+    folder.write(u"notes.jpg"_s, "not a picture at all");
+    for (QByteArray &option : options)
+        if (option == "INSIDE")
+            option = QFile::encodeName(folder.file(u"front1.jpg"_s));
+        else if (option == "NOTES")
+            option = QFile::encodeName(folder.file(u"notes.jpg"_s));
+    const QString out = folder.file(u"tray.pdf"_s);
+    const PrintRun::Outcome outcome =
+        print(options + QByteArrayList{"--back", QFile::encodeName(folder.file(u"back1.jpg"_s)),
+                                       "--pdf", QFile::encodeName(out)});
+    QCOMPARE(outcome.status, status);
+    if (status == 0) {
+        QCOMPARE(pagesOf(out), said);
+        return;
+    }
+    QVERIFY2(outcome.message.startsWith(said), qPrintable(outcome.message));
+    QVERIFY(!QFile::exists(out));
 }
 
 QTEST_MAIN(tst_BookletCommandLine)

@@ -37,7 +37,9 @@ QString PrintCommandLine::usage(const QString &indent)
            indent + QString(33, u' ') +
            u"[--disc-inner MM] [--disc-outer MM] [--disc-margin MM] [--mini]\n"_s + indent +
            u"orlenby [--folder DIR] print booklet [--pages 4|8|12|16 | --folded] [--one-side]\n"_s +
-           indent + QString(33, u' ') + u"[--pdf FILE | --printer NAME] [--paper SIZE] ...\n"_s;
+           indent + QString(33, u' ') + u"[--pdf FILE | --printer NAME] [--paper SIZE] ...\n"_s +
+           indent +
+           u"orlenby [--folder DIR] print back --inside [--inside-picture PICTURE] ...\n"_s;
 }
 
 QString PrintCommandLine::help()
@@ -71,6 +73,13 @@ QString PrintCommandLine::help()
            "  --folded       a leaf folded once: the back panel beside the front cover\n"
            "  --one-side     the fronts, the turning page, then the backs, even on a printer\n"
            "                 that prints both sides (in a PDF too)\n"
+           "  --inside       with back: the tray card's inside (the back cover's second row, as a\n"
+           "                 project keeps it) on the other side of the sheet, its box mirrored\n"
+           "                 left to right: a PDF of two pages, or both sides on a printer that\n"
+           "                 prints them (turning on the edge that runs up the page), else the\n"
+           "                 card, a line read from standard input, then the inside\n"
+           "  --inside-picture PICTURE\n"
+           "                 the inside's picture (implies --inside)\n"
            "  --disc-inner MM, --disc-outer MM\n"
            "                 the disc's printable ring, as its box says: inner 15 to 46 mm\n"
            "                 (43 for a normal hub, 15 to 16 for print-to-hub discs), outer 116\n"
@@ -282,6 +291,17 @@ QString readDiscOptions(const ArgumentParser &parser, PrintRequest &r)
     return given.check();
 }
 
+// The tray card's inside, for the back job only.
+QString readInsideOptions(const ArgumentParser &parser, PrintRequest &r)
+{
+    r.insidePicture = parser.value(u"inside-picture"_s);
+    r.inside = parser.isSet(u"inside"_s) || parser.isSet(u"inside-picture"_s);
+    if (r.inside && r.job != PrintRequest::Job::Back)
+        return u"--%1 is for \"print back\" only"_s.arg(
+            parser.isSet(u"inside"_s) ? u"inside"_s : u"inside-picture"_s);
+    return {};
+}
+
 // The booklet's kind, for the booklet job only.
 QString readBookletOptions(const ArgumentParser &parser, PrintRequest &r)
 {
@@ -322,7 +342,8 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
                 QCommandLineOption(u"disc-outer"_s, {}, u"MM"_s),
                 QCommandLineOption(u"disc-margin"_s, {}, u"MM"_s), QCommandLineOption(u"mini"_s),
                 QCommandLineOption(u"pages"_s, {}, u"N"_s), QCommandLineOption(u"folded"_s),
-                QCommandLineOption(u"one-side"_s),
+                QCommandLineOption(u"one-side"_s), QCommandLineOption(u"inside"_s),
+                QCommandLineOption(u"inside-picture"_s, {}, u"PICTURE"_s),
                 QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
         false, mayBeEmpty());
     if (const QString error = parser.parse(arguments); !error.isEmpty()) {
@@ -373,6 +394,10 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
         return parsed;
     }
     if (const QString error = readBookletOptions(parser, r); !error.isEmpty()) {
+        parsed.error = error;
+        return parsed;
+    }
+    if (const QString error = readInsideOptions(parser, r); !error.isEmpty()) {
         parsed.error = error;
         return parsed;
     }

@@ -59,4 +59,8 @@ struct PrintRequest
     std::optional<int> bookletPages;
     bool folded = false;
     bool oneSide = false;
+    // "print back --inside": the tray card's inside printed on the other side of its sheet (the
+    // back cover's row 2, or --inside-picture over it).
+    bool inside = false;
+    QByteArray insidePicture;
 };

@@ -14,6 +14,7 @@
 #include "model/page/PageRenderer.h"
 #include "model/page/PrintJobs.h"
 #include "model/page/PrintPlan.h"
+#include "model/page/TrayInside.h"
 #include "model/pictures/PictureBudget.h"
 #include "model/pictures/PictureCache.h"
 #include "model/pictures/PictureLoader.h"
@@ -582,6 +583,86 @@ Outcome printBooklet(const PrintRequest &request, const Document &document, RunP
     return {0, {}, warnings};
 }
 
+// ---- the tray card's inside ---------------------------------------------------------------
+
+// The tray card, then its inside on the other side of the sheet: a PDF of two pages, one job
+// printed on both sides, or the card, a line read from standard input, and the inside.
+Outcome printWithInside(const PrintRequest &request, Document &document, RunPrinter &chosen,
+                        const PaperFrame &frame, const PrintPlan &plan, PageRenderer &renderer,
+                        const std::list<PictureItem> &pictures, QStringList warnings)
+{
+    const PartId inside(CoverPart::Back, TrayInside::number);
+    if (!request.insidePicture.isEmpty()) {
+        const QString shown = NativePath::display(request.insidePicture);
+        QString path;
+        if (const FileResult named = NativePath::qtPath(request.insidePicture, path); !named.ok)
+            return failure(u"tray card inside picture %1: %2"_s.arg(shown, named.error));
+        if (const QString why = PictureLoader::check(path, PictureBudget::commandLine());
+            !why.isEmpty())
+            return failure(u"tray card inside picture %1: %2"_s.arg(shown, why));
+        if (!document.content().row(inside)) {
+            // A new row starts as a copy of the card; the inside has only its own picture.
+            (void)document.addRow(CoverPart::Back);
+            document.setWords(inside, {});
+        }
+        PartPicture picture;
+        picture.origin = picture.workingCopy = path;
+        document.setPicture(inside, picture);
+    }
+    if (!document.content().row(inside))
+        return failure(u"there is no tray card inside to print: give --inside-picture PICTURE, "
+                       u"or a project that has one"_s);
+    QRectF box;
+    for (const PageDescription::Item &item : plan.page.items)
+        if (item.kind == PageDescription::Item::Kind::Box) {
+            box = item.mm.normalized();
+            break;
+        }
+    const PageDescription insidePage =
+        TrayInside::page(document.content(), box, frame, plan.page.orientation);
+    const QList<PageDescription> pages{plan.page, insidePage};
+
+    QPrinter *printer = request.pdf.isEmpty() ? chosen.printer() : nullptr;
+    if (!printer) {
+        const QString pdfName = NativePath::display(request.pdf);
+        AtomicFile out(request.pdf);
+        if (const FileResult opened = out.open(); !opened.ok)
+            return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
+        if (const std::optional<Problem> problem =
+                renderer.writePdf(*out.device(), chosen.pdfLayout(request.orientation), pages,
+                                  PageRenderer::MissingPicture::Fail))
+            return failure(said(*problem, pictures, u"PDF file %1"_s.arg(pdfName)));
+        if (const FileResult written = out.commit(); !written.ok)
+            return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
+        return {0, {}, warnings};
+    }
+    const QString where = u"printing on %1"_s.arg(printer->printerName());
+    const QPrinter::DuplexMode duplex = TrayInside::duplex(plan.page.orientation);
+    const bool twoSided =
+        QPrinterInfo::printerInfo(printer->printerName()).supportedDuplexModes().contains(duplex);
+    const auto send = [&](const QList<PageDescription> &part) -> std::optional<QString> {
+        if (const std::optional<Problem> problem =
+                renderer.print(*printer, part, PageRenderer::MissingPicture::Fail, plan.alignment))
+            return said(*problem, pictures, where);
+        return std::nullopt;
+    };
+    printer->setDuplex(twoSided ? duplex : QPrinter::DuplexNone);
+    if (twoSided) {
+        if (const std::optional<QString> failed = send(pages))
+            return failure(*failed);
+        return {0, {}, warnings + plan.offLoadedPaperWords()};
+    }
+    if (const std::optional<QString> failed = send({plan.page}))
+        return failure(*failed);
+    std::fprintf(stderr, "orlenby: the tray card is printing; put the sheet back in, turned over, "
+                         "then press Enter for its inside\n");
+    char line[256];
+    (void)std::fgets(line, sizeof line, stdin);
+    if (const std::optional<QString> failed = send({insidePage}))
+        return failure(*failed);
+    return {0, {}, warnings + plan.offLoadedPaperWords()};
+}
+
 } // namespace
 
 std::optional<QPageSize> PrintRun::paperNamed(const QString &name)
@@ -650,6 +731,9 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     PageRenderer renderer(cache);
     if (onDisc)
         return printDisc(request, disc, planned, renderer, pictures, warnings);
+    if (request.inside)
+        return printWithInside(request, run.document, chosen, frame, plan, renderer, pictures,
+                               warnings);
     if (request.job == Job::Booklet)
         return printBooklet(request, run.document, chosen, frame, planned, renderer, pictures,
                             warnings);

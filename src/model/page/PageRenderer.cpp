@@ -185,6 +185,15 @@ std::optional<Problem> PageRenderer::writePdf(QIODevice &device, const QPageSize
         return Problem{Problem::Kind::DeviceFailed, {}, u"there is nothing to print"_s};
     const QPageLayout layout(paper, PageOrientations::toPageLayout(pages.first().orientation),
                              QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return writePdf(device, layout, pages, missing, dpi);
+}
+
+std::optional<Problem> PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout,
+                                              const QList<PageDescription> &pages,
+                                              MissingPicture missing, int dpi)
+{
+    if (pages.isEmpty())
+        return Problem{Problem::Kind::DeviceFailed, {}, u"there is nothing to print"_s};
     std::optional<Problem> pictureProblem;
     const QString problem = writePdf(
         device, layout, pages.first().title,

@@ -79,6 +79,10 @@ public:
     [[nodiscard]] std::optional<Problem> writePdf(QIODevice &device, const QPageSize &paper,
                                                   const QList<PageDescription> &pages,
                                                   MissingPicture missing, int dpi = 1200);
+    // Pages of one frame, one PDF page each, on the given page layout.
+    [[nodiscard]] std::optional<Problem> writePdf(QIODevice &device, const QPageLayout &layout,
+                                                  const QList<PageDescription> &pages,
+                                                  MissingPicture missing, int dpi = 1200);
 
     // The page as a PDF file of the given paper, whose printable area is the whole sheet, a
     // picture that cannot be read left empty. The file is replaced whole or not at all. Never
