@@ -118,6 +118,13 @@ void tst_BookletWindow::choiceIsKept()
     QCOMPARE(stored.notes, u"Thanks to the harbour"_s);
     QCOMPARE(fx.window.document().booklet(), stored);
     QVERIFY(fx.folder.read(u"orlenby.ini"_s).contains("[booklet]\n" + kept));
+
+    // Undone, orlenby.ini follows the document back to the single leaf.
+    auto *undo = fx.window.findChild<QAction *>(u"mnuEdit_0"_s);
+    QVERIFY(undo && undo->isEnabled());
+    undo->trigger();
+    QCOMPARE(fx.window.document().booklet(), BookletSettings());
+    QCOMPARE(SettingsStore().read<BookletSettings>().kind, BookletSettings::Kind::Single);
 }
 
 void tst_BookletWindow::previewShowsEverySideAndPrintsThem()

@@ -139,6 +139,8 @@ CommandResult EditCommands::go(bool forward)
         keep(Document::settingsPath(), mDocument.saveFill());
     if (after.text != before.text)
         keep(Document::settingsPath(), mDocument.saveText());
+    if (after.booklet != before.booklet)
+        keep(Document::settingsPath(), mDocument.saveBooklet());
     return mPictureProblem.failed() ? std::exchange(mPictureProblem, {}) : written;
 }
 
