@@ -355,7 +355,6 @@ void tst_Booklet::pagesAreTheFrontCoversRows()
     picture.fill = PictureFill::Mode::Stretch;
     document.setPicture(third, picture);
     document.setWords(third, {ownWords(u"Liner notes"_s)});
-    document.setPicture(second, PartPicture());
     BookletSettings booklet;
     booklet.kind = BookletSettings::Kind::Stapled;
     booklet.pages = 8;
@@ -372,7 +371,10 @@ void tst_Booklet::pagesAreTheFrontCoversRows()
     QVERIFY(request.pages[4].blocks.isEmpty());
 
     const BookletSheets::Result made = BookletSheets::make(request);
-    QCOMPARE(made.pictures, (QStringList{u"front.png"_s, u"page3.png"_s}));
+    // Page 2 draws what its row prints from (a new row's copy of the front's own file).
+    const QString secondFile = document.content().row(second)->picture.workingCopy;
+    QCOMPARE(request.pages[1].picture, secondFile);
+    QCOMPARE(made.pictures, (QStringList{u"front.png"_s, secondFile, u"page3.png"_s}));
     const BookletSheets::Sheet &sheet = made.sheets[2];
     QCOMPARE(sheet.side.right, 3);
     const QRectF right =

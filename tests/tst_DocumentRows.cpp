@@ -63,7 +63,7 @@ private Q_SLOTS:
 
 void TestDocumentRows::idsCompareAndHash()
 {
-    const PartId label = CoverPart::Label;
+    const PartId label{CoverPart::Label, 1};
     QCOMPARE(label, PartId(CoverPart::Label, 1));
     QVERIFY(label != PartId(CoverPart::Label, 2));
     QVERIFY(PartId(CoverPart::Front, 9) < PartId(CoverPart::Label, 1));
@@ -134,7 +134,7 @@ void TestDocumentRows::showingPutsARowInItsPlace()
     // Disc 1 out of its place prints from its own file.
     QCOMPARE(document.picture(PartId(CoverPart::Label, 1)).workingCopy, u"/pictures/one.png"_s);
 
-    document.show(CoverPart::Label);
+    document.show({CoverPart::Label, 1});
     QCOMPARE(document.shown(CoverPart::Label), 1);
     QCOMPARE(document.picture(CoverPart::Label).origin, u"/pictures/one.png"_s);
 }
@@ -180,7 +180,7 @@ void TestDocumentRows::theLastRowOfAKindStays()
 {
     Document document;
     const Document::Content before = document.content();
-    QVERIFY(!document.removeRow(CoverPart::Label));
+    QVERIFY(!document.removeRow({CoverPart::Label, 1}));
     QVERIFY(!document.removeRow(PartId(CoverPart::Label, 2)));
     QCOMPARE(document.content(), before);
 }

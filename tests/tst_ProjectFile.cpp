@@ -338,6 +338,97 @@ private Q_SLOTS:
         }
     }
 
+    // A two-disc album: each label with its picture, crop, words and number comes back, saved
+    // while disc 2 was the one shown, and opens with disc 1 in its place.
+    void twoDiscs_data() { roundTrip_data(); }
+    void twoDiscs()
+    {
+        QFETCH(ProjectFile::Mode, mode);
+        Document document;
+        document.setContent(withPictures(everything(), {}));
+        const PartId two = document.addDisc();
+        PartPicture one = document.picture(CoverPart::Label);
+        one.origin = path(u"one.png"_s);
+        document.setPicture(CoverPart::Label, one);
+        PartPicture second;
+        second.origin = path(u"pictures/two.JPG"_s);
+        second.fill = PictureFill::Mode::Crop;
+        second.cropOffset = QPointF(-0.25, 0.5);
+        second.zoom = 1.75;
+        second.quarterTurns = 3;
+        second.mirrored = true;
+        document.setPicture(two, second);
+        QList<TextBlock> words = document.words(two);
+        words.last().style.colour = QColor(0x12, 0x34, 0x56);
+        document.setWords(two, words);
+        writeFile(path(u"one.png"_s), pictureBytes(5, 900));
+        writeFile(second.origin, pictureBytes(6, 1200));
+        const Project saved = document.content();
+        document.show(two);
+
+        const QString file = path(u"two discs.orlenby"_s);
+        const FileResult written = ProjectFile::save(document.content(), file, mode);
+        QVERIFY2(written.ok, qPrintable(written.error));
+        const ProjectFile::Opened opened = ProjectFile::open(file, path(u"unpacked"_s));
+        QVERIFY2(opened.ok(), qPrintable(why(opened)));
+        QCOMPARE(opened.notes, QStringList());
+        QCOMPARE(opened.missing, QStringList());
+        const Project &back = opened.project;
+        QCOMPARE(back.numbers(CoverPart::Label), QList<int>({1, 2}));
+        QCOMPARE(back.shown(CoverPart::Label), 1);
+        QVERIFY(withoutPictures(back) == withoutPictures(saved));
+        QCOMPARE(back.row(two)->picture, [&] {
+            PartPicture p = second;
+            p.origin = back.row(two)->picture.origin;
+            return p;
+        }());
+        QCOMPARE(back.words(two).last().text, u"Disc 2"_s);
+        if (mode == ProjectFile::Mode::Linked) {
+            QCOMPARE(back.picture(CoverPart::Label).origin, path(u"one.png"_s));
+            QCOMPARE(back.row(two)->picture.origin, second.origin);
+        } else {
+            QCOMPARE(back.row(two)->picture.origin, path(u"unpacked/label.2.jpg"_s));
+            QCOMPARE(readFile(back.row(two)->picture.origin), pictureBytes(6, 1200));
+            QCOMPARE(readFile(back.picture(CoverPart::Label).origin), pictureBytes(5, 900));
+        }
+    }
+
+    // A file with no further parts (as every earlier one): one disc, as it was.
+    void olderProjectIsOneDisc()
+    {
+        const QString file = path(u"old.orlenby"_s);
+        QVERIFY(ProjectFile::save(defaults(), file, ProjectFile::Mode::Linked).ok);
+        QVERIFY(!readFile(file).contains("\"rows\""));
+        const ProjectFile::Opened opened = ProjectFile::open(file, path(u"unpacked"_s));
+        QVERIFY(opened.ok());
+        QCOMPARE(opened.project.numbers(CoverPart::Label), QList<int>({1}));
+        QCOMPARE(opened.project.parts.size(), 3);
+        QCOMPARE(opened.project, defaults());
+    }
+
+    // Further parts that do not read are left out with a note; the rest opens.
+    void badRows_data()
+    {
+        QTest::addColumn<QByteArray>("rows");
+        QTest::addColumn<int>("labels");
+        QTest::newRow("not a list") << QByteArray("{}") << 1;
+        QTest::newRow("number 1 again") << QByteArray(R"([{"part":"label","number":1}])") << 1;
+        QTest::newRow("no such part") << QByteArray(R"([{"part":"lid","number":2}])") << 1;
+        QTest::newRow("twice the same")
+            << QByteArray(R"([{"part":"label","number":2},{"part":"label","number":2}])") << 2;
+        QTest::newRow("a fraction") << QByteArray(R"([{"part":"label","number":2.5}])") << 1;
+    }
+    void badRows()
+    {
+        QFETCH(QByteArray, rows);
+        QFETCH(int, labels);
+        QStringList notes;
+        const QJsonObject object = QJsonDocument::fromJson("{\"rows\":" + rows + "}").object();
+        const Document::Content content = ProjectJson::fromJson(object, notes);
+        QCOMPARE(content.numbers(CoverPart::Label).size(), labels);
+        QCOMPARE(notes.size(), 1);
+    }
+
     // A folder moved whole, with its pictures: the relative paths find them. The project moved
     // alone: the absolute paths do, and the note says so.
     void linkedProjectMoved()

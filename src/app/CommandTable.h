@@ -59,6 +59,11 @@ enum class Command {
     ClearRecentProjects,
     // The label's design printed straight on a disc in the printer's tray.
     PrintOnDisc,
+    // A label for each disc of the album, from the label pane's menu.
+    AddDisc,
+    RemoveDisc,
+    NextDisc,
+    PreviousDisc,
     // What the front cover booklet is, and its print.
     Booklet,
 };

@@ -15,6 +15,7 @@
 #include "commands/AlignmentCommands.h"
 #include "commands/AppearanceCommands.h"
 #include "commands/BookletCommands.h"
+#include "commands/DiscCommands.h"
 #include "commands/EditCommands.h"
 #include "commands/FillCommands.h"
 #include "commands/InfoCommands.h"
@@ -38,6 +39,7 @@
 #include "platform/Logging.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
+#include "widgets/DiscSwitch.h"
 #include "widgets/FocusStyle.h"
 #include "widgets/PaneDropTarget.h"
 #include "widgets/PreviewEngine.h"
@@ -118,7 +120,8 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     mFill->refresh();
     mText->refresh();
     showFillChoices();
-    // The label pane's own menu reaches its shape too (see paneMenu).
+    // The label pane's menu has the album's discs first, then its shape (see paneMenu).
+    addDiscEntries();
     auto *labelShape = new QAction(mUi->mnuOptions_6->text(), mUi->Image3);
     labelShape->setObjectName(u"mnuLabelPane_LabelShape"_s);
     connect(labelShape, &QAction::triggered, this, [this] { request(Command::LabelShape); });
@@ -144,6 +147,12 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
             showFoldLines();
         if (part == Document::Part::Fill)
             showFillChoices();
+        if (part == Document::Part::Rows) {
+            showDiscs();
+            // The discs' words are kept for the next start, as the Text dialog keeps words; a
+            // file that cannot be written is logged, and told when the Text dialog writes it.
+            (void)mDocument->saveText();
+        }
     });
     mInfo->setWebsiteCaptions();
     adjustSize();
@@ -179,6 +188,7 @@ void MainWindow::makeCommands()
     mBooklet = std::make_unique<BookletCommands>(context, *mDocument);
     mText = std::make_unique<TextCommands>(context, *mDocument, mLayout->panes(), *mFill);
     mTracks = std::make_unique<TrackCommands>(context, *mDocument, *mLayout);
+    mDiscs = std::make_unique<DiscCommands>(*mDocument, *mLayout);
     mEdit = std::make_unique<EditCommands>(context, *mDocument, *mHistory, *mLayout);
     mProject = std::make_unique<ProjectCommands>(context, *mDocument, *mHistory, *mLayout);
     mInfo = std::make_unique<InfoCommands>(
@@ -409,9 +419,48 @@ void MainWindow::editText(int part)
 void MainWindow::importTracks()
 {
     const TrackCommands::Imported imported = mTracks->importTracks();
+    // A list of several discs: a label for each, each starting as disc 1 with "Disc N".
+    (void)mDiscs->followTracks();
     tellOnce(imported.saved,
              u"The track list shows now, but the next start will not remember it."_s);
     tell(imported.cover, kNotOpened);
+}
+
+void MainWindow::addDiscEntries()
+{
+    const auto entry = [this](Command command, const QString &text, const QKeySequence &keys) {
+        auto *action = new QAction(text, mUi->Image3);
+        action->setObjectName(QString(CommandTable::find(command)->menu));
+        action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, [this, command] { request(command); });
+        return action;
+    };
+    auto *separator = new QAction(mUi->Image3);
+    separator->setSeparator(true);
+    mUi->Image3->addActions(
+        {entry(Command::AddDisc, u"&Add Disc"_s, {}),
+         entry(Command::RemoveDisc, u"&Remove Disc"_s, {}),
+         entry(Command::NextDisc, u"&Next Disc"_s, QKeySequence(Qt::CTRL | Qt::Key_PageDown)),
+         entry(Command::PreviousDisc, u"Pre&vious Disc"_s, QKeySequence(Qt::CTRL | Qt::Key_PageUp)),
+         separator});
+    mDiscSwitch = new DiscSwitch(mUi->Image3);
+    connect(mDiscSwitch, &DiscSwitch::previous, this, [this] { request(Command::PreviousDisc); });
+    connect(mDiscSwitch, &DiscSwitch::next, this, [this] { request(Command::NextDisc); });
+    showDiscs();
+}
+
+void MainWindow::showDiscs()
+{
+    const int count = mDiscs->discs(), shown = mDiscs->shown();
+    mDiscSwitch->setDiscs(shown, count);
+    const auto action = [this](Command command) {
+        return findChild<QAction *>(QString(CommandTable::find(command)->menu));
+    };
+    QAction *remove = action(Command::RemoveDisc);
+    remove->setText(u"&Remove Disc %1"_s.arg(shown));
+    remove->setEnabled(count > 1);
+    action(Command::NextDisc)->setEnabled(shown < count);
+    action(Command::PreviousDisc)->setEnabled(shown > 1);
 }
 
 void MainWindow::menuClicked(QLatin1StringView menu, int index)
@@ -449,6 +498,12 @@ void MainWindow::run(Command command)
     case Command::TextBack:
     case Command::TextLabel: step.emplace(mHistory->step(u"Text"_s)); break;
     case Command::ImportTracks: step.emplace(mHistory->step(u"Import Track List"_s)); break;
+    case Command::AddDisc: step.emplace(mHistory->step(u"Add Disc"_s)); break;
+    case Command::RemoveDisc:
+        step.emplace(mHistory->step(u"Remove Disc %1"_s.arg(mDiscs->shown())));
+        break;
+    case Command::NextDisc:
+    case Command::PreviousDisc: step.emplace(mHistory->step(u"Show Disc"_s)); break;
     default: break;
     }
     switch (command) {
@@ -532,6 +587,11 @@ void MainWindow::run(Command command)
     case Command::Booklet:
         tellOnce(mBooklet->chooseBooklet(), u"The booklet's settings were not saved."_s);
         break;
+    // A disc refused (past the first or last, the last one kept) is no fault.
+    case Command::AddDisc: tell(mDiscs->addDisc(), kNotOpened); break;
+    case Command::RemoveDisc: tell(mDiscs->removeDisc(), kNotOpened); break;
+    case Command::NextDisc: tell(mDiscs->nextDisc(), kNotOpened); break;
+    case Command::PreviousDisc: tell(mDiscs->previousDisc(), kNotOpened); break;
     }
 }
 

@@ -17,6 +17,8 @@ class frmMain;
 }
 class AppearanceCommands;
 struct CommandResult;
+class DiscCommands;
+class DiscSwitch;
 class Document;
 class DocumentHistory;
 class EditCommands;
@@ -71,6 +73,7 @@ public:
     [[nodiscard]] BookletCommands &bookletCommands() { return *mBooklet; }
     [[nodiscard]] TextCommands &textCommands() { return *mText; }
     [[nodiscard]] TrackCommands &trackCommands() { return *mTracks; }
+    [[nodiscard]] DiscCommands &discCommands() { return *mDiscs; }
     [[nodiscard]] DocumentHistory &history() { return *mHistory; }
     [[nodiscard]] EditCommands &editCommands() { return *mEdit; }
     [[nodiscard]] ProjectCommands &projectCommands() { return *mProject; }
@@ -125,6 +128,9 @@ private:
     void showFillChoices();
     void editText(int part);
     void importTracks();
+    // The label pane's entries for the album's discs and its switch between them.
+    void addDiscEntries();
+    void showDiscs();
     // The menus the program adds to the designed ones.
     void addMenus();
     void showTitle();
@@ -148,6 +154,8 @@ private:
     std::unique_ptr<BookletCommands> mBooklet;
     std::unique_ptr<TextCommands> mText;
     std::unique_ptr<TrackCommands> mTracks;
+    std::unique_ptr<DiscCommands> mDiscs;
+    DiscSwitch *mDiscSwitch = nullptr;
     std::unique_ptr<EditCommands> mEdit;
     std::unique_ptr<ProjectCommands> mProject;
     QMenu *mRecentMenu = nullptr;

@@ -7,6 +7,7 @@
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutPresets.h"
 #include "model/settings/DiscSettings.h"
+#include "model/tracks/TrackList.h"
 #include "platform/DisplayText.h"
 #include "platform/LogOutput.h"
 
@@ -31,6 +32,7 @@ QString PrintCommandLine::usage(const QString &indent)
            QString(33, u' ') + u"[--no-text] [--project FILE] [--tracks SOURCE [--musicbrainz\n"_s +
            indent + QString(33, u' ') +
            u" [--musicbrainz-server URL] [--coverart-server URL]]]\n"_s + indent +
+           QString(33, u' ') + u"[--disc N] (label and disc jobs)\n"_s + indent +
            u"orlenby [--folder DIR] print alignment [--pdf FILE | --printer NAME] [--paper SIZE]\n"_s +
            indent +
            u"orlenby [--folder DIR] print disc|disc-alignment [--pdf FILE | --printer NAME]\n"_s +
@@ -87,6 +89,10 @@ QString PrintCommandLine::help()
            "  --disc-margin MM\n"
            "                 how far inside the ring ink stops, 0 to 2 mm (0.5 unless set)\n"
            "  --mini         an 80 mm mini disc, on the driver's 3-inch disc page\n"
+           "  --disc N       the label of disc N of the album (label and disc jobs): its\n"
+           "                 picture and words as the project (or the window) keeps them; a\n"
+           "                 --tracks list of several discs gives each disc a label. A disc\n"
+           "                 the album lacks is wrong usage, and nothing is written\n"
            "  --layout FILE  the eleven lines of a layout file, instead of the layout the\n"
            "                 program starts with (currentconfig.ini, defaults where it is empty)\n"
            "  --front, --back, --label PICTURE\n"
@@ -341,6 +347,7 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
                 QCommandLineOption(u"disc-inner"_s, {}, u"MM"_s),
                 QCommandLineOption(u"disc-outer"_s, {}, u"MM"_s),
                 QCommandLineOption(u"disc-margin"_s, {}, u"MM"_s), QCommandLineOption(u"mini"_s),
+                QCommandLineOption(u"disc"_s, {}, u"N"_s),
                 QCommandLineOption(u"pages"_s, {}, u"N"_s), QCommandLineOption(u"folded"_s),
                 QCommandLineOption(u"one-side"_s), QCommandLineOption(u"inside"_s),
                 QCommandLineOption(u"inside-picture"_s, {}, u"PICTURE"_s),
@@ -389,6 +396,21 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
         return parsed;
     }
     r.job = *job;
+    if (parser.isSet(u"disc"_s)) {
+        const QString value = ArgumentParser::display(parser.value(u"disc"_s));
+        bool ok = false;
+        const int n = value.trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > TrackList::maxDiscNumber) {
+            parsed.error = u"--disc %1: a disc's number, from 1"_s.arg(value);
+            return parsed;
+        }
+        if (r.job != Job::Label && r.job != Job::Disc) {
+            parsed.error = u"--disc picks the label of one disc: it goes with print label or "
+                           "print disc"_s;
+            return parsed;
+        }
+        r.disc = n;
+    }
     if (const QString error = readDiscOptions(parser, r); !error.isEmpty()) {
         parsed.error = error;
         return parsed;

@@ -49,6 +49,9 @@ struct PrintRequest
     // --project: a project file's document and pictures instead of the folder's; the options
     // above still go over them.
     QByteArray project;
+    // --disc: the label of this disc of the album (label and disc jobs); none, the label the
+    // folder's document or the project holds first.
+    std::optional<int> disc;
     // "print disc": the printable ring over the one kept in orlenby.ini (--disc-inner,
     // --disc-outer, --disc-margin, --mini).
     std::optional<double> discInner, discOuter, discMargin;

@@ -702,8 +702,12 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         return problem;
     };
     if (const QString problem = run.make(request, guard, choosePrinter, projectPictures(request));
-        !problem.isEmpty())
-        return failure(problem);
+        !problem.isEmpty()) {
+        Outcome refused = failure(problem);
+        if (run.wrongUsage)
+            refused.status = 2;
+        return refused;
+    }
     PrintPlan::Request planned = planRequest(request, run.document, frame, chosen.printer());
     if (const QString problem = checkFields(request, planned); !problem.isEmpty())
         return failure(problem);

@@ -77,7 +77,7 @@ Layout layoutFrom(const PrintRequest &request, OutputGuard &guard)
 }
 
 QString openProject(const QByteArray &native, OutputGuard &guard, RunDocument::Project &project,
-                    const RunDocument::ProjectPictures &read)
+                    const RunDocument::ProjectPictures &read, bool furtherDiscs)
 {
     project.display = NativePath::display(native);
     QString path;
@@ -91,9 +91,14 @@ QString openProject(const QByteArray &native, OutputGuard &guard, RunDocument::P
     if (read) {
         QString noRoom;
         project.opened = ProjectFile::openInPlace(path, [&](int pane) -> QIODevice * {
-            if (!(*read)[std::size_t(pane)])
+            // Which further row is the disc asked for is known once the file is read: a label
+            // job for another disc reads them all.
+            const bool wanted = pane < PaneFiles::count
+                                    ? (*read)[std::size_t(pane)]
+                                    : furtherDiscs && (*read)[std::size_t(PaneFiles::count - 1)];
+            if (!wanted)
                 return nullptr;
-            auto &memory = project.memory[std::size_t(pane)];
+            auto &memory = project.memory[pane];
             memory = std::make_unique<MemoryFile>("orlenby-picture");
             if (memory->isValid())
                 return &memory->device();
@@ -102,9 +107,9 @@ QString openProject(const QByteArray &native, OutputGuard &guard, RunDocument::P
         });
         if (!noRoom.isEmpty())
             return u"project %1: no room for its pictures: %2"_s.arg(project.display, noRoom);
-        for (std::size_t pane = 0; pane < project.memory.size(); ++pane)
-            if (project.memory[pane] && !project.opened.entries[pane].isEmpty())
-                project.opened.project.parts[pane].picture.origin = project.memory[pane]->path();
+        for (const auto &[pane, memory] : project.memory)
+            if (memory && !project.opened.entries.value(pane).isEmpty())
+                project.opened.project.parts[pane].picture.origin = memory->path();
     } else {
         project.folder = std::make_unique<QTemporaryDir>();
         if (!project.folder->isValid())
@@ -180,6 +185,8 @@ QString layOver(const PrintRequest &request, const Layout &layout, const PaperFr
             words.artist = read.list.artist.left(CoverText::maximumLength);
         document.setCoverText(words);
         document.setTracks(read.list);
+        // A label for each disc of the list, as the window's import makes them.
+        (void)document.matchDiscs();
     }
     const JobLabelOptions::Result options = request.labelOptions.apply(
         document.texts(), document.label(), frame,
@@ -201,8 +208,9 @@ QString layOver(const PrintRequest &request, const Layout &layout, const PaperFr
 QString RunDocument::make(const PrintRequest &request, OutputGuard &guard, const PaperFor &paperFor,
                           const ProjectPictures &read)
 {
+    const bool furtherDisc = request.disc && *request.disc > 1;
     if (!request.project.isEmpty())
-        if (const QString problem = openProject(request.project, guard, project, read);
+        if (const QString problem = openProject(request.project, guard, project, read, furtherDisc);
             !problem.isEmpty())
             return problem;
     const Layout layout = layoutFrom(request, guard);
@@ -219,8 +227,39 @@ QString RunDocument::make(const PrintRequest &request, OutputGuard &guard, const
     if (const QString problem = layOver(request, layout, frame, document, preset, tracksNotes);
         !problem.isEmpty())
         return problem;
+    if (request.disc) {
+        const QList<int> discs = document.numbers(CoverPart::Label);
+        if (!discs.contains(*request.disc)) {
+            wrongUsage = true;
+            return discs.size() == 1
+                       ? u"--disc %1: the album has one disc"_s.arg(*request.disc)
+                       : u"--disc %1: the album has discs 1 to %2"_s.arg(*request.disc)
+                             .arg(discs.size());
+        }
+        showDisc(*request.disc);
+    }
     warnings = project.notes() + tracksNotes;
     return {};
+}
+
+void RunDocument::showDisc(int number)
+{
+    const PartId disc{CoverPart::Label, number};
+    document.show(disc);
+    if (!project.open())
+        return;
+    // The project's own pictures follow, so that the label's pane reads the disc's.
+    Document::Content &held = project.opened.project;
+    const Document::PartContent *row = held.row(disc);
+    if (!row || held.shown(CoverPart::Label) == number)
+        return;
+    const qsizetype at = row - held.parts.constData();
+    const int place = CoverParts::index(CoverPart::Label);
+    held = held.showing(disc);
+    project.opened.entries.resize(std::max(project.opened.entries.size(), held.parts.size()));
+    project.opened.entries.swapItemsAt(place, at);
+    if (project.memory.count(int(at)))
+        std::swap(project.memory[place], project.memory[int(at)]);
 }
 
 QStringList RunDocument::Project::notes() const
@@ -237,7 +276,7 @@ QString RunDocument::Project::picture(int pane)
     const QString &named = opened.project.parts.at(pane).picture.origin;
     if (!named.isEmpty())
         return named;
-    auto &file = memory[std::size_t(pane)];
+    auto &file = memory[pane];
     file = std::make_unique<MemoryFile>("orlenby-default-picture");
     QFile builtin(PaneFiles::builtinPicture(pane));
     if (file->isValid() && builtin.open(QIODevice::ReadOnly))
@@ -247,10 +286,10 @@ QString RunDocument::Project::picture(int pane)
 
 QString RunDocument::Project::pictureName(const QByteArray &file) const
 {
-    for (std::size_t pane = 0; pane < memory.size(); ++pane)
-        if (memory[pane] && QFile::encodeName(memory[pane]->path()) == file)
-            return opened.entries[pane].isEmpty()
+    for (const auto &[pane, memory] : memory)
+        if (memory && QFile::encodeName(memory->path()) == file)
+            return opened.entries.value(pane).isEmpty()
                        ? u"(the program's own picture)"_s
-                       : u"%1 in project %2"_s.arg(opened.entries[pane], display);
+                       : u"%1 in project %2"_s.arg(opened.entries.value(pane), display);
     return NativePath::display(file);
 }

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -35,7 +36,8 @@ public:
         QString display; // the file's name in messages
         bool isOpen = false;
         std::unique_ptr<QTemporaryDir> folder;
-        std::array<std::unique_ptr<MemoryFile>, PaneFiles::count> memory;
+        // By the row's place in the project's parts.
+        std::map<int, std::unique_ptr<MemoryFile>> memory;
         ProjectFile::Opened opened;
 
         [[nodiscard]] bool open() const { return isOpen; }
@@ -62,8 +64,12 @@ public:
 
     Document document;
     Project project;
+    // Puts the disc's label in the label's place, in the document and in the project's own.
+    void showDisc(int number);
     // The preset --preset placed, if any.
     std::optional<LayoutPreset> preset;
+    // Set when make() refused the request itself (a disc the album lacks): wrong usage.
+    bool wrongUsage = false;
     // Said before the page is made, the run still goes on: what opened otherwise than the
     // project was saved, and what the track list left out or noted.
     QStringList warnings;

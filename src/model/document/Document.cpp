@@ -2,11 +2,13 @@
 
 #include "model/common/LenientNumber.h"
 #include "model/common/LocalText.h"
+#include "model/document/DiscWords.h"
 #include "model/document/EarlierSettings.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LayoutFile.h"
 #include "model/document/LayoutPresets.h"
 #include "model/document/PrintFields.h"
+#include "model/settings/PaneFiles.h"
 #include "model/settings/SettingsStore.h"
 #include "model/tracks/TrackListJson.h"
 #include "platform/AtomicFile.h"
@@ -48,8 +50,19 @@ void Document::load()
     loaded.setFill(store.read<PictureFill>());
     loaded.text = store.read<CoverText>();
     loaded.tracks = TrackListJson::load(TrackListJson::filePath());
+    // The further discs' words as the last run left them; their pictures start as disc 1's.
+    for (const QList<TextBlock> &words : store.read<DiscWords>().discs) {
+        PartContent disc;
+        disc.part = CoverPart::Label;
+        disc.number = int(loaded.numbers(CoverPart::Label).size()) + 1;
+        disc.picture = loaded.picture(CoverPart::Label);
+        disc.words = words;
+        loaded.parts << disc;
+    }
     loaded.booklet = store.read<BookletSettings>();
     setContent(loaded);
+    // And a label for each disc of the track list beyond those, each as disc 1 with "Disc N".
+    (void)matchDiscs();
 }
 
 void Document::setContent(const Content &content)
@@ -192,6 +205,15 @@ PartPicture &Document::Content::picture(CoverPart part)
     return parts[CoverParts::index(part)].picture;
 }
 
+void Document::holdApart(PartPicture &picture, int pane)
+{
+    // Undo's copy stays as it is; else the file it came from; else the pane's own picture.
+    picture.workingCopy = !picture.kept.isEmpty()     ? picture.kept
+                          : !picture.origin.isEmpty() ? picture.origin
+                                                      : PaneFiles::defaultPicture(pane);
+    picture.source = picture.workingCopy;
+}
+
 const Document::PartContent *Document::Content::row(PartId id) const
 {
     for (const PartContent &p : parts)
@@ -244,9 +266,7 @@ Document::Content Document::Content::showing(PartId id) const
     PartContent leaving = parts.at(place);
     leaving.words = text.parts.at(std::size_t(place));
     // Out of its place a row prints from a file of its own, not the pane's working copy.
-    PartPicture &left = leaving.picture;
-    left.workingCopy = !left.kept.isEmpty() ? left.kept : left.origin;
-    left.source = left.workingCopy;
+    holdApart(leaving.picture, place);
     PartContent coming = *found;
     out.text.parts[std::size_t(place)] = coming.words;
     coming.words.clear();
@@ -373,11 +393,8 @@ PartId Document::addRow(CoverPart kind)
     if (const PartContent *from = mContent.row(first)) {
         row.picture = from->picture;
         // A copy prints from the file the first one came from, not from the pane's.
-        if (shown(kind) == first.number) {
-            row.picture.workingCopy =
-                !row.picture.kept.isEmpty() ? row.picture.kept : row.picture.origin;
-            row.picture.source = row.picture.workingCopy;
-        }
+        if (shown(kind) == first.number)
+            holdApart(row.picture, CoverParts::index(kind));
     }
     mContent.parts.append(row);
     Q_EMIT changed(Part::Rows, CoverParts::index(kind));
@@ -514,7 +531,16 @@ FileResult Document::saveFill() const
 
 FileResult Document::saveText() const
 {
-    return SettingsStore().write(mContent.inOrder().text);
+    const Content kept = mContent.inOrder();
+    DiscWords discs;
+    for (const int number : kept.numbers(CoverPart::Label).mid(1))
+        discs.discs << kept.words({CoverPart::Label, number});
+    // A one-disc album's file stays as it was: [discs] is written only to say more, or less.
+    const SettingsStore store;
+    if (!discs.discs.isEmpty() || !store.read<DiscWords>().discs.isEmpty())
+        if (const FileResult written = store.write(discs); !written.ok)
+            return written;
+    return store.write(kept.text);
 }
 
 QString Document::settingsPath()

@@ -117,6 +117,9 @@ public:
     };
     // Every part with its own picture, stretched.
     [[nodiscard]] static QList<PartContent> defaultParts();
+    // A picture of a row out of its place prints from a file of its own, never the pane's
+    // working copy, which the row in the place holds.
+    static void holdApart(PartPicture &picture, int pane);
 
     // The start-up layout, square label, every picture stretched: as the window starts with no
     // file in its folder.
@@ -124,7 +127,8 @@ public:
 
     // Everything from the program folder's files: currentconfig.ini (defaults where it says
     // nothing), the preset fractions still matching its texts, the label, fill and words of
-    // orlenby.ini, the track list of tracks.json. The parts keep the pictures they show.
+    // orlenby.ini, the track list of tracks.json. The parts keep the pictures they show; a
+    // label for each further disc of the track list is made afresh (matchDiscs).
     void load();
     [[nodiscard]] const Content &content() const { return mContent; }
     void setContent(const Content &content);
@@ -166,8 +170,8 @@ public:
     // The part's own blocks of words.
     [[nodiscard]] const QList<TextBlock> &words(CoverPart part) const;
 
-    // The rows by kind and number (a CoverPart alone is number 1 here, not the row in the
-    // kind's place); a row the document lacks has the default picture and no words.
+    // The rows by kind and number; a row the document lacks has the default picture and no
+    // words.
     [[nodiscard]] const PartPicture &picture(PartId id) const;
     [[nodiscard]] QList<TextBlock> words(PartId id) const;
     // A row in its place tells as setPicture(CoverPart) and setCoverText do; one out of it

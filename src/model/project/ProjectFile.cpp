@@ -52,9 +52,23 @@ Document::Content defaultContent()
     return ProjectJson::fromJson({}, ignored);
 }
 
-QString paneName(int pane)
+// A row's name in the file's pictures: "front", "back", "label" for the kinds' places,
+// "label.2" for disc 2's label.
+QString rowKey(const Project &project, int row)
 {
-    return CoverText::partName(pane);
+    if (row < CoverParts::count)
+        return kPanes[std::size_t(row)];
+    const Document::PartContent &p = project.parts.at(row);
+    return kPanes[std::size_t(CoverParts::index(p.part))] + u'.' + QString::number(p.number);
+}
+
+// Its name in messages: "label", "label 2".
+QString paneName(const Project &project, int row)
+{
+    if (row < CoverParts::count)
+        return CoverText::partName(row);
+    const Document::PartContent &p = project.parts.at(row);
+    return CoverText::partName(CoverParts::index(p.part)) + u' ' + QString::number(p.number);
 }
 
 QString zipReason(const zip_error_t *error)
@@ -535,7 +549,7 @@ bool ArchiveReader::unpack(int pane, const QString &entry, ProjectFile::Opened &
         return true;
     }
     if (mTarget) {
-        opened.entries[std::size_t(pane)] = entry;
+        opened.entries[pane] = entry;
         opened.mode = ProjectFile::Mode::Packed;
         QIODevice *device = (*mTarget)(pane);
         return !device || copyTo(pane, index, *device, opened);
@@ -548,7 +562,7 @@ bool ArchiveReader::unpack(int pane, const QString &entry, ProjectFile::Opened &
     const QString suffix = safeSuffix(entry);
     const QString target =
         QDir(mUnpackDir)
-            .filePath(kPanes[std::size_t(pane)] + (suffix.isEmpty() ? u""_s : u"."_s + suffix));
+            .filePath(rowKey(opened.project, pane) + (suffix.isEmpty() ? u""_s : u"."_s + suffix));
     AtomicFile out(target);
     // A copy the project can give again: no wait for the disk.
     out.setDurable(false);
@@ -600,8 +614,9 @@ bool ArchiveReader::copyTo(int pane, zip_int64_t index, QIODevice &device,
         },
         why);
     if (!writeError.isEmpty()) {
-        opened.problem = Problem{Problem::Kind::DeviceFailed,
-                                 u"the %1's picture"_s.arg(paneName(pane)), writeError};
+        opened.problem =
+            Problem{Problem::Kind::DeviceFailed,
+                    u"the %1's picture"_s.arg(paneName(opened.project, pane)), writeError};
         return false;
     }
     if (!read) {
@@ -622,7 +637,7 @@ void ArchiveReader::linked(int pane, const QJsonObject &object, ProjectFile::Ope
     const QString absolute = text("absolute"_L1);
     if (relative.isEmpty() && absolute.isEmpty()) {
         opened.notes << u"The %1's picture is not named in a way this version reads; the pane "
-                        u"keeps its default picture"_s.arg(paneName(pane));
+                        u"keeps its default picture"_s.arg(paneName(opened.project, pane));
         return;
     }
     if (!relative.isEmpty()) {
@@ -637,8 +652,8 @@ void ArchiveReader::linked(int pane, const QJsonObject &object, ProjectFile::Ope
         opened.project.parts[pane].picture.origin = found;
         if (!relative.isEmpty())
             opened.notes << u"The %1's picture is not at %2 beside the project; the one at %3 "
-                            u"is used"_s.arg(paneName(pane), DisplayText::of(relative),
-                                             DisplayText::of(found));
+                            u"is used"_s.arg(paneName(opened.project, pane),
+                                             DisplayText::of(relative), DisplayText::of(found));
         return;
     }
     opened.missing << (relative.isEmpty() ? absolute : relative);
@@ -654,7 +669,7 @@ bool ArchiveReader::readPicture(int pane, const QJsonValue &value, ProjectFile::
         return unpack(pane, entry.toString(), opened);
     if (!value.isObject() || !entry.isUndefined()) {
         opened.notes << u"The %1's picture is not named in a way this version reads; the pane "
-                        u"keeps its default picture"_s.arg(paneName(pane));
+                        u"keeps its default picture"_s.arg(paneName(opened.project, pane));
         return true;
     }
     linked(pane, object, opened);
@@ -701,8 +716,9 @@ ProjectFile::Opened ArchiveReader::read()
     QStringList valueNotes;
     opened.project = ProjectJson::fromJson(document.toObject(), valueNotes);
     const QJsonObject named = pictures.toObject();
-    for (int pane = 0; pane < int(kPanes.size()); ++pane)
-        if (!readPicture(pane, named.value(kPanes[std::size_t(pane)]), opened)) {
+    opened.entries.resize(opened.project.parts.size());
+    for (int pane = 0; pane < int(opened.project.parts.size()); ++pane)
+        if (!readPicture(pane, named.value(rowKey(opened.project, pane)), opened)) {
             ProjectFile::Opened failed;
             failed.problem = opened.problem;
             failed.project = defaultContent();
@@ -761,15 +777,18 @@ ProjectFile::Opened failedOpen(const QString &subject, const QString &why)
 
 } // namespace
 
-FileResult ProjectFile::save(const Project &project, const QString &path, Mode mode)
+FileResult ProjectFile::save(const Project &shown, const QString &path, Mode mode)
 {
+    // Each row under its own number, whichever the window shows.
+    const Project project = shown.inOrder();
     const QString folder = QFileInfo(path).absolutePath();
     QJsonObject pictures;
-    std::array<std::unique_ptr<PictureSource>, 3> packed;
-    std::array<QByteArray, 3> entries;
-    for (int pane = 0; pane < int(kPanes.size()); ++pane) {
+    const std::size_t rows = std::size_t(project.parts.size());
+    std::vector<std::unique_ptr<PictureSource>> packed(rows);
+    std::vector<QByteArray> entries(rows);
+    for (int pane = 0; pane < int(rows); ++pane) {
         const QString &picture = project.parts.at(pane).picture.origin;
-        const QLatin1StringView key = kPanes[std::size_t(pane)];
+        const QString key = rowKey(project, pane);
         if (picture.isEmpty()) {
             pictures.insert(key, QJsonValue::Null);
             continue;
@@ -782,7 +801,7 @@ FileResult ProjectFile::save(const Project &project, const QString &path, Mode m
         }
         if (const FileResult r = openPicture(absolute, packed[std::size_t(pane)]); !r.ok)
             return FileResult::failure(u"the %1's picture %2 %3"_s.arg(
-                paneName(pane), DisplayText::of(absolute), r.error));
+                paneName(project, pane), DisplayText::of(absolute), r.error));
         const QString suffix = safeSuffix(absolute);
         const QString entry = u"pictures/"_s + key + (suffix.isEmpty() ? u""_s : u"."_s + suffix);
         entries[std::size_t(pane)] = entry.toUtf8();

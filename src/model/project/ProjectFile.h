@@ -57,18 +57,20 @@ public:
         QStringList notes;
         // Set when the file did not open at all; project is then the defaults.
         std::optional<Problem> problem;
-        // The entry each packed pane's picture is in, when opened with a PictureTarget (its
-        // picture is then empty: the caller names where it put the bytes).
-        std::array<QString, 3> entries;
+        // The entry each packed row's picture is in (one a row of project.parts), when opened
+        // with a PictureTarget (its picture is then empty: the caller names where it put the
+        // bytes).
+        QList<QString> entries = QList<QString>(3);
 
         [[nodiscard]] bool ok() const { return !problem; }
     };
     // A packed project's pictures are copied into unpackDir (made when missing), which the
     // caller owns: front.EXT, back.EXT, label.EXT.
     [[nodiscard]] static Opened open(const QString &path, const QString &unpackDir);
-    // Where a packed pane's picture goes when the project is read without unpacking it: a
-    // device its bytes are written to, checked as open() checks them, or none to leave it in
-    // the file unread. A command that needs one picture reads that one, and writes no file.
+    // Where a packed row's picture goes (pane: its place in project.parts) when the project is read
+    // without unpacking it: a device its bytes are written to, checked as open() checks them, or
+    // none to leave it in the file unread. A command that needs one picture reads that one, and
+    // writes no file.
     using PictureTarget = std::function<QIODevice *(int pane)>;
     [[nodiscard]] static Opened openInPlace(const QString &path, const PictureTarget &target);
     // The same from bytes held in memory, as if they were a file in folder.

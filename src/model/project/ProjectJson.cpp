@@ -358,6 +358,91 @@ CoverText textFromJson(const QJsonObject &in, Reader &reader)
     return t;
 }
 
+QJsonArray blocksToJson(const QList<TextBlock> &blocks)
+{
+    QJsonArray out;
+    for (const TextBlock &b : blocks)
+        out.append(blockToJson(b));
+    return out;
+}
+
+// The rows beyond the kinds' places (a label for each further disc): each with its number, how
+// its picture is placed and its words. Where the picture is, the project's pictures say.
+QJsonArray rowsToJson(const Document::Content &content)
+{
+    QJsonArray out;
+    for (const Document::PartContent &row : content.parts.sliced(CoverParts::count)) {
+        const PartPicture &p = row.picture;
+        out.append(QJsonObject{{u"part"_s, kParts[std::size_t(CoverParts::index(row.part))]},
+                               {u"number"_s, row.number},
+                               {u"fill"_s, PictureFill::modeName(p.fill)},
+                               {u"crop"_s, QJsonArray{p.cropOffset.x(), p.cropOffset.y()}},
+                               {u"zoom"_s, p.zoom},
+                               {u"quarterTurns"_s, p.quarterTurns},
+                               {u"mirrored"_s, p.mirrored},
+                               {u"blocks"_s, blocksToJson(row.words)}});
+    }
+    return out;
+}
+
+void rowsFromJson(const QJsonValue &value, Document::Content &content, Reader &reader)
+{
+    if (value.isUndefined() || value.isNull())
+        return;
+    if (!value.isArray())
+        return reader.bad(u"The further parts"_s, u"not a list"_s);
+    const QJsonArray rows = value.toArray();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QString where = u"The further part %1"_s.arg(i + 1);
+        if (!rows[i].isObject()) {
+            reader.bad(where, u"not an object"_s);
+            continue;
+        }
+        const QJsonObject in = rows[i].toObject();
+        std::optional<CoverPart> kind;
+        for (std::size_t k = 0; k < kParts.size(); ++k)
+            if (in.value("part"_L1).toString() == kParts[k])
+                kind = CoverParts::fromIndex(int(k));
+        const double number = in.value("number"_L1).toDouble(-1);
+        if (!kind || number < 2 || number > ProjectJson::maxRowNumber ||
+            number != std::floor(number)) {
+            reader.bad(where, u"no part and number from 2 this version takes"_s);
+            continue;
+        }
+        if (content.row({*kind, int(number)}) ||
+            content.parts.size() >= CoverParts::count + ProjectJson::maxRows) {
+            reader.bad(where, u"a part already read, or one too many"_s);
+            continue;
+        }
+        Document::PartContent row;
+        row.part = *kind;
+        row.number = int(number);
+        PartPicture &p = row.picture;
+        reader.named(in, "fill"_L1, where + u"'s fill"_s, p.fill,
+                     [](const QString &t) { return PictureFill::parseMode(t); });
+        const QJsonArray crop = in.value("crop"_L1).toArray();
+        if (crop.size() == 2 && crop[0].isDouble() && crop[1].isDouble() &&
+            std::abs(crop[0].toDouble()) <= 1 && std::abs(crop[1].toDouble()) <= 1)
+            p.cropOffset = QPointF(crop[0].toDouble(), crop[1].toDouble());
+        else if (in.contains("crop"_L1))
+            reader.bad(where + u"'s crop"_s, u"not two shares from -1 to 1"_s);
+        reader.number(in, "zoom"_L1, where + u"'s zoom"_s, 1, 100, p.zoom);
+        double turns = p.quarterTurns;
+        reader.number(in, "quarterTurns"_L1, where + u"'s turn"_s, 0, 3, turns);
+        p.quarterTurns = int(turns);
+        reader.flag(in, "mirrored"_L1, where + u"'s mirror"_s, p.mirrored);
+        const QJsonArray blocks = in.value("blocks"_L1).toArray();
+        for (qsizetype b = 0; b < blocks.size(); ++b) {
+            const QString at = where + u"'s block %1"_s.arg(b + 1);
+            if (blocks[b].isObject())
+                row.words << blockFromJson(blocks[b].toObject(), at, reader);
+            else
+                reader.bad(at, u"not an object"_s);
+        }
+        content.parts << row;
+    }
+}
+
 } // namespace
 
 QString ProjectJson::lengthText(Length length)
@@ -411,14 +496,21 @@ std::optional<Length> ProjectJson::readLength(const QString &text)
     return Length::nanometres(negative ? -nm : nm);
 }
 
-QJsonObject ProjectJson::toJson(const Document::Content &content)
+QJsonObject ProjectJson::toJson(const Document::Content &shown)
 {
-    return {{u"positions"_s, positionsToJson(content)},
-            {u"label"_s, labelToJson(content.label)},
-            {u"fill"_s, fillToJson(content.fill())},
-            {u"text"_s, textToJson(content.text)},
-            {u"tracks"_s, TrackListJson::toJson(content.tracks)},
-            {u"booklet"_s, bookletToJson(content.booklet)}};
+    const Document::Content content = shown.inOrder();
+    QJsonObject out{{u"positions"_s, positionsToJson(content)},
+                    {u"label"_s, labelToJson(content.label)},
+                    {u"fill"_s, fillToJson(content.fill())},
+                    {u"text"_s, textToJson(content.text)},
+                    {u"tracks"_s, TrackListJson::toJson(content.tracks)}};
+    // A single leaf's file is as before.
+    if (content.booklet != BookletSettings())
+        out.insert(u"booklet"_s, bookletToJson(content.booklet));
+    // A one-disc album's file is as before.
+    if (content.parts.size() > CoverParts::count)
+        out.insert(u"rows"_s, rowsToJson(content));
+    return out;
 }
 
 Document::Content ProjectJson::fromJson(const QJsonObject &object, QStringList &notes)
@@ -431,6 +523,7 @@ Document::Content ProjectJson::fromJson(const QJsonObject &object, QStringList &
     content.text = textFromJson(reader.object(object, "text"_L1, u"The words"_s), reader);
     content.booklet =
         bookletFromJson(reader.object(object, "booklet"_L1, u"The booklet"_s), reader);
+    rowsFromJson(object.value("rows"_L1), content, reader);
     const QJsonValue tracks = object.value("tracks"_L1);
     if (tracks.isObject()) {
         QString why;

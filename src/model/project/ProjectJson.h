@@ -14,6 +14,11 @@
 class ProjectJson
 {
 public:
+    // The rows beyond the kinds' places a file may hold, and their highest number.
+    static constexpr int maxRows = 32;
+    static constexpr int maxRowNumber = 999;
+
+    // Written with number 1 of each kind in its place, whichever row the content shows.
     [[nodiscard]] static QJsonObject toJson(const Document::Content &content);
     [[nodiscard]] static Document::Content fromJson(const QJsonObject &object, QStringList &notes);
 
