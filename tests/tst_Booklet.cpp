@@ -167,6 +167,7 @@ private Q_SLOTS:
     void printedSheetsFoldIntoOrder_data();
     void printedSheetsFoldIntoOrder();
     void marksOutsideTheSpread();
+    void spreadLargerThanThePaperIsSaid();
     void trackListOnAnInsidePage();
     void pagesAreTheFrontCoversRows();
     void notesRunOnFromPageToPage();
@@ -304,6 +305,16 @@ void tst_Booklet::marksOutsideTheSpread()
     QVERIFY(inked(148.5, spread.top() - BookletSheets::markGap - 1));
     QVERIFY(!inked(140, spread.top() - BookletSheets::markGap - 1));
     QVERIFY(inked(spread.left(), spread.bottom() + BookletSheets::markGap + 3));
+}
+
+void tst_Booklet::spreadLargerThanThePaperIsSaid()
+{
+    BookletSheets::Request request = numberedBooklet(4);
+    request.pageMm = QSizeF(150, 150); // 300 mm across a 297 mm sheet
+    const BookletSheets::Result made = BookletSheets::make(request);
+    QCOMPARE(made.unfitted.size(), 1);
+    QVERIFY(made.unfitted.first().contains(u"300 x 150 mm"_s));
+    QVERIFY(BookletSheets::make(numberedBooklet(4)).unfitted.isEmpty());
 }
 
 void tst_Booklet::trackListOnAnInsidePage()
