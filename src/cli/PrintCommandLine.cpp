@@ -371,7 +371,8 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
 
     const QByteArrayList words = parser.positional();
     if (words.isEmpty()) {
-        parsed.error = u"which job? front, back, both, label, calibration, alignment or disc"_s;
+        parsed.error =
+            u"which job? front, back, both, label, calibration, alignment, disc or booklet"_s;
         return parsed;
     }
     if (words.size() > 1) {
