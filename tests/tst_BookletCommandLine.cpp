@@ -7,6 +7,8 @@
 #include "model/document/BookletSettings.h"
 #include "model/project/ProjectFile.h"
 
+#include <QImage>
+
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -51,6 +53,7 @@ private Q_SLOTS:
     void printsEverySide();
     void singleLeafIsRefused();
     void fromAProject();
+    void projectPagesPrintTheirPictures();
     void trayCardInside_data();
     void trayCardInside();
 };
@@ -177,6 +180,56 @@ void tst_BookletCommandLine::fromAProject()
                QFile::encodeName(folder.file(u"front1.jpg"_s)), "--pdf", QFile::encodeName(out)});
     QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
     QCOMPARE(pagesOf(out), u"4 of 842 x 595"_s);
+}
+
+// The project's further front cover rows are the pages: page 4's picture lands on the first
+// front beside the front cover (4|1 of a 4-page booklet), pages 2 and 3 on its back.
+void tst_BookletCommandLine::projectPagesPrintTheirPictures()
+{
+    if (QStandardPaths::findExecutable(u"pdfimages"_s).isEmpty())
+        QSKIP("poppler-utils is not installed");
+    TestFolder folder;
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(folder.file(u"page.png"_s)));
+    Document document;
+    BookletSettings booklet;
+    booklet.kind = BookletSettings::Kind::Stapled;
+    booklet.pages = 4;
+    document.setBooklet(booklet);
+    for (int n = 2; n <= 4; ++n)
+        (void)document.addRow(CoverPart::Front);
+    PartPicture page;
+    page.origin = folder.file(u"page.png"_s);
+    document.setPicture(PartId(CoverPart::Front, 2), page);
+    document.setPicture(PartId(CoverPart::Front, 4), page);
+    PartPicture blue = page;
+    QImage blueImage(40, 40, QImage::Format_RGB32);
+    blueImage.fill(Qt::blue);
+    QVERIFY(blueImage.save(folder.file(u"blue.png"_s)));
+    blue.origin = folder.file(u"blue.png"_s);
+    document.setPicture(PartId(CoverPart::Front, 3), blue);
+    const QString project = folder.file(u"album.orlenby"_s);
+    QVERIFY(ProjectFile::save(document.content(), project, ProjectFile::Mode::Packed).ok);
+
+    const QString out = folder.file(u"booklet.pdf"_s);
+    QImage white(40, 40, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QVERIFY(white.save(folder.file(u"front.png"_s)));
+    const PrintRun::Outcome outcome =
+        print({"booklet", "--project", QFile::encodeName(project), "--front",
+               QFile::encodeName(folder.file(u"front.png"_s)), "--pdf", QFile::encodeName(out)});
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    QProcess images;
+    images.start(u"pdfimages"_s, {u"-list"_s, out});
+    QVERIFY(images.waitForFinished(30000));
+    // One line a picture after the two heading lines: its page first.
+    QStringList pages;
+    const QStringList lines = QString::fromUtf8(images.readAllStandardOutput()).split(u'\n');
+    for (const QString &line : lines.mid(2))
+        if (!line.trimmed().isEmpty())
+            pages << line.simplified().section(u' ', 0, 0);
+    QCOMPARE(pages, (QStringList{u"1"_s, u"1"_s, u"2"_s, u"2"_s}));
 }
 
 void tst_BookletCommandLine::trayCardInside_data()

@@ -88,7 +88,10 @@ QList<BookletSheets::Page> BookletSheets::pagesOf(const Document::Content &conte
     // Page n is the front cover's row number n, where the document has one.
     for (int n = 2; n <= count; ++n)
         if (const Document::PartContent *row = content.row(PartId(CoverPart::Front, n))) {
-            pages[n - 1].picture = row->picture.workingCopy;
+            // Held apart from the pane, a row prints its own file; read from a project, the
+            // file it names.
+            pages[n - 1].picture = !row->picture.workingCopy.isEmpty() ? row->picture.workingCopy
+                                                                       : row->picture.origin;
             pages[n - 1].fill = row->picture.fill;
             pages[n - 1].blocks = content.words(row->id());
         }

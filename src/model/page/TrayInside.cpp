@@ -36,7 +36,9 @@ PageDescription TrayInside::page(const Document::Content &content, const QRectF 
         return page;
     const QRectF box =
         mirrored(backBox, paper).translated(-paper.printable.left(), -paper.printable.top());
-    if (const QString &file = inside->picture.workingCopy; !file.isEmpty()) {
+    const QString &file = !inside->picture.workingCopy.isEmpty() ? inside->picture.workingCopy
+                                                                 : inside->picture.origin;
+    if (!file.isEmpty()) {
         page.addPicture(file, box.x(), box.y(), box.width(), box.height());
         if (inside->picture.fill != PictureFill::Mode::Stretch)
             PictureFill::apply(page.items.last().mm, page.items.last().crop, inside->picture.fill,
