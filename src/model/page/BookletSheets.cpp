@@ -1,7 +1,6 @@
 #include "model/page/BookletSheets.h"
 
 #include "BuildInfo.h"
-#include "model/page/PrintJobs.h"
 #include "model/page/TextItems.h"
 #include "model/page/TextSetter.h"
 #include "model/page/TrackListSetter.h"
