@@ -3,6 +3,7 @@
 // nothing.
 #include "TestFolder.h"
 #include "cli/PrintCommandLine.h"
+#include "cli/PrintRequest.h"
 #include "cli/PrintRun.h"
 #include "model/document/Document.h"
 #include "model/project/ProjectFile.h"
@@ -94,6 +95,10 @@ private Q_SLOTS:
     void printsTheDiscAsked();
     void aDiscTheAlbumLacks_data();
     void aDiscTheAlbumLacks();
+    void projectSaveKeepsTheDiscs_data();
+    void projectSaveKeepsTheDiscs();
+    void eachDiscOnItsLabelOfASheet_data();
+    void eachDiscOnItsLabelOfASheet();
 };
 
 void TestDiscCommandLine::parse_data()
@@ -207,6 +212,81 @@ void TestDiscCommandLine::aDiscTheAlbumLacks()
     QCOMPARE(outcome.status, 2);
     QCOMPARE(outcome.message, said);
     QVERIFY(!QFile::exists(folder.file(u"label.pdf"_s)));
+}
+
+void TestDiscCommandLine::projectSaveKeepsTheDiscs_data()
+{
+    QTest::addColumn<bool>("packed"); // the project saved again
+    QTest::addColumn<bool>("pack");   // the copy
+    QTest::addColumn<int>("status");
+    QTest::newRow("linked, linked") << false << false << 0;
+    QTest::newRow("packed, packed") << true << true << 0;
+    // A packed project's pictures are this run's copies: a linked copy cannot name them.
+    QTest::newRow("packed, linked") << true << false << 1;
+}
+
+// "project save --project" writes every disc again: the copy prints disc 2 as the original.
+void TestDiscCommandLine::projectSaveKeepsTheDiscs()
+{
+    QFETCH(bool, packed);
+    QFETCH(bool, pack);
+    QFETCH(int, status);
+    TestFolder folder;
+    const QString project =
+        twoDiscProject(folder, packed ? ProjectFile::Mode::Packed : ProjectFile::Mode::Linked);
+    PrintRequest request;
+    request.project = QFile::encodeName(project);
+    const QString copy = folder.file(u"copy.orlenby"_s);
+    const PrintRun::Outcome saved = PrintRun::saveProject(request, QFile::encodeName(copy), pack);
+    QCOMPARE(saved.status, status);
+    if (status != 0) {
+        QVERIFY(!QFile::exists(copy));
+        return;
+    }
+    const QString pdf = folder.file(u"label.pdf"_s);
+    const PrintRun::Outcome printed =
+        print({"label", "--disc", "2", "--project", QFile::encodeName(copy), "--pdf",
+               QFile::encodeName(pdf)});
+    QVERIFY2(printed.status == 0, qPrintable(printed.message));
+    QVERIFY(pdfWords(pdf).contains(u"Secondwords"_s));
+    const QColor ink = labelColour(pdf, {15 + 58 + 35, 15 + 58});
+    QVERIFY2(ink.blue() > 215 && ink.red() < 40, qPrintable(ink.name()));
+}
+
+void TestDiscCommandLine::eachDiscOnItsLabelOfASheet_data()
+{
+    QTest::addColumn<QByteArrayList>("options");
+    QTest::addColumn<QStringList>("found");
+    QTest::addColumn<QStringList>("absent");
+    QTest::newRow("the whole sheet")
+        << QByteArrayList{} << QStringList{u"Firstwords"_s, u"Secondwords"_s} << QStringList{};
+    QTest::newRow("the lower label: disc 2")
+        << QByteArrayList{"--labels", "2"} << QStringList{u"Secondwords"_s}
+        << QStringList{u"Firstwords"_s};
+    QTest::newRow("one disc on every label")
+        << QByteArrayList{"--disc", "1"} << QStringList{u"Firstwords"_s}
+        << QStringList{u"Secondwords"_s};
+}
+
+// A two-up sheet of a two-disc album: disc 1 on label 1, disc 2 on label 2.
+void TestDiscCommandLine::eachDiscOnItsLabelOfASheet()
+{
+    QFETCH(QByteArrayList, options);
+    QFETCH(QStringList, found);
+    QFETCH(QStringList, absent);
+    TestFolder folder;
+    const QString project = twoDiscProject(folder, ProjectFile::Mode::Linked);
+    const QString pdf = folder.file(u"sheet.pdf"_s);
+    const PrintRun::Outcome outcome =
+        print(QByteArrayList{"label", "--project", QFile::encodeName(project), "--preset",
+                             "herma-5115", "--pdf", QFile::encodeName(pdf)} +
+              options);
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    const QStringList words = pdfWords(pdf);
+    for (const QString &word : found)
+        QVERIFY2(words.contains(word), qPrintable(word + u" not in: "_s + words.join(u' ')));
+    for (const QString &word : absent)
+        QVERIFY2(!words.contains(word), qPrintable(word + u" in: "_s + words.join(u' ')));
 }
 
 QTEST_MAIN(TestDiscCommandLine)

@@ -18,8 +18,8 @@
 #include "widgets/PreviewEngine.h"
 
 #include <QAction>
-#include <QLabel>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QToolButton>
 #include <QtTest>

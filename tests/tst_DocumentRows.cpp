@@ -4,6 +4,7 @@
 #include "model/document/Document.h"
 #include "model/document/DocumentHistory.h"
 #include "model/page/PrintJobs.h"
+#include "model/page/PrintPlan.h"
 
 #include <QSet>
 #include <QSignalSpy>
@@ -59,6 +60,7 @@ private Q_SLOTS:
     void undoKeepsEveryRow();
     void discsFollowTheTrackList();
     void filesKeepDiscOneInItsPlace();
+    void aSheetsLabelsTakeTheDiscsInOrder();
 };
 
 void TestDocumentRows::idsCompareAndHash()
@@ -248,6 +250,27 @@ void TestDocumentRows::filesKeepDiscOneInItsPlace()
     QCOMPARE(kept.parts.at(4).id(), PartId(CoverPart::Label, 3));
     QCOMPARE(ownWords(kept.words(PartId(CoverPart::Label, 3))), QStringList({u"Disc 3"_s}));
     QVERIFY(ownWords(kept.text.parts[2]).isEmpty());
+}
+
+void TestDocumentRows::aSheetsLabelsTakeTheDiscsInOrder()
+{
+    Document document;
+    QVERIFY(!PrintPlan::Request::discs(document.content()));
+    document.setPicture(CoverPart::Label, pictureFrom(u"/pictures/one.png"_s));
+    const PartId two = document.addDisc();
+    document.setPicture(two, pictureFrom(u"/pictures/two.png"_s));
+    document.show(two); // whichever the window shows
+    const auto design = PrintPlan::Request::discs(document.content());
+    QVERIFY(design);
+    const auto disc = [&](int label) {
+        const PrintPlan::LabelDesign d = design(label);
+        return d.picture + u' ' + ownWords(d.text.parts[2]).join(u'|');
+    };
+    QCOMPARE(disc(1), u"/pictures/one.png "_s);
+    QCOMPARE(disc(2), u"/pictures/two.png Disc 2"_s);
+    // Past the last disc, the discs again from the first.
+    QCOMPARE(disc(3), disc(1));
+    QCOMPARE(disc(4), disc(2));
 }
 
 QTEST_GUILESS_MAIN(TestDocumentRows)

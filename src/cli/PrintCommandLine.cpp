@@ -6,6 +6,7 @@
 #include "model/document/BookletSettings.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutPresets.h"
+#include "model/document/SheetLabels.h"
 #include "model/settings/DiscSettings.h"
 #include "model/tracks/TrackList.h"
 #include "platform/DisplayText.h"
@@ -25,9 +26,9 @@ QString PrintCommandLine::usage(const QString &indent)
            indent + QString(33, u' ') +
            u"[--pdf FILE | --printer NAME] [--paper SIZE] [--landscape]\n"_s + indent +
            QString(33, u' ') + u"[--fill stretch|fit|crop]\n"_s + indent + QString(33, u' ') +
-           u"[--preset NAME] [--label-shape square|disc] [--hole MM|none]\n"_s + indent +
-           QString(33, u' ') + u"[--bleed MM] [--cut-lines] [--fold-lines]\n"_s + indent +
-           QString(33, u' ') +
+           u"[--preset NAME [--labels LIST]] [--label-shape square|disc]\n"_s + indent +
+           QString(33, u' ') + u"[--hole MM|none] [--bleed MM] [--cut-lines] [--fold-lines]\n"_s +
+           indent + QString(33, u' ') +
            u"[--title TEXT] [--artist TEXT] [--spine TEXT] [--font FAMILY]\n"_s + indent +
            QString(33, u' ') + u"[--no-text] [--project FILE] [--tracks SOURCE [--musicbrainz\n"_s +
            indent + QString(33, u' ') +
@@ -110,7 +111,15 @@ QString PrintCommandLine::help()
            "                 white bands) or crop (box covered, the rest cut off); instead of\n"
            "                 the choices kept in orlenby.ini\n"
            "  --preset NAME  fill the fields from a label sheet or case preset (\"orlenby\n"
-           "                 presets\" lists them), for the paper of the job\n"
+           "                 presets\" lists them), for the paper of the job: its id, its name,\n"
+           "                 or the maker and code as the presets dialog's Find takes them\n"
+           "                 (\"herma 5115\") when they name one sheet. A whole sheet prints a\n"
+           "                 label at each of its places, the same design on each; one label\n"
+           "                 of a sheet (herma-5115-upper) prints that label alone\n"
+           "  --labels LIST  which labels of the sheet to print, numbered as \"orlenby\n"
+           "                 presets\" lists them: 2, or 1,3-4; for the label job and the\n"
+           "                 calibration page, on the --preset sheet (or the one the layout\n"
+           "                 holds from the window)\n"
            "  --label-shape square|disc\n"
            "                 the label as a square picture, or round with its hole\n"
            "  --hole MM|none the round label's hole (5 to 60 mm), none for full-face labels\n"
@@ -348,6 +357,7 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
                 QCommandLineOption(u"disc-outer"_s, {}, u"MM"_s),
                 QCommandLineOption(u"disc-margin"_s, {}, u"MM"_s), QCommandLineOption(u"mini"_s),
                 QCommandLineOption(u"disc"_s, {}, u"N"_s),
+                QCommandLineOption(u"labels"_s, {}, u"LIST"_s),
                 QCommandLineOption(u"pages"_s, {}, u"N"_s), QCommandLineOption(u"folded"_s),
                 QCommandLineOption(u"one-side"_s), QCommandLineOption(u"inside"_s),
                 QCommandLineOption(u"inside-picture"_s, {}, u"PICTURE"_s),
@@ -411,6 +421,19 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
             return parsed;
         }
         r.disc = n;
+    }
+    if (parser.isSet(u"labels"_s)) {
+        const QString given = ArgumentParser::display(parser.value(u"labels"_s));
+        if (r.job != Job::Label && r.job != Job::Calibration) {
+            parsed.error = u"--labels is for the label job and the calibration page"_s;
+            return parsed;
+        }
+        QString why;
+        r.labels = SheetLabels::parse(given, &why);
+        if (!r.labels) {
+            parsed.error = u"--labels %1: %2"_s.arg(given, why);
+            return parsed;
+        }
     }
     if (const QString error = readDiscOptions(parser, r); !error.isEmpty()) {
         parsed.error = error;

@@ -5,6 +5,7 @@
 #include "model/page/JobLabelOptions.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QPageLayout>
 #include <QString>
 #include <optional>
@@ -55,6 +56,9 @@ struct PrintRequest
     // "print disc": the printable ring over the one kept in orlenby.ini (--disc-inner,
     // --disc-outer, --disc-margin, --mini).
     std::optional<double> discInner, discOuter, discMargin;
+    // --labels: which labels of the sheet the label job (or the calibration page) prints;
+    // every label of a --preset sheet when not given.
+    std::optional<QList<int>> labels;
     bool mini = false;
     // "print booklet": a stapled booklet of this many pages (--pages), or a folded leaf
     // (--folded), over the document's own; --one-side prints every front, the page that says

@@ -6,6 +6,9 @@
 #include "cli/RunPrinter.h"
 #include "model/common/StrictNumber.h"
 #include "model/document/LayoutFields.h"
+#include "model/document/LayoutPresets.h"
+#include "model/document/LoadedSheet.h"
+#include "model/document/SheetLabels.h"
 #include "model/page/AlignmentSheet.h"
 #include "model/page/BookletImposition.h"
 #include "model/page/BookletSheets.h"
@@ -20,6 +23,7 @@
 #include "model/pictures/PictureLoader.h"
 #include "model/printer/AlignmentStore.h"
 #include "model/printer/PaperFrame.h"
+#include "model/settings/SettingsStore.h"
 #include "model/text/CoverText.h"
 #include "platform/AtomicFile.h"
 #include "platform/InputFile.h"
@@ -123,12 +127,14 @@ QString calibrationProblem(const PrintFields &fields)
     return {};
 }
 
+// offsets: a sheet's labels from the one the fields place; empty for that label alone.
 QString calibrate(QPaintDevice &device, const PrintFields &fields,
                   const CalibrationCircles &circles,
-                  const std::optional<PrinterAlignment> &alignment = std::nullopt)
+                  const std::optional<PrinterAlignment> &alignment = std::nullopt,
+                  const QList<QPointF> &offsets = {})
 {
     const auto readCentre = [&] { return PrintPlan::calibrationCentre(fields, circles); };
-    switch (CalibrationPage::print(device, readCentre, circles, alignment)) {
+    switch (CalibrationPage::print(device, readCentre, circles, alignment, offsets)) {
     case CalibrationPage::Result::Printed: return {};
     case CalibrationPage::Result::NotANumber: return u"the label position is not a number"_s;
     case CalibrationPage::Result::DeviceFailed:
@@ -193,6 +199,58 @@ PrintPlan::Request planRequest(const PrintRequest &request, const Document &docu
         plan.alignment = AlignmentStore().forDevice(*printer);
     }
     return plan;
+}
+
+QList<QPointF> sheetOffsets(const PrintPlan::Request &planned)
+{
+    QList<QPointF> offsets;
+    for (const PrintPlan::SheetLabel &label : planned.sheet)
+        offsets << label.offset;
+    return offsets;
+}
+
+// The labels of a whole sheet the label job or the calibration page prints: every label of a
+// --preset sheet, or those --labels names (of the --preset's sheet, else of the sheet last
+// applied in the window). Empty, or the line of wrong usage; nothing is written then.
+QString chooseSheetLabels(const PrintRequest &request, const RunDocument &run,
+                          const PaperFrame &frame, PrintPlan::Request &planned)
+{
+    if (request.job != Job::Label && request.job != Job::Calibration)
+        return {};
+    if (!request.labels && !(run.preset && run.preset->isSheet()))
+        return {};
+    const QList<LayoutPreset> presets = LayoutPresets::all();
+    std::optional<LayoutPreset> sheet;
+    if (run.preset && run.preset->isSheet())
+        sheet = run.preset;
+    else if (const QString id =
+                 run.preset ? run.preset->sheet : SettingsStore().read<LoadedSheet>().id;
+             !id.isEmpty())
+        sheet = LayoutPresets::sheetOf(presets, id);
+    const QString given = request.labels ? SheetLabels::text(*request.labels) : QString();
+    if (!sheet)
+        return run.preset
+                   ? u"--labels %1: preset %2 is not a label sheet"_s.arg(given, run.preset->id)
+                   : u"--labels %1: which sheet? name it with --preset"_s.arg(given);
+    const std::optional<SheetLabels::InForce> in =
+        SheetLabels::inForce(*sheet, frame, planned.fields);
+    if (!in)
+        return u"--labels %1: the label fields hold no label of %2; name it with --preset"_s.arg(
+            given, sheet->id);
+    QList<int> chosen;
+    for (int n = 1; n <= in->count(); ++n)
+        chosen << n;
+    if (request.labels) {
+        if (const QList<int> lacking = SheetLabels::missing(*request.labels, in->count());
+            !lacking.isEmpty())
+            return u"--labels %1: %2 has labels 1 to %3, not %4"_s.arg(given, sheet->id)
+                .arg(in->count())
+                .arg(SheetLabels::text(lacking));
+        chosen = *request.labels;
+    }
+    for (const int n : std::as_const(chosen))
+        planned.sheet << PrintPlan::SheetLabel{n, in->offsets[n - 1]};
+    return {};
 }
 
 // A problem of printing in the command line's words: a picture that passed its check and
@@ -457,8 +515,8 @@ Outcome printOn(QPrinter &printer, const PrintRequest &request, const PrintPlan 
     if (request.job != Job::Calibration)
         problem =
             renderer.print(printer, plan.page, PageRenderer::MissingPicture::Fail, plan.alignment);
-    else if (const QString failed =
-                 calibrate(printer, planned.fields, *plan.circles, plan.alignment);
+    else if (const QString failed = calibrate(printer, planned.fields, *plan.circles,
+                                              plan.alignment, sheetOffsets(planned));
              !failed.isEmpty())
         problem = Problem{Problem::Kind::DeviceFailed, printer.printerName(), failed};
     if (problem)
@@ -484,7 +542,8 @@ Outcome writePdf(const QPageLayout &pageLayout, const PrintRequest &request, con
     else if (const QString failed =
                  PageRenderer::writePdf(*out.device(), pageLayout, QString(),
                                         [&](QPdfWriter &writer) {
-                                            return calibrate(writer, planned.fields, *plan.circles);
+                                            return calibrate(writer, planned.fields, *plan.circles,
+                                                             std::nullopt, sheetOffsets(planned));
                                         });
              !failed.isEmpty())
         problem = Problem{Problem::Kind::DeviceFailed, pdfName, failed};
@@ -709,6 +768,8 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         return refused;
     }
     PrintPlan::Request planned = planRequest(request, run.document, frame, chosen.printer());
+    if (const QString problem = chooseSheetLabels(request, run, frame, planned); !problem.isEmpty())
+        return {2, problem, {}};
     if (const QString problem = checkFields(request, planned); !problem.isEmpty())
         return failure(problem);
 
@@ -723,6 +784,10 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         !problem.isEmpty())
         return failure(problem);
 
+    // An album of several discs: disc n on the sheet's label n, unless --disc names one; the
+    // document names each disc's picture file by now.
+    if (!planned.sheet.isEmpty() && !request.disc)
+        planned.designFor = PrintPlan::Request::discs(run.document.content());
     const PrintPlan plan = PrintPlan::make(planned);
     const QStringList warnings = warningsOf(request, run, plan, planned);
     for (const PictureItem &item : pictures)
@@ -759,7 +824,7 @@ PrintRun::Outcome PrintRun::saveProject(const PrintRequest &request, const QByte
         return QString();
     };
     if (const QString problem = run.make(request, guard, namedPaper); !problem.isEmpty())
-        return failure(problem);
+        return {run.wrongUsage ? 2 : 1, problem, {}};
     const RunDocument::Project &project = run.project;
 
     Project saved = run.document.content();
@@ -794,6 +859,13 @@ PrintRun::Outcome PrintRun::saveProject(const PrintRequest &request, const QByte
         picture = QFileInfo(path).absoluteFilePath();
     }
 
+    // The further discs' labels name the pictures the project does; a packed one's are this
+    // run's copies.
+    for (const Document::PartContent &row : saved.parts.sliced(CoverParts::count))
+        if (!pack && !row.picture.origin.isEmpty() && project.open() &&
+            project.opened.mode == ProjectFile::Mode::Packed)
+            return failure(
+                u"project %1 carries its pictures; save it with --pack"_s.arg(project.display));
     if (const QString problem = guard.check(u"project"_s, file); !problem.isEmpty())
         return failure(problem);
     if (const QString problem = OutputGuard::checkFolder(u"project"_s, file); !problem.isEmpty())

@@ -159,7 +159,8 @@ CoverText wordsFor(const PrintRequest &request, CoverText text)
 // The request's options over the document: layout (as layoutFrom read it), track list, preset
 // and label options for the paper frame, words and fill. Empty, or why not.
 QString layOver(const PrintRequest &request, const Layout &layout, const PaperFrame &frame,
-                Document &document, std::optional<LayoutPreset> &preset, QStringList &warnings)
+                Document &document, std::optional<LayoutPreset> &preset, QStringList &warnings,
+                bool &wrongUsage)
 {
     if (!layout.lines.isEmpty())
         document.setTexts(PrintFields::fromLines(layout.lines).texts);
@@ -192,8 +193,10 @@ QString layOver(const PrintRequest &request, const Layout &layout, const PaperFr
     const JobLabelOptions::Result options = request.labelOptions.apply(
         document.texts(), document.label(), frame,
         request.labelOptions.preset ? LayoutPresets::all() : QList<LayoutPreset>());
-    if (!options.ok())
+    if (!options.ok()) {
+        wrongUsage = options.wrongUsage;
         return options.error;
+    }
     preset = options.preset;
     document.place(options.fields, options.remainders);
     document.setLabel(options.label);
@@ -209,7 +212,9 @@ QString layOver(const PrintRequest &request, const Layout &layout, const PaperFr
 QString RunDocument::make(const PrintRequest &request, OutputGuard &guard, const PaperFor &paperFor,
                           const ProjectPictures &read)
 {
-    const bool furtherDisc = request.disc && *request.disc > 1;
+    // Another disc's label, or each disc on a sheet's labels: the further discs' pictures too.
+    const bool furtherDisc =
+        request.job == PrintRequest::Job::Label || request.job == PrintRequest::Job::Disc;
     // A booklet's pages and the tray card's inside are further rows of the front and the back.
     const bool furtherRows = request.job == PrintRequest::Job::Booklet || request.inside;
     if (!request.project.isEmpty())
@@ -223,12 +228,18 @@ QString RunDocument::make(const PrintRequest &request, OutputGuard &guard, const
     PaperFrame frame;
     if (const QString problem = paperFor(frame); !problem.isEmpty())
         return problem;
-    if (project.open())
-        document.setContent(project.opened.project);
-    else
+    if (project.open()) {
+        Document::Content opened = project.opened.project;
+        // The further discs print from the files the project gave them.
+        for (qsizetype i = CoverParts::count; i < opened.parts.size(); ++i)
+            Document::holdApart(opened.parts[i].picture, CoverParts::index(opened.parts[i].part));
+        document.setContent(opened);
+    } else {
         document.load();
+    }
     QStringList tracksNotes;
-    if (const QString problem = layOver(request, layout, frame, document, preset, tracksNotes);
+    if (const QString problem =
+            layOver(request, layout, frame, document, preset, tracksNotes, wrongUsage);
         !problem.isEmpty())
         return problem;
     if (request.disc) {

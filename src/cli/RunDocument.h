@@ -68,7 +68,8 @@ public:
     void showDisc(int number);
     // The preset --preset placed, if any.
     std::optional<LayoutPreset> preset;
-    // Set when make() refused the request itself (a disc the album lacks): wrong usage.
+    // Set when make() refused the request itself: a disc the album lacks, or --preset's words
+    // that fit several presets. Wrong usage (exit status 2).
     bool wrongUsage = false;
     // Said before the page is made, the run still goes on: what opened otherwise than the
     // project was saved, and what the track list left out or noted.

@@ -5,8 +5,10 @@
 #include "model/document/FinePositions.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutPresets.h"
+#include "model/document/LoadedSheet.h"
 #include "model/document/PrintFields.h"
 #include "model/printer/PaperFrame.h"
+#include "model/settings/SettingsStore.h"
 #include "platform/Platform.h"
 #include "platform/PrinterDialogState.h"
 #include "widgets/LabelSettingsDialog.h"
@@ -54,6 +56,9 @@ CommandResult LabelCommands::layoutPresets()
     PresetsDialog dialog(PaperFrame::of(printer), mDocument.texts(), before,
                          LayoutPresets::userFilePath(), &mContext.dialogParent, switchPaper);
     dialog.setFine(mDocument.printFields().fine);
+    LoadedSheet loaded = SettingsStore().read<LoadedSheet>();
+    dialog.showInForce(loaded.id, loaded.usedOf(loaded.id));
+    dialog.setWholeSheet(loaded.whole);
     if (!mShow(dialog) || !dialog.applied()) {
         if (dialog.paperSwitched()) {
             printer.setPageLayout(paperBefore);
@@ -62,6 +67,16 @@ CommandResult LabelCommands::layoutPresets()
         return CommandResult::cancelled();
     }
     mDocument.place(*dialog.applied());
+    // A label of a sheet, with the whole sheet ticked, loads the sheet: Print CD Label then
+    // prints its labels. Another label preset leaves a label alone.
+    const LayoutPreset &chosen = *dialog.appliedPreset();
+    LoadedSheet now = loaded;
+    now.whole = dialog.wholeSheet();
+    if (chosen.label)
+        now.id = now.whole ? (chosen.isSheet() ? chosen.id : chosen.sheet) : QString();
+    CommandResult sheetKept = CommandResult::success();
+    if (now != loaded)
+        sheetKept = CommandResult::written(Document::settingsPath(), SettingsStore().write(now));
 
     // Both files are written whatever becomes of the other; a failure of either is told.
     const CommandResult finer =
@@ -71,7 +86,7 @@ CommandResult LabelCommands::layoutPresets()
         mDocument.label() == before
             ? CommandResult::success()
             : CommandResult::written(Document::settingsPath(), mDocument.saveLabel());
-    return label.failed() ? label : finer;
+    return label.failed() ? label : finer.failed() ? finer : sheetKept;
 }
 
 CommandResult LabelCommands::labelShape()

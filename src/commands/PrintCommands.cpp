@@ -5,6 +5,8 @@
 #include "model/document/Document.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LabelSettings.h"
+#include "model/document/LayoutPresets.h"
+#include "model/document/LoadedSheet.h"
 #include "model/page/CalibrationPage.h"
 #include "model/page/PageFit.h"
 #include "model/page/PaperMismatch.h"
@@ -12,12 +14,16 @@
 #include "model/printer/AlignmentStore.h"
 #include "model/printer/PaperFrame.h"
 #include "model/settings/RememberedSettings.h"
+#include "model/settings/SettingsStore.h"
+#include "platform/FileDialogState.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
 #include "platform/PrinterDialogState.h"
 #include "platform/PrinterDialogs.h"
 #include "widgets/PreviewEngine.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -29,8 +35,41 @@ using namespace Qt::StringLiterals;
 
 PrintCommands::PrintCommands(const CommandContext &context, const Document &document, Engine engine,
                              Chosen chosen)
-    : mContext(context), mDocument(document), mEngine(std::move(engine)), mChosen(std::move(chosen))
+    : mContext(context), mDocument(document), mEngine(std::move(engine)),
+      mChosen(std::move(chosen)), mChooseLabels([this](const LabelChoice &offer) {
+          LabelChoiceDialog dialog(offer, &mContext.dialogParent);
+          return dialog.exec() == QDialog::Accepted ? std::optional(dialog.chosen()) : std::nullopt;
+      })
 {}
+
+QString PrintCommands::proposedPdf(PrintPlan::Job job, const FileDialogState &state)
+{
+    QString name;
+    switch (job) {
+    case PrintPlan::Job::Front: name = u"cover-front.pdf"_s; break;
+    case PrintPlan::Job::Back: name = u"cover-back.pdf"_s; break;
+    case PrintPlan::Job::FrontAndBack: name = u"cover-front-back.pdf"_s; break;
+    case PrintPlan::Job::CdLabel: name = u"cover-label.pdf"_s; break;
+    case PrintPlan::Job::Calibration: name = u"calibration.pdf"_s; break;
+    }
+    const QString folder = !state.lastPdf.isEmpty()     ? QFileInfo(state.lastPdf).absolutePath()
+                           : !state.directory.isEmpty() ? state.directory
+                                                        : QDir::homePath();
+    return QDir(folder).filePath(name);
+}
+
+std::optional<SheetLabels::InForce> PrintCommands::sheetInForce()
+{
+    const LoadedSheet loaded = SettingsStore().read<LoadedSheet>();
+    if (loaded.id.isEmpty())
+        return std::nullopt;
+    const std::optional<LayoutPreset> sheet =
+        LayoutPresets::sheetOf(LayoutPresets::all(), loaded.id);
+    if (!sheet)
+        return std::nullopt;
+    const PrintPlan::Request r = request(PrintPlan::Job::Calibration);
+    return SheetLabels::inForce(*sheet, r.paper, r.fields);
+}
 
 void PrintCommands::printFront()
 {
@@ -49,7 +88,31 @@ void PrintCommands::printFrontAndBack()
 
 void PrintCommands::printCdLabel()
 {
+    // A label alone prints as designed, with no question.
+    const std::optional<SheetLabels::InForce> sheet = mEngine() ? sheetInForce() : std::nullopt;
+    if (!sheet) {
+        runPrintJob(PrintPlan::Job::CdLabel);
+        return;
+    }
+    LoadedSheet loaded = SettingsStore().read<LoadedSheet>();
+    const std::optional<QList<int>> chosen =
+        mChooseLabels ? mChooseLabels({*sheet, loaded.usedOf(sheet->sheet.id)}) : std::nullopt;
+    if (!chosen || chosen->isEmpty())
+        return;
+    for (const int n : *chosen)
+        if (n >= 1 && n <= sheet->count())
+            mSheet << PrintPlan::SheetLabel{n, sheet->offsets[n - 1]};
     runPrintJob(PrintPlan::Job::CdLabel);
+    mSheet.clear();
+    // The labels printed are remembered for this sheet, so the next print offers the rest.
+    const PreviewEngine *engine = mEngine();
+    if (!engine || !engine->printed().printed)
+        return;
+    loaded.markUsed(sheet->sheet.id, *chosen, sheet->count());
+    if (const FileResult written = SettingsStore().write(loaded); !written.ok)
+        mContext.platform.messages->inform(&mContext.dialogParent, written.error,
+                                           QString::fromLatin1(BuildInfo::applicationTitle),
+                                           MessageBoxes::Icon::Exclamation);
 }
 
 void PrintCommands::printerSetup()
@@ -82,7 +145,12 @@ void PrintCommands::calibratePrinter()
     const auto readCentre = [this, circles = *plan.circles] {
         return PrintPlan::calibrationCentre(fields(), circles);
     };
-    (void)CalibrationPage::print(*dialog.printer, readCentre, *plan.circles, plan.alignment);
+    // On a sheet, the circles of every label, each where it will print.
+    QList<QPointF> offsets;
+    if (const std::optional<SheetLabels::InForce> sheet = sheetInForce())
+        offsets = sheet->offsets;
+    (void)CalibrationPage::print(*dialog.printer, readCentre, *plan.circles, plan.alignment,
+                                 offsets);
 }
 
 void PrintCommands::closeEngine()
@@ -129,6 +197,11 @@ PrintPlan::Request PrintCommands::request(PrintPlan::Job job)
     if (job == PrintPlan::Job::Calibration)
         request.alignment = AlignmentStore().forDevice(printer);
     request.counts = mChosen;
+    if (job == PrintPlan::Job::CdLabel) {
+        request.sheet = mSheet;
+        // An album of several discs: disc n on the sheet's label n.
+        request.designFor = PrintPlan::Request::discs(mDocument.content());
+    }
     return request;
 }
 
@@ -195,5 +268,8 @@ void PrintCommands::runPrintJob(PrintPlan::Job job)
     engine->setPreviewOption1(true);
 
     engine->setPrinter(mContext.printerDialog.printer);
+    engine->setProposedFile(proposedPdf(job, mContext.fileDialog));
     engine->showPreview();
+    if (!engine->printed().pdf.isEmpty())
+        mContext.fileDialog.lastPdf = engine->printed().pdf;
 }

@@ -205,14 +205,15 @@ CommandResult ProjectCommands::save(const QString &path, bool packed)
 
 void ProjectCommands::take(Document::Content content)
 {
-    for (Document::PartContent &part : content.parts.first(CoverParts::count)) {
+    for (qsizetype i = 0; i < CoverParts::count; ++i) {
+        Document::PartContent &part = content.parts[i];
         PartPicture shown = mDocument.picture(part.part);
         shown.fill = part.picture.fill;
         part.picture = shown;
     }
     // The rows no pane shows print from the files the project names.
-    for (Document::PartContent &part : content.parts.sliced(CoverParts::count))
-        part.picture.source = part.picture.workingCopy = part.picture.origin;
+    for (qsizetype i = CoverParts::count; i < content.parts.size(); ++i)
+        Document::holdApart(content.parts[i].picture, CoverParts::index(content.parts[i].part));
     mDocument.setContent(content);
 }
 

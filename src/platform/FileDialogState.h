@@ -18,4 +18,7 @@ struct FileDialogState
     QString fileName;
     // The folder the dialog showed last, so the next use opens where the user left off.
     QString directory;
+    // The PDF file a preview's Print to File wrote last: each job proposes a name of its own
+    // (cover-label.pdf ...) in that file's folder, never the file itself.
+    QString lastPdf;
 };

@@ -1,13 +1,18 @@
 #include "widgets/PresetsDialog.h"
 
 #include "model/document/FinePositions.h"
+#include "model/document/SheetLabels.h"
+#include "widgets/SheetDrawing.h"
 #include "widgets/TabOrder.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -67,7 +72,8 @@ PresetsDialog::PresetsDialog(const PaperFrame &frame, const LayoutFields::Texts 
       mList(new QListWidget(this)), mDescription(new QLabel(this)), mPaper(new QLabel(this)),
       mPaperButton(new QPushButton(this)), mName(new QLineEdit(this)),
       mApply(new QPushButton(u"&Apply"_s, this)),
-      mSave(new QPushButton(u"&Save current as"_s, this))
+      mSave(new QPushButton(u"&Save current as"_s, this)), mDrawing(new SheetDrawing(this)),
+      mSheetNote(new QLabel(this)), mWhole(new QCheckBox(u"Print the &whole sheet"_s, this))
 {
     setObjectName(u"frmPresets"_s);
     setWindowTitle(u"Layout Presets"_s);
@@ -111,15 +117,40 @@ PresetsDialog::PresetsDialog(const PaperFrame &frame, const LayoutFields::Texts 
     buttons->addStretch(1);
     buttons->addWidget(mApply);
     buttons->addWidget(cancel);
+    // The sheet's drawing beside the list and its figures, so that the dialog grows no taller.
+    mDrawing->setToolTip(u"The sheet as it lies in the printer: the label the fields take "
+                         u"is filled, labels printed before are grey."_s);
+    auto *chosen = new QVBoxLayout;
+    chosen->addWidget(mList, 1);
+    chosen->addWidget(mDescription);
+    auto *beside = new QHBoxLayout;
+    beside->addLayout(chosen, 3);
+    auto *drawn = new QVBoxLayout;
+    drawn->addWidget(mDrawing, 1);
+    mSheetNote->setObjectName(u"lblSheet"_s);
+    mSheetNote->setWordWrap(true);
+    mSheetNote->setTextFormat(Qt::PlainText);
+    drawn->addWidget(mSheetNote);
+    mWhole->setObjectName(u"chkWholeSheet"_s);
+    mWhole->setToolTip(u"Print CD Label then prints every label of the sheet, or those you "
+                       u"choose before printing; unticked, the label applied alone."_s);
+    // Reached by its access key; the tab order of the designed controls stays as it was.
+    mWhole->setFocusPolicy(Qt::ClickFocus);
+    mWhole->hide();
+    drawn->addWidget(mWhole);
+    beside->addLayout(drawn, 2);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(search);
-    layout->addWidget(mList, 1);
-    layout->addWidget(mDescription);
+    layout->addLayout(beside, 1);
     layout->addLayout(paper);
     layout->addWidget(help);
     layout->addLayout(save);
     layout->addLayout(buttons);
-    resize(560, 640);
+    // Whole on a small screen, and at twice the scale on a large one.
+    QSize size(760, 640);
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.9);
+    resize(size);
 
     // Reading order: the filter, the list, the paper, the name to save under, the buttons.
     TabOrder::chain({mFilter, mList, mPaperButton, mName, mSave, mApply, cancel});
@@ -136,9 +167,73 @@ PresetsDialog::PresetsDialog(const PaperFrame &frame, const LayoutFields::Texts 
     reload({});
 }
 
+void PresetsDialog::showInForce(const QString &sheetId, const QList<int> &used)
+{
+    mUsedSheet = sheetId;
+    mUsed = used;
+    const std::optional<LayoutPreset> sheet = LayoutPresets::sheetOf(mSheets, sheetId);
+    if (!sheet)
+        return;
+    const std::optional<SheetLabels::InForce> in =
+        SheetLabels::inForce(*sheet, mFrame, PrintFields{mFields, mFine});
+    const int place = in ? in->at : 1;
+    for (int i = 0; i < mPresets.size(); ++i)
+        if (mPresets[i].sheet == sheet->id && mPresets[i].place == place) {
+            mList->setCurrentRow(i);
+            mList->scrollToItem(mList->item(i));
+            break;
+        }
+    showCurrent();
+}
+
+void PresetsDialog::setWholeSheet(bool whole)
+{
+    mWhole->setChecked(whole);
+}
+
+bool PresetsDialog::wholeSheet() const
+{
+    return mWhole->isChecked();
+}
+
+void PresetsDialog::showDrawing(const LayoutPreset *p)
+{
+    mSheetNote->clear();
+    mWhole->hide();
+    if (!p) {
+        mDrawing->clear();
+        return;
+    }
+    const std::optional<LayoutPreset> sheet =
+        p->sheet.isEmpty() ? std::nullopt : LayoutPresets::sheetOf(mSheets, p->sheet);
+    const QSizeF paper = p->paper.value_or(mFrame.upright());
+    const std::optional<double> hole = p->hole.value_or(mLabel.hole);
+    if (sheet) {
+        mDrawing->setSheet(paper, sheet->places, hole);
+        mDrawing->setMarked({p->place});
+        mDrawing->setUsed(sheet->id == mUsedSheet ? mUsed : QList<int>());
+        mWhole->show();
+        mSheetNote->setText(u"Label %1 of the %2 of %3."_s.arg(p->place)
+                                .arg(sheet->places.size())
+                                .arg(sheet->name));
+    } else if (p->label && p->kind == Kind::LabelSheet) {
+        mDrawing->setSheet(paper, {*p->label}, hole);
+        mDrawing->setMarked({1});
+        mDrawing->setUsed({});
+    } else {
+        mDrawing->clear();
+    }
+}
+
 void PresetsDialog::reload(const QString &select)
 {
+    // A sheet is shown through its labels: choosing any of them loads the whole sheet.
     mPresets = LayoutPresets::all(mUserFile);
+    mSheets.clear();
+    for (const LayoutPreset &p : std::as_const(mPresets))
+        if (p.isSheet())
+            mSheets << p;
+    mPresets.removeIf([](const LayoutPreset &p) { return p.isSheet(); });
     const QSignalBlocker quiet(mList);
     mList->clear();
     int row = 0;
@@ -207,6 +302,7 @@ void PresetsDialog::showCurrent()
     const LayoutPreset *p = current();
     mApply->setEnabled(false);
     mPaperButton->hide();
+    showDrawing(p);
     if (!p) {
         mDescription->setText(mFilter->text().trimmed().isEmpty()
                                   ? QString()
@@ -314,6 +410,7 @@ void PresetsDialog::apply()
     if (!a.fits())
         return;
     mApplied = std::move(a);
+    mAppliedPreset = *p;
     accept();
 }
 

@@ -6,10 +6,12 @@
 #include <functional>
 #include <optional>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class SheetDrawing;
 
 // Options > Layout Presets: a list of label sheets, case sizes and the user's own presets with a
 // filter over it (maker and sheet code), what the chosen one is, where it prints on the paper in
@@ -37,6 +39,18 @@ public:
 
     // What Apply chose; none before Apply.
     [[nodiscard]] const std::optional<PresetApplication> &applied() const { return mApplied; }
+    // The preset Apply chose (a label of a sheet loads its whole sheet); none before Apply.
+    [[nodiscard]] const std::optional<LayoutPreset> &appliedPreset() const
+    {
+        return mAppliedPreset;
+    }
+    // Opens on the sheet in force: the label of sheet sheetId that the fields hold, with the
+    // labels used on it; nothing changes when the fields hold none of its labels.
+    void showInForce(const QString &sheetId, const QList<int> &used);
+    // Whether Print CD Label is to print the whole sheet of the label applied (every label,
+    // or those chosen then), rather than that label alone as before.
+    void setWholeSheet(bool whole);
+    [[nodiscard]] bool wholeSheet() const;
     [[nodiscard]] const QList<LayoutPreset> &presets() const { return mPresets; }
     [[nodiscard]] const PaperFrame &frame() const { return mFrame; }
     // Whether the paper was switched from here.
@@ -51,6 +65,7 @@ private:
     void markFits();
     void showCurrent();
     void showPaper();
+    void showDrawing(const LayoutPreset *p);
     void switchPaper();
     void apply();
     void saveCurrent();
@@ -65,6 +80,10 @@ private:
     bool mPaperSwitched = false;
     QList<LayoutPreset> mPresets;
     std::optional<PresetApplication> mApplied;
+    std::optional<LayoutPreset> mAppliedPreset;
+    QList<LayoutPreset> mSheets;
+    QString mUsedSheet;
+    QList<int> mUsed;
 
     QLineEdit *mFilter;
     QListWidget *mList;
@@ -74,4 +93,7 @@ private:
     QLineEdit *mName;
     QPushButton *mApply;
     QPushButton *mSave;
+    SheetDrawing *mDrawing;
+    QLabel *mSheetNote;
+    QCheckBox *mWhole;
 };

@@ -7,8 +7,11 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -34,9 +37,65 @@ QString quoted(const QString &s)
 constexpr int kTwipsPerPixel = 15;
 } // namespace
 
+namespace {
+// Qt's print dialog, whose Print to File proposes the job's own file: for a printer in force,
+// the dialog's file field shows it, so that the printer chosen stays the one selected.
+bool askWithQt(QPrinter &printer, QWidget *parent, const QString &proposed)
+{
+    QPrintDialog dialog(&printer, parent);
+    if (!proposed.isEmpty() && printer.outputFormat() == QPrinter::NativeFormat)
+        if (auto *file = dialog.findChild<QLineEdit *>(u"filename"_s))
+            file->setText(proposed);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void showNote(QDialog &dialog, const QString &text)
+{
+    auto *note = dialog.findChild<QLabel *>(u"lblPageNote"_s);
+    if (!note) {
+        auto *layout = qobject_cast<QBoxLayout *>(dialog.layout());
+        if (!layout)
+            return;
+        note = new QLabel(&dialog);
+        note->setObjectName(u"lblPageNote"_s);
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        note->setStyleSheet(u"QLabel { color: #8a1c00; font-weight: bold; padding: 4px; }"_s);
+        // The tool bar is the layout's menu bar: the page is the first item.
+        layout->insertWidget(0, note);
+    }
+    note->setText(text);
+}
+} // namespace
+
 PreviewEngine::PreviewEngine(QObject *parent)
-    : QObject(parent), mPreviewer([](PreviewEngine &engine) { engine.showDialog(); })
+    : QObject(parent), mPreviewer([](PreviewEngine &engine) { engine.showDialog(); }),
+      mAskPrinter([this](QPrinter &printer, QWidget *parent) {
+          return askWithQt(printer, parent, mProposedFile);
+      })
 {}
+
+void PreviewEngine::printFromPreview(QDialog &preview)
+{
+    const std::shared_ptr<QPrinter> target = printer();
+    // The printer keeps the last job's file: each job proposes its own instead.
+    if (!mProposedFile.isEmpty() && target->outputFormat() == QPrinter::PdfFormat)
+        target->setOutputFileName(mProposedFile);
+    if (!mAskPrinter || !mAskPrinter(*target, &preview))
+        return;
+    paintPage(target.get());
+    mPrinted.printed = true;
+    if (target->outputFormat() != QPrinter::PdfFormat || target->outputFileName().isEmpty()) {
+        preview.accept();
+        return;
+    }
+    // A file is easily lost: the preview stays to say where it went.
+    mPrinted.pdf = target->outputFileName();
+    qCInfo(lcPrint) << "PDF written:" << mPrinted.pdf;
+    const QString note = mPageNote.isEmpty() ? QString() : mPageNote + u'\n';
+    showNote(preview,
+             note + u"The PDF is written to %1."_s.arg(QDir::toNativeSeparators(mPrinted.pdf)));
+}
 
 PreviewEngine::~PreviewEngine() = default;
 
@@ -101,6 +160,7 @@ void PreviewEngine::beginDocument()
     log(u"beginDocument()"_s);
     mDrawing = PageDescription();
     mPageNote.clear();
+    mPrinted = {};
     Q_EMIT OnNewPage(1);
 }
 
@@ -275,37 +335,58 @@ std::unique_ptr<QPrintPreviewDialog> PreviewEngine::createPreviewDialog(QWidget 
 
     if (auto *toolBar = dialog->findChild<QToolBar *>()) {
         // Qt's preview puts its Print action last on the tool bar, whatever language its
-        // caption is in.
-        if (!mRequest.offersPrint && !toolBar->actions().isEmpty())
-            toolBar->actions().constLast()->setVisible(false);
+        // caption is in. It prints through printFromPreview, which knows the job's file name.
+        if (!toolBar->actions().isEmpty()) {
+            QAction *print = toolBar->actions().constLast();
+            if (!mRequest.offersPrint)
+                print->setVisible(false);
+            QObject::disconnect(print, nullptr, dialog.get(), nullptr);
+            connect(print, &QAction::triggered, this,
+                    [this, shown = dialog.get()] { printFromPreview(*shown); });
+        }
         toolBar->addSeparator();
         QAction *close = toolBar->addAction(mRequest.closeCaption);
         close->setObjectName(u"closeAction"_s);
         connect(close, &QAction::triggered, dialog.get(), &QDialog::reject);
     }
-    if (!mPageNote.isEmpty()) {
-        if (auto *layout = qobject_cast<QBoxLayout *>(dialog->layout())) {
-            auto *note = new QLabel(mPageNote, dialog.get());
-            note->setObjectName(u"lblPageNote"_s);
-            note->setTextFormat(Qt::PlainText);
-            note->setWordWrap(true);
-            note->setStyleSheet(u"QLabel { color: #8a1c00; font-weight: bold; padding: 4px; }"_s);
-            // The tool bar is the layout's menu bar: the page is the first item.
-            layout->insertWidget(0, note);
-        }
-    }
+    if (!mPageNote.isEmpty())
+        showNote(*dialog, mPageNote);
     if (auto *view = dialog->findChild<QPrintPreviewWidget *>()) {
         view->setViewMode(mRequest.facingPages ? QPrintPreviewWidget::FacingPagesView
                                                : QPrintPreviewWidget::SinglePageView);
-        if (mRequest.fitToWidth)
-            view->fitToWidth();
-        else
-            view->fitInView();
+        // Through the dialog's own actions, so that its tool bar shows the fit in force.
+        const auto fit = [shown = dialog.get(), view](bool toWidth) {
+            if (auto *action =
+                    shown->findChild<QAction *>(toWidth ? u"fitWidthAction"_s : u"fitPageAction"_s))
+                action->trigger();
+            else if (toWidth)
+                view->fitToWidth();
+            else
+                view->fitInView();
+        };
+        fit(mRequest.fitToWidth);
+        // The preview opens on the whole page: fitting the width is kept only where it shows
+        // the whole page too (a landscape page in a tall window).
+        const auto wholePage = [shown = dialog.get(), target, fit] {
+            const QSizeF page = target->pageLayout().fullRect(QPageLayout::Point).size();
+            int bars = 0;
+            if (const auto *toolBar = shown->findChild<QToolBar *>())
+                bars += toolBar->sizeHint().height();
+            if (const auto *note = shown->findChild<QLabel *>(u"lblPageNote"_s))
+                bars += note->sizeHint().height();
+            const QSize room = shown->size() - QSize(0, bars);
+            if (!page.isEmpty() && room.width() * page.height() / page.width() > room.height())
+                fit(false);
+        };
         // Pages are counted from 1 by the preview widget.
         QObject::connect(view, &QPrintPreviewWidget::previewChanged, view,
-                         [view, first = mRequest.firstPage + 1]() mutable {
-                             if (first > 0)
+                         [view, wholePage, toWidth = mRequest.fitToWidth,
+                          first = mRequest.firstPage + 1]() mutable {
+                             if (first > 0) {
                                  view->setCurrentPage(std::min(first, view->pageCount()));
+                                 if (toWidth)
+                                     wholePage();
+                             }
                              first = 0;
                          });
     }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QDialog;
 class QPrinter;
 class QPrintPreviewDialog;
 class QWidget;
@@ -28,6 +29,15 @@ class PreviewEngine : public QObject
 public:
     // Shows the finished page; the default one opens the preview dialog.
     using Previewer = std::function<void(PreviewEngine &engine)>;
+    // The print dialog the preview's Print opens on its printer; true when the user prints.
+    // The default one is Qt's, with the job's own file name in its Print to File.
+    using AskPrinter = std::function<bool(QPrinter &printer, QWidget *parent)>;
+    // What became of the page shown last: printed or not, and the PDF file it went to.
+    struct Printed
+    {
+        bool printed = false;
+        QString pdf;
+    };
 
     explicit PreviewEngine(QObject *parent = nullptr);
     ~PreviewEngine() override;
@@ -66,6 +76,16 @@ public:
     void setPrinter(std::shared_ptr<QPrinter> printer);
     [[nodiscard]] std::shared_ptr<QPrinter> printer();
     void setPreviewer(Previewer previewer) { mPreviewer = std::move(previewer); }
+    void setAskPrinter(AskPrinter ask) { mAskPrinter = std::move(ask); }
+    // The file Print to File proposes for this page (each job its own); beginDocument keeps it.
+    void setProposedFile(const QString &path) { mProposedFile = path; }
+    [[nodiscard]] const QString &proposedFile() const { return mProposedFile; }
+    // Since beginDocument.
+    [[nodiscard]] const Printed &printed() const { return mPrinted; }
+    // The preview's Print: asks through AskPrinter, paints the page on the printer and, for a
+    // PDF, says in the preview's note where it went and leaves the preview open; a printer
+    // closes it.
+    void printFromPreview(QDialog &preview);
 
     [[nodiscard]] const PreviewRequest &request() const { return mRequest; }
     // The page as the preview and the print paint it: the drawing so far, with the title,
@@ -96,5 +116,8 @@ private:
     QStringList mCalls;
     std::shared_ptr<QPrinter> mPrinter;
     Previewer mPreviewer;
+    AskPrinter mAskPrinter;
+    QString mProposedFile;
+    Printed mPrinted;
     bool mClosed = false;
 };

@@ -56,6 +56,7 @@ void Document::load()
         disc.part = CoverPart::Label;
         disc.number = int(loaded.numbers(CoverPart::Label).size()) + 1;
         disc.picture = loaded.picture(CoverPart::Label);
+        holdApart(disc.picture, CoverParts::index(CoverPart::Label));
         disc.words = words;
         loaded.parts << disc;
     }

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
@@ -63,12 +64,102 @@ QList<LayoutPreset> LayoutPresets::loadCatalogue(const QString &folder)
         qCWarning(lcLayout) << "no label sheets or cases found in" << folder;
     std::stable_partition(presets.begin(), presets.end(),
                           [](const LayoutPreset &p) { return p.kind == Kind::LabelSheet; });
+    // Each label learns its sheet; the sheets themselves are made by all().
+    presets = withSheets(presets);
+    presets.removeIf([](const LayoutPreset &p) { return p.isSheet(); });
     return presets;
+}
+
+namespace {
+// "herma-5115-upper" and "rayfilm-scd1-4" are labels of "herma-5115" and "rayfilm-scd1".
+QString sheetKey(const LayoutPreset &p)
+{
+    static const QRegularExpression tail(u"-(upper|lower|[0-9]+)$"_s);
+    if (p.kind != Kind::LabelSheet || !p.label)
+        return {};
+    QString key = p.id;
+    key.remove(tail);
+    return key == p.id ? QString() : key;
+}
+} // namespace
+
+QList<LayoutPreset> LayoutPresets::withSheets(QList<LayoutPreset> presets)
+{
+    QStringList order;
+    QHash<QString, QList<qsizetype>> members;
+    for (qsizetype i = 0; i < presets.size(); ++i)
+        if (const QString key = sheetKey(presets[i]); !key.isEmpty()) {
+            if (!members.contains(key))
+                order << key;
+            members[key] << i;
+        }
+    QHash<qsizetype, LayoutPreset> sheetBefore; // a sheet goes before its first label
+    for (const QString &key : order) {
+        const QList<qsizetype> &at = members[key];
+        const LayoutPreset &first = presets[at.first()];
+        const bool samePaper = std::all_of(at.cbegin(), at.cend(), [&](qsizetype i) {
+            return presets[i].paper == first.paper && presets[i].orientation == first.orientation;
+        });
+        // A lone label, or labels made for different papers, stay as they are.
+        if (at.size() < 2 || !samePaper || find(presets, key))
+            continue;
+        LayoutPreset sheet = first;
+        sheet.id = key;
+        sheet.name = first.name.section(u", "_s, 0, 0);
+        sheet.aliases.clear();
+        for (const qsizetype i : at) {
+            sheet.places << *presets[i].label;
+            presets[i].sheet = key;
+            presets[i].place = int(sheet.places.size());
+        }
+        sheetBefore.insert(at.first(), sheet);
+    }
+    QList<LayoutPreset> out;
+    for (qsizetype i = 0; i < presets.size(); ++i) {
+        if (sheetBefore.contains(i))
+            out << sheetBefore.value(i);
+        out << presets[i];
+    }
+    return out;
+}
+
+std::optional<LayoutPreset> LayoutPresets::sheetOf(const QList<LayoutPreset> &presets,
+                                                   const QString &id)
+{
+    for (const LayoutPreset &p : presets)
+        if (p.isSheet() && p.id.compare(id, Qt::CaseInsensitive) == 0)
+            return p;
+    return std::nullopt;
+}
+
+LayoutPresets::Named LayoutPresets::named(const QList<LayoutPreset> &presets, const QString &name)
+{
+    Named out;
+    if ((out.preset = find(presets, name)))
+        return out;
+    if (name.trimmed().isEmpty())
+        return out;
+    // What Find shows, each label of a sheet taken as its sheet.
+    QList<LayoutPreset> fits;
+    for (const LayoutPreset &p : presets) {
+        if (!matches(p, name))
+            continue;
+        const std::optional<LayoutPreset> whole = p.sheet.isEmpty() ? p : sheetOf(presets, p.sheet);
+        if (!std::any_of(fits.cbegin(), fits.cend(),
+                         [&](const LayoutPreset &f) { return f.id == whole->id; }))
+            fits << *whole;
+    }
+    if (fits.size() == 1)
+        out.preset = fits.first();
+    else
+        for (const LayoutPreset &p : fits)
+            out.candidates << p.id;
+    return out;
 }
 
 QList<LayoutPreset> LayoutPresets::all(const QString &userFile)
 {
-    return builtIn() + loadUser(userFile);
+    return withSheets(builtIn()) + loadUser(userFile);
 }
 
 std::optional<LayoutPreset> LayoutPresets::find(const QList<LayoutPreset> &presets,
@@ -161,7 +252,14 @@ QStringList LayoutPresets::listing(const QList<LayoutPreset> &presets)
             return rectText(r);
         };
         QStringList items;
-        if (p.label)
+        if (p.isSheet()) {
+            QStringList at;
+            for (const QRectF &r : p.places)
+                at << u"(%1, %2)"_s.arg(mm(r.left()), mm(r.top()));
+            items << u"%1 labels %2 mm at %3"_s.arg(p.places.size())
+                         .arg(mm(p.places.first().width()))
+                         .arg(at.join(u", "_s));
+        } else if (p.label)
             items << u"label %1 mm at (%2, %3)"_s.arg(mm(p.label->width()), mm(p.label->left()),
                                                       mm(p.label->top()));
         if (p.front)

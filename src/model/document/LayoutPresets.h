@@ -39,6 +39,15 @@ struct LayoutPreset
     std::optional<std::optional<double>> hole;
     std::optional<LabelSettings::Shape> shape;
     std::optional<bool> foldLines;
+    // A sheet of several labels: each label's square on the paper (left, top, diameter,
+    // diameter), label 1 first; label holds label 1. Empty for a preset of one label.
+    QList<QRectF> places;
+    // A one-label preset that is a label of a shipped sheet: the sheet's id and which of its
+    // labels it is (from 1); empty and 0 otherwise.
+    QString sheet;
+    int place = 0;
+
+    [[nodiscard]] bool isSheet() const { return places.size() > 1; }
 };
 
 // The outcome of applying a preset for a paper.
@@ -90,11 +99,29 @@ public:
     [[nodiscard]] static QString catalogueFolder();
     // Every *.ini of folder in name order, label sheets before cases.
     [[nodiscard]] static QList<LayoutPreset> loadCatalogue(const QString &folder);
-    // Built-in presets, then the user's from presets.ini.
+    // Built-in presets with their whole sheets (each before its labels), then the user's from
+    // presets.ini.
     [[nodiscard]] static QList<LayoutPreset> all(const QString &userFile = userFilePath());
     // By id, name or an earlier name, ignoring case; none when no preset is called that.
     [[nodiscard]] static std::optional<LayoutPreset> find(const QList<LayoutPreset> &presets,
                                                           const QString &idOrName);
+
+    // What --preset NAME names: the preset called that (by id, name or an earlier name),
+    // else the one sheet (or one preset of no sheet) whose words Find matches; a label of a
+    // sheet counts as its sheet. candidates: the ids that fit when none or several do.
+    struct Named
+    {
+        std::optional<LayoutPreset> preset;
+        QStringList candidates;
+    };
+    [[nodiscard]] static Named named(const QList<LayoutPreset> &presets, const QString &name);
+    // The sheet of id among presets; none when there is no such sheet.
+    [[nodiscard]] static std::optional<LayoutPreset> sheetOf(const QList<LayoutPreset> &presets,
+                                                             const QString &id);
+    // The sheets of a catalogue made whole: the labels of one sheet (ids that differ only in
+    // "-upper", "-lower" or "-N", on the same paper) give a sheet preset with every place,
+    // listed before them; each label learns its sheet.
+    [[nodiscard]] static QList<LayoutPreset> withSheets(QList<LayoutPreset> presets);
 
     // Whether every word of filter is found in the preset's maker, code, name or description,
     // ignoring case, spaces and punctuation ("zweckform l7676", "LA505", "avery 8931").

@@ -83,8 +83,10 @@ CalibrationPage::print(QPaintDevice &device,
 
 CalibrationPage::Result CalibrationPage::print(
     QPaintDevice &device, const std::function<std::optional<QPointF>()> &readCentre,
-    const CalibrationCircles &circles, const std::optional<PrinterAlignment> &alignment)
+    const CalibrationCircles &circles, const std::optional<PrinterAlignment> &alignment,
+    const QList<QPointF> &offsets)
 {
+    const QList<QPointF> at = offsets.isEmpty() ? QList<QPointF>{QPointF()} : offsets;
     const std::optional<QPointF> first = readCentre();
     if (!first)
         return Result::NotANumber;
@@ -105,20 +107,24 @@ CalibrationPage::Result CalibrationPage::print(
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
 
-    circle(painter, *first, circles.outerRadius);
+    for (const QPointF &offset : at)
+        circle(painter, *first + offset, circles.outerRadius);
 
     const std::optional<QPointF> second = readCentre();
     if (!second || deviceFailed(painter, device)) {
         throwAway(painter, device);
         return Result::Aborted;
     }
-    if (circles.innerRadius)
-        circle(painter, *second, *circles.innerRadius);
-    if (circles.cross) {
-        const double a = CalibrationCircles::crossArm;
-        painter.drawLine(*second - QPointF(a, 0), *second + QPointF(a, 0));
-        painter.drawLine(*second - QPointF(0, a), *second + QPointF(0, a));
-    }
+    for (const QPointF &offset : at)
+        if (circles.innerRadius)
+            circle(painter, *second + offset, *circles.innerRadius);
+    if (circles.cross)
+        for (const QPointF &offset : at) {
+            const double a = CalibrationCircles::crossArm;
+            const QPointF c = *second + offset;
+            painter.drawLine(c - QPointF(a, 0), c + QPointF(a, 0));
+            painter.drawLine(c - QPointF(0, a), c + QPointF(0, a));
+        }
     if (deviceFailed(painter, device)) {
         throwAway(painter, device);
         return Result::Aborted;

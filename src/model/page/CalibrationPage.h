@@ -3,6 +3,7 @@
 #include "model/page/CalibrationCircles.h"
 #include "model/printer/PrinterAlignment.h"
 
+#include <QList>
 #include <QLocale>
 #include <QPointF>
 #include <QRectF>
@@ -48,5 +49,8 @@ public:
     [[nodiscard]] static Result
     print(QPaintDevice &device, const std::function<std::optional<QPointF>()> &readCentre,
           const CalibrationCircles &circles,
-          const std::optional<PrinterAlignment> &alignment = std::nullopt);
+          const std::optional<PrinterAlignment> &alignment = std::nullopt,
+          const QList<QPointF> &offsets = {});
+    // offsets: a whole sheet's labels, each circle drawn again this far from readCentre's
+    // (the first usually (0, 0)); empty: once, at readCentre's.
 };

@@ -10,7 +10,15 @@ JobLabelOptions::Result JobLabelOptions::apply(const LayoutFields::Texts &fields
     r.fields = fields;
     r.label = stored;
     if (preset) {
-        const std::optional<LayoutPreset> p = LayoutPresets::find(presets, *preset);
+        const LayoutPresets::Named named = LayoutPresets::named(presets, *preset);
+        const std::optional<LayoutPreset> &p = named.preset;
+        if (!p && named.candidates.size() > 1) {
+            r.error = u"--preset %1 fits %2 presets: %3"_s.arg(preset->trimmed())
+                          .arg(named.candidates.size())
+                          .arg(named.candidates.join(u", "_s));
+            r.wrongUsage = true;
+            return r;
+        }
         if (!p) {
             r.error = u"no such preset: %1 (\"orlenby presets\" lists them)"_s.arg(*preset);
             return r;

@@ -32,6 +32,8 @@ struct JobLabelOptions
         std::array<std::optional<double>, LayoutFields::size> remainders{};
         std::optional<LayoutPreset> preset; // the preset applied, if any
         QString error;
+        // The error is one of usage: --preset's words fit several presets.
+        bool wrongUsage = false;
         [[nodiscard]] bool ok() const { return error.isEmpty(); }
     };
     [[nodiscard]] Result apply(const LayoutFields::Texts &fields, const LabelSettings &stored,

@@ -40,6 +40,12 @@ QStringList PageRenderer::paint(QPainter &painter, const PageDescription &page,
     QPen pen(Qt::black, boxPenMillimetres, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
+    // Every picture of the page read ahead together: a sheet of photos decodes side by side.
+    QList<QPair<QString, QSize>> wanted;
+    for (const PageDescription::Item &item : page.items)
+        if (item.kind == PageDescription::Item::Kind::Picture && !item.mm.normalized().isEmpty())
+            wanted.append({item.path, picturePixels(item.mm.normalized(), perMm)});
+    mCache.prepare(wanted);
     if (!page.ring.isNull()) {
         QPainterPath ring;
         ring.setFillRule(Qt::OddEvenFill);

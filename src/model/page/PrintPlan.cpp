@@ -44,6 +44,43 @@ std::optional<QPointF> PrintPlan::calibrationCentre(const PrintFields &fields,
     return *centre + QPointF(fields.fine[x], fields.fine[y]);
 }
 
+std::function<PrintPlan::LabelDesign(int)>
+PrintPlan::Request::discs(const Document::Content &content)
+{
+    const QList<int> numbers = content.numbers(CoverPart::Label);
+    if (numbers.size() < 2)
+        return {};
+    return [content, numbers](int label) {
+        const int disc = numbers.at((std::max(label, 1) - 1) % numbers.size());
+        const Document::Content shown = content.showing({CoverPart::Label, disc});
+        return LabelDesign{PrintJobs::Pictures::of(shown).label, shown.text};
+    };
+}
+
+// The label job once for each label of the sheet, moved by its offset through the fine parts
+// of the label's position fields, so that each lands on the sheet's own figures.
+QList<PageDescription::Item> PrintPlan::sheetItems(const Request &request,
+                                                   PageOrientation orientation)
+{
+    QList<PageDescription::Item> items;
+    for (const SheetLabel &label : request.sheet) {
+        PrintFields fields = request.fields;
+        fields.fine[std::size_t(LayoutRecord::Xcoord)] += label.offset.x();
+        fields.fine[std::size_t(LayoutRecord::Ycoord)] += label.offset.y();
+        PrintJobs::Pictures pictures = request.pictures;
+        CoverText text = request.text;
+        if (request.designFor) {
+            const LabelDesign design = request.designFor(label.number);
+            pictures.label = design.picture;
+            text = design.text;
+        }
+        items += PrintJobs::page(PrintJobs::Job::CdLabel, fields, pictures, orientation,
+                                 request.label, text)
+                     .page.items;
+    }
+    return items;
+}
+
 PrintPlan PrintPlan::make(const Request &request)
 {
     PrintPlan plan;
@@ -52,10 +89,12 @@ PrintPlan PrintPlan::make(const Request &request)
     const PrintFields &fields = request.fields;
 
     if (const std::optional<PrintJobs::Job> job = pageJob(request.job)) {
-        PrintJobs::Result made =
-            PrintJobs::page(*job, fields, request.pictures,
-                            PageOrientations::fromPageLayout(request.paper.orientation),
-                            request.label, request.text, request.tracks);
+        const PageOrientation orientation =
+            PageOrientations::fromPageLayout(request.paper.orientation);
+        PrintJobs::Result made = PrintJobs::page(*job, fields, request.pictures, orientation,
+                                                 request.label, request.text, request.tracks);
+        if (*job == PrintJobs::Job::CdLabel && made.ok() && !request.sheet.isEmpty())
+            made.page.items = sheetItems(request, orientation);
         plan.refused = made.error;
         if (!plan.ok())
             return plan;
@@ -81,9 +120,17 @@ PrintPlan PrintPlan::make(const Request &request)
             return plan;
         }
         plan.centre = calibrationCentre(fields, *plan.circles);
-        if (plan.centre)
-            plan.inked = {
-                {u"calibration circle"_s, CalibrationPage::extent(*plan.centre, *plan.circles)}};
+        if (plan.centre) {
+            plan.centres = {*plan.centre};
+            if (!request.sheet.isEmpty()) {
+                plan.centres.clear();
+                for (const SheetLabel &label : request.sheet)
+                    plan.centres << *plan.centre + label.offset;
+            }
+            for (const QPointF &centre : std::as_const(plan.centres))
+                plan.inked << PageFit::Extent{u"calibration circle"_s,
+                                              CalibrationPage::extent(centre, *plan.circles)};
+        }
     }
 
     plan.offPrintable = PageFit::check(plan.inked, request.paper.printableRect().size());

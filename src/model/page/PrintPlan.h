@@ -30,6 +30,21 @@ class PrintPlan
 public:
     enum class Job { Front, Back, FrontAndBack, CdLabel, Calibration };
 
+    // What one label of a sheet prints: its picture file and its words.
+    struct LabelDesign
+    {
+        QString picture;
+        CoverText text;
+    };
+    // A label of a whole sheet: its number on the sheet (from 1) and how far it lies from the
+    // label the fields place, mm.
+    struct SheetLabel
+    {
+        int number = 1;
+        QPointF offset;
+        friend bool operator==(const SheetLabel &, const SheetLabel &) = default;
+    };
+
     struct Request
     {
         Job job = Job::Front;
@@ -51,6 +66,16 @@ public:
         // Whether a pane's picture counts for the stretch warning (a placeholder does not);
         // every one when not set.
         std::function<bool(int pane)> counts;
+        // A whole sheet, for the label job and the calibration page: the labels printed, in
+        // order. Empty: the label the fields place, alone, as designed.
+        QList<SheetLabel> sheet;
+        // What label n of the sheet prints; the document's one label (pictures.label and
+        // text) on every label unless set.
+        std::function<LabelDesign(int number)> designFor;
+        // For an album of several discs: label n of the sheet prints disc n, and past the
+        // last disc disc 1 again, in order; none for one disc (every label the same).
+        [[nodiscard]] static std::function<LabelDesign(int number)>
+        discs(const Document::Content &content);
     };
 
     Job job = Job::Front;
@@ -63,6 +88,9 @@ public:
     // refused; their centre, none when the label position is not a number.
     std::optional<CalibrationCircles> circles;
     std::optional<QPointF> centre;
+    // Calibration of a whole sheet: the centre of each label's circles (centre first); just
+    // centre otherwise.
+    QList<QPointF> centres;
     // What the page puts ink on, part by part, mm from the printable area's corner.
     QList<PageFit::Extent> inked;
     // Warnings as values: what runs off the printable area, what would fall off the paper the
@@ -93,4 +121,8 @@ public:
     [[nodiscard]] QStringList offPrintableWords() const;
     [[nodiscard]] QStringList offLoadedPaperWords() const;
     [[nodiscard]] QStringList squeezeWords(const QString &remedy) const;
+
+private:
+    [[nodiscard]] static QList<PageDescription::Item> sheetItems(const Request &request,
+                                                                 PageOrientation orientation);
 };

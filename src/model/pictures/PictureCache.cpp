@@ -5,12 +5,26 @@
 #include "model/pictures/PictureLoader.h"
 #include "platform/Logging.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <future>
 #include <vector>
 
 namespace {
 constexpr qint64 kBlockBytes = 4 << 20;
+
+// Pictures read by the program's own row readers (bitmaps, JPEG, PNG, TIFF), which share
+// nothing between threads; others go through Qt's decoders one at a time.
+bool readsAlone(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head.startsWith("BM") || head.startsWith("\xFF\xD8") || head.startsWith("\x89PNG") ||
+           head.startsWith("II*") || head.startsWith("MM\0*");
+}
 } // namespace
 
 QImage PictureCache::scaled(const QString &path, QSize pixels)
@@ -21,28 +35,82 @@ QImage PictureCache::scaled(const QString &path, QSize pixels)
     const qint64 fileSize = info.size();
     const QDateTime modified = info.lastModified();
     const QString key = info.absoluteFilePath();
-    for (qsizetype i = 0; i < mEntries.size(); ++i) {
-        const Entry &e = mEntries.at(i);
-        if (e.path == key && e.fileSize == fileSize && e.modified == modified &&
-            e.pixels == pixels) {
-            ++mHits;
-            mEntries.move(i, 0);
-            return mEntries.first().image;
-        }
+    if (const qsizetype i = find(key, fileSize, modified, pixels); i >= 0) {
+        ++mHits;
+        mEntries.move(i, 0);
+        return mEntries.first().image;
     }
     ++mMisses;
 
     QString error;
-    QImage image = reducedBitmap(path, pixels);
-    if (image.isNull())
-        image = PictureLoader::reduced(path, pixels, mBudget, error);
-    if (image.isNull())
-        qCWarning(lcPictures).noquote() << "cannot read" << path << "to print it:" << error;
-
+    const QImage image = read(path, pixels, mBudget, error);
     mEntries.prepend({key, fileSize, modified, pixels, image, error});
     while (mEntries.size() > mCapacity)
         mEntries.removeLast();
     return image;
+}
+
+qsizetype PictureCache::find(const QString &key, qint64 fileSize, const QDateTime &modified,
+                             QSize pixels) const
+{
+    for (qsizetype i = 0; i < mEntries.size(); ++i) {
+        const Entry &e = mEntries.at(i);
+        if (e.path == key && e.fileSize == fileSize && e.modified == modified && e.pixels == pixels)
+            return i;
+    }
+    return -1;
+}
+
+QImage PictureCache::read(const QString &path, QSize pixels, const PictureBudget &budget,
+                          QString &error)
+{
+    QImage image = reducedBitmap(path, pixels);
+    if (image.isNull())
+        image = PictureLoader::reduced(path, pixels, budget, error);
+    if (image.isNull())
+        qCWarning(lcPictures).noquote() << "cannot read" << path << "to print it:" << error;
+    return image;
+}
+
+void PictureCache::prepare(const QList<QPair<QString, QSize>> &wanted)
+{
+    struct Job
+    {
+        QString path, key;
+        qint64 fileSize = 0;
+        QDateTime modified;
+        QSize pixels;
+        std::future<std::pair<QImage, QString>> done;
+    };
+    std::vector<Job> jobs;
+    for (const auto &[path, pixels] : wanted) {
+        const QFileInfo info(path);
+        if (!info.isFile() || pixels.isEmpty())
+            continue;
+        Job job{path, info.absoluteFilePath(), info.size(), info.lastModified(), pixels, {}};
+        const bool twice = std::any_of(jobs.cbegin(), jobs.cend(), [&](const Job &j) {
+            return j.key == job.key && j.pixels == job.pixels;
+        });
+        if (!twice && find(job.key, job.fileSize, job.modified, pixels) < 0 && readsAlone(path))
+            jobs.push_back(std::move(job));
+    }
+    // One picture alone is read as scaled() reads it; the cache keeps only so many.
+    if (jobs.size() < 2 || qsizetype(jobs.size()) > mCapacity)
+        return;
+    for (Job &job : jobs)
+        job.done = std::async(std::launch::async,
+                              [path = job.path, pixels = job.pixels, budget = mBudget] {
+                                  QString error;
+                                  QImage image = read(path, pixels, budget, error);
+                                  return std::pair(std::move(image), std::move(error));
+                              });
+    for (Job &job : jobs) {
+        auto [image, error] = job.done.get();
+        ++mMisses;
+        mEntries.prepend({job.key, job.fileSize, job.modified, job.pixels, image, error});
+    }
+    while (mEntries.size() > mCapacity)
+        mEntries.removeLast();
 }
 
 // A 24-bit bitmap (what a working copy usually is) is reduced while it is read, a block of rows

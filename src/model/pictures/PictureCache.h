@@ -23,6 +23,10 @@ public:
     // decode, within the budget (PictureLoader::reduced). A missing, unreadable, damaged or
     // over-budget file gives a null image, and error() says why.
     [[nodiscard]] QImage scaled(const QString &path, QSize pixels);
+    // Reads ahead the pictures a page will ask for (path and pixel size each), those not kept
+    // yet decoded side by side, each once: a sheet of labels from different photos takes
+    // about as long as its slowest photo. What scaled() then asks for is found here.
+    void prepare(const QList<QPair<QString, QSize>> &wanted);
     // Why the picture at path last gave a null image; empty when it did not.
     [[nodiscard]] QString error(const QString &path) const;
     void setBudget(const PictureBudget &budget) { mBudget = budget; }
@@ -33,6 +37,11 @@ public:
 
 private:
     static QImage reducedBitmap(const QString &path, QSize pixels);
+    // The picture scaled as scaled() makes it; error says why when it gives none.
+    static QImage read(const QString &path, QSize pixels, const PictureBudget &budget,
+                       QString &error);
+    [[nodiscard]] qsizetype find(const QString &key, qint64 fileSize, const QDateTime &modified,
+                                 QSize pixels) const;
 
     struct Entry
     {
