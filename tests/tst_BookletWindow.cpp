@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -35,7 +37,9 @@ struct Fixture
     {
         window.load();
         printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(folder.file(u"booklet.pdf"_s));
+        // The last job's file, which the booklet must not replace.
+        printer->setOutputFileName(folder.file(u"cover-front.pdf"_s));
+        window.commonDialog1().lastPdf = folder.file(u"cover-front.pdf"_s);
         printer->setPageSize(QPageSize(QPageSize::A4));
         window.commonDialog2().printer = printer;
     }
@@ -132,6 +136,8 @@ void tst_BookletWindow::previewShowsEverySideAndPrintsThem()
     Fixture fx;
     int pageCount = -1;
     QStringList shown;
+    QString said;
+    bool closed = true;
     fx.window.bookletCommands().setShow([&](QDialog &dialog) {
         shown << dialog.objectName();
         if (auto *preview = qobject_cast<QPrintPreviewDialog *>(&dialog)) {
@@ -145,6 +151,10 @@ void tst_BookletWindow::previewShowsEverySideAndPrintsThem()
             if (!print)
                 return false;
             print->trigger();
+            // A PDF leaves the preview open, saying where it went.
+            if (auto *note = preview->findChild<QLabel *>(u"lblPageNote"_s))
+                said = note->text();
+            closed = preview->result() == QDialog::Accepted;
             return true;
         }
         return choose(dialog, int(BookletSettings::Kind::Stapled), 8, {}, u"print"_s);
@@ -154,15 +164,21 @@ void tst_BookletWindow::previewShowsEverySideAndPrintsThem()
     QCOMPARE(pageCount, 4); // 8 pages on two sheets, two sides each
     QVERIFY(fx.fake.messages.shown.isEmpty());
     QCOMPARE(fx.printer->pageLayout().orientation(), QPageLayout::Landscape);
-    // A file printer prints every side in sheet order, no turning page between.
+    // A file printer writes the booklet's own file beside the last one, and says so.
+    const QString written = fx.folder.file(u"cover-booklet.pdf"_s);
+    QVERIFY2(said.contains(u"written to "_s + QDir::toNativeSeparators(written)), qPrintable(said));
+    QVERIFY(!closed);
+    QCOMPARE(fx.window.commonDialog1().lastPdf, written);
+    QVERIFY(!fx.folder.exists(u"cover-front.pdf"_s));
+    // Every side in sheet order, no turning page between.
     if (QStandardPaths::findExecutable(u"pdfinfo"_s).isEmpty())
         QSKIP("poppler-utils is not installed");
     QProcess info;
-    info.start(u"pdfinfo"_s, {fx.folder.file(u"booklet.pdf"_s)});
+    info.start(u"pdfinfo"_s, {written});
     QVERIFY(info.waitForFinished(30000));
-    const QString said = QString::fromUtf8(info.readAllStandardOutput());
-    QVERIFY2(said.contains(QRegularExpression(u"Pages:\\s+4\\n"_s)), qPrintable(said));
-    QVERIFY2(said.contains(u"842 x 595"_s), qPrintable(said));
+    const QString pdf = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(pdf.contains(QRegularExpression(u"Pages:\\s+4\\n"_s)), qPrintable(pdf));
+    QVERIFY2(pdf.contains(u"842 x 595"_s), qPrintable(pdf));
 }
 
 QTEST_MAIN(tst_BookletWindow)

@@ -8,6 +8,8 @@
 #include "model/pictures/PictureCache.h"
 #include "model/printer/AlignmentStore.h"
 #include "model/printer/PaperFrame.h"
+#include "platform/DisplayText.h"
+#include "platform/FileDialogState.h"
 #include "platform/Logging.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Platform.h"
@@ -15,6 +17,8 @@
 #include "widgets/BookletDialog.h"
 #include "widgets/BookletPreview.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -93,17 +97,36 @@ void BookletCommands::printBooklet()
         note << u"This printer prints one side at a time: the fronts come first, then you put "
                 u"the sheets back in for the backs."_s;
     BookletPreview preview(made.pages(), state.printer, note.join(u'\n'));
-    bool printAsked = false;
-    QObject::connect(&preview, &BookletPreview::printRequested, &preview,
-                     [&printAsked] { printAsked = true; });
     const std::unique_ptr<QPrintPreviewDialog> dialog =
         preview.createDialog(&mContext.dialogParent);
+    QObject::connect(&preview, &BookletPreview::printRequested, &preview, [&] {
+        // A file printer writes the booklet's own file beside the last PDF, never over the
+        // last job's, and the preview says where it went.
+        if (printer.outputFormat() != QPrinter::PdfFormat) {
+            dialog->accept();
+            (void)print(printer, made, manual);
+            return;
+        }
+        const QString file = proposedPdf(mContext.fileDialog);
+        printer.setOutputFileName(file);
+        if (print(printer, made, manual)) {
+            mContext.fileDialog.lastPdf = file;
+            preview.say(u"The booklet is written to %1."_s.arg(
+                DisplayText::of(QDir::toNativeSeparators(file))));
+        }
+    });
     (void)mShow(*dialog);
-    if (printAsked)
-        print(printer, made, manual);
 }
 
-void BookletCommands::print(QPrinter &printer, const BookletSheets::Result &made, bool manual)
+QString BookletCommands::proposedPdf(const FileDialogState &state)
+{
+    const QString folder = !state.lastPdf.isEmpty()     ? QFileInfo(state.lastPdf).absolutePath()
+                           : !state.directory.isEmpty() ? state.directory
+                                                        : QDir::homePath();
+    return QDir(folder).filePath(u"cover-booklet.pdf"_s);
+}
+
+bool BookletCommands::print(QPrinter &printer, const BookletSheets::Result &made, bool manual)
 {
     PictureCache cache;
     PageRenderer renderer(cache);
@@ -124,20 +147,21 @@ void BookletCommands::print(QPrinter &printer, const BookletSheets::Result &made
     if (!manual) {
         printer.setDuplex(printsTwoSided(printer) ? BookletImposition::duplex
                                                   : QPrinter::DuplexNone);
-        (void)send(pages);
-        return;
+        return send(pages);
     }
     printer.setDuplex(QPrinter::DuplexNone);
     qsizetype turn = 0;
     while (turn < made.sheets.size() && made.sheets[turn].side.sheet != 0)
         ++turn;
-    if (!send(pages.mid(0, turn + 1)) || turn + 1 >= pages.size())
-        return;
+    if (!send(pages.mid(0, turn + 1)))
+        return false;
+    if (turn + 1 >= pages.size())
+        return true;
     if (mContext.platform.messages->confirm(
             &mContext.dialogParent,
             u"When the fronts are printed, put the sheets back in the paper tray as they came "
             u"out, in the same order, turned over on their short edge.\n\nOK prints the backs."_s,
             title) != MessageBoxes::Answer::Ok)
-        return;
-    (void)send(pages.mid(turn + 1));
+        return false;
+    return send(pages.mid(turn + 1));
 }

@@ -9,6 +9,7 @@
 class Document;
 class QDialog;
 class QPrinter;
+struct FileDialogState;
 
 // Options > Booklet...: what the front cover booklet is, kept in orlenby.ini, and its print:
 // every sheet side in a preview, then printed two-sided on the short edge where the printer in
@@ -31,9 +32,12 @@ public:
     [[nodiscard]] BookletSheets::Result sheets(const QPrinter &printer, bool manual) const;
     // Whether printer prints both sides itself, turning on the short edge.
     [[nodiscard]] static bool printsTwoSided(const QPrinter &printer);
+    // The file a file printer writes the booklet to: cover-booklet.pdf beside the last PDF.
+    [[nodiscard]] static QString proposedPdf(const FileDialogState &state);
 
 private:
-    void print(QPrinter &printer, const BookletSheets::Result &made, bool manual);
+    // Every side; false when the printer failed or the user stopped before the backs.
+    bool print(QPrinter &printer, const BookletSheets::Result &made, bool manual);
 
     CommandContext mContext;
     Document &mDocument;

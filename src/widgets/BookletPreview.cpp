@@ -28,6 +28,16 @@ void BookletPreview::paint(QPrinter *printer)
         (void)PageRenderer(mPictures).print(*printer, mSides);
 }
 
+void BookletPreview::say(const QString &words)
+{
+    if (!mDialog)
+        return;
+    if (auto *note = mDialog->findChild<QLabel *>(u"lblPageNote"_s)) {
+        note->setText(mNote.isEmpty() ? words : mNote + u'\n' + words);
+        note->setVisible(true);
+    }
+}
+
 std::unique_ptr<QPrintPreviewDialog> BookletPreview::createDialog(QWidget *parent)
 {
     if (!mSides.isEmpty())
@@ -43,21 +53,23 @@ std::unique_ptr<QPrintPreviewDialog> BookletPreview::createDialog(QWidget *paren
         toolBar->addSeparator();
         QAction *print = toolBar->addAction(u"Print"_s);
         print->setObjectName(u"printBookletAction"_s);
+        // The caller prints, then closes the preview or says where the PDF went.
         connect(print, &QAction::triggered, this, &BookletPreview::printRequested);
-        connect(print, &QAction::triggered, dialog.get(), &QDialog::accept);
         QAction *close = toolBar->addAction(u"Close"_s);
         close->setObjectName(u"closeAction"_s);
         connect(close, &QAction::triggered, dialog.get(), &QDialog::reject);
     }
-    if (!mNote.isEmpty())
-        if (auto *layout = qobject_cast<QBoxLayout *>(dialog->layout())) {
-            auto *note = new QLabel(mNote, dialog.get());
-            note->setObjectName(u"lblPageNote"_s);
-            note->setTextFormat(Qt::PlainText);
-            note->setWordWrap(true);
-            note->setStyleSheet(u"QLabel { padding: 4px; }"_s);
-            layout->insertWidget(0, note);
-        }
+    if (auto *layout = qobject_cast<QBoxLayout *>(dialog->layout())) {
+        auto *note = new QLabel(mNote, dialog.get());
+        note->setObjectName(u"lblPageNote"_s);
+        note->setTextFormat(Qt::PlainText);
+        note->setWordWrap(true);
+        note->setStyleSheet(u"QLabel { padding: 4px; }"_s);
+        note->setVisible(!mNote.isEmpty());
+        layout->insertWidget(0, note);
+    }
+    mDialog = dialog.get();
+    connect(dialog.get(), &QObject::destroyed, this, [this] { mDialog = nullptr; });
     // As tall as the covers' preview: most of the screen's height, the sides whole in view.
     if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
         const QSize available = screen->availableGeometry().size();

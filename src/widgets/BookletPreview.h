@@ -25,6 +25,8 @@ public:
     ~BookletPreview() override;
 
     [[nodiscard]] std::unique_ptr<QPrintPreviewDialog> createDialog(QWidget *parent);
+    // Puts words in the note above the pages (where a PDF went), in the dialog made last.
+    void say(const QString &words);
 
 Q_SIGNALS:
     void printRequested();
@@ -35,5 +37,6 @@ private:
     QList<PageDescription> mSides;
     std::shared_ptr<QPrinter> mPrinter;
     QString mNote;
+    QPrintPreviewDialog *mDialog = nullptr;
     PictureCache mPictures;
 };
