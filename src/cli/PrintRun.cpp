@@ -494,7 +494,8 @@ QStringList warningsOf(const PrintRequest &request, const RunDocument &run, cons
             warnings << unused;
     }
     // What runs off the printable area, and a stretch that bends a picture.
-    if (request.job != Job::Disc)
+    // The booklet centres its spread on the sheet, not at the front cover's place.
+    if (request.job != Job::Disc && request.job != Job::Booklet)
         warnings += plan.offPrintableWords();
     warnings += plan.squeezeWords(u"print it with --fill fit or --fill crop."_s);
     if (request.job != Job::Calibration)
