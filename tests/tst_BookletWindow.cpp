@@ -163,7 +163,8 @@ void tst_BookletWindow::previewShowsEverySideAndPrintsThem()
     QCOMPARE(shown, (QStringList{u"dlgBooklet"_s, u"dlgBookletPreview"_s}));
     QCOMPARE(pageCount, 4); // 8 pages on two sheets, two sides each
     QVERIFY(fx.fake.messages.shown.isEmpty());
-    QCOMPARE(fx.printer->pageLayout().orientation(), QPageLayout::Landscape);
+    // Laid across the sheet for the booklet, the printer in force is portrait again after.
+    QCOMPARE(fx.printer->pageLayout().orientation(), QPageLayout::Portrait);
     // A file printer writes the booklet's own file beside the last one, and says so.
     const QString written = fx.folder.file(u"cover-booklet.pdf"_s);
     QVERIFY2(said.contains(u"written to "_s + QDir::toNativeSeparators(written)), qPrintable(said));

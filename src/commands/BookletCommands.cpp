@@ -82,7 +82,8 @@ void BookletCommands::printBooklet()
     if (!state.printer)
         state.printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     QPrinter &printer = *state.printer;
-    // The spread lies across the sheet; the designed jobs set their own orientation again.
+    // The spread lies across the sheet; the printer in force gets its own orientation back.
+    const QPageLayout::Orientation before = printer.pageLayout().orientation();
     printer.setPageOrientation(QPageLayout::Landscape);
     const bool twoSided = printsTwoSided(printer);
     const bool manual = !twoSided && printer.outputFormat() == QPrinter::NativeFormat;
@@ -116,6 +117,7 @@ void BookletCommands::printBooklet()
         }
     });
     (void)mShow(*dialog);
+    printer.setPageOrientation(before);
 }
 
 QString BookletCommands::proposedPdf(const FileDialogState &state)
