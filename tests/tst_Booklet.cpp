@@ -381,6 +381,15 @@ void tst_Booklet::pagesAreTheFrontCoversRows()
     QVERIFY(request.pages[4].picture.isEmpty());
     QVERIFY(request.pages[4].blocks.isEmpty());
 
+    // With page 3 in the front pane the pages stay where they are.
+    Document::Content shownThird = document.content().showing(third);
+    const QList<BookletSheets::Page> stillInOrder =
+        BookletSheets::pagesOf(shownThird, u"pane.png"_s);
+    QCOMPARE(stillInOrder[2].picture, u"page3.png"_s);
+    QCOMPARE(stillInOrder[2].blocks, request.pages[2].blocks);
+    QVERIFY(stillInOrder[0].picture != u"pane.png"_s);
+    QCOMPARE(stillInOrder[0].blocks, document.content().text.parts[0]);
+
     const BookletSheets::Result made = BookletSheets::make(request);
     // Page 2 draws what its row prints from (a new row's copy of the front's own file).
     const QString secondFile = document.content().row(second)->picture.workingCopy;

@@ -73,15 +73,22 @@ QRectF BookletSheets::spread(const QSizeF &pageMm, const QSizeF &paperMm)
             size};
 }
 
-QList<BookletSheets::Page> BookletSheets::pagesOf(const Document::Content &content,
+QList<BookletSheets::Page> BookletSheets::pagesOf(const Document::Content &shown,
                                                   const QString &frontPicture)
 {
+    // With another page in the front pane, page 1 is still the front cover's first row, held
+    // apart from the pane like the others.
+    const bool firstInPane = shown.shown(CoverPart::Front) == 1;
+    const Document::Content content = firstInPane ? shown : shown.inOrder();
     const int count = content.booklet.pageCount();
     QList<Page> pages(count);
     for (int n = 0; n < count; ++n)
         pages[n].name = u"booklet page %1"_s.arg(n + 1);
-    pages[0].picture = frontPicture;
-    pages[0].fill = content.picture(CoverPart::Front).fill;
+    const PartPicture &first = content.picture(CoverPart::Front);
+    pages[0].picture = firstInPane                    ? frontPicture
+                       : !first.workingCopy.isEmpty() ? first.workingCopy
+                                                      : first.origin;
+    pages[0].fill = first.fill;
     pages[0].blocks = content.text.parts[0];
     pages[0].name = CoverText::partName(0);
     // Page n is the front cover's row number n, where the document has one.

@@ -72,7 +72,7 @@ public:
     // cover (its picture and words), page n the front cover's row number n (its picture,
     // fill and words; blank without one); page 2 holds the track list; every inside page
     // after it receives the notes. frontPicture: the front cover's file as the job draws it.
-    [[nodiscard]] static QList<Page> pagesOf(const Document::Content &content,
+    [[nodiscard]] static QList<Page> pagesOf(const Document::Content &shown,
                                              const QString &frontPicture);
     [[nodiscard]] static Result make(const Request &request);
     // The page between the fronts and the backs of a one-side-at-a-time print.
