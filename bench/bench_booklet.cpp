@@ -85,7 +85,7 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
     // Notes enough to fill most of the inside pages.
     QByteArray notes;
-    for (int n = 1; n <= 200; ++n)
+    for (int n = 1; n <= 110; ++n)
         notes += "Verse " + QByteArray::number(n) +
                  ": the harbour lights keep burning all the long night through\\n";
     QFile ini(QDir(folder).filePath(u"orlenby.ini"_s));

@@ -16,8 +16,9 @@ struct BookletSettings
 
     static constexpr int fewestPages = 4;
     static constexpr int mostPages = 16;
-    // Lyrics and credits are a few pages of words, not a book.
-    static constexpr int longestNotes = 20000;
+    // Lyrics and credits are a few pages of words, not a book; even in a script of three bytes
+    // a character they stay well within orlenby.ini's 64 KB.
+    static constexpr int longestNotes = 8000;
 
     Kind kind = Kind::Single;
     // Stapled only: 4, 8, 12 or 16, a sheet for each four.
