@@ -5,6 +5,8 @@
 #include "TestFolder.h"
 #include "app/MainWindow.h"
 #include "commands/BookletCommands.h"
+#include "commands/LayoutCommands.h"
+#include "model/page/BookletSheets.h"
 #include "model/settings/SettingsStore.h"
 #include "ui_frmMain.h"
 
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
@@ -58,6 +61,8 @@ bool choose(QDialog &dialog, int kind, int pages, const QString &notes, const QS
     text->setPlainText(notes);
     if (button == u"cancel"_s)
         return false;
+    if (button == u"keep"_s)
+        return true;
     if (button == u"print"_s) {
         auto *print = dialog.findChild<QPushButton *>(u"cmdBookletPrint"_s);
         if (!print || !print->isEnabled())
@@ -79,6 +84,7 @@ private Q_SLOTS:
     void choiceIsKept_data();
     void choiceIsKept();
     void previewShowsEverySideAndPrintsThem();
+    void frontPaneShowsAPage();
 };
 
 void tst_BookletWindow::choiceIsKept_data()
@@ -180,6 +186,46 @@ void tst_BookletWindow::previewShowsEverySideAndPrintsThem()
     const QString pdf = QString::fromUtf8(info.readAllStandardOutput());
     QVERIFY2(pdf.contains(QRegularExpression(u"Pages:\\s+4\\n"_s)), qPrintable(pdf));
     QVERIFY2(pdf.contains(u"842 x 595"_s), qPrintable(pdf));
+}
+
+// Page 3 chosen for the front pane: its row is made (with page 2's, blank), a picture opened
+// there is page 3's, and the cover stays page 1.
+void tst_BookletWindow::frontPaneShowsAPage()
+{
+    Fixture fx;
+    QImage red(60, 60, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(fx.folder.file(u"cover.png"_s)));
+    QVERIFY(fx.window.layoutCommands().openPictureFile(0, fx.folder.file(u"cover.png"_s)));
+    fx.window.bookletCommands().setShow([](QDialog &dialog) {
+        if (!choose(dialog, int(BookletSettings::Kind::Stapled), 4, {}, u"keep"_s))
+            return false;
+        auto *shown = dialog.findChild<QComboBox *>(u"cboBookletShown"_s);
+        if (!shown || shown->count() != 4)
+            return false;
+        shown->setCurrentIndex(shown->findData(3));
+        return true;
+    });
+    fx.window.menuClicked("mnuOptions"_L1, 11);
+    Document &document = fx.window.document();
+    QCOMPARE(document.shown(CoverPart::Front), 3);
+    QCOMPARE(document.numbers(CoverPart::Front), (QList<int>{1, 2, 3}));
+
+    QImage blue(60, 60, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(fx.folder.file(u"page3.png"_s)));
+    QVERIFY(fx.window.layoutCommands().openPictureFile(0, fx.folder.file(u"page3.png"_s)));
+    QCOMPARE(document.picture(CoverPart::Front).origin, fx.folder.file(u"page3.png"_s));
+
+    const QList<BookletSheets::Page> pages = BookletSheets::pagesOf(document.content(), u"pane"_s);
+    QCOMPARE(pages.size(), 4);
+    // The cover, held apart from the pane (undo's copy of it or its file), is still page 1.
+    QCOMPARE(QImage(pages[0].picture).pixelColor(5, 5), QColor(Qt::red));
+    // Page 3, in the pane, prints from its own file too, not the pane's working copy.
+    QCOMPARE(QImage(pages[2].picture).pixelColor(5, 5), QColor(Qt::blue));
+    QVERIFY(QImage(pages[1].picture).pixelColor(5, 5) != QColor(Qt::red)); // a blank page
+    QVERIFY(pages[1].blocks.isEmpty());
+    QVERIFY(pages[3].picture.isEmpty()); // no row of its own yet
 }
 
 QTEST_MAIN(tst_BookletWindow)

@@ -185,10 +185,10 @@ void MainWindow::makeCommands()
                                    {mUi->Shape4}});
     mFill = std::make_unique<FillCommands>(*mDocument, mLayout->panes());
     mLabel = std::make_unique<LabelCommands>(context, *mDocument);
-    mBooklet = std::make_unique<BookletCommands>(context, *mDocument);
     mText = std::make_unique<TextCommands>(context, *mDocument, mLayout->panes(), *mFill);
     mTracks = std::make_unique<TrackCommands>(context, *mDocument, *mLayout);
     mDiscs = std::make_unique<DiscCommands>(*mDocument, *mLayout);
+    mBooklet = std::make_unique<BookletCommands>(context, *mDocument, mLayout.get());
     mEdit = std::make_unique<EditCommands>(context, *mDocument, *mHistory, *mLayout);
     mProject = std::make_unique<ProjectCommands>(context, *mDocument, *mHistory, *mLayout);
     mInfo = std::make_unique<InfoCommands>(

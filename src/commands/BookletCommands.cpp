@@ -1,6 +1,7 @@
 #include "commands/BookletCommands.h"
 
 #include "BuildInfo.h"
+#include "commands/LayoutCommands.h"
 #include "model/document/Document.h"
 #include "model/page/BookletImposition.h"
 #include "model/page/PageRenderer.h"
@@ -26,23 +27,63 @@
 
 using namespace Qt::StringLiterals;
 
-BookletCommands::BookletCommands(const CommandContext &context, Document &document)
-    : mContext(context), mDocument(document),
+BookletCommands::BookletCommands(const CommandContext &context, Document &document,
+                                 LayoutCommands *layout)
+    : mContext(context), mDocument(document), mLayout(layout),
       mShow([](QDialog &dialog) { return dialog.exec() != 0; })
 {}
 
 CommandResult BookletCommands::chooseBooklet()
 {
-    BookletDialog dialog(mDocument.booklet(), &mContext.dialogParent);
+    BookletDialog dialog(mDocument.booklet(), mDocument.shown(CoverPart::Front),
+                         &mContext.dialogParent);
     if (!mShow(dialog))
         return CommandResult::cancelled();
     mDocument.setBooklet(dialog.settings());
     const CommandResult saved =
         CommandResult::written(Document::settingsPath(), mDocument.saveBooklet());
+    const CommandResult shown = showPage(dialog.shownPage());
+    if (shown.failed())
+        return shown;
     // What prints is the document, kept or not.
     if (dialog.printAsked())
         printBooklet();
     return saved;
+}
+
+CommandResult BookletCommands::showPage(int page)
+{
+    const CoverPart front = CoverPart::Front;
+    const int count = mDocument.booklet().pageCount();
+    if (page < 1 || page > count)
+        return CommandResult::refused({}, u"the booklet has no page %1"_s.arg(page));
+    if (!mLayout || page == mDocument.shown(front))
+        return CommandResult::success();
+    // Pages the document lacks are made blank: no picture of their own, no words.
+    while (mDocument.numbers(front).size() < page) {
+        const PartId added = mDocument.addRow(front);
+        PartPicture blank;
+        Document::holdApart(blank, CoverParts::index(front));
+        mDocument.setPicture(added, blank);
+        mDocument.setWords(added, {});
+    }
+    mDocument.show(PartId(front, page));
+    // As a disc's label comes into its pane: undo's copy or the built-in picture as undo puts
+    // one back, else the file the page came from.
+    const PartPicture picture = mDocument.picture(front);
+    if (!picture.kept.isEmpty() || picture.origin.isEmpty())
+        return mLayout->restorePicture(front, picture);
+    const CommandResult put =
+        mLayout->putPicture(CoverParts::index(front), picture.origin, picture.origin);
+    if (!put.done())
+        return put;
+    PartPicture placed = picture;
+    const PartPicture &now = mDocument.picture(front);
+    placed.source = now.source;
+    placed.workingCopy = now.workingCopy;
+    placed.kept = now.kept;
+    mDocument.setPicture(front, placed);
+    return put;
 }
 
 bool BookletCommands::printsTwoSided(const QPrinter &printer)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class Document;
+class LayoutCommands;
 class QDialog;
 class QPrinter;
 struct FileDialogState;
@@ -21,10 +22,16 @@ public:
     // Shows a dialog and says whether it was accepted; tests drive the dialog instead.
     using Show = std::function<bool(QDialog &)>;
 
-    BookletCommands(const CommandContext &context, Document &document);
+    // layout: where a page shown in the front pane goes; none, and the pane keeps the cover.
+    BookletCommands(const CommandContext &context, Document &document,
+                    LayoutCommands *layout = nullptr);
     void setShow(Show show) { mShow = std::move(show); }
 
     [[nodiscard]] CommandResult chooseBooklet();
+    // Page n into the front pane: its row (made, blank, with the booklet's other missing
+    // pages, when there is none) in the front cover's place, so that Open Front, Text and the
+    // fill work on that page. Refused past the booklet's last page.
+    CommandResult showPage(int page);
     // The preview of the sheets as they print on the printer in force, and the print.
     void printBooklet();
 
@@ -41,5 +48,6 @@ private:
 
     CommandContext mContext;
     Document &mDocument;
+    LayoutCommands *mLayout;
     Show mShow;
 };

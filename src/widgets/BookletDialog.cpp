@@ -7,12 +7,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
-BookletDialog::BookletDialog(const BookletSettings &settings, QWidget *parent)
+BookletDialog::BookletDialog(const BookletSettings &settings, int shown, QWidget *parent)
     : QDialog(parent), mKind(new QComboBox(this)), mPages(new QComboBox(this)),
-      mNotes(new QPlainTextEdit(this))
+      mShown(new QComboBox(this)), mNotes(new QPlainTextEdit(this))
 {
     setWindowTitle(u"Booklet"_s);
     setObjectName(u"dlgBooklet"_s);
@@ -37,6 +38,10 @@ BookletDialog::BookletDialog(const BookletSettings &settings, QWidget *parent)
     auto *pagesLabel = new QLabel(u"Pa&ges:"_s, this);
     pagesLabel->setBuddy(mPages);
     form->addRow(pagesLabel, mPages);
+    mShown->setObjectName(u"cboBookletShown"_s);
+    auto *shownLabel = new QLabel(u"&Front pane shows:"_s, this);
+    shownLabel->setBuddy(mShown);
+    form->addRow(shownLabel, mShown);
     auto *notesLabel = new QLabel(u"&Notes on the inside pages, after the track list:"_s, this);
     notesLabel->setBuddy(mNotes);
     notesLabel->setWordWrap(true);
@@ -58,7 +63,26 @@ BookletDialog::BookletDialog(const BookletSettings &settings, QWidget *parent)
     resize(440, 360);
 
     connect(mKind, &QComboBox::currentIndexChanged, this, &BookletDialog::updateEnabled);
+    connect(mPages, &QComboBox::currentIndexChanged, this, &BookletDialog::updatePages);
     updateEnabled();
+    mShown->setCurrentIndex(std::max(0, mShown->findData(shown)));
+}
+
+int BookletDialog::shownPage() const
+{
+    return std::max(1, mShown->currentData().toInt());
+}
+
+void BookletDialog::updatePages()
+{
+    const int before = mShown->currentData().toInt();
+    const int count = settings().pageCount();
+    mShown->clear();
+    mShown->addItem(u"Page 1, the front cover"_s, 1);
+    for (int n = 2; n <= count; ++n)
+        mShown->addItem(n == count ? u"Page %1, the back"_s.arg(n) : u"Page %1"_s.arg(n), n);
+    mShown->setCurrentIndex(std::max(0, mShown->findData(before)));
+    mShown->setEnabled(count > 1);
 }
 
 BookletSettings BookletDialog::settings() const
@@ -78,4 +102,5 @@ void BookletDialog::updateEnabled()
     mNotes->setEnabled(kind != BookletSettings::Kind::Single);
     if (auto *print = findChild<QPushButton *>(u"cmdBookletPrint"_s))
         print->setEnabled(kind != BookletSettings::Kind::Single);
+    updatePages();
 }

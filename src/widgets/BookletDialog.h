@@ -15,18 +15,24 @@ class BookletDialog : public QDialog
     Q_OBJECT
 
 public:
-    explicit BookletDialog(const BookletSettings &settings, QWidget *parent = nullptr);
+    // shown: the page the front pane shows (1, the front cover, unless another was chosen).
+    explicit BookletDialog(const BookletSettings &settings, int shown = 1,
+                           QWidget *parent = nullptr);
 
     // The settings as the controls show them.
     [[nodiscard]] BookletSettings settings() const;
     // Closed with Print...: the settings are to be kept and the booklet printed.
     [[nodiscard]] bool printAsked() const { return mPrintAsked; }
+    // The page to show in the front pane, whose picture and words are that page's.
+    [[nodiscard]] int shownPage() const;
 
 private:
     void updateEnabled();
+    void updatePages();
 
     QComboBox *mKind;
     QComboBox *mPages;
+    QComboBox *mShown;
     QPlainTextEdit *mNotes;
     bool mPrintAsked = false;
 };
