@@ -226,6 +226,15 @@ void tst_BookletWindow::frontPaneShowsAPage()
     QVERIFY(QImage(pages[1].picture).pixelColor(5, 5) != QColor(Qt::red)); // a blank page
     QVERIFY(pages[1].blocks.isEmpty());
     QVERIFY(pages[3].picture.isEmpty()); // no row of its own yet
+
+    // The picture, then the booklet with its pages made, each one step back.
+    auto *undo = fx.window.findChild<QAction *>(u"mnuEdit_0"_s);
+    undo->trigger();
+    QCOMPARE(document.numbers(CoverPart::Front).size(), 3);
+    undo->trigger();
+    QCOMPARE(document.booklet(), BookletSettings());
+    QCOMPARE(document.numbers(CoverPart::Front), QList<int>{1});
+    QCOMPARE(document.shown(CoverPart::Front), 1);
 }
 
 QTEST_MAIN(tst_BookletWindow)

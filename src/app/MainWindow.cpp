@@ -499,6 +499,7 @@ void MainWindow::run(Command command)
     case Command::TextLabel: step.emplace(mHistory->step(u"Text"_s)); break;
     case Command::ImportTracks: step.emplace(mHistory->step(u"Import Track List"_s)); break;
     case Command::AddDisc: step.emplace(mHistory->step(u"Add Disc"_s)); break;
+    case Command::Booklet: step.emplace(mHistory->step(u"Booklet"_s)); break;
     case Command::RemoveDisc:
         step.emplace(mHistory->step(u"Remove Disc %1"_s.arg(mDiscs->shown())));
         break;
