@@ -1,6 +1,7 @@
 // The reference for the start-up benchmark: the least a Qt Widgets program does to put one
 // window on the screen. It writes "painted <CLOCK_MONOTONIC microseconds>" to stderr once its
-// first paint is done, the same clock and moment the program's own start-up trace uses.
+// first paint is done, the same clock and moment the program's own start-up trace uses. With
+// --text it also draws one line of text.
 #include <QApplication>
 #include <QPainter>
 #include <QWidget>
@@ -14,7 +15,10 @@ class Window : public QWidget
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter(this).fillRect(rect(), palette().window());
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().window());
+        if (!text.isEmpty())
+            painter.drawText(rect(), Qt::AlignCenter, text);
         if (mPainted)
             return;
         mPainted = true;
@@ -32,6 +36,9 @@ protected:
             Qt::QueuedConnection);
     }
 
+public:
+    QString text;
+
 private:
     bool mPainted = false;
 };
@@ -41,6 +48,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     Window window;
+    // --text: one line of text as well, for what a window with words pays for its fonts.
+    if (app.arguments().contains(QStringLiteral("--text")))
+        window.text = QStringLiteral("Quorvane Orlenby 2.0");
     window.resize(442, 253);
     window.show();
     return app.exec();

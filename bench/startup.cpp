@@ -3,7 +3,12 @@
 //   - the program: from process start to the splash's first paint, and from the key press that
 //     ends the splash (as the program received it) to the main window's first paint;
 //   - the peak resident memory (VmHWM) of each: the program's at the splash and again once the
-//     main window is painted.
+//     main window is painted;
+//   - for what the splash cannot avoid, the same minimal window drawing one line of text: its
+//     first text makes Qt read the font configuration (fontconfig), which a bare window skips;
+//   - "orlenby --version" against a minimal Qt console program (a QCoreApplication that prints a
+//     line), process start to exit. (Not their memory: a spawned child's peak counts the
+//     parent's pages it shared until its exec.)
 // "Painted" is the same moment in both programs: the first paint of the window done, marked when
 // the event loop comes back to the window (its children painted, the picture handed to the X
 // server). Both run on the xcb platform plugin against the same X server.
@@ -23,7 +28,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <optional>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -80,6 +88,31 @@ double median(std::vector<double> v)
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// Start to exit of a program that ends by itself, in milliseconds.
+std::optional<double> runToEnd(const QString &program, const QStringList &arguments)
+{
+    QByteArrayList words{QFile::encodeName(program)};
+    for (const QString &a : arguments)
+        words << a.toLocal8Bit();
+    std::vector<char *> argv;
+    for (QByteArray &w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const qint64 start = nowMicros();
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed)
+        return std::nullopt;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return (nowMicros() - start) / 1000.0;
+}
+
 bool run(const QString &program, const QStringList &arguments)
 {
     QProcess p;
@@ -99,6 +132,7 @@ int main(int argc, char *argv[])
     const QDir here(QCoreApplication::applicationDirPath());
     const QString orlenby = here.filePath(u"orlenby"_s);
     const QString minimal = here.filePath(u"bench_minimal_window"_s);
+    const QString console = here.filePath(u"bench_minimal_console"_s);
 
     QProcess xvfb;
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
@@ -128,23 +162,35 @@ int main(int argc, char *argv[])
     env.insert(u"XDG_RUNTIME_DIR"_s, runtime);
     env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
 
-    std::vector<double> refPaint, refPeak, splashPaint, mainPaint, splashPeak, peak;
+    std::vector<double> refPaint, refPeak, textPaint, textPeak, splashPaint, mainPaint, splashPeak,
+        peak, consoleTime, versionTime;
     for (int round = 0; round < rounds; ++round) {
-        {
+        for (const bool text : {false, true}) {
             QProcess p;
             p.setProcessEnvironment(env);
             QByteArray seen;
             const qint64 start = nowMicros();
-            p.start(minimal, {});
+            p.start(minimal, text ? QStringList{u"--text"_s} : QStringList());
             const auto painted = waitForMark(p, u"painted"_s, seen);
             if (!painted) {
                 std::fprintf(stderr, "bench_startup: the minimal window never painted\n%s",
                              seen.constData());
                 return 1;
             }
-            refPaint.push_back((*painted - start) / 1000.0);
-            refPeak.push_back(peakKilobytes(p.processId()) / 1024.0);
+            (text ? textPaint : refPaint).push_back((*painted - start) / 1000.0);
+            (text ? textPeak : refPeak).push_back(peakKilobytes(p.processId()) / 1024.0);
             stop(p);
+        }
+        {
+            const auto reference = runToEnd(console, {});
+            const auto version = runToEnd(orlenby, {u"--version"_s});
+            if (!reference || !version) {
+                std::fprintf(stderr, "bench_startup: %s did not run\n",
+                             reference ? "orlenby --version" : "the minimal console program");
+                return 1;
+            }
+            consoleTime.push_back(*reference);
+            versionTime.push_back(*version);
         }
         {
             QProcess p;
@@ -182,20 +228,31 @@ int main(int argc, char *argv[])
     const double ref = median(refPaint), refMem = median(refPeak);
     const double s = median(splashPaint), m = median(mainPaint), splashMem = median(splashPeak),
                  mem = median(peak);
+    const double text = median(textPaint), textMem = median(textPeak);
+    const double con = median(consoleTime);
+    const double ver = median(versionTime);
     std::printf("start-up, median of %d rounds%s\n", rounds,
                 mainPaint.size() < size_t(rounds) ? " (some rounds without a key time)" : "");
     std::printf("  minimal Qt window, start to first paint   %8.1f ms   peak %6.1f MB\n", ref,
                 refMem);
     std::printf(
-        "  start to splash painted                   %8.1f ms   ratio %.2f (target <= 1.3)\n", s,
+        "  start to splash painted                   %8.1f ms   ratio %.2f (target <= 1.2)\n", s,
         s / ref);
     std::printf("  key on splash to main window painted      %8.1f ms   ratio %.2f (target <= 2)\n",
                 m, m / ref);
     std::printf(
-        "  peak memory, splash painted               %8.1f MB   ratio %.2f (target <= 1.3)\n",
+        "  peak memory, splash painted               %8.1f MB   ratio %.2f (target <= 1.2)\n",
         splashMem, splashMem / refMem);
     std::printf("  peak memory, main window painted          %8.1f MB   ratio %.2f\n", mem,
                 mem / refMem);
+    std::printf("  minimal Qt window with a line of text     %8.1f ms   peak %6.1f MB\n", text,
+                textMem);
+    std::printf("  splash against the window with text       time ratio %.2f, memory ratio %.2f\n",
+                s / text, splashMem / textMem);
+    std::printf("  minimal Qt console program, start to end  %8.1f ms\n", con);
+    std::printf(
+        "  orlenby --version, start to end           %8.1f ms   ratio %.2f (target <= 1.2)\n", ver,
+        ver / con);
 
     if (xvfb.state() != QProcess::NotRunning) {
         xvfb.terminate();

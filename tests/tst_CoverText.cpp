@@ -1,8 +1,10 @@
 // The words on the covers as the document keeps them: orlenby.ini's text groups read back as
 // written, values that do not read, the spine's automatic words, the blocks placed on each
 // part of a page, and what the document says when they change.
+#include "TestFolder.h"
 #include "model/common/PageOrientation.h"
 #include "model/document/Document.h"
+#include "model/document/DocumentHistory.h"
 #include "model/document/LabelSettings.h"
 #include "model/page/PrintJobs.h"
 #include "model/page/TextItems.h"
@@ -11,9 +13,12 @@
 #include "model/settings/SettingsStore.h"
 #include "model/text/CoverText.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -74,6 +79,122 @@ private Q_SLOTS:
         shorter.parts[1].removeLast();
         shorter.parts[0].clear();
         QCOMPARE(CoverText::settings().read(roundTrip(shorter, roundTrip(t))), shorter);
+    }
+
+    // Each of the later choices (a turn, an outline, a shadow, an arc's place, the track list's
+    // own style) comes back from orlenby.ini and from a project; a block that keeps what
+    // earlier versions drew writes none of their keys, so older versions read the file as
+    // they wrote it.
+    void laterChoicesKept_data()
+    {
+        using Change = std::function<void(CoverText &)>;
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("group");
+        QTest::newRow("angle") << Change([](CoverText &t) { t.parts[0][0].angle = -37.5; })
+                               << u"angle"_s << u"text.front.1"_s;
+        QTest::newRow("outline") << Change([](CoverText &t) {
+            t.parts[0][0].outline = {true, QColor(0x10, 0x20, 0x30), 0.75};
+        }) << u"outline.width"_s << u"text.front.1"_s;
+        QTest::newRow("outline colour alone")
+            << Change([](CoverText &t) { t.parts[0][0].outline.colour = QColor(0xff, 0x80, 0x00); })
+            << u"outline.colour"_s << u"text.front.1"_s;
+        QTest::newRow("shadow") << Change([](CoverText &t) {
+            t.parts[0][0].shadow = {true, QColor(0x40, 0x00, 0x00, 0x80), QPointF(-0.5, 1.25)};
+        }) << u"shadow.offset"_s << u"text.front.1"_s;
+        QTest::newRow("arc inset") << Change([](CoverText &t) { t.parts[2][0].arcInset = 8.5; })
+                                   << u"arc.inset"_s << u"text.label.1"_s;
+        QTest::newRow("arc span") << Change([](CoverText &t) { t.parts[2][1].arcSpan = 300; })
+                                  << u"arc.span"_s << u"text.label.2"_s;
+        QTest::newRow("arc start") << Change([](CoverText &t) { t.parts[2][0].arcStart = 12.25; })
+                                   << u"arc.start"_s << u"text.label.1"_s;
+        QTest::newRow("arc start at the top")
+            << Change([](CoverText &t) { t.parts[2][0].arcStart = 0.0; }) << u"arc.start"_s
+            << u"text.label.1"_s;
+        QTest::newRow("track list") << Change([](CoverText &t) {
+            t.tracks.family = u"DejaVu Serif"_s;
+            t.tracks.colour = QColor(0xfa, 0xfb, 0xfc);
+            t.tracks.points = 14;
+            t.tracks.minimumPoints = 7.5;
+            t.tracks.fit = false;
+            t.tracks.bold = true;
+            t.tracks.italic = true;
+            t.tracks.columns = 2;
+            t.tracks.box = QRectF(0.1, 0.5, 0.8, 0.45);
+        }) << u"columns"_s << u"text.tracks"_s;
+        QTest::newRow("track list colour alone")
+            << Change([](CoverText &t) { t.tracks.colour = QColor(Qt::white); }) << u"colour"_s
+            << u"text.tracks"_s;
+        QTest::newRow("track list in the sans-serif font")
+            << Change([](CoverText &t) { t.tracks.family = QString(); }) << u"family"_s
+            << u"text.tracks"_s;
+    }
+    void laterChoicesKept()
+    {
+        QFETCH(std::function<void(CoverText &)>, change);
+        QFETCH(QString, key);
+        QFETCH(QString, group);
+        CoverText t = everySetting();
+        const IniFile before = roundTrip(t);
+        QVERIFY(!before.group(group) || !before.group(group)->entry(key));
+        change(t);
+        const IniFile file = roundTrip(t);
+        QCOMPARE(CoverText::settings().read(file), t);
+        QVERIFY(file.group(group) && file.group(group)->entry(key));
+        Document::Content content;
+        content.text = t;
+        QStringList notes;
+        QCOMPARE(ProjectJson::fromJson(ProjectJson::toJson(content), notes).text, t);
+        QVERIFY2(notes.isEmpty(), qPrintable(notes.join(u'\n')));
+    }
+
+    // An outline's width as a person may type it into orlenby.ini.
+    void outlineWidthAsTyped_data()
+    {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<double>("mm");
+        QTest::newRow("mm") << "0.5"_ba << 0.5;
+        QTest::newRow("mm named") << " 0.5 mm"_ba << 0.5;
+        QTest::newRow("points") << "0.72pt"_ba << 0.254;
+        QTest::newRow("too wide keeps the default") << "9"_ba << TextOutline().mm;
+        QTest::newRow("not a number") << "thin"_ba << TextOutline().mm;
+    }
+    void outlineWidthAsTyped()
+    {
+        QFETCH(QByteArray, value);
+        QFETCH(double, mm);
+        const CoverText t = CoverText::settings().read(
+            IniFile::parse("[text]\nfront.blocks=1\n[text.front.1]\noutline.width=" + value + '\n',
+                           u"orlenby.ini"_s));
+        QCOMPARE(t.parts[0].size(), 1);
+        QVERIFY2(std::abs(t.parts[0][0].outline.mm - mm) < 1e-9,
+                 qPrintable(QString::number(t.parts[0][0].outline.mm)));
+    }
+
+    // A project of an earlier version, without the later members, reads as that version drew.
+    void projectWithoutLaterChoices()
+    {
+        Document::Content content;
+        content.text = everySetting();
+        QJsonObject json = ProjectJson::toJson(content);
+        QJsonObject text = json.value("text"_L1).toObject();
+        text.remove("trackList"_L1);
+        QJsonObject blocks = text.value("blocks"_L1).toObject();
+        for (const QString &part : blocks.keys()) {
+            QJsonArray list = blocks.value(part).toArray();
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                QJsonObject b = list[i].toObject();
+                for (const char *key : {"angle", "outline", "shadow", "arc"})
+                    b.remove(QLatin1StringView(key));
+                list[i] = b;
+            }
+            blocks.insert(part, list);
+        }
+        text.insert("blocks"_L1, blocks);
+        json.insert("text"_L1, text);
+        QStringList notes;
+        QCOMPARE(ProjectJson::fromJson(json, notes).text, everySetting());
+        QVERIFY2(notes.isEmpty(), qPrintable(notes.join(u'\n')));
     }
 
     // Words come back exactly as typed, line breaks of either kind included, as a project
@@ -331,6 +452,27 @@ private Q_SLOTS:
         document.setCoverText(t);
         QCOMPARE(spy.size(), 0);
         QCOMPARE(document.content().text, t);
+    }
+
+    // A change of several parts' words is told once, and undone as one step; the track list's
+    // style alone is told as the back cover's.
+    void severalPartsOneStep()
+    {
+        TestFolder folder(false);
+        Document document;
+        DocumentHistory history(document);
+        QSignalSpy spy(&document, &Document::changed);
+        CoverText t = document.coverText();
+        t.parts[0][0].angle = 10;
+        t.parts[2][0].arcInset = 6;
+        document.setCoverText(t);
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(spy.takeFirst(), (QVariantList{QVariant::fromValue(Document::Part::Text), -1}));
+        QCOMPARE(history.undoSteps(), 1);
+        t.tracks.columns = 2;
+        document.setCoverText(t);
+        QCOMPARE(spy.takeFirst(), (QVariantList{QVariant::fromValue(Document::Part::Text), 1}));
+        QCOMPARE(history.undoSteps(), 2);
     }
 };
 

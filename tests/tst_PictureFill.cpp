@@ -747,7 +747,10 @@ void TestPictureFill::paneMenuChoosesAndPreviewHonoursIt()
     const std::unique_ptr<QMenu> menu = window.paneMenu(0);
     QVERIFY(menu);
     const QList<QAction *> choices = menu->actions();
-    QCOMPARE(choices.size(), 5);         // the three fills, a separator, Text...
+    // The three fills, a separator, Text... first; what the pane offers besides follows.
+    QVERIFY(choices.size() >= 5);
+    QVERIFY(choices.at(3)->isSeparator());
+    QCOMPARE(choices.at(4)->text(), u"&Text..."_s);
     QVERIFY(choices.at(0)->isChecked()); // stretch, as designed
     choices.at(2)->trigger();            // Crop to Fill Box
 

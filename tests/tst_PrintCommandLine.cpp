@@ -8,6 +8,7 @@
 #include "cli/PrintRun.h"
 #include "cli/ProjectCommandLine.h"
 #include "cli/ThumbnailCommandLine.h"
+#include "model/project/ProjectFile.h"
 #include "model/settings/SettingsStore.h"
 #include "model/text/CoverText.h"
 #include "platform/InstanceLock.h"
@@ -64,6 +65,8 @@ private Q_SLOTS:
     void wordsOnThePage();
     void unknownFontFamily_data();
     void unknownFontFamily();
+    void faintWordsAreSaid_data();
+    void faintWordsAreSaid();
     void wordsThatDoNotFit();
     void tracksFromASource_data();
     void tracksFromASource();
@@ -1197,6 +1200,57 @@ void TestPrintCommandLine::wordsOnThePage()
     for (const QString &word : absent)
         QVERIFY2(!words.contains(word), qPrintable(word + u" in: "_s + words.join(u' ')));
     QCOMPARE(folder.read(u"orlenby.ini"_s), before);
+}
+
+void TestPrintCommandLine::faintWordsAreSaid_data()
+{
+    QTest::addColumn<bool>("kept"); // the folder keeps the album's words, in black
+    QTest::addColumn<QStringList>("said");
+    // The run gives a wordless folder its title: a new album, whose words take white on the
+    // night photo and are not said.
+    QTest::newRow("new album") << false << QStringList();
+    QTest::newRow("kept black words")
+        << true << QStringList{u"The front cover title: contrast 1.0:1 against the picture."_s};
+}
+
+// Words that hardly stand out of the picture under them are said on standard error, one line
+// each; a new album's words are made readable instead.
+void TestPrintCommandLine::faintWordsAreSaid()
+{
+    QFETCH(bool, kept);
+    QFETCH(QStringList, said);
+    TestFolder folder;
+    QImage night(400, 400, QImage::Format_RGB32);
+    night.fill(QColor(5, 5, 8));
+    QVERIFY(night.save(folder.file(u"front1.jpg"_s), "JPEG", 95));
+    QByteArrayList options{"--artist", ""};
+    if (kept) {
+        CoverText text = CoverText::defaults();
+        text.title = u"Night"_s;
+        QVERIFY(SettingsStore(folder.file(u"orlenby.ini"_s)).write(text).ok);
+    } else {
+        options << "--title"
+                << "Night";
+    }
+    const PrintRun::Outcome outcome = print(jobWithPictures(folder, "front") + options);
+    QVERIFY2(outcome.status == 0, qPrintable(outcome.message));
+    QStringList contrast;
+    for (const QString &line : outcome.warnings)
+        if (line.contains(u"contrast"_s))
+            contrast << line;
+    QCOMPARE(contrast, said);
+
+    // A project saved with the same options keeps the words as the print set them.
+    const QString file = folder.file(u"album.orlenby"_s);
+    const ProjectCommandLine::Parsed save =
+        ProjectCommandLine::parse(QByteArrayList{"save", QFile::encodeName(file), "--front",
+                                                 QFile::encodeName(folder.file(u"front1.jpg"_s))} +
+                                  options);
+    QVERIFY2(save.error.isEmpty(), qPrintable(save.error));
+    QCOMPARE(PrintRun::saveProject(save.request, save.file, save.pack).status, 0);
+    const ProjectFile::Opened opened = ProjectFile::open(file, folder.file(u"unpacked"_s));
+    QCOMPARE(opened.project.text.parts[0][0].style.colour,
+             kept ? QColor(Qt::black) : QColor(Qt::white));
 }
 
 void TestPrintCommandLine::unknownFontFamily_data()

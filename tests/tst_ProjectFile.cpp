@@ -2,6 +2,7 @@
 // pictures found after the folder moved, packed pictures carried byte for byte, and damaged or
 // hostile files refused with a reason instead of a crash.
 #include "model/document/Document.h"
+#include "model/document/PicturePlacement.h"
 #include "model/project/ProjectFile.h"
 #include "model/project/ProjectJson.h"
 
@@ -106,6 +107,20 @@ Document::Content everything()
     two.tracks << Track{1, u"Ébb"_s, {}, 61'001, 2, {}};
     tracks.discs << one << two;
     document.setTracks(tracks);
+
+    // Pictures placed by hand in their boxes, and colours under them.
+    PartPicture front = document.picture(CoverPart::Front);
+    front.cropOffset = {0.375, -1};
+    front.zoom = 2.5;
+    front.quarterTurns = 3;
+    front.mirrored = true;
+    document.setPicture(CoverPart::Front, front);
+    PartPicture onLabel = document.picture(CoverPart::Label);
+    onLabel.cropOffset = {-0.125, 0.5};
+    onLabel.quarterTurns = 1;
+    document.setPicture(CoverPart::Label, onLabel);
+    document.setBackground(CoverPart::Back, QColor(0x20, 0x40, 0x60));
+    document.setBackground(CoverPart::Label, QColor(Qt::white));
     return document.content();
 }
 
@@ -501,6 +516,19 @@ private Q_SLOTS:
         QVERIFY(opened.project.parts[1].picture.origin.isEmpty());
         QVERIFY(withoutPictures(opened.project) == withoutPictures(p));
 
+        // The missing picture's placement was its own: the default picture in its place is
+        // centred and upright; the colour is the part's and stays.
+        writeFile(path(u"sub/back.jpg"_s), pictureBytes(8, 10));
+        p.parts[1].picture.quarterTurns = 2;
+        p.parts[1].picture.zoom = 4;
+        QVERIFY(ProjectFile::save(p, path(u"p.orlenby"_s), ProjectFile::Mode::Linked));
+        QVERIFY(QFile::remove(path(u"sub/back.jpg"_s)));
+        const ProjectFile::Opened placed = ProjectFile::open(path(u"p.orlenby"_s), {});
+        QVERIFY2(placed.ok(), qPrintable(why(placed)));
+        QVERIFY(PicturePlacement::isDefault(placed.project.parts[1].picture));
+        QCOMPARE(placed.project.parts[1].background, p.parts[1].background);
+        QCOMPARE(placed.project.parts[0].picture, p.parts[0].picture);
+
         // A packed project whose file names an entry it does not hold.
         const QJsonObject pictures{{u"back"_s, QJsonObject{{u"entry"_s, u"pictures/back.jpg"_s}}}};
         const ProjectFile::Opened packed =
@@ -731,6 +759,55 @@ private Q_SLOTS:
             << block("{}, 3") << u"The front cover's block 2 does not read"_s << c;
         QTest::newRow("tracks of wrong shape")
             << QByteArray(R"({"tracks": {"discs": 3}})") << u"track list"_s << d;
+
+        // A part's placement and colour: each value on its own, the rest as given.
+        c = d;
+        c.parts[1].picture.quarterTurns = 2;
+        QTest::newRow("zoom past the most, turn kept")
+            << QByteArray(R"({"parts": {"back": {"zoom": 9, "turn": 180}}})")
+            << u"back cover's picture zoom"_s << c;
+        c = d;
+        c.parts[0].picture.zoom = 3;
+        QTest::newRow("turn not a quarter, zoom kept")
+            << QByteArray(R"({"parts": {"front": {"zoom": 3, "turn": 45}}})")
+            << u"front cover's picture turn"_s << c;
+        QTest::newRow("offset past the edge")
+            << QByteArray(R"({"parts": {"label": {"across": 1.5}}})")
+            << u"label's picture offset across"_s << d;
+        QTest::newRow("mirror as text")
+            << QByteArray(R"({"parts": {"front": {"mirrored": "yes"}}})") << u"mirror"_s << d;
+        c = d;
+        c.parts[2].picture.mirrored = true;
+        QTest::newRow("colour not a colour, mirror kept")
+            << QByteArray(R"({"parts": {"label": {"colour": "teal", "mirrored": true}}})")
+            << u"label's colour"_s << c;
+        QTest::newRow("colour with alpha")
+            << QByteArray("{\"parts\": {\"back\": {\"colour\": \"#80ff0000\"}}}")
+            << u"back cover's colour"_s << d;
+        QTest::newRow("part not an object")
+            << QByteArray(R"({"parts": {"front": 2}})") << u"front cover's placement"_s << d;
+    }
+
+    // A project saved before pictures could be placed by hand opens with every part centred,
+    // upright and without a colour; one with only some of the keys takes those.
+    void olderProjectOpensCentred()
+    {
+        QJsonObject document = ProjectJson::toJson(everything());
+        document.remove(u"parts"_s);
+        ProjectFile::Opened opened =
+            ProjectFile::read(project(projectJson(document)), mDir->path(), path(u"u"_s));
+        QVERIFY2(opened.ok(), qPrintable(why(opened)));
+        QCOMPARE(opened.notes, QStringList());
+        for (const Document::PartContent &part : opened.project.parts) {
+            QVERIFY(PicturePlacement::isDefault(part.picture));
+            QVERIFY(!part.background.isValid());
+        }
+        document.insert(u"parts"_s, QJsonObject{{u"back"_s, QJsonObject{{u"down"_s, 0.5}}}});
+        opened = ProjectFile::read(project(projectJson(document)), mDir->path(), path(u"u"_s));
+        QVERIFY2(opened.ok(), qPrintable(why(opened)));
+        QCOMPARE(opened.project.parts[1].picture.cropOffset, QPointF(0, 0.5));
+        QCOMPARE(opened.project.parts[1].picture.zoom, 1.0);
+        QVERIFY(PicturePlacement::isDefault(opened.project.parts[0].picture));
     }
     void valuesThatDoNotRead()
     {

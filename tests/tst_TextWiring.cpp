@@ -110,6 +110,7 @@ private Q_SLOTS:
     void paneShowsTheWords();
     void labelPaneFollowsItsShapeAndSize();
     void previewPageCarriesTheWords();
+    void previewNoteSaysFaintWords();
     void wordsComeBackAfterARestart();
     void blocksAddedAndRemoved();
     void placeInMillimetres();
@@ -278,6 +279,33 @@ void TestTextWiring::previewPageCarriesTheWords()
         if (item.kind == Kind::Text)
             words << item.words.text;
     QCOMPARE(words, QStringList{u"Kind of Blue"_s});
+}
+
+// Words that hardly stand out of what is under them are said in the preview's note, by name;
+// the new album's words, black on the white start picture, are not.
+void TestTextWiring::previewNoteSaysFaintWords()
+{
+    Fixture fx;
+    fx.fake.colours.answers = {QColor(0xe0, 0xff, 0xff)};
+    fx.answerWith([](TextDialog &d) {
+        typeInto<QLineEdit>(d, u"txtTitle"_s, u"Kind of Blue"_s);
+        return true;
+    });
+    fx.window.menuClicked("mnuOptions"_L1, 8);
+    fx.window.findChild<QPushButton *>(u"cmdPrint1"_s)->click();
+    QVERIFY2(!fx.window.SWBPrintEngine->pageNote().contains(u"contrast"_s),
+             qPrintable(fx.window.SWBPrintEngine->pageNote()));
+
+    fx.answerWith([](TextDialog &d) {
+        d.setBlock(0);
+        d.findChild<QPushButton *>(u"cmdColour"_s)->click();
+        return true;
+    });
+    fx.window.menuClicked("mnuOptions"_L1, 8);
+    fx.window.findChild<QPushButton *>(u"cmdPrint1"_s)->click();
+    QVERIFY2(fx.window.SWBPrintEngine->pageNote().split(u'\n').contains(
+                 u"The front cover title: contrast 1.0:1 against the picture."_s),
+             qPrintable(fx.window.SWBPrintEngine->pageNote()));
 }
 
 // What OK kept is there at the next start: the album's words and a part's own block.

@@ -248,6 +248,7 @@ private Q_SLOTS:
     void lookUpFailureIsOneLine();
     void backPaneShowsTheList();
     void optionsMenuOpensTheDialog();
+    void newAlbumReadsOnItsPictures();
 };
 
 // A folder chosen through the folder chooser is read into the table; edits to a cell and to the
@@ -713,6 +714,40 @@ void TestTrackImport::optionsMenuOpensTheDialog()
              (QStringList{u"Track 1"_s, u"Track 2"_s, u"Track 3"_s}));
     QCOMPARE(fake.messages.shown.size(), 1);
     QVERIFY(fake.messages.shown.first().text.contains(u"tracks.json"_s));
+}
+
+// The import gives a wordless album its title and artist: each block takes black or white by
+// the picture under it, the dark front's white, the bare back's black.
+void TestTrackImport::newAlbumReadsOnItsPictures()
+{
+    Fixture f;
+    f.tracks.setReadable([&f](CoverText &text) { f.text.makeReadable(text); });
+    QImage night(240, 240, QImage::Format_RGB32);
+    night.fill(QColor(8, 8, 20));
+    QVERIFY(night.save(PaneFiles::workingCopy(0), "BMP"));
+    f.answerWith([](TrackImportDialog &d) {
+        QTest::keyClicks(child<QLineEdit>(d, u"txtAlbumTitle"_s), u"Night Drive"_s);
+        QTest::keyClicks(child<QLineEdit>(d, u"txtAlbumArtist"_s), u"Harbour"_s);
+        return true;
+    });
+    QVERIFY(f.tracks.importTracks().saved.done());
+    const CoverText &text = f.fx.document.coverText();
+    QCOMPARE(text.title, u"Night Drive"_s);
+    for (const TextBlock &b : text.parts[0])
+        QCOMPARE(b.style.colour, QColor(Qt::white));
+    for (const TextBlock &b : text.parts[1])
+        QCOMPARE(b.style.colour, QColor(Qt::black));
+
+    // Words the album already had keep their colours.
+    CoverText red = text;
+    red.parts[0][0].style.colour = Qt::red;
+    f.fx.document.setCoverText(red);
+    f.answerWith([](TrackImportDialog &d) {
+        child<QLineEdit>(d, u"txtAlbumTitle"_s)->setText(u"Night Drive II"_s);
+        return true;
+    });
+    QVERIFY(f.tracks.importTracks().saved.done());
+    QCOMPARE(f.fx.document.coverText().parts[0][0].style.colour, QColor(Qt::red));
 }
 
 QTEST_MAIN(TestTrackImport)

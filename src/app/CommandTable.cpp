@@ -61,6 +61,21 @@ constexpr std::array kEntries{
     CommandEntry{Command::RemoveDisc, "RemoveDisc"_L1, {}, "mnuLabelPane_RemoveDisc"_L1},
     CommandEntry{Command::NextDisc, "NextDisc"_L1, {}, "mnuLabelPane_NextDisc"_L1},
     CommandEntry{Command::PreviousDisc, "PreviousDisc"_L1, {}, "mnuLabelPane_PreviousDisc"_L1},
+    CommandEntry{Command::TurnFront, "TurnFront"_L1, {}, {}},
+    CommandEntry{Command::TurnBack, "TurnBack"_L1, {}, {}},
+    CommandEntry{Command::TurnLabel, "TurnLabel"_L1, {}, {}},
+    CommandEntry{Command::MirrorFront, "MirrorFront"_L1, {}, {}},
+    CommandEntry{Command::MirrorBack, "MirrorBack"_L1, {}, {}},
+    CommandEntry{Command::MirrorLabel, "MirrorLabel"_L1, {}, {}},
+    CommandEntry{Command::CentreFront, "CentreFront"_L1, {}, {}},
+    CommandEntry{Command::CentreBack, "CentreBack"_L1, {}, {}},
+    CommandEntry{Command::CentreLabel, "CentreLabel"_L1, {}, {}},
+    CommandEntry{Command::ColourFront, "ColourFront"_L1, {}, {}},
+    CommandEntry{Command::ColourBack, "ColourBack"_L1, {}, {}},
+    CommandEntry{Command::ColourLabel, "ColourLabel"_L1, {}, {}},
+    CommandEntry{Command::NoColourFront, "NoColourFront"_L1, {}, {}},
+    CommandEntry{Command::NoColourBack, "NoColourBack"_L1, {}, {}},
+    CommandEntry{Command::NoColourLabel, "NoColourLabel"_L1, {}, {}},
 };
 } // namespace
 

@@ -66,6 +66,23 @@ enum class Command {
     PreviousDisc,
     // What the front cover booklet is, and its print.
     Booklet,
+    // A part's picture turned, mirrored or centred in its box, and the colour under it: from
+    // its pane's menu, part by part (front, back, label).
+    TurnFront,
+    TurnBack,
+    TurnLabel,
+    MirrorFront,
+    MirrorBack,
+    MirrorLabel,
+    CentreFront,
+    CentreBack,
+    CentreLabel,
+    ColourFront,
+    ColourBack,
+    ColourLabel,
+    NoColourFront,
+    NoColourBack,
+    NoColourLabel,
 };
 
 struct CommandEntry

@@ -21,6 +21,7 @@
 #include "commands/InfoCommands.h"
 #include "commands/LabelCommands.h"
 #include "commands/LayoutCommands.h"
+#include "commands/PlacementCommands.h"
 #include "commands/PrintCommands.h"
 #include "commands/ProjectCommands.h"
 #include "commands/TextCommands.h"
@@ -70,6 +71,17 @@ constexpr Command kFillCommands[PictureFill::paneCount][kFillModes] = {
 // The Text dialog by pane.
 constexpr Command kTextCommands[PictureFill::paneCount] = {Command::TextFront, Command::TextBack,
                                                            Command::TextLabel};
+// The picture placed by hand and the colour under it, by pane, in the order the pane's menu
+// offers them.
+constexpr int kPlacements = 5;
+constexpr Command kPlacementCommands[PictureFill::paneCount][kPlacements] = {
+    {Command::TurnFront, Command::MirrorFront, Command::CentreFront, Command::ColourFront,
+     Command::NoColourFront},
+    {Command::TurnBack, Command::MirrorBack, Command::CentreBack, Command::ColourBack,
+     Command::NoColourBack},
+    {Command::TurnLabel, Command::MirrorLabel, Command::CentreLabel, Command::ColourLabel,
+     Command::NoColourLabel},
+};
 } // namespace
 
 MainWindow::MainWindow(const Platform &platform, QWidget *parent)
@@ -184,11 +196,13 @@ void MainWindow::makeCommands()
                                     mUi->Shape7, mUi->Shape8, mUi->Shape9, mUi->Shape10},
                                    {mUi->Shape4}});
     mFill = std::make_unique<FillCommands>(*mDocument, mLayout->panes());
+    mPlacement = std::make_unique<PlacementCommands>(context, *mDocument, *mHistory);
     mLabel = std::make_unique<LabelCommands>(context, *mDocument);
     mText = std::make_unique<TextCommands>(context, *mDocument, mLayout->panes(), *mFill);
     mTracks = std::make_unique<TrackCommands>(context, *mDocument, *mLayout);
     mDiscs = std::make_unique<DiscCommands>(*mDocument, *mLayout);
     mBooklet = std::make_unique<BookletCommands>(context, *mDocument, mLayout.get());
+    mTracks->setReadable([this](CoverText &text) { mText->makeReadable(text); });
     mEdit = std::make_unique<EditCommands>(context, *mDocument, *mHistory, *mLayout);
     mProject = std::make_unique<ProjectCommands>(context, *mDocument, *mHistory, *mLayout);
     mInfo = std::make_unique<InfoCommands>(
@@ -385,6 +399,30 @@ std::unique_ptr<QMenu> MainWindow::paneMenu(int pane)
     QAction *text = menu->addAction(u"&Text..."_s);
     text->setObjectName(u"paneMenu_Text"_s);
     connect(text, &QAction::triggered, this, [this, c = kTextCommands[pane]] { request(c); });
+    // How the picture lies in its box beyond its fill, and the colour under it.
+    menu->addSeparator();
+    static constexpr const char *placements[kPlacements][2] = {
+        {"Turn &Right", "paneMenu_TurnRight"},
+        {"&Mirror", "paneMenu_Mirror"},
+        {"C&entre", "paneMenu_Centre"},
+        {"Background Colo&ur...", "paneMenu_BackgroundColour"},
+        {"No Bac&kground Colour", "paneMenu_NoBackgroundColour"}};
+    const std::optional<CoverPart> part = CoverParts::fromIndex(pane);
+    for (int p = 0; p < kPlacements; ++p) {
+        QAction *entry = menu->addAction(QString::fromLatin1(placements[p][0]));
+        entry->setObjectName(QString::fromLatin1(placements[p][1]));
+        connect(entry, &QAction::triggered, this,
+                [this, c = kPlacementCommands[pane][p]] { request(c); });
+    }
+    if (part) {
+        const PartPicture &picture = mDocument->picture(*part);
+        PartPicture centred = picture;
+        centred.cropOffset = {};
+        centred.zoom = 1.0;
+        menu->findChild<QAction *>(u"paneMenu_Centre"_s)->setEnabled(picture != centred);
+        menu->findChild<QAction *>(u"paneMenu_NoBackgroundColour"_s)
+            ->setEnabled(mDocument->background(*part).isValid());
+    }
     // Whatever else the pane offers, such as the label's shape.
     const QList<QAction *> own = mLayout->panes()[std::size_t(pane)]->actions();
     if (!own.isEmpty()) {
@@ -408,6 +446,19 @@ void MainWindow::showFillChoices()
             if (auto *entry =
                     findChild<QAction *>(QString(CommandTable::find(kFillCommands[pane][m])->menu)))
                 entry->setChecked(int(mFill->mode(pane)) == m);
+}
+
+void MainWindow::placePicture(int pane, int entry)
+{
+    CommandResult done;
+    switch (entry) {
+    case 0: done = mPlacement->place(pane, PicturePlacement::Change::Turn); break;
+    case 1: done = mPlacement->place(pane, PicturePlacement::Change::Mirror); break;
+    case 2: done = mPlacement->place(pane, PicturePlacement::Change::Centre); break;
+    case 3: done = mPlacement->chooseBackground(pane); break;
+    default: done = mPlacement->clearBackground(pane); break;
+    }
+    tellOnce(done, u"The picture shows now, but the next start will not remember it."_s);
 }
 
 void MainWindow::editText(int part)
@@ -593,6 +644,26 @@ void MainWindow::run(Command command)
     case Command::RemoveDisc: tell(mDiscs->removeDisc(), kNotOpened); break;
     case Command::NextDisc: tell(mDiscs->nextDisc(), kNotOpened); break;
     case Command::PreviousDisc: tell(mDiscs->previousDisc(), kNotOpened); break;
+    case Command::TurnFront:
+    case Command::TurnBack:
+    case Command::TurnLabel:
+    case Command::MirrorFront:
+    case Command::MirrorBack:
+    case Command::MirrorLabel:
+    case Command::CentreFront:
+    case Command::CentreBack:
+    case Command::CentreLabel:
+    case Command::ColourFront:
+    case Command::ColourBack:
+    case Command::ColourLabel:
+    case Command::NoColourFront:
+    case Command::NoColourBack:
+    case Command::NoColourLabel:
+        for (int pane = 0; pane < PictureFill::paneCount; ++pane)
+            for (int p = 0; p < kPlacements; ++p)
+                if (kPlacementCommands[pane][p] == command)
+                    placePicture(pane, p);
+        break;
     }
 }
 
@@ -687,6 +758,7 @@ void MainWindow::printOnDisc()
     planned.job = PrintPlan::Job::CdLabel;
     planned.fields = mDocument->printFields();
     planned.pictures = PrintJobs::Pictures::workingCopies(mDocument->fill());
+    planned.pictures.placeAs(mDocument->content());
     planned.label = mDocument->label();
     planned.text = mDocument->coverText();
     bool noTray = false;

@@ -24,6 +24,7 @@ class DocumentHistory;
 class EditCommands;
 class ProjectCommands;
 class FillCommands;
+class PlacementCommands;
 class InfoCommands;
 class BookletCommands;
 class LabelCommands;
@@ -66,6 +67,7 @@ public:
     [[nodiscard]] AppearanceCommands &appearanceCommands() { return *mAppearance; }
     [[nodiscard]] InfoCommands &infoCommands() { return *mInfo; }
     [[nodiscard]] FillCommands &fillCommands() { return *mFill; }
+    [[nodiscard]] PlacementCommands &placementCommands() { return *mPlacement; }
 
     // The context menu of a picture pane (0 front, 1 back, 2 label), as a right click shows it.
     [[nodiscard]] std::unique_ptr<QMenu> paneMenu(int pane);
@@ -127,6 +129,8 @@ private:
     // The fill entries of the menu bar checked as the choices stand.
     void showFillChoices();
     void editText(int part);
+    // The pane's menu's entry for the picture's placement or colour (kPlacementCommands).
+    void placePicture(int pane, int entry);
     void importTracks();
     // The label pane's entries for the album's discs and its switch between them.
     void addDiscEntries();
@@ -150,6 +154,7 @@ private:
     std::unique_ptr<AppearanceCommands> mAppearance;
     std::unique_ptr<InfoCommands> mInfo;
     std::unique_ptr<FillCommands> mFill;
+    std::unique_ptr<PlacementCommands> mPlacement;
     std::unique_ptr<LabelCommands> mLabel;
     std::unique_ptr<BookletCommands> mBooklet;
     std::unique_ptr<TextCommands> mText;

@@ -19,7 +19,9 @@
 #include <QFileInfo>
 #include <cstdio>
 
-int main(int argc, char *argv[])
+// The program itself, in liborlenby-program.so: the orlenby executable (src/launcher) answers
+// --version and --help without it and hands every other run here.
+extern "C" Q_DECL_EXPORT int orlenby_main(int argc, char *argv[])
 {
     const CommandLine cl = CommandLine::parse(CommandLine::arguments(argc, argv));
     // Before anything reads orlenby.ini: its first making takes every earlier file along.

@@ -18,6 +18,7 @@
 #include "model/page/PrintJobs.h"
 #include "model/page/PrintPlan.h"
 #include "model/page/TrayInside.h"
+#include "model/page/WordContrast.h"
 #include "model/pictures/PictureBudget.h"
 #include "model/pictures/PictureCache.h"
 #include "model/pictures/PictureLoader.h"
@@ -192,7 +193,7 @@ PrintPlan::Request planRequest(const PrintRequest &request, const Document &docu
     plan.text = document.coverText();
     plan.tracks = document.tracks();
     plan.paper = frame;
-    plan.pictures.fill = document.fill();
+    plan.pictures.placeAs(document.content());
     if (printer && request.pdf.isEmpty()) {
         plan.loaded = QPrinterInfo::printerInfo(printer->printerName()).defaultPageSize();
         plan.printerName = printer->printerName();
@@ -501,6 +502,7 @@ QStringList warningsOf(const PrintRequest &request, const RunDocument &run, cons
     if (request.job != Job::Calibration)
         warnings += fontWarnings(planned.text, PrintPlan::panes(planned.job));
     warnings += plan.unfitted;
+    warnings += plan.faint;
     return warnings;
 }
 
@@ -789,6 +791,9 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     // document names each disc's picture file by now.
     if (!planned.sheet.isEmpty() && !request.disc)
         planned.designFor = PrintPlan::Request::discs(run.document.content());
+    // A new album's words in black or white, whichever reads on the pictures under them.
+    if (run.newAlbum)
+        WordContrast::makeReadable(planned.text, PrintPlan::make(planned).page);
     const PrintPlan plan = PrintPlan::make(planned);
     const QStringList warnings = warningsOf(request, run, plan, planned);
     for (const PictureItem &item : pictures)
@@ -867,6 +872,20 @@ PrintRun::Outcome PrintRun::saveProject(const PrintRequest &request, const QByte
             project.opened.mode == ProjectFile::Mode::Packed)
             return failure(
                 u"project %1 carries its pictures; save it with --pack"_s.arg(project.display));
+    // A new album's words in black or white on its pictures, as a print of the run takes them.
+    if (run.newAlbum) {
+        PaperFrame frame;
+        (void)namedPaper(frame);
+        for (const PrintPlan::Job job : {PrintPlan::Job::FrontAndBack, PrintPlan::Job::CdLabel}) {
+            PrintPlan::Request planned = planRequest(request, run.document, frame, nullptr);
+            planned.job = job;
+            planned.text = saved.text;
+            for (int pane = 0; pane < PaneFiles::count; ++pane)
+                planned.pictures.path(pane) = saved.parts[pane].picture.origin;
+            WordContrast::makeReadable(saved.text, PrintPlan::make(planned).page);
+        }
+    }
+
     if (const QString problem = guard.check(u"project"_s, file); !problem.isEmpty())
         return failure(problem);
     if (const QString problem = OutputGuard::checkFolder(u"project"_s, file); !problem.isEmpty())

@@ -235,13 +235,19 @@ QString RunDocument::make(const PrintRequest &request, OutputGuard &guard, const
             Document::holdApart(opened.parts[i].picture, CoverParts::index(opened.parts[i].part));
         document.setContent(opened);
     } else {
-        document.load();
+        document.load(Document::Looks::AsStored);
     }
     QStringList tracksNotes;
+    const auto wordless = [this] {
+        return document.coverText().title.trimmed().isEmpty() &&
+               document.coverText().artist.trimmed().isEmpty();
+    };
+    const bool hadWords = !wordless();
     if (const QString problem =
             layOver(request, layout, frame, document, preset, tracksNotes, wrongUsage);
         !problem.isEmpty())
         return problem;
+    newAlbum = !hadWords && !wordless();
     if (request.disc) {
         const QList<int> discs = document.numbers(CoverPart::Label);
         if (!discs.contains(*request.disc)) {

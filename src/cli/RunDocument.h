@@ -66,6 +66,9 @@ public:
     Project project;
     // Puts the disc's label in the label's place, in the document and in the project's own.
     void showDisc(int number);
+    // The run gave the album its first words (a title or artist where the folder or project
+    // kept none): its blocks then take black or white by the pictures under them.
+    bool newAlbum = false;
     // The preset --preset placed, if any.
     std::optional<LayoutPreset> preset;
     // Set when make() refused the request itself: a disc the album lacks, or --preset's words

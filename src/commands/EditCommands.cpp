@@ -49,6 +49,12 @@ EditCommands::EditCommands(const CommandContext &context, Document &document,
             keepWithinBudget();
     });
     connect(&mHistory, &DocumentHistory::stepsChanged, this, &EditCommands::showActions);
+    // How the pictures are placed and the parts' colours are remembered once a step is made
+    // (a whole drag, not each move of it), undone or redone; a failure is logged.
+    connect(&mHistory, &DocumentHistory::stepsChanged, this, [this] {
+        if (mDocument.looksChanged())
+            (void)mDocument.saveLooks();
+    });
     connect(&mHistory, &DocumentHistory::stepsDropped, this,
             [this] { mKept.release(mHistory.keptFiles()); });
     // Typing in a field is one step until the focus leaves it; the keys of undo are the
@@ -141,6 +147,8 @@ CommandResult EditCommands::go(bool forward)
         keep(Document::settingsPath(), mDocument.saveText());
     if (after.booklet != before.booklet)
         keep(Document::settingsPath(), mDocument.saveBooklet());
+    if (mDocument.looksChanged())
+        keep(Document::settingsPath(), mDocument.saveLooks());
     return mPictureProblem.failed() ? std::exchange(mPictureProblem, {}) : written;
 }
 

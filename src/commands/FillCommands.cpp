@@ -7,15 +7,16 @@ FillCommands::FillCommands(Document &document, const LayoutCommands::Panes &pane
     : mDocument(document), mPanes(panes)
 {
     // The resolution a pane tells depends on its box: keep it current as the sizes are typed.
-    mFollow = QObject::connect(&mDocument, &Document::changed, &mDocument,
-                               [this](Document::Part part, int index) {
-                                   using L = LayoutRecord::Line;
-                                   if (part == Document::Part::Fill ||
-                                       (part == Document::Part::Field &&
-                                        (index == L::Fw || index == L::Fh || index == L::Rw ||
-                                         index == L::Rh || index == L::Offset)))
-                                       refresh();
-                               });
+    mFollow = QObject::connect(
+        &mDocument, &Document::changed, &mDocument, [this](Document::Part part, int index) {
+            using L = LayoutRecord::Line;
+            if (part == Document::Part::Fill || part == Document::Part::Picture ||
+                part == Document::Part::Colour ||
+                (part == Document::Part::Field &&
+                 (index == L::Fw || index == L::Fh || index == L::Rw || index == L::Rh ||
+                  index == L::Offset)))
+                refresh();
+        });
 }
 
 FillCommands::~FillCommands()
@@ -54,6 +55,9 @@ QSizeF FillCommands::box(int pane) const
 void FillCommands::refresh()
 {
     for (int pane = 0; pane < PictureFill::paneCount; ++pane)
-        if (PicturePane *target = mPanes[std::size_t(pane)])
+        if (PicturePane *target = mPanes[std::size_t(pane)]) {
             target->setFill(mDocument.fillMode(pane), box(pane));
+            if (const std::optional<CoverPart> part = CoverParts::fromIndex(pane))
+                target->setPlacement(mDocument.picture(*part), mDocument.background(*part));
+        }
 }

@@ -92,6 +92,10 @@ void LayoutCommands::showing(int pane, const QString &origin, const QString &sou
     picture.workingCopy = PaneFiles::workingCopy(pane);
     picture.kept = mKeeper ? mKeeper(source) : QString();
     mDocument.setPicture(part, picture);
+    // A placement of the picture shown before is not this one's, in orlenby.ini either; a
+    // failure is logged there.
+    if (mDocument.looksChanged())
+        (void)mDocument.saveLooks();
 }
 
 LayoutCommands::~LayoutCommands()
@@ -127,6 +131,10 @@ void LayoutCommands::loadCurrentSettings()
     // Lines that are missing or empty give their field its initial value; the label's and the
     // panes' settings come with them, read once here.
     mDocument.load();
+    // A placement kept for a picture the window no longer shows is forgotten in the file too,
+    // so that a print of the folder's pictures does not take it for theirs.
+    if (mDocument.looksChanged())
+        (void)mDocument.saveLooks();
 }
 
 CommandResult LayoutCommands::saveCurrentSettings()

@@ -224,7 +224,8 @@ void PrintCommands::runPrintJob(PrintPlan::Job job)
     // with where to change it.
     const QStringList offPage =
         plan.offPrintableWords() + plan.offLoadedPaperWords() +
-        plan.squeezeWords(u"choose Fit or Crop from its right-click menu."_s) + plan.unfitted;
+        plan.squeezeWords(u"choose Fit or Crop from its right-click menu."_s) + plan.unfitted +
+        plan.faint;
     const PageOrientation orientation = plan.page.orientation;
 
     engine->beginDocument();

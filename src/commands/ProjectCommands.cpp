@@ -139,6 +139,13 @@ CommandResult ProjectCommands::openProjectFile(const QString &path)
                               : mLayout.putPicture(pane, picture, picture);
         if (!put.done() && !picture.isEmpty())
             missing << picture;
+        // The picture is placed as the project placed it; one that is missing is not.
+        if (put.done()) {
+            const CoverPart part = opened.project.parts.at(pane).part;
+            PartPicture placed = mDocument.picture(part);
+            PartLook::of(opened.project.parts.at(pane).picture, {}).placeOnto(placed);
+            mDocument.setPicture(part, placed);
+        }
     }
     mHistory.reset();
     keepSettings();
@@ -224,6 +231,7 @@ void ProjectCommands::keepSettings()
     (void)mDocument.saveLabel();
     (void)mDocument.saveFill();
     (void)mDocument.saveText();
+    (void)mDocument.saveLooks();
 }
 
 void ProjectCommands::remember(const QString &path)

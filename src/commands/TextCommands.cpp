@@ -53,20 +53,41 @@ void TextCommands::refresh(int part)
     }
 }
 
-CommandResult TextCommands::editText(int part)
+TextDialog::Views TextCommands::views() const
 {
     TextDialog::Views views;
     for (int p = 0; p < CoverText::partCount; ++p)
         views[std::size_t(p)] = {PaneFiles::workingCopy(p), mFill.mode(p), mFill.box(p),
                                  mPanes[std::size_t(p)] ? mPanes[std::size_t(p)]->shownImage()
                                                         : QImage()};
-    TextDialog dialog(mDocument.coverText(), part, views, mDocument.label(),
+    return views;
+}
+
+void TextCommands::makeReadable(CoverText &text) const
+{
+    TextDialog::makeReadable(text, views(), mDocument.label());
+}
+
+CommandResult TextCommands::editText(int part)
+{
+    TextDialog dialog(mDocument.coverText(), part, views(), mDocument.label(),
                       mContext.platform.colours, &mContext.dialogParent);
+    dialog.setMessages(mContext.platform.messages);
+    dialog.setTracks(mDocument.tracks());
+    // Apply puts the words into the document at once, one step of undo each time; what OK
+    // or Cancel then does starts from there.
+    CommandResult applied = CommandResult::success();
+    QObject::connect(&dialog, &TextDialog::applied, &dialog, [this, &applied](const CoverText &t) {
+        if (t == mDocument.coverText())
+            return;
+        mDocument.setCoverText(t);
+        applied = CommandResult::written(Document::settingsPath(), mDocument.saveText());
+    });
     if (!mShow(dialog))
-        return CommandResult::cancelled();
+        return applied.done() ? CommandResult::cancelled() : applied;
     const CoverText before = mDocument.coverText();
     if (dialog.text() == before)
-        return CommandResult::success();
+        return applied;
     mDocument.setCoverText(dialog.text());
     return CommandResult::written(Document::settingsPath(), mDocument.saveText());
 }

@@ -3,6 +3,7 @@
 #include "commands/CommandContext.h"
 #include "commands/CommandResult.h"
 #include "commands/LayoutCommands.h"
+#include "widgets/TextDialog.h"
 
 #include <QMetaObject>
 #include <functional>
@@ -30,10 +31,15 @@ public:
     // part: 0 front cover, 1 back cover, 2 label. Failed when orlenby.ini could not be
     // written: the document keeps the words for this run.
     [[nodiscard]] CommandResult editText(int part);
+    // A new album's words: every block and the track list in black or white, whichever reads
+    // on the panes' pictures under them.
+    void makeReadable(CoverText &text) const;
     // The panes' words drawn again from the document; -1 for every pane.
     void refresh(int part = -1);
 
 private:
+    [[nodiscard]] TextDialog::Views views() const;
+
     CommandContext mContext;
     Document &mDocument;
     LayoutCommands::Panes mPanes;

@@ -50,8 +50,13 @@ TrackCommands::Imported TrackCommands::importTracks()
     // The album's title and artist are the covers' words: the front, the label and the spines
     // show what was typed here.
     CoverText text = mDocument.coverText();
+    const bool wordless = text.title.trimmed().isEmpty() && text.artist.trimmed().isEmpty();
     text.title = list.title;
     text.artist = list.artist;
+    // The import gives the album its first words: a new album, readable on its pictures.
+    if (wordless && mReadable &&
+        !(text.title.trimmed().isEmpty() && text.artist.trimmed().isEmpty()))
+        mReadable(text);
     if (text != mDocument.coverText()) {
         mDocument.setCoverText(text);
         const CommandResult saved =

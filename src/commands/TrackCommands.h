@@ -7,6 +7,7 @@
 #include <functional>
 
 class Document;
+struct CoverText;
 class LayoutCommands;
 class QDialog;
 
@@ -32,6 +33,9 @@ public:
     void setShow(Show show) { mShow = std::move(show); }
     // Where the look-up asks; tests point it at a server of their own.
     void setMusicBrainz(const MusicBrainz::Settings &settings) { mMusicBrainz = settings; }
+    // What makes a new album's words readable on its pictures (TextCommands::makeReadable);
+    // none: they keep their colours.
+    void setReadable(std::function<void(CoverText &)> readable) { mReadable = std::move(readable); }
 
     [[nodiscard]] Imported importTracks();
 
@@ -43,4 +47,5 @@ private:
     LayoutCommands &mLayout;
     MusicBrainz::Settings mMusicBrainz;
     Show mShow;
+    std::function<void(CoverText &)> mReadable;
 };

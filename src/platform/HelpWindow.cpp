@@ -1,9 +1,6 @@
 #include "platform/HelpWindow.h"
 
 #include "BuildInfo.h"
-#include "platform/BuiltinPicture.h"
-#include "platform/ProgramFolder.h"
-#include "platform/ScratchFolder.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -34,12 +31,13 @@ public:
     }
 };
 
-HelpWindow::HelpWindow(QWidget *parent)
-    : QWidget(parent, Qt::Window), mBrowser(new Browser), mNavigation(new QTabWidget)
+HelpWindow::HelpWindow(Setup setup, QWidget *parent)
+    : QWidget(parent, Qt::Window), mSetup(std::move(setup)), mBrowser(new Browser),
+      mNavigation(new QTabWidget)
 {
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QString::fromLatin1(BuildInfo::applicationTitle) + u" Help"_s);
-    setWindowIcon(BuiltinPicture::windowIcon());
+    setWindowIcon(mSetup.icon);
     auto *splitter = new QSplitter;
     splitter->addWidget(mNavigation);
     splitter->addWidget(mBrowser);
@@ -94,8 +92,8 @@ bool HelpWindow::open(const QString &helpFile)
         return false;
     // The engine wants a collection to register the help file in; a private one per window
     // leaves nothing behind, and one a killed window left goes at the next start.
-    mCollectionDir = ScratchFolder::make(ProgramFolder::path(), ScratchFolder::help);
-    if (!mCollectionDir->isValid())
+    mCollectionDir = mSetup.collectionFolder ? mSetup.collectionFolder() : nullptr;
+    if (!mCollectionDir || !mCollectionDir->isValid())
         mCollectionDir = std::make_unique<QTemporaryDir>();
     if (!mCollectionDir->isValid())
         return false;

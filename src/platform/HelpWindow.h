@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QIcon>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QHelpEngine;
@@ -13,12 +15,22 @@ class QUrl;
 // The program's help window: the topics of a compiled Qt help file (.qch) with its contents
 // and index beside them. It has no owner, and it does not keep the program running once the
 // main window has closed. A help file that is missing or damaged gives a plain notice here.
+// It lives in the help module (liborlenby-help.so, with Qt Help and Qt Sql), shown through
+// OrlenbyShowHelp by QtHelpViewer on the first topic shown.
 class HelpWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit HelpWindow(QWidget *parent = nullptr);
+    // What the window takes from the program, which the module does not link.
+    struct Setup
+    {
+        QIcon icon;
+        // A private folder for the help engine's collection, removed with it.
+        std::function<std::unique_ptr<QTemporaryDir>()> collectionFolder;
+    };
+
+    explicit HelpWindow(Setup setup, QWidget *parent = nullptr);
     ~HelpWindow() override;
 
     // Opens the help file (again, when it changed) and shows the topic, e.g. "home.htm".
@@ -35,6 +47,7 @@ private:
     void follow(const QUrl &link);
 
     class Browser;
+    Setup mSetup;
     Browser *mBrowser;
     QTabWidget *mNavigation;
     std::unique_ptr<QTemporaryDir> mCollectionDir;
@@ -44,3 +57,10 @@ private:
     QString mNamespace;
     QString mVirtualFolder;
 };
+
+extern "C" {
+// The help module's one entry: shows topic of helpFile in window (made, with no owner, when
+// null), raised, and returns the window.
+typedef HelpWindow *(*OrlenbyShowHelp)(HelpWindow *window, const HelpWindow::Setup *setup,
+                                       const QString *helpFile, const QString *topic);
+}

@@ -16,3 +16,5 @@ Q_DECLARE_LOGGING_CATEGORY(lcTracks)
 // orlenby.print.alignment: why a printer prints without its alignment (a damaged entry,
 // another paper); the window stays silent about it.
 Q_DECLARE_LOGGING_CATEGORY(lcAlignment)
+// orlenby.modules: the libraries and modules loaded when first used, and why one would not load.
+Q_DECLARE_LOGGING_CATEGORY(lcModules)

@@ -1,6 +1,7 @@
 #include "widgets/FocusStyle.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QPainter>
 #include <QPen>
 #include <QStyleOption>
@@ -17,6 +18,14 @@ void FocusStyle::drawControl(ControlElement element, const QStyleOption *option,
     const qreal in = frameInset + frameWidth / 2.0;
     painter->drawRect(QRectF(option->rect).adjusted(in, in, -in, -in));
     painter->restore();
+}
+
+QIcon FocusStyle::standardIcon(StandardPixmap icon, const QStyleOption *option,
+                               const QWidget *widget) const
+{
+    if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton)
+        return QIcon(standardPixmap(icon, option, widget));
+    return QProxyStyle::standardIcon(icon, option, widget);
 }
 
 void FocusStyle::install()

@@ -15,6 +15,11 @@ public:
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
                      const QWidget *widget = nullptr) const override;
+    // The menu bar's overflow arrows from the style's built-in pixmaps: the icon files the base
+    // style would add make Qt's picture reader load every picture plugin installed (TIFF, WebP
+    // and their libraries) while the main window is built.
+    [[nodiscard]] QIcon standardIcon(StandardPixmap icon, const QStyleOption *option = nullptr,
+                                     const QWidget *widget = nullptr) const override;
 
     // Puts the style on the running application, over the style it has; once is enough.
     static void install();

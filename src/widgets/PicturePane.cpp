@@ -1,5 +1,6 @@
 #include "widgets/PicturePane.h"
 
+#include "model/document/PicturePlacement.h"
 #include "model/page/PageRenderer.h"
 #include "model/pictures/PictureCache.h"
 #include "model/pictures/PictureOpener.h"
@@ -120,15 +121,29 @@ void PicturePane::setFill(PictureFill::Mode mode, QSizeF boxMm)
     update();
 }
 
+void PicturePane::setPlacement(const PartPicture &placed, const QColor &background)
+{
+    if (PicturePlacement::bounded(placed) == PicturePlacement::bounded(mPlaced) &&
+        background == mBackground)
+        return;
+    mPlaced = placed;
+    mBackground = background;
+    describe();
+    update();
+}
+
 PictureResolution PicturePane::resolution() const
 {
-    return PictureResolution::of(mMode, mPictureSize, mBoxMm);
+    const PartPicture placed = PicturePlacement::bounded(mPlaced);
+    return PictureResolution::of(mMode, mPictureSize, mBoxMm, placed.quarterTurns, placed.zoom);
 }
 
 void PicturePane::describe()
 {
     QString tip = mRated && !mCopy.isNull()
-                      ? PictureResolution::describe(mMode, mPictureSize, mBoxMm)
+                      ? PictureResolution::describe(mMode, mPictureSize, mBoxMm,
+                                                    PicturePlacement::bounded(mPlaced).quarterTurns,
+                                                    PicturePlacement::bounded(mPlaced).zoom)
                       : QString();
     if (warnsSqueezed())
         tip += u"\nRight-click for Fit Inside Box or Crop to Fill Box."_s;
@@ -176,6 +191,32 @@ void PicturePane::setFramed(bool framed)
     update();
 }
 
+QImage PicturePane::placedImage(QSizeF box) const
+{
+    // As the page places it: the box on the paper (or its colour), the part of the picture
+    // that shows drawn turned and mirrored, then the look given to the whole box.
+    QImage filled((QSizeF(size()) * devicePixelRatioF()).toSize(),
+                  QImage::Format_ARGB32_Premultiplied);
+    filled.fill(mBackground.isValid() ? mBackground : QColor(Qt::white));
+    PartPicture byHand = mPlaced;
+    byHand.fill = mMode;
+    // The program's own pictures say no size: their copy has their proportions.
+    const QSize pixels = mPictureSize.isEmpty() ? mCopy.size() : mPictureSize;
+    const PicturePlacement placement(QRectF(QPointF(0, 0), box), pixels, byHand);
+    if (placement.valid() && !mCopy.isNull()) {
+        QPainter f(&filled);
+        f.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QTransform toImage =
+            QTransform::fromScale(filled.width() / box.width(), filled.height() / box.height());
+        f.setClipRect(toImage.mapRect(placement.visible()));
+        f.setTransform(QTransform::fromScale(double(pixels.width()) / mCopy.width(),
+                                             double(pixels.height()) / mCopy.height()) *
+                       placement.transform() * toImage);
+        f.drawImage(QPointF(0, 0), mCopy);
+    }
+    return mLook ? mLook(filled) : filled;
+}
+
 void PicturePane::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -184,8 +225,12 @@ void PicturePane::paintEvent(QPaintEvent *)
         const QSizeF box(std::abs(mBoxMm.width()), std::abs(mBoxMm.height()));
         const PictureFill::Placement placed =
             PictureFill::place(mMode, QRectF(QPointF(0, 0), box), mPictureSize);
-        if (mMode == PictureFill::Mode::Stretch || box.isEmpty() ||
-            placed.picture == QRectF(QPointF(0, 0), box)) {
+        PartPicture byHand = mPlaced;
+        byHand.fill = mMode;
+        if (!box.isEmpty() && (!PicturePlacement::isDefault(byHand) || mBackground.isValid())) {
+            p.drawImage(rect(), placedImage(box));
+        } else if (mMode == PictureFill::Mode::Stretch || box.isEmpty() ||
+                   placed.picture == QRectF(QPointF(0, 0), box)) {
             p.drawImage(rect(), shownImage());
         } else {
             // The box maps onto the pane; the picture goes where it lands in the box, on the

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "model/document/PartPicture.h"
 #include "model/document/PictureFill.h"
 #include "model/page/PageDescription.h"
 #include "model/page/PictureResolution.h"
 
+#include <QColor>
 #include <QImage>
 #include <QSizeF>
 #include <QWidget>
@@ -46,6 +48,11 @@ public:
     // give none).
     void setFill(PictureFill::Mode mode, QSizeF boxMm);
     [[nodiscard]] PictureFill::Mode fillMode() const { return mMode; }
+    // How the picture was placed in its box by hand (its crop offset, zoom, turn and mirror;
+    // the rest of the value is not read) and the colour under it (invalid: the paper's white).
+    void setPlacement(const PartPicture &placed, const QColor &background);
+    [[nodiscard]] const PartPicture &placement() const { return mPlaced; }
+    [[nodiscard]] QColor background() const { return mBackground; }
     [[nodiscard]] QSizeF boxMillimetres() const { return mBoxMm; }
     [[nodiscard]] PictureResolution resolution() const;
     // True while the warning mark shows: the picture prints below PictureResolution::softBelow.
@@ -85,12 +92,16 @@ protected:
 
 private:
     void takeCopy(const QImage &copy, QSize pictureSize, bool rated);
+    // The pane's picture placed by hand in a box of box mm, as the pane shows it.
+    [[nodiscard]] QImage placedImage(QSizeF box) const;
     void describe();
 
     QImage mCopy;
     QSize mPictureSize;
     bool mRated = false;
     PictureFill::Mode mMode = PictureFill::Mode::Stretch;
+    PartPicture mPlaced;
+    QColor mBackground;
     QSizeF mBoxMm{0, 0}; // none until the fields give one
     Look mLook;
     QImage mShown; // mCopy as mLook shows it

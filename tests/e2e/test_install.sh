@@ -18,6 +18,13 @@ for f in bin/orlenby libexec/orlenby/orlenby-read-tracks share/orlenby/default.c
   share/icons/hicolor/256x256/apps/orlenby.png share/man/man1/orlenby.1.gz; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f" >&2; exit 1; }
 done
+# The modules loaded when a feature is first used, in the library folder's orlenby/, each with
+# every library it needs found.
+for m in program sheetreader scanner help network; do
+  module=$(find "$prefix" -path "*/orlenby/liborlenby-$m.so" | head -n1)
+  [ -n "$module" ] || { echo "not installed: liborlenby-$m.so" >&2; exit 1; }
+  ! ldd "$module" | grep -q 'not found' || { echo "$module lacks a library" >&2; exit 1; }
+done
 # The installed program reads its sheets from share/orlenby/presets: one added there is listed.
 printf '\n[preset]\nid=added-sheet\nname=Added sheet\nkind=sheet\npaper=A4\nlabel=46.5 21.4 117 117\n' \
   >>"$prefix/share/orlenby/presets/sheets-other.ini"

@@ -18,7 +18,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 names=$(sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends")
 for p in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6printsupport6 fonts-liberation \
-  libuchardet0 libdiscid0 libcdio19; do
+  libuchardet0 libdiscid0 libcdio19 libzip4 libtiff6 libcups2 libheif1 libqt6network6 libqt6help6; do
   grep -qxF "$p" <<<"$names" || { echo "Depends lacks $p" >&2; exit 1; }
 done
 # TagLib, for the track reader process alone.

@@ -36,7 +36,17 @@ Document::Position Document::read(const QString &text, Length fraction)
     return {text, Length::millimetres(n.value) + fraction};
 }
 
-void Document::load()
+namespace {
+QStringList lookGroups()
+{
+    QStringList groups;
+    for (const CoverParts::Row &row : CoverParts::all())
+        groups << PartLook::groupName(CoverParts::index(row.part));
+    return groups;
+}
+} // namespace
+
+void Document::load(Looks looks)
 {
     Content loaded;
     const SettingsStore store;
@@ -48,6 +58,16 @@ void Document::load()
     loaded.label = store.read<LabelSettings>();
     loaded.parts = mContent.parts;
     loaded.setFill(store.read<PictureFill>());
+    mStoredLooks = store.read<PartLook>(lookGroups());
+    for (qsizetype i = 0; i < loaded.parts.size() && i < mStoredLooks.size(); ++i) {
+        PartContent &part = loaded.parts[i];
+        const PartLook &look = mStoredLooks[i];
+        part.background = look.colour;
+        if (looks == Looks::AsStored || look.picture == part.picture.origin)
+            look.placeOnto(part.picture);
+        else
+            PartLook().placeOnto(part.picture);
+    }
     loaded.text = store.read<CoverText>();
     loaded.tracks = TrackListJson::load(TrackListJson::filePath());
     // The further discs' words as the last run left them; their pictures start as disc 1's.
@@ -74,6 +94,8 @@ void Document::setContent(const Content &content)
     const bool rows = takeRows(content);
     for (const CoverParts::Row &row : CoverParts::all())
         setPicture(row.part, content.picture(row.part));
+    for (const PartContent &part : content.parts)
+        setBackground(part.part, part.background);
     setCoverText(content.text);
     setTracks(content.tracks);
     if (rows)
@@ -192,7 +214,7 @@ QList<Document::PartContent> Document::defaultParts()
 {
     QList<PartContent> parts;
     for (const CoverParts::Row &row : CoverParts::all())
-        parts.append({row.part, {}, 1, {}});
+        parts.append({row.part, {}, 1, {}, {}});
     return parts;
 }
 
@@ -328,6 +350,28 @@ void Document::setPicture(CoverPart part, const PartPicture &picture)
         Q_EMIT changed(Part::Fill, CoverParts::index(part));
     if (other)
         Q_EMIT changed(Part::Picture, CoverParts::index(part));
+}
+
+QColor Document::background(CoverPart part) const
+{
+    for (const PartContent &p : mContent.parts)
+        if (p.part == part)
+            return p.background;
+    return {};
+}
+
+void Document::setBackground(CoverPart part, const QColor &colour)
+{
+    // One "none", whatever invalid colour says it; a colour is kept opaque, as it prints.
+    const QColor kept = colour.isValid() ? colour.toRgb() : QColor();
+    for (PartContent &p : mContent.parts)
+        if (p.part == part) {
+            if (p.background == kept)
+                return;
+            p.background = kept;
+            Q_EMIT changed(Part::Colour, CoverParts::index(part));
+            return;
+        }
 }
 
 QSizeF Document::boxSize(CoverPart part) const
@@ -466,9 +510,14 @@ void Document::setCoverText(const CoverText &text)
         Q_EMIT changed(Part::Text, -1);
         return;
     }
+    // One change told once, so that undo takes it back as one step; the track list's style
+    // is the back cover's.
+    QList<int> parts;
     for (int part = 0; part < CoverText::partCount; ++part)
-        if (before.parts[std::size_t(part)] != text.parts[std::size_t(part)])
-            Q_EMIT changed(Part::Text, part);
+        if (before.parts[std::size_t(part)] != text.parts[std::size_t(part)] ||
+            (part == 1 && before.tracks != text.tracks))
+            parts << part;
+    Q_EMIT changed(Part::Text, parts.size() == 1 ? parts.first() : -1);
 }
 
 PrintFields Document::printFields() const
@@ -542,6 +591,28 @@ FileResult Document::saveText() const
         if (const FileResult written = store.write(discs); !written.ok)
             return written;
     return store.write(kept.text);
+}
+
+QList<PartLook> Document::looks() const
+{
+    QList<PartLook> out;
+    for (const PartContent &part : mContent.parts)
+        out << PartLook::of(part.picture, part.background);
+    return out;
+}
+
+FileResult Document::saveLooks()
+{
+    const QList<PartLook> now = looks();
+    FileResult written = SettingsStore().write(lookGroups(), now);
+    if (written.ok)
+        mStoredLooks = now;
+    return written;
+}
+
+bool Document::looksChanged() const
+{
+    return looks() != mStoredLooks;
 }
 
 QString Document::settingsPath()

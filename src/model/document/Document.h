@@ -7,12 +7,14 @@
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutFields.h"
 #include "model/document/PartId.h"
+#include "model/document/PartLook.h"
 #include "model/document/PartPicture.h"
 #include "model/document/PictureFill.h"
 #include "model/text/CoverText.h"
 #include "model/tracks/TrackList.h"
 #include "platform/FileResult.h"
 
+#include <QColor>
 #include <QList>
 #include <QObject>
 #include <QSizeF>
@@ -47,6 +49,7 @@ public:
         Rows,    // a row added, removed or moved into its pane's place, or a row out of its
                  // pane's place changed: index the kind's CoverParts::index
         Booklet, // the booklet's kind, pages or notes; index -1
+        Colour,  // index: the part whose background colour changed
     };
     Q_ENUM(Part)
 
@@ -74,6 +77,9 @@ public:
         int number = 1;
         QList<TextBlock> words;
         [[nodiscard]] PartId id() const { return {part, number}; }
+        // Printed over the part's box under its picture, showing where a fitted picture
+        // leaves the box; invalid: none, the paper shows.
+        QColor background;
         friend bool operator==(const PartContent &, const PartContent &) = default;
     };
 
@@ -129,7 +135,12 @@ public:
     // nothing), the preset fractions still matching its texts, the label, fill and words of
     // orlenby.ini, the track list of tracks.json. The parts keep the pictures they show; a
     // label for each further disc of the track list is made afresh (matchDiscs).
-    void load();
+    // Each part's placement by hand is taken back from orlenby.ini only for the picture it
+    // was made for (ShownPictures: the window, whose pictures start as its own), or whatever
+    // picture it names (AsStored: a print of the folder's working copies, which hold what the
+    // window last showed). The colours are always taken back.
+    enum class Looks { ShownPictures, AsStored };
+    void load(Looks looks = Looks::ShownPictures);
     [[nodiscard]] const Content &content() const { return mContent; }
     void setContent(const Content &content);
 
@@ -165,6 +176,9 @@ public:
     // Tells changed(Fill, part) when its fill changed, changed(Picture, part) when it shows
     // another picture or places it otherwise; where it is held is kept without a word.
     void setPicture(CoverPart part, const PartPicture &picture);
+    [[nodiscard]] QColor background(CoverPart part) const;
+    // Tells changed(Colour, part) when the part's colour is another; an invalid colour is none.
+    void setBackground(CoverPart part, const QColor &colour);
     // The part's box in mm, as its fields read now (zero where one does not read).
     [[nodiscard]] QSizeF boxSize(CoverPart part) const;
     // The part's own blocks of words.
@@ -225,6 +239,10 @@ public:
     [[nodiscard]] FileResult saveLabel() const;
     [[nodiscard]] FileResult saveFill() const;
     [[nodiscard]] FileResult saveText() const;
+    // Each part's placement by hand, the picture it belongs to and its colour, a group a part.
+    [[nodiscard]] FileResult saveLooks();
+    // What saveLooks() would write differs from what orlenby.ini held when last read or written.
+    [[nodiscard]] bool looksChanged() const;
     [[nodiscard]] FileResult saveTracks() const;
     [[nodiscard]] FileResult saveBooklet() const;
     // orlenby.ini in the program folder, where the settings groups are kept.
@@ -245,4 +263,7 @@ private:
     Content mContent;
     // The fractions as orlenby.ini holds them, so that only a change is written.
     FinePositions mStoredFine;
+    // The parts' looks as orlenby.ini holds them.
+    QList<PartLook> mStoredLooks;
+    [[nodiscard]] QList<PartLook> looks() const;
 };

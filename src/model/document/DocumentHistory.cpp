@@ -46,6 +46,7 @@ QString DocumentHistory::partName(Document::Part part, int index)
     case Document::Part::Picture: return pictureName(index);
     case Document::Part::Rows:
         return index == CoverParts::index(CoverPart::Label) ? u"Discs"_s : u"Parts"_s;
+    case Document::Part::Colour: return titleCase(PaneFiles::caption(index)) + u" Colour"_s;
     }
     return {};
 }
@@ -53,6 +54,21 @@ QString DocumentHistory::partName(Document::Part part, int index)
 QString DocumentHistory::pictureName(int part)
 {
     return titleCase(PaneFiles::caption(part)) + u" Picture"_s;
+}
+
+QString DocumentHistory::placementName(PicturePlacement::Change change, int part)
+{
+    const auto verb = [change] {
+        switch (change) {
+        case PicturePlacement::Change::Move: return u"Move "_s;
+        case PicturePlacement::Change::Zoom: return u"Zoom "_s;
+        case PicturePlacement::Change::Turn: return u"Turn "_s;
+        case PicturePlacement::Change::Mirror: return u"Mirror "_s;
+        case PicturePlacement::Change::Centre: return u"Centre "_s;
+        }
+        return QString();
+    };
+    return verb() + pictureName(part);
 }
 
 void DocumentHistory::setLimit(int steps)

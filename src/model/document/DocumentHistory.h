@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/document/Document.h"
+#include "model/document/PicturePlacement.h"
 
 #include <QObject>
 #include <QString>
@@ -88,6 +89,8 @@ public:
     // The name a change of this part gets when no Step names it.
     [[nodiscard]] static QString partName(Document::Part part, int index);
     [[nodiscard]] static QString pictureName(int part);
+    // A step that places a part's picture by hand: "Turn Front Cover Picture".
+    [[nodiscard]] static QString placementName(PicturePlacement::Change change, int part);
 
 Q_SIGNALS:
     // The steps or their names changed: menus showing them follow.

@@ -19,9 +19,10 @@ CoverThumbnail::Result CoverThumbnail::draw(const Document::Content &content,
         return {{}, u"the size is %1 pixels; it may be 1 to %2"_s.arg(size).arg(largest)};
     Document document;
     document.setContent(content);
+    PrintJobs::Pictures pictures(picture, {}, {});
+    pictures.placeAs(content);
     const PrintJobs::Result made =
-        PrintJobs::page(PrintJobs::Job::Front, document.printFields(),
-                        PrintJobs::Pictures(picture, {}, {}, content.fill()),
+        PrintJobs::page(PrintJobs::Job::Front, document.printFields(), pictures,
                         PageOrientation::Portrait, content.label, content.text, content.tracks);
     if (!made.ok())
         return {{}, made.error->message};

@@ -4,6 +4,7 @@
 #include "model/page/PageRenderer.h"
 #include "model/pictures/PictureCache.h"
 #include "model/printer/AlignmentStore.h"
+#include "platform/LateLibrary.h"
 #include "platform/Logging.h"
 
 #include <QFile>
@@ -20,6 +21,66 @@
 #include <cups/ppd.h>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+// libcups is loaded on the first disc job (see LateLibrary): Qt's own printing reaches CUPS
+// through its print support plugin, so nothing else of the program needs it.
+#define ORLENBY_CUPS_FUNCTIONS(F)                                                                  \
+    F(cupsAddOption)                                                                               \
+    F(cupsCopyDestInfo)                                                                            \
+    F(cupsFindDestSupported)                                                                       \
+    F(cupsFreeDestInfo)                                                                            \
+    F(cupsFreeDests)                                                                               \
+    F(cupsFreeOptions)                                                                             \
+    F(cupsGetNamedDest)                                                                            \
+    F(cupsGetPPD2)                                                                                 \
+    F(cupsLastErrorString)                                                                         \
+    F(cupsPrintFile)                                                                               \
+    F(ippGetCount)                                                                                 \
+    F(ippGetString)
+
+struct Cups
+{
+    ORLENBY_CUPS_FUNCTIONS(ORLENBY_LATE_POINTER)
+};
+
+struct LoadedCups
+{
+    Cups functions;
+    QString why;
+    bool ok = false;
+};
+
+const LoadedCups &loadedCups()
+{
+    static const LoadedCups once = [] {
+        LoadedCups l;
+        static constexpr const char *names[] = {ORLENBY_CUPS_FUNCTIONS(ORLENBY_LATE_NAME)};
+        QFunctionPointer slots[std::size(names)] = {};
+        l.ok = LateLibrary::resolve(ORLENBY_LIBCUPS_SONAME, names, slots, int(std::size(names)),
+                                    &l.why);
+        Cups &functions = l.functions;
+        int i = 0;
+        ORLENBY_CUPS_FUNCTIONS(ORLENBY_LATE_TAKE)
+        return l;
+    }();
+    return once;
+}
+
+// Every caller has checked cupsProblem() first.
+const Cups &cups()
+{
+    return loadedCups().functions;
+}
+
+QString cupsProblem()
+{
+    return loadedCups().ok
+               ? QString()
+               : u"printing on a disc needs libcups, which could not be loaded (%1)"_s.arg(
+                     loadedCups().why);
+}
+} // namespace
 
 QPageLayout DiscPrintRun::layoutOf(const Target &target)
 {
@@ -48,9 +109,11 @@ DiscSettings DiscPrintRun::settings(const Options &options, QString *error)
 
 DiscPrinter DiscPrintRun::offeredBy(const QString &printer)
 {
+    if (!cupsProblem().isEmpty())
+        return {}; // send() says why
     const QByteArray name = printer.toUtf8();
     // CUPS copies the queue's PPD into a file of its own, which is ours to remove.
-    const char *ppd = cupsGetPPD2(CUPS_HTTP_DEFAULT, name.constData());
+    const char *ppd = cups().cupsGetPPD2(CUPS_HTTP_DEFAULT, name.constData());
 #pragma GCC diagnostic pop
     if (ppd) {
         const QString path = QFile::decodeName(ppd);
@@ -58,24 +121,26 @@ DiscPrinter DiscPrintRun::offeredBy(const QString &printer)
         QFile::remove(path);
         return found;
     }
-    qCInfo(lcPrint) << "no PPD for" << printer << "- asking the printer:" << cupsLastErrorString();
+    qCInfo(lcPrint) << "no PPD for" << printer
+                    << "- asking the printer:" << cups().cupsLastErrorString();
     // A driverless queue: its media sources and sizes as it reports them.
-    cups_dest_t *dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
+    cups_dest_t *dest = cups().cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.constData(), nullptr);
     if (!dest)
         return {};
     QStringList sources, media;
-    if (cups_dinfo_t *info = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
+    if (cups_dinfo_t *info = cups().cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest)) {
         const auto strings = [&](const char *attribute, QStringList &out) {
-            ipp_attribute_t *a = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, attribute);
-            for (int i = 0; a && i < ippGetCount(a); ++i)
-                if (const char *v = ippGetString(a, i, nullptr))
+            ipp_attribute_t *a =
+                cups().cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, attribute);
+            for (int i = 0; a && i < cups().ippGetCount(a); ++i)
+                if (const char *v = cups().ippGetString(a, i, nullptr))
                     out << QString::fromUtf8(v);
         };
         strings("media-source", sources);
         strings("media", media);
-        cupsFreeDestInfo(info);
+        cups().cupsFreeDestInfo(info);
     }
-    cupsFreeDests(1, dest);
+    cups().cupsFreeDests(1, dest);
     return DiscPrinter::fromIpp(sources, media);
 }
 
@@ -136,19 +201,21 @@ std::optional<Problem> DiscPrintRun::writePdf(PageRenderer &renderer, QIODevice 
 
 QString DiscPrintRun::send(const Target &target, const QString &pdf, const QString &title)
 {
+    if (const QString problem = cupsProblem(); !problem.isEmpty())
+        return problem;
     cups_option_t *options = nullptr;
     int count = 0;
     for (const auto &[name, value] : target.job.options)
-        count =
-            cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), count, &options);
+        count = cups().cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), count,
+                                     &options);
     qCInfo(lcPrint) << "disc job to" << target.printer << target.job.options;
-    const int id =
-        cupsPrintFile(target.printer.toUtf8().constData(), QFile::encodeName(pdf).constData(),
-                      title.toUtf8().constData(), count, options);
-    cupsFreeOptions(count, options);
+    const int id = cups().cupsPrintFile(target.printer.toUtf8().constData(),
+                                        QFile::encodeName(pdf).constData(),
+                                        title.toUtf8().constData(), count, options);
+    cups().cupsFreeOptions(count, options);
     if (id == 0)
         return u"printing on %1: %2"_s.arg(target.printer,
-                                           QString::fromUtf8(cupsLastErrorString()));
+                                           QString::fromUtf8(cups().cupsLastErrorString()));
     return {};
 }
 

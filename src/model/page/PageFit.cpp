@@ -38,7 +38,7 @@ QRectF PageFit::printedExtent(const PageDescription::Item &item)
 {
     using Kind = PageDescription::Item::Kind;
     QRectF r = item.mm.normalized();
-    if (item.kind != Kind::Picture)
+    if (item.kind != Kind::Picture && item.kind != Kind::Colour)
         return r;
     if (r.isEmpty())
         return {}; // the renderer draws no picture there
@@ -93,6 +93,7 @@ QList<PageFit::Extent> PageFit::extents(const PageDescription &page,
         switch (item.kind) {
         case Kind::Box: name = pictureNames.value(box++, u"box"_s); break;
         case Kind::Picture: name = pictureNames.value(picture++); break;
+        case Kind::Colour: name = pictureNames.value(picture); break; // under the next picture
         case Kind::FoldLine: name = u"back cover"_s; break;
         case Kind::CropMark: name = u"booklet marks"_s; break;
         case Kind::CutCircle: name = u"label"_s; break;

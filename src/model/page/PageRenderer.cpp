@@ -27,6 +27,51 @@ QSize PageRenderer::picturePixels(const QRectF &mm, double unitsPerMillimetre)
     return {std::max(1, qRound(mm.width() * perMm)), std::max(1, qRound(mm.height() * perMm))};
 }
 
+QTransform PageRenderer::placedTransform(const PageDescription::Item &item)
+{
+    QTransform orient;
+    for (int i = 0; i < ((item.quarterTurns % 4) + 4) % 4; ++i)
+        orient *= QTransform(0, 1, -1, 0, 0, 0);
+    if (item.mirrored)
+        orient *= QTransform::fromScale(-1, 1);
+    const QRectF turned = orient.mapRect(item.source);
+    if (turned.isEmpty())
+        return {};
+    return orient * QTransform::fromTranslate(-turned.left(), -turned.top()) *
+           QTransform::fromScale(item.mm.width() / turned.width(),
+                                 item.mm.height() / turned.height()) *
+           QTransform::fromTranslate(item.mm.left(), item.mm.top());
+}
+
+bool PageRenderer::paintPlaced(QPainter &painter, const PageDescription::Item &item, double perMm)
+{
+    if (item.mm.isEmpty() || item.source.isEmpty())
+        return true;
+    // Whole pixels of the file around the part shown: they land a little past mm, which the
+    // clip then cuts exactly.
+    const QRect region = item.source.toAlignedRect();
+    const QTransform toPage = placedTransform(item);
+    const QRectF regionMm = toPage.mapRect(QRectF(region));
+    const bool across = item.quarterTurns % 2 != 0;
+    QSize pixels = picturePixels(regionMm, perMm);
+    if (across)
+        pixels.transpose();
+    QImage image = mCache.scaled(item.path, pixels, region);
+    if (image.isNull())
+        return false;
+    if (item.quarterTurns % 4)
+        image = image.transformed(QTransform().rotate(90.0 * (item.quarterTurns % 4)));
+    if (item.mirrored)
+        image = image.mirrored(true, false);
+    painter.save();
+    painter.setClipRect(item.mm, Qt::IntersectClip);
+    if (!item.clip.isNull())
+        painter.setClipPath(DiscLabel::clipPath(item), Qt::IntersectClip);
+    painter.drawImage(regionMm, image);
+    painter.restore();
+    return true;
+}
+
 QStringList PageRenderer::paint(QPainter &painter, const PageDescription &page,
                                 const std::optional<PrinterAlignment> &alignment)
 {
@@ -57,7 +102,24 @@ QStringList PageRenderer::paint(QPainter &painter, const PageDescription &page,
     for (const PageDescription::Item &item : page.items) {
         switch (item.kind) {
         case PageDescription::Item::Kind::Box: painter.drawRect(item.mm.normalized()); break;
+        case PageDescription::Item::Kind::Colour: {
+            if (!item.colour.isValid() || item.mm.isEmpty())
+                break;
+            painter.save();
+            if (!item.clip.isNull())
+                painter.setClipPath(DiscLabel::clipPath(item), Qt::IntersectClip);
+            painter.fillRect(item.mm.normalized(), item.colour);
+            painter.restore();
+            break;
+        }
         case PageDescription::Item::Kind::Picture: {
+            if (!item.source.isNull()) {
+                if (!paintPlaced(painter, item, perMm)) {
+                    qCInfo(lcPrint) << "picture left out, it cannot be read:" << item.path;
+                    missing << item.path;
+                }
+                break;
+            }
             const QRectF box = item.mm.normalized();
             if (box.isEmpty())
                 break;

@@ -8,6 +8,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTransform>
 #include <functional>
 #include <optional>
 
@@ -98,6 +99,13 @@ public:
     [[nodiscard]] std::optional<Problem> unread(const QStringList &paths,
                                                 MissingPicture missing) const;
 
+    // Where a picture placed by hand lands: its file's pixels onto the page's millimetres.
+    [[nodiscard]] static QTransform placedTransform(const PageDescription::Item &item);
+
 private:
+    // Draws a picture placed by hand from the part of its file it shows; false when the file
+    // cannot be read.
+    bool paintPlaced(QPainter &painter, const PageDescription::Item &item, double perMm);
+
     PictureCache &mCache;
 };

@@ -23,8 +23,11 @@ QString millimetres(double value)
 
 } // namespace
 
-PictureResolution PictureResolution::of(PictureFill::Mode mode, QSize pixels, QSizeF boxMm)
+PictureResolution PictureResolution::of(PictureFill::Mode mode, QSize pixels, QSizeF boxMm,
+                                        int quarterTurns, double zoom)
 {
+    if (quarterTurns % 2)
+        pixels.transpose();
     PictureResolution r;
     const QSizeF box(std::abs(boxMm.width()), std::abs(boxMm.height()));
     if (pixels.isEmpty() || box.isEmpty())
@@ -51,19 +54,26 @@ PictureResolution PictureResolution::of(PictureFill::Mode mode, QSize pixels, QS
         r.across = r.down = std::min(across, down);
         break;
     }
+    if (zoom > 1.0) {
+        r.across /= zoom;
+        r.down /= zoom;
+    }
     return r;
 }
 
-QString PictureResolution::describe(PictureFill::Mode mode, QSize pixels, QSizeF boxMm)
+QString PictureResolution::describe(PictureFill::Mode mode, QSize pixels, QSizeF boxMm,
+                                    int quarterTurns, double zoom)
 {
     if (pixels.isEmpty())
         return {};
     QString text = u"%1 x %2 pixels"_s.arg(pixels.width()).arg(pixels.height());
-    const PictureResolution r = of(mode, pixels, boxMm);
+    const PictureResolution r = of(mode, pixels, boxMm, quarterTurns, zoom);
     if (!r.known)
         return text + u'.';
-    const QString box = u"%1 x %2 mm"_s.arg(millimetres(std::abs(boxMm.width())),
-                                            millimetres(std::abs(boxMm.height())));
+    QString box = u"%1 x %2 mm"_s.arg(millimetres(std::abs(boxMm.width())),
+                                      millimetres(std::abs(boxMm.height())));
+    if (zoom > 1.0)
+        box += u", zoomed %1x"_s.arg(QLocale::c().toString(zoom, 'g', 3));
     const QString ppi = whole(r.across) == whole(r.down)
                             ? u"%1 ppi"_s.arg(whole(r.across))
                             : u"%1 x %2 ppi"_s.arg(whole(r.across), whole(r.down));
@@ -112,7 +122,8 @@ PictureResolution::squeezes(const PageDescription &page, const PrintJobs::Pictur
             (counts && !counts(pane)))
             continue;
         const PictureResolution r =
-            of(PictureFill::Mode::Stretch, PictureFill::pixelSize(item.path), item.mm.size());
+            of(PictureFill::Mode::Stretch, PictureFill::pixelSize(item.path), item.mm.size(),
+               item.quarterTurns);
         if (r.squeezed())
             out << Squeeze{pane, r.squeezeText()};
     }

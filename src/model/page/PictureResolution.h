@@ -30,7 +30,11 @@ struct PictureResolution
     double squeezedDown = 0;
     bool known = false; // false without a picture size or a box
 
-    [[nodiscard]] static PictureResolution of(PictureFill::Mode mode, QSize pixels, QSizeF boxMm);
+    // pixels as the file holds them; quarterTurns and zoom as the picture was placed by hand
+    // (a turned picture fills its box the other way round, a zoomed one spreads fewer pixels
+    // over it).
+    [[nodiscard]] static PictureResolution of(PictureFill::Mode mode, QSize pixels, QSizeF boxMm,
+                                              int quarterTurns = 0, double zoom = 1.0);
     [[nodiscard]] double lowest() const { return std::min(across, down); }
     [[nodiscard]] bool soft() const { return known && lowest() < softBelow; }
     // A stretch that bends the picture's proportions by more than noticeableDistortion.
@@ -44,7 +48,8 @@ struct PictureResolution
 
     // Plain sentences for a tool tip, one a line: the pixel size and the resolution at the
     // box's size, then a soft print or a distortion where there is one.
-    [[nodiscard]] static QString describe(PictureFill::Mode mode, QSize pixels, QSizeF boxMm);
+    [[nodiscard]] static QString describe(PictureFill::Mode mode, QSize pixels, QSizeF boxMm,
+                                          int quarterTurns = 0, double zoom = 1.0);
 
     // One sentence for each stretched picture of a page that a stretch bends noticeably, as
     // "The CD label's picture is squeezed 25 % across: " followed by remedy, which says where

@@ -1,6 +1,7 @@
 #include "model/page/PrintJobs.h"
 
 #include "BuildInfo.h"
+#include "model/document/PicturePlacement.h"
 #include "model/page/DiscLabel.h"
 #include "model/page/TextItems.h"
 #include "model/settings/PaneFiles.h"
@@ -71,10 +72,24 @@ PrintJobs::Pictures PrintJobs::Pictures::workingCopies(const PictureFill &fill)
     return {PaneFiles::workingCopy(0), PaneFiles::workingCopy(1), PaneFiles::workingCopy(2), fill};
 }
 
+void PrintJobs::Pictures::placeAs(const Document::Content &content)
+{
+    fill = content.fill();
+    // The rows in the panes' places: a further row of a kind is placed once it is shown.
+    for (const Document::PartContent &part :
+         content.parts.first(std::min<qsizetype>(CoverParts::count, content.parts.size()))) {
+        const int pane = CoverParts::index(part.part);
+        if (pane < 0 || pane >= PictureFill::paneCount)
+            continue;
+        placed[std::size_t(pane)] = part.picture;
+        colours[std::size_t(pane)] = part.background;
+    }
+}
+
 PrintJobs::Pictures PrintJobs::Pictures::of(const Document::Content &content)
 {
     Pictures pictures;
-    pictures.fill = content.fill();
+    pictures.placeAs(content);
     // The rows in the panes' places; a job prints another row once it is put in its place.
     for (const Document::PartContent &part : content.parts.first(CoverParts::count)) {
         const int pane = CoverParts::index(part.part);
@@ -132,20 +147,53 @@ PrintJobs::Result PrintJobs::page(Job job, const PrintFields &fields, const Pict
     const auto cover = [&page](double x, double y, double right, double bottom) {
         page.addBox(x, y, right, bottom);
     };
-    // The first picture drawn from item `from` on refitted as its pane's fill says. Stretch
-    // reads nothing and changes nothing.
+    // The first picture drawn from item `from` on refitted as its pane's fill says and placed
+    // as its pane's picture was placed by hand, with the pane's colour under it. Stretch,
+    // placed as it always was, reads nothing and changes nothing.
     const auto fill = [&page, &pictures](int pane, const QString &path, qsizetype from) {
         const PictureFill::Mode mode = pictures.fill.mode(pane);
-        if (mode == PictureFill::Mode::Stretch)
+        const QColor colour = pictures.colours[std::size_t(pane)];
+        PartPicture placed = PicturePlacement::bounded(pictures.placed[std::size_t(pane)]);
+        placed.fill = mode;
+        const bool byHand = !PicturePlacement::isDefault(placed);
+        if (mode == PictureFill::Mode::Stretch && !byHand && !colour.isValid())
             return;
         for (qsizetype i = from; i < page.items.size(); ++i) {
-            PageDescription::Item &item = page.items[i];
-            if (item.kind != PageDescription::Item::Kind::Picture)
+            if (page.items[i].kind != PageDescription::Item::Kind::Picture)
                 continue;
+            if (colour.isValid()) {
+                PageDescription::Item under = page.items[i];
+                under.kind = PageDescription::Item::Kind::Colour;
+                under.mm = under.mm.normalized();
+                under.path.clear();
+                under.colour = colour;
+                page.items.insert(i++, under);
+            }
+            PageDescription::Item &item = page.items[i];
+            if (mode == PictureFill::Mode::Stretch && !byHand)
+                return;
             const QSize pixels = PictureFill::pixelSize(path);
             if (pixels.isEmpty())
                 qCInfo(lcPrint) << "picture stretched to its box, its size is unknown:" << path;
-            PictureFill::apply(item.mm, item.crop, mode, pixels);
+            if (!byHand || pixels.isEmpty()) {
+                PictureFill::apply(item.mm, item.crop, mode, pixels);
+                return;
+            }
+            // A box drawn from its right or bottom edge mirrors the picture in it, as ever.
+            if (item.mm.width() < 0) {
+                placed.mirrored = !placed.mirrored;
+                placed.cropOffset.rx() = -placed.cropOffset.x();
+            }
+            if (item.mm.height() < 0) {
+                placed.mirrored = !placed.mirrored;
+                placed.quarterTurns = (placed.quarterTurns + 2) % 4;
+                placed.cropOffset.ry() = -placed.cropOffset.y();
+            }
+            const PicturePlacement placement(item.mm, pixels, placed);
+            item.mm = placement.visible();
+            item.source = placement.source();
+            item.quarterTurns = placed.quarterTurns;
+            item.mirrored = placed.mirrored;
             return;
         }
     };

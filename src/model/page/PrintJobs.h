@@ -8,7 +8,9 @@
 #include "model/page/PageDescription.h"
 #include "model/text/CoverText.h"
 
+#include <QColor>
 #include <QString>
+#include <array>
 #include <optional>
 
 // The pages of the four print jobs, made from the layout fields' texts and the picture files.
@@ -35,6 +37,13 @@ public:
         }
         // How each picture fills its box; stretch, the designed way, unless set.
         PictureFill fill;
+        // How each picture is placed in its box by hand (its crop offset, zoom, turn and
+        // mirror; the rest of each value is not read), and the colour printed under it (none:
+        // the paper). The defaults print as the fill alone does.
+        std::array<PartPicture, PictureFill::paneCount> placed{};
+        std::array<QColor, PictureFill::paneCount> colours{};
+        // Each part's fill, placement and colour as the content holds them; the files stay.
+        void placeAs(const Document::Content &content);
         // The working copies tmp1, tmp2 and tmp3 in the program folder, filling their boxes
         // as fill says.
         [[nodiscard]] static Pictures workingCopies(const PictureFill &fill);

@@ -4,6 +4,7 @@
 #include "model/page/CalibrationPage.h"
 #include "model/page/TextSetter.h"
 #include "model/page/TrackListSetter.h"
+#include "model/page/WordContrast.h"
 
 #include <QLocale>
 
@@ -111,6 +112,7 @@ PrintPlan PrintPlan::make(const Request &request)
                 if (const TrackListSetter::Result set = TrackListSetter::set(item); !set.fits)
                     plan.unfitted << TextSetter::unfitWords(item, set);
         }
+        plan.faint = WordContrast::faintWords(plan.page);
     } else {
         plan.circles = CalibrationCircles::forDiameterField(
             fields[LayoutRecord::Offset], request.label, fields.fine[LayoutRecord::Offset]);

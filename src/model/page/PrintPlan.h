@@ -100,6 +100,8 @@ public:
     QList<PictureResolution::Squeeze> squeezed;
     // Words that do not fit their place even at their smallest size, one sentence each.
     QStringList unfitted;
+    // Words that hardly stand out of what is under them (WordContrast::faintWords).
+    QStringList faint;
     // The picture files the page reads, in the order it draws them.
     QStringList pictures;
     std::optional<PrinterAlignment> alignment;

@@ -5,11 +5,11 @@
 #include "model/pictures/PictureBudget.h"
 #include "model/pictures/PictureLoader.h"
 #include "platform/Logging.h"
+#include "platform/ProgramModules.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QImageReader>
-#include <QLibrary>
 #include <QLocale>
 #include <QPageSize>
 #include <QPainter>
@@ -19,12 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QString &moduleFolder()
-{
-    static QString folder;
-    return folder;
-}
 
 struct Module
 {
@@ -110,33 +104,13 @@ QSize uprightSize(const QString &path)
 
 void SheetPhoto::setModuleFolder(const QString &folder)
 {
-    moduleFolder() = folder;
+    ProgramModules::setFolder(folder);
 }
 
 QFunctionPointer SheetPhoto::moduleFunction(const QString &name, const char *function,
                                             QString *problem)
 {
-    QStringList folders;
-    if (!moduleFolder().isEmpty())
-        folders << moduleFolder();
-    const QString executable = QCoreApplication::applicationDirPath();
-    folders << executable << QDir(executable).filePath(QString::fromUtf8(ORLENBY_MODULE_RELATIVE))
-            << QString::fromUtf8(ORLENBY_MODULE_DIR);
-    QStringList tried;
-    for (const QString &folder : folders) {
-        QLibrary library(QDir(folder).filePath(name));
-        if (!library.load()) {
-            tried << library.errorString();
-            continue;
-        }
-        // The library stays loaded: QLibrary does not unload on destruction.
-        if (const QFunctionPointer found = library.resolve(function))
-            return found;
-        tried << library.errorString();
-    }
-    *problem = u"a part of this installation is missing (%1)"_s.arg(tried.join(u"; "_s));
-    qCWarning(lcAlignment, "%s", qPrintable(*problem));
-    return nullptr;
+    return ProgramModules::function(name, function, problem);
 }
 
 QString SheetPhoto::moduleProblem()

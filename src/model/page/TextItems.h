@@ -27,8 +27,10 @@ public:
     // label's square for the label; its sign is ignored, words are never mirrored).
     static void add(PageDescription &page, const CoverText &text, int part, const QRectF &box,
                     const LabelSettings &label);
-    // The track list on a back cover box, between its spines; nothing for an empty list. It is
-    // set in the family and colour of the back's first block.
+    // Where the track list sits on a back cover box: its own box, or between the spines.
+    [[nodiscard]] static QRectF trackArea(const TrackListStyle &style, const QRectF &backBox);
+    // The track list on a back cover box, in its place and style (CoverText::trackStyle);
+    // nothing for an empty list.
     static void addTracks(PageDescription &page, const TrackList &tracks, const CoverText &text,
                           const QRectF &backBox);
 };

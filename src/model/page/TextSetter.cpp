@@ -6,6 +6,7 @@
 #include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
 #include <QTransform>
@@ -165,6 +166,11 @@ QTransform straightFrame(const PageDescription::Item &item, double *width, doubl
     } else {
         *width = box.width() * unitsPerMm;
         *height = box.height() * unitsPerMm;
+        if (item.words.angle != 0.0) {
+            t.translate(box.center().x(), box.center().y());
+            t.rotate(item.words.angle);
+            t.translate(-box.center().x(), -box.center().y());
+        }
         t.translate(box.left(), box.top());
     }
     t.scale(1 / unitsPerMm, 1 / unitsPerMm);
@@ -178,6 +184,9 @@ struct Ring
     double outer = 0, inner = 0; // units, margins applied
     bool top = true;
     double span = TextSetter::arcSpanDegrees * std::numbers::pi / 180.0;
+    // How far the words' start is turned clockwise from the span centred on the top or the
+    // bottom (radians).
+    double turn = 0;
 };
 
 Ring ringOf(const PageDescription::Item &item)
@@ -185,11 +194,18 @@ Ring ringOf(const PageDescription::Item &item)
     Ring r;
     const QRectF disc = item.mm.normalized();
     r.centre = disc.center();
-    r.outer = (std::min(disc.width(), disc.height()) / 2 - TextSetter::ringMargin) * unitsPerMm;
+    r.outer = (std::min(disc.width(), disc.height()) / 2 - item.words.arcInset) * unitsPerMm;
     const double hole =
         item.hole.isNull() ? 0.0 : std::min(item.hole.width(), item.hole.height()) / 2;
     r.inner = (std::abs(hole) + TextSetter::ringMargin) * unitsPerMm;
     r.top = item.words.place == TextBlock::Place::ArcTop;
+    r.span = item.words.arcSpan * std::numbers::pi / 180.0;
+    if (item.words.arcStart) {
+        TextBlock centred;
+        centred.place = item.words.place;
+        centred.arcSpan = item.words.arcSpan;
+        r.turn = (*item.words.arcStart - centred.centredArcStart()) * std::numbers::pi / 180.0;
+    }
     return r;
 }
 
@@ -331,14 +347,60 @@ GlyphPlace placeOnArc(const Ring &ring, double along, double radius)
 {
     const double phi = along / radius;
     // Angles counter-clockwise from the right, as in mathematics; the page's y runs down.
-    const double angle = ring.top ? std::numbers::pi / 2 + ring.span / 2 - phi
-                                  : 3 * std::numbers::pi / 2 - ring.span / 2 + phi;
+    double angle = ring.top ? std::numbers::pi / 2 + ring.span / 2 - phi
+                            : 3 * std::numbers::pi / 2 - ring.span / 2 + phi;
+    if (ring.turn != 0)
+        angle -= ring.turn;
     const double rMm = radius / unitsPerMm;
     GlyphPlace g;
     g.at = ring.centre + QPointF(rMm * std::cos(angle), -rMm * std::sin(angle));
     g.degrees = (ring.top ? 90.0 - angle * 180.0 / std::numbers::pi
                           : 270.0 - angle * 180.0 / std::numbers::pi);
     return g;
+}
+
+// The outlines of a line's glyphs at offset, in the line's units.
+QPainterPath glyphPath(const QList<QGlyphRun> &runs, QPointF offset)
+{
+    QPainterPath path;
+    for (const QGlyphRun &run : runs) {
+        const QRawFont font = run.rawFont();
+        const QList<quint32> glyphs = run.glyphIndexes();
+        const QList<QPointF> positions = run.positions();
+        for (qsizetype g = 0; g < glyphs.size(); ++g)
+            path.addPath(font.pathForGlyph(glyphs[g]).translated(positions.value(g) + offset));
+    }
+    return path;
+}
+
+// The shadow and the outline under the words, drawn as shapes so that the page keeps the
+// words once, as text, on top. The painter's units are the setter's, frame maps them to page
+// millimetres: a shadow falls by its offset on the page, whichever way the words run.
+void drawEffects(QPainter &painter, const PageDescription::Item::Words &words,
+                 const QPainterPath &path, const QTransform &frame)
+{
+    const bool outline = words.outline.on && words.outline.mm > 0;
+    if (path.isEmpty() || (!words.shadow.on && !outline))
+        return;
+    // Twice as wide as asked: the words drawn over the line cover its inner half.
+    const auto outlinePen = [&](const QColor &colour) {
+        return QPen(colour, 2 * words.outline.mm * unitsPerMm, Qt::SolidLine, Qt::RoundCap,
+                    Qt::RoundJoin);
+    };
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    if (words.shadow.on) {
+        const QTransform back = frame.inverted();
+        const QPointF moved =
+            back.map(frame.map(QPointF()) + words.shadow.offset) - back.map(frame.map(QPointF()));
+        const QPainterPath shadow = path.translated(moved);
+        painter.fillPath(shadow, words.shadow.colour);
+        if (outline)
+            painter.strokePath(shadow, outlinePen(words.shadow.colour));
+    }
+    if (outline)
+        painter.strokePath(path, outlinePen(words.outline.colour));
+    painter.restore();
 }
 
 double lineStart(const TextStyle &style, double length, double width)
@@ -385,6 +447,7 @@ QRectF drawArc(QPainter *painter, const PageDescription::Item &item, const Ring 
                 one.setPositions({QPointF(-advance / 2, 0)});
                 painter->save();
                 painter->setTransform(t, true);
+                drawEffects(*painter, item.words, glyphPath({one}, QPointF()), t);
                 painter->drawGlyphRun(QPointF(0, 0), one);
                 painter->restore();
             }
@@ -450,6 +513,9 @@ TextSetter::Result run(QPainter *painter, const PageDescription::Item &item)
         painter->save();
         painter->setTransform(frame, true);
         painter->setPen(item.words.style.colour);
+        for (std::size_t i = 0; i < s.kept; ++i)
+            drawEffects(*painter, item.words,
+                        glyphPath(s.set.lines[i].line().glyphRuns(), QPointF(0, shift)), frame);
         for (std::size_t i = 0; i < s.kept; ++i)
             s.set.lines[i].line().draw(painter, QPointF(0, shift));
         painter->restore();

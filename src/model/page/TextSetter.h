@@ -20,15 +20,18 @@ class QPainter;
 // top to bottom, or bottom to top when turned. Arc lines go inward from the outer edge (the
 // bottom arc's last line is outermost, so both read top to bottom), each glyph turned to the
 // tangent at its centre; Centre centres a line on the label's top (or bottom) point, Left and
-// Right start or end it at the ends of an arc of arcSpanDegrees, which keeps the top and the
-// bottom words each in their own half.
+// Right start or end it at the ends of the block's span (arcSpanDegrees unless set), which keeps
+// the top and the bottom words each in their own half; a start set turns the span round the
+// label. A box's words may be turned about the box's centre. An outline and a shadow are drawn
+// under the words as shapes, so a PDF keeps the words once, as text.
 class TextSetter
 {
 public:
-    // Arc text keeps this far from the label's outer edge and from its hole (mm).
-    static constexpr double ringMargin = 3.0;
-    // The angle an arc's words may take, centred on the label's top or bottom (degrees).
-    static constexpr double arcSpanDegrees = 150.0;
+    // Arc text keeps this far from the label's hole, and from its outer edge unless the block
+    // says otherwise (mm).
+    static constexpr double ringMargin = TextBlock::arcInsetMm;
+    // The angle an arc's words take unless the block says otherwise (degrees).
+    static constexpr double arcSpanDegrees = TextBlock::arcSpanDegrees;
     // A typographic point in mm.
     static constexpr double pointMm = 25.4 / 72.0;
 

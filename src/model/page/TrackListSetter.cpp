@@ -175,26 +175,25 @@ struct Set
     Arranged arranged;
 };
 
-Set setRows(const QList<Row> &rows, const TextStyle &style, double width, double height)
+Set setRows(const QList<Row> &rows, const TextStyle &style, int onlyColumns, double width,
+            double height)
 {
+    const int fewest = onlyColumns > 0 ? onlyColumns : 1;
+    const int most = onlyColumns > 0 ? onlyColumns : TrackListSetter::mostColumns;
     const auto fits = [&](const Measured &m, int columns) {
         const Arranged a = arrange(rows, m, columns, width, height);
         return a.usable && a.rows.size() == std::size_t(rows.size());
     };
-    TextStyle search = style;
-    search.points = TrackListSetter::largestPoints;
-    search.minimumPoints = TrackListSetter::smallestPoints;
-    search.fit = true;
-    const double points = searchSize(search, [&](double p) {
+    const double points = searchSize(style, [&](double p) {
         const Measured m = measure(rows, style, p);
-        for (int c = 1; c <= TrackListSetter::mostColumns; ++c)
+        for (int c = fewest; c <= most; ++c)
             if (fits(m, c))
                 return true;
         return false;
     });
     Set s;
     s.measured = measure(rows, style, points);
-    for (int c = 1; c <= TrackListSetter::mostColumns; ++c) {
+    for (int c = fewest; c <= most; ++c) {
         Arranged a = arrange(rows, s.measured, c, width, height);
         if (a.usable && a.rows.size() > s.arranged.rows.size())
             s.arranged = std::move(a);
@@ -225,7 +224,7 @@ TrackListSetter::Result run(QPainter *painter, const PageDescription::Item &item
     if (rows.isEmpty() || box.isEmpty())
         return r;
     const double width = box.width() * unitsPerMm, height = box.height() * unitsPerMm;
-    const Set s = setRows(rows, item.words.style, width, height);
+    const Set s = setRows(rows, item.words.style, item.words.columns, width, height);
     const Measured &m = s.measured;
     const Arranged &a = s.arranged;
     r.points = m.points;

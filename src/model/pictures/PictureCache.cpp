@@ -8,8 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
 #include <future>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 constexpr qint64 kBlockBytes = 4 << 20;
@@ -29,33 +32,48 @@ bool readsAlone(const QString &path)
 
 QImage PictureCache::scaled(const QString &path, QSize pixels)
 {
+    return scaled(path, pixels, {});
+}
+
+QImage PictureCache::scaled(const QString &path, QSize pixels, const QRect &region)
+{
     const QFileInfo info(path);
     if (!info.isFile() || pixels.isEmpty())
         return {};
     const qint64 fileSize = info.size();
     const QDateTime modified = info.lastModified();
     const QString key = info.absoluteFilePath();
-    if (const qsizetype i = find(key, fileSize, modified, pixels); i >= 0) {
+    if (const qsizetype i = find(key, fileSize, modified, pixels, region); i >= 0) {
         ++mHits;
         mEntries.move(i, 0);
         return mEntries.first().image;
     }
     ++mMisses;
-
     QString error;
-    const QImage image = read(path, pixels, mBudget, error);
-    mEntries.prepend({key, fileSize, modified, pixels, image, error});
+    QImage image;
+    if (region.isNull()) {
+        image = read(path, pixels, mBudget, error);
+    } else {
+        image = reducedBitmap(path, pixels, region);
+        if (image.isNull())
+            image = reducedRegion(path, pixels, region, error);
+        if (image.isNull())
+            qCWarning(lcPictures).noquote() << "cannot read" << path << "to print it:" << error;
+    }
+
+    mEntries.prepend({key, fileSize, modified, pixels, region, image, error});
     while (mEntries.size() > mCapacity)
         mEntries.removeLast();
     return image;
 }
 
 qsizetype PictureCache::find(const QString &key, qint64 fileSize, const QDateTime &modified,
-                             QSize pixels) const
+                             QSize pixels, const QRect &region) const
 {
     for (qsizetype i = 0; i < mEntries.size(); ++i) {
         const Entry &e = mEntries.at(i);
-        if (e.path == key && e.fileSize == fileSize && e.modified == modified && e.pixels == pixels)
+        if (e.path == key && e.fileSize == fileSize && e.modified == modified &&
+            e.pixels == pixels && e.region == region)
             return i;
     }
     return -1;
@@ -64,7 +82,7 @@ qsizetype PictureCache::find(const QString &key, qint64 fileSize, const QDateTim
 QImage PictureCache::read(const QString &path, QSize pixels, const PictureBudget &budget,
                           QString &error)
 {
-    QImage image = reducedBitmap(path, pixels);
+    QImage image = reducedBitmap(path, pixels, {});
     if (image.isNull())
         image = PictureLoader::reduced(path, pixels, budget, error);
     if (image.isNull())
@@ -107,32 +125,71 @@ void PictureCache::prepare(const QList<QPair<QString, QSize>> &wanted)
     for (Job &job : jobs) {
         auto [image, error] = job.done.get();
         ++mMisses;
-        mEntries.prepend({job.key, job.fileSize, job.modified, job.pixels, image, error});
+        mEntries.prepend({job.key, job.fileSize, job.modified, job.pixels, {}, image, error});
     }
     while (mEntries.size() > mCapacity)
         mEntries.removeLast();
 }
 
 // A 24-bit bitmap (what a working copy usually is) is reduced while it is read, a block of rows
-// at a time: a picture of any size costs a few megabytes.
-QImage PictureCache::reducedBitmap(const QString &path, QSize pixels)
+// at a time: a picture of any size costs a few megabytes. Of a region, only its rows and
+// columns reach the reducer.
+QImage PictureCache::reducedBitmap(const QString &path, QSize pixels, QRect region)
 {
     BitmapReader bitmap(path);
     if (!bitmap.open())
         return {};
     const QSize source = bitmap.size();
-    AreaReducer reducer(source, pixels.boundedTo(source), bitmap.bottomUp());
+    const QRect whole(QPoint(0, 0), source);
+    region = region.isNull() ? whole : region & whole;
+    if (region.isEmpty())
+        return {};
+    AreaReducer reducer(region.size(), pixels.boundedTo(region.size()), bitmap.bottomUp());
+    // The file's rows that hold the region, in the order the file keeps them.
+    const int firstRow = bitmap.bottomUp() ? source.height() - 1 - region.bottom() : region.top();
+    const int endRow = firstRow + region.height();
     const int perBlock =
         int(std::clamp<qint64>(kBlockBytes / bitmap.rowBytes(), 1, source.height()));
     std::vector<uchar> block(std::size_t(bitmap.rowBytes() * perBlock));
-    for (int y = 0; y < source.height();) {
-        const int count = std::min(perBlock, source.height() - y);
+    const qint64 across = qint64(region.left()) * 3;
+    for (int y = 0; y < endRow;) {
+        const int count = std::min(perBlock, endRow - y);
         if (!bitmap.read(block.data(), count))
             return {};
-        reducer.addRows(block.data(), count, bitmap.rowBytes());
+        // Rows before the region are read past, a block at a time.
+        const int skip = std::clamp(firstRow - y, 0, count);
+        if (skip < count)
+            reducer.addRows(block.data() + qint64(skip) * bitmap.rowBytes() + across, count - skip,
+                            bitmap.rowBytes());
         y += count;
     }
     return reducer.result();
+}
+
+// Other files are reduced whole to the size that gives the region its pixels, within the
+// budget, and the region is then cut out.
+QImage PictureCache::reducedRegion(const QString &path, QSize pixels, const QRect &region,
+                                   QString &error)
+{
+    const QSize source = PictureLoader::uprightSize(path);
+    const QRect cut = source.isEmpty() ? region : region & QRect(QPoint(0, 0), source);
+    if (cut.isEmpty() || source.isEmpty()) {
+        error = u"the part of the picture to print lies outside it"_s;
+        return {};
+    }
+    const double across = std::min(1.0, double(pixels.width()) / cut.width());
+    const double down = std::min(1.0, double(pixels.height()) / cut.height());
+    const QSize whole(std::max(1, int(std::ceil(source.width() * across))),
+                      std::max(1, int(std::ceil(source.height() * down))));
+    const QImage reduced = PictureLoader::reduced(path, whole, mBudget, error);
+    if (reduced.isNull())
+        return {};
+    const double x = double(reduced.width()) / source.width();
+    const double y = double(reduced.height()) / source.height();
+    const QRect scaledCut =
+        QRectF(cut.left() * x, cut.top() * y, cut.width() * x, cut.height() * y).toAlignedRect() &
+        reduced.rect();
+    return reduced.copy(scaledCut);
 }
 
 QString PictureCache::error(const QString &path) const

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QImage>
 #include <QList>
+#include <QPair>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -23,6 +25,10 @@ public:
     // decode, within the budget (PictureLoader::reduced). A missing, unreadable, damaged or
     // over-budget file gives a null image, and error() says why.
     [[nodiscard]] QImage scaled(const QString &path, QSize pixels);
+    // Only the part region of the picture (in its own pixels, upright), scaled to pixels the
+    // same way: a crop costs what it shows, however far it is zoomed. A region reaching past
+    // the picture is cut to it.
+    [[nodiscard]] QImage scaled(const QString &path, QSize pixels, const QRect &region);
     // Reads ahead the pictures a page will ask for (path and pixel size each), those not kept
     // yet decoded side by side, each once: a sheet of labels from different photos takes
     // about as long as its slowest photo. What scaled() then asks for is found here.
@@ -36,12 +42,13 @@ public:
     [[nodiscard]] int misses() const { return mMisses; }
 
 private:
-    static QImage reducedBitmap(const QString &path, QSize pixels);
-    // The picture scaled as scaled() makes it; error says why when it gives none.
+    static QImage reducedBitmap(const QString &path, QSize pixels, QRect region);
+    QImage reducedRegion(const QString &path, QSize pixels, const QRect &region, QString &error);
+    // The whole picture scaled as scaled() makes it; error says why when it gives none.
     static QImage read(const QString &path, QSize pixels, const PictureBudget &budget,
                        QString &error);
     [[nodiscard]] qsizetype find(const QString &key, qint64 fileSize, const QDateTime &modified,
-                                 QSize pixels) const;
+                                 QSize pixels, const QRect &region = {}) const;
 
     struct Entry
     {
@@ -49,6 +56,7 @@ private:
         qint64 fileSize = 0;
         QDateTime modified;
         QSize pixels;
+        QRect region;
         QImage image;
         QString error;
     };

@@ -77,6 +77,9 @@ PictureLoader::Result qtPicture(const QString &path, const PictureBudget &budget
     const std::unique_ptr<QFile> file = FileReader::open(path, opened);
     if (!file)
         return {{}, opened.error};
+    // Qt's TIFF reader would load libtiff with its own handlers, which print.
+    if (TiffReader::isTiff(file->peek(4)))
+        TiffReader::loadLibrary();
     const DecoderMessages quiet;
     // The reader takes the file's extension as a hint, as when given the name, and falls back
     // on the content.

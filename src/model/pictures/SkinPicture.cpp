@@ -1,6 +1,7 @@
 #include "model/pictures/SkinPicture.h"
 
 #include "model/pictures/DecoderMessages.h"
+#include "model/pictures/TiffReader.h"
 #include "platform/FileReader.h"
 #include "platform/Logging.h"
 
@@ -48,6 +49,9 @@ SkinPicture::Result SkinPicture::load(const QString &path, const QSize &bound)
     const std::unique_ptr<QFile> file = FileReader::open(path, opened);
     if (!file)
         return refuse(path, opened.error);
+    // Qt's TIFF reader would load libtiff with its own handlers, which print.
+    if (TiffReader::isTiff(file->peek(4)))
+        TiffReader::loadLibrary();
     const DecoderMessages quiet;
     // The reader takes the file's extension as a hint, as when given the name, and falls back
     // on the content.

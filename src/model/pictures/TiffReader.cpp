@@ -1,5 +1,6 @@
 #include "model/pictures/TiffReader.h"
 
+#include "platform/LateLibrary.h"
 #include "platform/Logging.h"
 
 #include <algorithm>
@@ -11,10 +12,71 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+// libtiff is loaded on the first TIFF file (see LateLibrary): few covers are TIFF files.
+#define ORLENBY_TIFF_FUNCTIONS(F)                                                                  \
+    F(TIFFClientOpenExt)                                                                           \
+    F(TIFFClose)                                                                                   \
+    F(TIFFGetField)                                                                                \
+    F(TIFFGetFieldDefaulted)                                                                       \
+    F(TIFFIsTiled)                                                                                 \
+    F(TIFFOpenOptionsAlloc)                                                                        \
+    F(TIFFOpenOptionsFree)                                                                         \
+    F(TIFFOpenOptionsSetErrorHandlerExtR)                                                          \
+    F(TIFFOpenOptionsSetMaxSingleMemAlloc)                                                         \
+    F(TIFFOpenOptionsSetWarningHandlerExtR)                                                        \
+    F(TIFFRGBAImageOK)                                                                             \
+    F(TIFFReadRGBAStripExt)                                                                        \
+    F(TIFFReadRGBATileExt)                                                                         \
+    F(TIFFSetErrorHandler)                                                                         \
+    F(TIFFSetWarningHandler)
+
+struct Tiff
+{
+    ORLENBY_TIFF_FUNCTIONS(ORLENBY_LATE_POINTER)
+};
+
+void logGlobal(const char *module, const char *format, va_list ap);
+
+struct LoadedTiff
+{
+    Tiff functions;
+    QString why;
+    bool ok = false;
+};
+
+const LoadedTiff &loadedTiff()
+{
+    static const LoadedTiff once = [] {
+        LoadedTiff l;
+        static constexpr const char *names[] = {ORLENBY_TIFF_FUNCTIONS(ORLENBY_LATE_NAME)};
+        QFunctionPointer slots[std::size(names)] = {};
+        l.ok = LateLibrary::resolve(ORLENBY_LIBTIFF_SONAME, names, slots, int(std::size(names)),
+                                    &l.why);
+        Tiff &functions = l.functions;
+        int i = 0;
+        ORLENBY_TIFF_FUNCTIONS(ORLENBY_LATE_TAKE)
+        if (l.ok) {
+            // What libtiff says outside a file of ours goes to the log from the start.
+            functions.TIFFSetErrorHandler(logGlobal);
+            functions.TIFFSetWarningHandler(logGlobal);
+        }
+        return l;
+    }();
+    return once;
+}
+
+const Tiff *tiffLibrary()
+{
+    return loadedTiff().ok ? &loadedTiff().functions : nullptr;
+}
+} // namespace
+
 struct TiffReader::Private
 {
     QByteArrayView file;
     toff_t position = 0;
+    const Tiff *lib = nullptr; // null when libtiff is missing: message says so
     TIFF *tiff = nullptr;
     qint64 memoryLimit = 0;
     QString message;
@@ -102,24 +164,30 @@ void logGlobal(const char *module, const char *format, va_list ap)
 
 void TiffReader::routeLibraryMessages()
 {
-    static const bool quiet = [] {
-        TIFFSetErrorHandler(logGlobal);
-        TIFFSetWarningHandler(logGlobal);
-        return true;
-    }();
-    (void)quiet;
+    // Loading libtiff sets its handlers; until it is in the process it says nothing. Qt's TIFF
+    // reader loads it on its own: a file about to go there is first named to loadLibrary().
+    if (LateLibrary::isLoaded(ORLENBY_LIBTIFF_SONAME))
+        (void)tiffLibrary();
+}
+
+void TiffReader::loadLibrary()
+{
+    (void)tiffLibrary();
 }
 
 TiffReader::TiffReader(QByteArrayView file) : d(std::make_unique<Private>())
 {
     d->file = file;
-    routeLibraryMessages();
+    d->lib = tiffLibrary();
+    if (!d->lib)
+        d->message =
+            u"TIFF pictures need libtiff, which could not be loaded (%1)"_s.arg(loadedTiff().why);
 }
 
 TiffReader::~TiffReader()
 {
     if (d->tiff)
-        TIFFClose(d->tiff);
+        d->lib->TIFFClose(d->tiff);
 }
 
 void TiffReader::limitMemory(qint64 bytes)
@@ -129,33 +197,36 @@ void TiffReader::limitMemory(qint64 bytes)
 
 bool TiffReader::readHeader()
 {
-    TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
-    TIFFOpenOptionsSetErrorHandlerExtR(options, onError, d.get());
-    TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, d.get());
+    if (!d->lib)
+        return false;
+    const Tiff *lib = d->lib;
+    TIFFOpenOptions *options = lib->TIFFOpenOptionsAlloc();
+    lib->TIFFOpenOptionsSetErrorHandlerExtR(options, onError, d.get());
+    lib->TIFFOpenOptionsSetWarningHandlerExtR(options, onWarning, d.get());
     if (d->memoryLimit > 0)
-        TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(d->memoryLimit));
+        lib->TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(d->memoryLimit));
     // "m": no memory mapping of its own, the bytes are already in memory.
-    d->tiff = TIFFClientOpenExt("picture", "rm", d.get(), readProc, writeProc, seekProc, closeProc,
-                                sizeProc, nullptr, nullptr, options);
-    TIFFOpenOptionsFree(options);
+    d->tiff = lib->TIFFClientOpenExt("picture", "rm", d.get(), readProc, writeProc, seekProc,
+                                     closeProc, sizeProc, nullptr, nullptr, options);
+    lib->TIFFOpenOptionsFree(options);
     if (!d->tiff) {
         if (d->message.isEmpty())
             d->message = u"the TIFF data is damaged"_s;
         return false;
     }
     quint32 width = 0, height = 0;
-    TIFFGetField(d->tiff, TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(d->tiff, TIFFTAG_IMAGELENGTH, &height);
+    lib->TIFFGetField(d->tiff, TIFFTAG_IMAGEWIDTH, &width);
+    lib->TIFFGetField(d->tiff, TIFFTAG_IMAGELENGTH, &height);
     if (width == 0 || height == 0 || width > quint32(INT_MAX) || height > quint32(INT_MAX)) {
         d->message = u"the TIFF picture has no size"_s;
         return false;
     }
     d->size = QSize(int(width), int(height));
-    d->tiled = TIFFIsTiled(d->tiff);
+    d->tiled = lib->TIFFIsTiled(d->tiff);
     if (d->tiled) {
         quint32 tw = 0, th = 0;
-        TIFFGetField(d->tiff, TIFFTAG_TILEWIDTH, &tw);
-        TIFFGetField(d->tiff, TIFFTAG_TILELENGTH, &th);
+        lib->TIFFGetField(d->tiff, TIFFTAG_TILEWIDTH, &tw);
+        lib->TIFFGetField(d->tiff, TIFFTAG_TILELENGTH, &th);
         if (tw == 0 || th == 0 || tw > width + 16 || th > height + 16) {
             d->message = u"the TIFF data is damaged (tile size)"_s;
             return false;
@@ -164,7 +235,7 @@ bool TiffReader::readHeader()
         d->bandRows = int(th);
     } else {
         quint32 rows = 0;
-        TIFFGetFieldDefaulted(d->tiff, TIFFTAG_ROWSPERSTRIP, &rows);
+        lib->TIFFGetFieldDefaulted(d->tiff, TIFFTAG_ROWSPERSTRIP, &rows);
         d->bandRows = int(std::clamp<quint32>(rows, 1, height));
     }
     return d->message.isEmpty();
@@ -189,8 +260,9 @@ bool TiffReader::start()
 {
     if (!d->tiff || !d->message.isEmpty())
         return false;
+    const Tiff *lib = d->lib;
     char why[1024] = {};
-    if (!TIFFRGBAImageOK(d->tiff, why)) {
+    if (!lib->TIFFRGBAImageOK(d->tiff, why)) {
         d->message = u"this kind of TIFF cannot be read (%1)"_s.arg(QString::fromUtf8(why));
         return false;
     }
@@ -206,6 +278,7 @@ int TiffReader::read(unsigned char *const *rows, int count)
 {
     if (!d->tiff || !d->message.isEmpty() || d->band.empty())
         return -1;
+    const Tiff *lib = d->lib;
     const int width = d->size.width(), height = d->size.height();
     const int stride = d->tiled ? int(d->band.size() / std::size_t(d->bandRows)) : width;
     count = std::min(count, height - d->nextRow);
@@ -214,13 +287,13 @@ int TiffReader::read(unsigned char *const *rows, int count)
             d->bandTop = d->nextRow;
             d->bandCount = std::min(d->bandRows, height - d->bandTop);
             if (!d->tiled) {
-                if (!TIFFReadRGBAStripExt(d->tiff, quint32(d->bandTop), d->band.data(), 1) &&
+                if (!lib->TIFFReadRGBAStripExt(d->tiff, quint32(d->bandTop), d->band.data(), 1) &&
                     d->message.isEmpty())
                     d->message = u"the TIFF data is damaged"_s;
             } else {
                 for (int x = 0; x < width && d->message.isEmpty(); x += d->tileWidth) {
-                    if (!TIFFReadRGBATileExt(d->tiff, quint32(x), quint32(d->bandTop),
-                                             d->tile.data(), 1)) {
+                    if (!lib->TIFFReadRGBATileExt(d->tiff, quint32(x), quint32(d->bandTop),
+                                                  d->tile.data(), 1)) {
                         if (d->message.isEmpty())
                             d->message = u"the TIFF data is damaged"_s;
                         break;

@@ -19,8 +19,11 @@ public:
     TiffReader &operator=(const TiffReader &) = delete;
 
     // Sends what libtiff says outside a file of ours (Qt's TIFF reader opens files with the
-    // library's own handlers, which write to standard error) to the log. Once is enough.
+    // library's own handlers, which write to standard error) to the log, once libtiff is in the
+    // process; it is loaded on the first TIFF file, not at start.
     static void routeLibraryMessages();
+    // Loads libtiff (its messages routed) before a TIFF file goes to Qt's TIFF reader.
+    static void loadLibrary();
 
     [[nodiscard]] static bool isTiff(QByteArrayView file)
     {

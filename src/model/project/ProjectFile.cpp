@@ -1,6 +1,7 @@
 #include "model/project/ProjectFile.h"
 
 #include "model/project/ProjectJson.h"
+#include "model/project/ZipCalls.h"
 #include "platform/AtomicFile.h"
 #include "platform/DisplayText.h"
 #include "platform/FileReader.h"
@@ -25,7 +26,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
-#include <zip.h>
 
 using namespace Qt::StringLiterals;
 
@@ -455,6 +455,7 @@ private:
     bool readPicture(int pane, const QJsonValue &value, ProjectFile::Opened &opened);
     bool unpack(int pane, const QString &entry, ProjectFile::Opened &opened);
     void linked(int pane, const QJsonObject &object, ProjectFile::Opened &opened);
+    static void keepsItsOwn(int pane, ProjectFile::Opened &opened);
 
     bool copyTo(int pane, zip_int64_t index, QIODevice &device, ProjectFile::Opened &opened);
 
@@ -546,6 +547,7 @@ bool ArchiveReader::unpack(int pane, const QString &entry, ProjectFile::Opened &
     // The mimetype and project.json are no pictures, whatever the JSON says.
     if (index <= 0 || name == kJsonEntry || isUnsafeName(name)) {
         opened.missing << entry;
+        keepsItsOwn(pane, opened);
         return true;
     }
     if (mTarget) {
@@ -638,6 +640,7 @@ void ArchiveReader::linked(int pane, const QJsonObject &object, ProjectFile::Ope
     if (relative.isEmpty() && absolute.isEmpty()) {
         opened.notes << u"The %1's picture is not named in a way this version reads; the pane "
                         u"keeps its default picture"_s.arg(paneName(opened.project, pane));
+        keepsItsOwn(pane, opened);
         return;
     }
     if (!relative.isEmpty()) {
@@ -657,6 +660,14 @@ void ArchiveReader::linked(int pane, const QJsonObject &object, ProjectFile::Ope
         return;
     }
     opened.missing << (relative.isEmpty() ? absolute : relative);
+    keepsItsOwn(pane, opened);
+}
+
+void ArchiveReader::keepsItsOwn(int pane, ProjectFile::Opened &opened)
+{
+    // A placement made for a picture that is not there is no placement of the pane's own.
+    if (pane >= 0 && pane < opened.project.parts.size())
+        PartLook().placeOnto(opened.project.parts[pane].picture);
 }
 
 bool ArchiveReader::readPicture(int pane, const QJsonValue &value, ProjectFile::Opened &opened)
@@ -817,6 +828,8 @@ FileResult ProjectFile::save(const Project &shown, const QString &path, Mode mod
         return FileResult::failure(u"the words and the track list are longer than a project "
                                    u"keeps"_s);
 
+    if (!ZipLibrary::get())
+        return FileResult::failure(ZipLibrary::problem());
     AtomicFile out(path);
     if (const FileResult r = out.open(); !r.ok)
         return r;
@@ -893,6 +906,8 @@ ProjectFile::Opened ProjectFile::openInPlace(const QString &path, const PictureT
 ProjectFile::Opened ProjectFile::openFile(const QString &path, const QString &unpackDir,
                                           const PictureTarget *target)
 {
+    if (!ZipLibrary::get())
+        return failedOpen(path, ZipLibrary::problem());
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return failedOpen(path, FileReader::describeError(errno));
@@ -934,6 +949,8 @@ ProjectFile::Opened ProjectFile::read(const QByteArray &bytes, const QString &fo
                                       const QString &unpackDir)
 {
     const QString subject = QDir(folder).filePath(u"project."_s + suffix);
+    if (!ZipLibrary::get())
+        return failedOpen(subject, ZipLibrary::problem());
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(bytes.constData(), bytes.size(), 0, &error);

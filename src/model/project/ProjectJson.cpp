@@ -3,6 +3,7 @@
 #include "model/common/LenientNumber.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LayoutFile.h"
+#include "model/document/PicturePlacement.h"
 #include "model/tracks/TrackListJson.h"
 
 #include <QJsonArray>
@@ -258,7 +259,51 @@ QJsonObject blockToJson(const TextBlock &b)
             {u"align"_s, CoverText::name(s.align)},
             {u"shown"_s, b.shown},
             {u"curved"_s, b.curved},
-            {u"turned"_s, b.turned}};
+            {u"turned"_s, b.turned},
+            {u"angle"_s, b.angle},
+            {u"outline"_s, QJsonObject{{u"on"_s, b.outline.on},
+                                       {u"colour"_s, colourText(b.outline.colour)},
+                                       {u"width"_s, b.outline.mm}}},
+            {u"shadow"_s,
+             QJsonObject{{u"on"_s, b.shadow.on},
+                         {u"colour"_s, colourText(b.shadow.colour)},
+                         {u"offset"_s, QJsonArray{b.shadow.offset.x(), b.shadow.offset.y()}}}},
+            {u"arc"_s, QJsonObject{{u"inset"_s, b.arcInset},
+                                   {u"span"_s, b.arcSpan},
+                                   {u"start"_s, b.arcStart ? QJsonValue(*b.arcStart)
+                                                           : QJsonValue(QJsonValue::Null)}}}};
+}
+
+// A colour member: "#RRGGBB" or "#AARRGGBB", eight bits a channel.
+void readColour(const QJsonObject &in, QLatin1StringView key, const QString &where, Reader &reader,
+                QColor &out)
+{
+    const QJsonValue colour = in.value(key);
+    if (colour.isUndefined())
+        return;
+    const QColor c = QColor::fromString(colour.toString().trimmed());
+    // Eight bits a channel, as the file keeps it: "#rrrrggggbbbb" would not save again as it
+    // read.
+    if (colour.isString() && c.isValid())
+        out = QColor::fromRgba(c.rgba());
+    else
+        reader.bad(where, u"not a colour"_s);
+}
+
+// Two numbers from low to high, as [x, y].
+void readPair(const QJsonObject &in, QLatin1StringView key, const QString &where, Reader &reader,
+              double low, double high, QPointF &out)
+{
+    const QJsonValue v = in.value(key);
+    if (v.isUndefined())
+        return;
+    const QJsonArray a = v.toArray();
+    const double x = a.at(0).toDouble(std::nan("")), y = a.at(1).toDouble(std::nan(""));
+    const auto within = [&](double n) { return std::isfinite(n) && n >= low && n <= high; };
+    if (v.isArray() && a.size() == 2 && within(x) && within(y))
+        out = QPointF(x, y);
+    else
+        reader.bad(where, u"not two numbers from %1 to %2"_s.arg(low).arg(high));
 }
 
 // The rules of CoverText::fromIni: each value that does not read keeps the block's default.
@@ -291,20 +336,33 @@ TextBlock blockFromJson(const QJsonObject &in, const QString &where, Reader &rea
     reader.flag(in, "fit"_L1, at("fit"), s.fit);
     reader.flag(in, "bold"_L1, at("bold"), s.bold);
     reader.flag(in, "italic"_L1, at("italic"), s.italic);
-    const QJsonValue colour = in.value("colour"_L1);
-    if (!colour.isUndefined()) {
-        const QColor c = QColor::fromString(colour.toString().trimmed());
-        // Eight bits a channel, as the file keeps it: "#rrrrggggbbbb" would not save again
-        // as it read.
-        if (colour.isString() && c.isValid())
-            s.colour = QColor::fromRgba(c.rgba());
-        else
-            reader.bad(at("colour"), u"not a colour"_s);
-    }
+    readColour(in, "colour"_L1, at("colour"), reader, s.colour);
     reader.named(in, "align"_L1, at("alignment"), s.align, &CoverText::alignNamed);
     reader.flag(in, "shown"_L1, at("shown"), b.shown);
     reader.flag(in, "curved"_L1, at("curved"), b.curved);
     reader.flag(in, "turned"_L1, at("turned"), b.turned);
+    reader.number(in, "angle"_L1, at("angle"), -36000, 36000, b.angle);
+    const QJsonObject outline = reader.object(in, "outline"_L1, at("outline"));
+    reader.flag(outline, "on"_L1, at("outline"), b.outline.on);
+    readColour(outline, "colour"_L1, at("outline's colour"), reader, b.outline.colour);
+    reader.number(outline, "width"_L1, at("outline's width"), 0, TextOutline::widestMm,
+                  b.outline.mm);
+    const QJsonObject shadow = reader.object(in, "shadow"_L1, at("shadow"));
+    reader.flag(shadow, "on"_L1, at("shadow"), b.shadow.on);
+    readColour(shadow, "colour"_L1, at("shadow's colour"), reader, b.shadow.colour);
+    readPair(shadow, "offset"_L1, at("shadow's offset"), reader, -TextShadow::farthestMm,
+             TextShadow::farthestMm, b.shadow.offset);
+    const QJsonObject arc = reader.object(in, "arc"_L1, at("arc"));
+    reader.number(arc, "inset"_L1, at("arc's distance from the edge"), 0, 60, b.arcInset);
+    reader.number(arc, "span"_L1, at("arc's span"), 1, 360, b.arcSpan);
+    // null: centred, as earlier versions set an arc.
+    if (const QJsonValue start = arc.value("start"_L1); !start.isUndefined() && !start.isNull()) {
+        const double n = start.toDouble(std::nan(""));
+        if (start.isDouble() && std::isfinite(n) && std::abs(n) <= 36000)
+            b.arcStart = n;
+        else
+            reader.bad(at("arc's start"), u"not an angle in degrees"_s);
+    }
     s.minimumPoints = std::min(s.minimumPoints, s.points);
     return b;
 }
@@ -318,10 +376,69 @@ QJsonObject textToJson(const CoverText &text)
             blocks.append(blockToJson(b));
         parts.insert(kParts[std::size_t(part)], blocks);
     }
+    const TrackListStyle &t = text.tracks;
+    const QJsonObject tracks{
+        {u"family"_s, t.family ? QJsonValue(*t.family) : QJsonValue(QJsonValue::Null)},
+        {u"colour"_s, t.colour ? QJsonValue(colourText(*t.colour)) : QJsonValue(QJsonValue::Null)},
+        {u"size"_s, t.points},
+        {u"minimum"_s, t.minimumPoints},
+        {u"fit"_s, t.fit},
+        {u"bold"_s, t.bold},
+        {u"italic"_s, t.italic},
+        {u"columns"_s, t.columns},
+        {u"box"_s, t.box.isNull()
+                       ? QJsonValue(QJsonValue::Null)
+                       : QJsonArray{t.box.x(), t.box.y(), t.box.width(), t.box.height()}}};
     return {{u"title"_s, text.title},
             {u"artist"_s, text.artist},
             {u"spine"_s, text.spine},
-            {u"blocks"_s, parts}};
+            {u"blocks"_s, parts},
+            {u"trackList"_s, tracks}};
+}
+
+// The track list's style: each value that does not read keeps its default, a null one (the
+// family, the colour, the box) takes what earlier versions gave the list.
+TrackListStyle trackStyleFromJson(const QJsonObject &in, Reader &reader)
+{
+    TrackListStyle t;
+    const auto at = [](const char *what) {
+        return u"The track list's %1"_s.arg(QLatin1StringView(what));
+    };
+    if (const QJsonValue f = in.value("family"_L1); f.isString())
+        t.family = f.toString().trimmed().left(200);
+    else if (!f.isUndefined() && !f.isNull())
+        reader.bad(at("font"), u"not text"_s);
+    if (const QJsonValue c = in.value("colour"_L1); !c.isUndefined() && !c.isNull()) {
+        QColor colour;
+        readColour(in, "colour"_L1, at("colour"), reader, colour);
+        if (colour.isValid())
+            t.colour = colour;
+    }
+    reader.number(in, "size"_L1, at("size"), TextStyle::smallestPoints, TextStyle::largestPoints,
+                  t.points);
+    reader.number(in, "minimum"_L1, at("smallest size"), TextStyle::smallestPoints,
+                  TextStyle::largestPoints, t.minimumPoints);
+    reader.flag(in, "fit"_L1, at("fit"), t.fit);
+    reader.flag(in, "bold"_L1, at("bold"), t.bold);
+    reader.flag(in, "italic"_L1, at("italic"), t.italic);
+    if (const QJsonValue c = in.value("columns"_L1); !c.isUndefined()) {
+        const double n = c.toDouble(-1);
+        if (c.isDouble() && n >= 0 && n <= TrackListStyle::mostColumns && n == std::floor(n))
+            t.columns = int(n);
+        else
+            reader.bad(at("columns"), u"not a number of columns from 0 to 3"_s);
+    }
+    if (const QJsonValue box = in.value("box"_L1); !box.isUndefined() && !box.isNull()) {
+        const QJsonArray a = box.toArray();
+        const QRectF r(a.at(0).toDouble(std::nan("")), a.at(1).toDouble(std::nan("")),
+                       a.at(2).toDouble(std::nan("")), a.at(3).toDouble(std::nan("")));
+        if (box.isArray() && a.size() == 4 && CoverText::isBox(r))
+            t.box = r;
+        else
+            reader.bad(at("box"), u"not four shares of the part's box"_s);
+    }
+    t.minimumPoints = std::min(t.minimumPoints, t.points);
+    return t;
 }
 
 CoverText textFromJson(const QJsonObject &in, Reader &reader)
@@ -355,6 +472,8 @@ CoverText textFromJson(const QJsonObject &in, Reader &reader)
         }
         t.parts[std::size_t(part)] = blocks;
     }
+    t.tracks =
+        trackStyleFromJson(reader.object(in, "trackList"_L1, u"The track list's style"_s), reader);
     return t;
 }
 
@@ -496,6 +615,74 @@ std::optional<Length> ProjectJson::readLength(const QString &text)
     return Length::nanometres(negative ? -nm : nm);
 }
 
+namespace {
+
+// How each part's picture is placed by hand, and its colour.
+QJsonObject partsToJson(const Document::Content &content)
+{
+    QJsonObject out;
+    // The rows in the panes' places; further rows keep their placement in "rows".
+    for (const Document::PartContent &part :
+         content.parts.first(std::min<qsizetype>(CoverParts::count, content.parts.size()))) {
+        const int index = CoverParts::index(part.part);
+        if (index < 0 || index >= CoverText::partCount)
+            continue;
+        const PartPicture &p = part.picture;
+        out.insert(kParts[std::size_t(index)],
+                   QJsonObject{{u"across"_s, p.cropOffset.x()},
+                               {u"down"_s, p.cropOffset.y()},
+                               {u"zoom"_s, p.zoom},
+                               {u"turn"_s, 90 * (((p.quarterTurns % 4) + 4) % 4)},
+                               {u"mirrored"_s, p.mirrored},
+                               {u"colour"_s, part.background.isValid()
+                                                 ? QJsonValue(part.background.name(QColor::HexRgb))
+                                                 : QJsonValue(QJsonValue::Null)}});
+    }
+    return out;
+}
+
+void partsFromJson(const QJsonObject &in, Document::Content &content, Reader &reader)
+{
+    for (qsizetype at = 0; at < std::min<qsizetype>(CoverParts::count, content.parts.size());
+         ++at) {
+        Document::PartContent &part = content.parts[at];
+        const int index = CoverParts::index(part.part);
+        if (index < 0 || index >= CoverText::partCount)
+            continue;
+        const QString name = CoverText::partName(index);
+        const QJsonObject p =
+            reader.object(in, kParts[std::size_t(index)], u"The %1's placement"_s.arg(name));
+        PartPicture &picture = part.picture;
+        double across = 0, down = 0, zoom = 1, turn = 0;
+        reader.number(p, "across"_L1, u"The %1's picture offset across"_s.arg(name), -1, 1, across);
+        reader.number(p, "down"_L1, u"The %1's picture offset down"_s.arg(name), -1, 1, down);
+        reader.number(p, "zoom"_L1, u"The %1's picture zoom"_s.arg(name), 1,
+                      PicturePlacement::maximumZoom, zoom);
+        reader.number(p, "turn"_L1, u"The %1's picture turn"_s.arg(name), 0, 270, turn);
+        if (std::fmod(turn, 90) != 0) {
+            reader.bad(u"The %1's picture turn"_s.arg(name), u"not 0, 90, 180 or 270"_s);
+            turn = 0;
+        }
+        picture.cropOffset = {across, down};
+        picture.zoom = zoom;
+        picture.quarterTurns = int(turn) / 90;
+        reader.flag(p, "mirrored"_L1, u"The %1's picture mirror"_s.arg(name), picture.mirrored);
+        const QJsonValue colour = p.value("colour"_L1);
+        if (colour.isString()) {
+            const QString t = colour.toString();
+            const QColor c = QColor::fromString(t);
+            if (t.startsWith(u'#') && t.size() == 7 && c.isValid())
+                part.background = c;
+            else
+                reader.bad(u"The %1's colour"_s.arg(name), u"not a colour #RRGGBB"_s);
+        } else if (!colour.isUndefined() && !colour.isNull()) {
+            reader.bad(u"The %1's colour"_s.arg(name), u"not a colour #RRGGBB"_s);
+        }
+    }
+}
+
+} // namespace
+
 QJsonObject ProjectJson::toJson(const Document::Content &shown)
 {
     const Document::Content content = shown.inOrder();
@@ -503,7 +690,8 @@ QJsonObject ProjectJson::toJson(const Document::Content &shown)
                     {u"label"_s, labelToJson(content.label)},
                     {u"fill"_s, fillToJson(content.fill())},
                     {u"text"_s, textToJson(content.text)},
-                    {u"tracks"_s, TrackListJson::toJson(content.tracks)}};
+                    {u"tracks"_s, TrackListJson::toJson(content.tracks)},
+                    {u"parts"_s, partsToJson(content)}};
     // A single leaf's file is as before.
     if (content.booklet != BookletSettings())
         out.insert(u"booklet"_s, bookletToJson(content.booklet));
@@ -523,6 +711,7 @@ Document::Content ProjectJson::fromJson(const QJsonObject &object, QStringList &
     content.text = textFromJson(reader.object(object, "text"_L1, u"The words"_s), reader);
     content.booklet =
         bookletFromJson(reader.object(object, "booklet"_L1, u"The booklet"_s), reader);
+    partsFromJson(reader.object(object, "parts"_L1, u"The parts"_s), content, reader);
     rowsFromJson(object.value("rows"_L1), content, reader);
     const QJsonValue tracks = object.value("tracks"_L1);
     if (tracks.isObject()) {

@@ -42,6 +42,32 @@ QString number(double value)
     return QString::number(value, 'g', 10);
 }
 
+// "#RRGGBB", or "#AARRGGBB" for a colour that lets the picture through.
+QString colourText(const QColor &colour)
+{
+    return colour.name(colour.alpha() == 255 ? QColor::HexRgb : QColor::HexArgb);
+}
+
+std::optional<QString> readColour(const QString &v, QColor &out)
+{
+    const QColor c = QColor::fromString(v.trimmed());
+    if (!c.isValid())
+        return u"not a colour"_s;
+    out = QColor::fromRgba(c.rgba());
+    return std::nullopt;
+}
+
+template <class Value>
+typename SettingsGroup<Value>::Key
+colourKey(const QString &name, typename SettingsGroup<Value>::template Member<QColor> get)
+{
+    return {name,
+            [get](const QString &v, Value &b, const IniFile &) { return readColour(v, get(b)); },
+            [get](const Value &b, IniFile &) -> std::optional<QString> {
+                return colourText(get(const_cast<Value &>(b)));
+            }};
+}
+
 TextBlock titleBlock(QRectF box, double points)
 {
     TextBlock b;
@@ -283,12 +309,179 @@ const SettingsGroup<TextBlock> &CoverText::blockSettings()
              when(flag(u"curved"_s, [](TextBlock &b) -> bool & { return b.curved; }),
                   [](const TextBlock &b) { return b.isArc(); }),
              when(flag(u"turned"_s, [](TextBlock &b) -> bool & { return b.turned; }),
-                  [](const TextBlock &b) { return b.isSpine(); })},
+                  [](const TextBlock &b) { return b.isSpine(); }),
+             // The keys below are left out where a block keeps what earlier versions drew.
+             when(Group::number(
+                      u"angle"_s, [](TextBlock &b) -> double & { return b.angle; }, -36000.0,
+                      36000.0),
+                  [](const TextBlock &b) { return b.angle != 0.0; }),
+             when(flag(u"outline"_s, [](TextBlock &b) -> bool & { return b.outline.on; }),
+                  [](const TextBlock &b) { return b.outline != TextOutline(); }),
+             when(colourKey<TextBlock>(u"outline.colour"_s,
+                                       [](TextBlock &b) -> QColor & { return b.outline.colour; }),
+                  [](const TextBlock &b) { return b.outline != TextOutline(); }),
+             // In mm as written; "0.8pt" or "0.3mm" as a person may type it.
+             when({u"outline.width"_s,
+                   [](const QString &v, TextBlock &b, const IniFile &) -> std::optional<QString> {
+                       QString t = v.trimmed().toLower();
+                       double scale = 1.0;
+                       if (t.endsWith(u"pt"_s)) {
+                           scale = 25.4 / 72.0;
+                           t.chop(2);
+                       } else if (t.endsWith(u"mm"_s)) {
+                           t.chop(2);
+                       }
+                       const std::optional<double> n = readNumber(t, 0.0, 1.0e6);
+                       if (!n || *n * scale > TextOutline::widestMm)
+                           return u"not a width from 0 to 5 mm"_s;
+                       b.outline.mm = *n * scale;
+                       return std::nullopt;
+                   },
+                   [](const TextBlock &b, IniFile &) -> std::optional<QString> {
+                       return number(b.outline.mm);
+                   }},
+                  [](const TextBlock &b) { return b.outline != TextOutline(); }),
+             when(flag(u"shadow"_s, [](TextBlock &b) -> bool & { return b.shadow.on; }),
+                  [](const TextBlock &b) { return b.shadow != TextShadow(); }),
+             when(colourKey<TextBlock>(u"shadow.colour"_s,
+                                       [](TextBlock &b) -> QColor & { return b.shadow.colour; }),
+                  [](const TextBlock &b) { return b.shadow != TextShadow(); }),
+             when({u"shadow.offset"_s,
+                   [](const QString &v, TextBlock &b, const IniFile &) -> std::optional<QString> {
+                       const QStringList n = v.split(u',');
+                       const std::optional<double> x =
+                           readNumber(n.value(0), -TextShadow::farthestMm, TextShadow::farthestMm);
+                       const std::optional<double> y =
+                           readNumber(n.value(1), -TextShadow::farthestMm, TextShadow::farthestMm);
+                       if (n.size() != 2 || !x || !y)
+                           return u"not two distances in mm"_s;
+                       b.shadow.offset = QPointF(*x, *y);
+                       return std::nullopt;
+                   },
+                   [](const TextBlock &b, IniFile &) -> std::optional<QString> {
+                       return u"%1,%2"_s.arg(number(b.shadow.offset.x()),
+                                             number(b.shadow.offset.y()));
+                   }},
+                  [](const TextBlock &b) { return b.shadow != TextShadow(); }),
+             when(Group::number(
+                      u"arc.inset"_s, [](TextBlock &b) -> double & { return b.arcInset; }, 0.0,
+                      60.0),
+                  [](const TextBlock &b) { return b.arcInset != TextBlock::arcInsetMm; }),
+             when(
+                 Group::number(
+                     u"arc.span"_s, [](TextBlock &b) -> double & { return b.arcSpan; }, 1.0, 360.0),
+                 [](const TextBlock &b) { return b.arcSpan != TextBlock::arcSpanDegrees; }),
+             when({u"arc.start"_s,
+                   [](const QString &v, TextBlock &b, const IniFile &) -> std::optional<QString> {
+                       const std::optional<double> n = readNumber(v, -36000.0, 36000.0);
+                       if (!n)
+                           return u"not an angle in degrees"_s;
+                       b.arcStart = *n;
+                       return std::nullopt;
+                   },
+                   [](const TextBlock &b, IniFile &) -> std::optional<QString> {
+                       return number(b.arcStart.value_or(0.0));
+                   }},
+                  [](const TextBlock &b) { return b.arcStart.has_value(); })},
             // A later version's keys are left for it.
             Group::Unknown::LeftForLaterVersions);
         g.setFinish([](TextBlock &b) {
             b.style.minimumPoints = std::min(b.style.minimumPoints, b.style.points);
         });
+        return g;
+    }();
+    return group;
+}
+
+TextStyle CoverText::trackStyle() const
+{
+    TextStyle s;
+    if (!parts[1].isEmpty()) {
+        s.family = parts[1].front().style.family;
+        s.colour = parts[1].front().style.colour;
+    }
+    if (tracks.family)
+        s.family = *tracks.family;
+    if (tracks.colour)
+        s.colour = *tracks.colour;
+    s.points = tracks.points;
+    s.minimumPoints = std::min(tracks.minimumPoints, tracks.points);
+    s.fit = tracks.fit;
+    s.bold = tracks.bold;
+    s.italic = tracks.italic;
+    s.align = TextStyle::Align::Left;
+    return s;
+}
+
+const SettingsGroup<TrackListStyle> &CoverText::trackSettings()
+{
+    using Group = SettingsGroup<TrackListStyle>;
+    static const Group group = [] {
+        const auto flag = [](const QString &name, Group::Member<bool> get) {
+            return Group::onOff(name, get, "yes"_L1, "no"_L1);
+        };
+        Group g(
+            u"text.tracks"_s, u"track list"_s,
+            {{u"family"_s,
+              [](const QString &v, TrackListStyle &t, const IniFile &) -> std::optional<QString> {
+                  t.family = v.trimmed().left(200);
+                  return std::nullopt;
+              },
+              [](const TrackListStyle &t, IniFile &) { return t.family; }},
+             {u"colour"_s,
+              [](const QString &v, TrackListStyle &t, const IniFile &) -> std::optional<QString> {
+                  QColor c;
+                  if (std::optional<QString> why = readColour(v, c))
+                      return why;
+                  t.colour = c;
+                  return std::nullopt;
+              },
+              [](const TrackListStyle &t, IniFile &) -> std::optional<QString> {
+                  if (!t.colour)
+                      return std::nullopt;
+                  return colourText(*t.colour);
+              }},
+             Group::number(
+                 u"size"_s, [](TrackListStyle &t) -> double & { return t.points; },
+                 TextStyle::smallestPoints, TextStyle::largestPoints),
+             Group::number(
+                 u"minimum"_s, [](TrackListStyle &t) -> double & { return t.minimumPoints; },
+                 TextStyle::smallestPoints, TextStyle::largestPoints),
+             flag(u"fit"_s, [](TrackListStyle &t) -> bool & { return t.fit; }),
+             flag(u"bold"_s, [](TrackListStyle &t) -> bool & { return t.bold; }),
+             flag(u"italic"_s, [](TrackListStyle &t) -> bool & { return t.italic; }),
+             {u"columns"_s,
+              [](const QString &v, TrackListStyle &t, const IniFile &) -> std::optional<QString> {
+                  const std::optional<double> n = readNumber(v, 0, TrackListStyle::mostColumns);
+                  if (!n || *n != std::floor(*n))
+                      return u"not a number of columns from 0 to 3"_s;
+                  t.columns = int(*n);
+                  return std::nullopt;
+              },
+              [](const TrackListStyle &t, IniFile &) -> std::optional<QString> {
+                  return QString::number(t.columns);
+              }},
+             {u"box"_s,
+              [](const QString &v, TrackListStyle &t, const IniFile &) -> std::optional<QString> {
+                  const QStringList n = v.split(u',');
+                  std::array<std::optional<double>, 4> r;
+                  for (qsizetype i = 0; i < 4 && i < n.size(); ++i)
+                      r[std::size_t(i)] = readNumber(n[i], -1.0, 2.0);
+                  if (n.size() != 4 || !r[0] || !r[1] || !r[2] || !r[3] ||
+                      !isBox(QRectF(*r[0], *r[1], *r[2], *r[3])))
+                      return u"not a box of four shares of the part"_s;
+                  t.box = QRectF(*r[0], *r[1], *r[2], *r[3]);
+                  return std::nullopt;
+              },
+              [](const TrackListStyle &t, IniFile &) -> std::optional<QString> {
+                  if (t.box.isNull())
+                      return std::nullopt;
+                  return u"%1,%2,%3,%4"_s.arg(number(t.box.x()), number(t.box.y()),
+                                              number(t.box.width()), number(t.box.height()));
+              }}},
+            Group::Unknown::LeftForLaterVersions);
+        g.setFinish(
+            [](TrackListStyle &t) { t.minimumPoints = std::min(t.minimumPoints, t.points); });
         return g;
     }();
     return group;
@@ -316,7 +509,22 @@ const SettingsGroup<CoverText> &CoverText::settings()
                  prefix + kPartKeys[1] + u'.', blockSettings()),
              Group::list<TextBlock>(
                  u"label.blocks"_s, [](CoverText &t) -> QList<TextBlock> & { return t.parts[2]; },
-                 prefix + kPartKeys[2] + u'.', blockSettings())},
+                 prefix + kPartKeys[2] + u'.', blockSettings()),
+             // The track list's own style, in a group of its own; none where it keeps what
+             // earlier versions gave it.
+             {u"tracks"_s,
+              [](const QString &, CoverText &t, const IniFile &file) -> std::optional<QString> {
+                  t.tracks = trackSettings().read(file);
+                  return std::nullopt;
+              },
+              [](const CoverText &t, IniFile &file) -> std::optional<QString> {
+                  file.removeGroups(trackSettings().name());
+                  if (t.tracks == TrackListStyle())
+                      return std::nullopt;
+                  (void)file.appendGroup(trackSettings().name());
+                  trackSettings().write(t.tracks, file);
+                  return trackSettings().name();
+              }}},
             Group::Unknown::LeftForLaterVersions);
         g.setDefault(defaults());
         return g;

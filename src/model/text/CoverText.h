@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <array>
@@ -34,10 +35,39 @@ struct TextStyle
     friend bool operator==(const TextStyle &, const TextStyle &) = default;
 };
 
+// A line drawn round each letter, outside it, so that words stay readable on a busy picture.
+struct TextOutline
+{
+    static constexpr double widestMm = 5.0;
+
+    bool on = false;
+    QColor colour = QColor(Qt::white);
+    double mm = 0.3; // how far the line reaches out of the letter
+
+    friend bool operator==(const TextOutline &, const TextOutline &) = default;
+};
+
+// A copy of the letters under them, moved by offset (mm, right and down).
+struct TextShadow
+{
+    static constexpr double farthestMm = 10.0;
+
+    bool on = false;
+    QColor colour = QColor(0, 0, 0, 160);
+    QPointF offset = QPointF(0.4, 0.4);
+
+    friend bool operator==(const TextShadow &, const TextShadow &) = default;
+};
+
 // One block of words on a part of the cover: where its words come from, where it sits on the
 // part and how it looks.
 struct TextBlock
 {
+    // An arc's words keep this far inside the label's outer edge unless moved (mm).
+    static constexpr double arcInsetMm = 3.0;
+    // The angle an arc's words may take unless set (degrees).
+    static constexpr double arcSpanDegrees = 150.0;
+
     // Own words, or the album's title or artist, or the spine's words, so that one title typed
     // once lands on the front, the label and the spines alike.
     enum class Words { Own, Title, Artist, Spine };
@@ -56,6 +86,24 @@ struct TextBlock
     bool shown = true;
     bool curved = true;  // arcs only: false sets the words straight in box
     bool turned = false; // spines only: reads bottom to top instead of top to bottom
+    // Straight blocks: turned clockwise by this many degrees about the centre of their box.
+    double angle = 0.0;
+    TextOutline outline;
+    TextShadow shadow;
+    // Arcs: the outermost line's distance from the label's outer edge (mm), the angle the
+    // words may take (degrees), and where that angle starts, clockwise from the top of the
+    // label (degrees; the top arc reads clockwise from it, the bottom arc anticlockwise).
+    // Without a start the span is centred on the label's top or bottom point.
+    double arcInset = arcInsetMm;
+    double arcSpan = arcSpanDegrees;
+    std::optional<double> arcStart;
+
+    // The start an arc has without one set: its span centred on the top or the bottom.
+    [[nodiscard]] double centredArcStart() const
+    {
+        return place == Place::ArcBottom ? 180.0 + arcSpan / 2 : -arcSpan / 2;
+    }
+    [[nodiscard]] double arcStartDegrees() const { return arcStart.value_or(centredArcStart()); }
 
     [[nodiscard]] bool isArc() const { return place == Place::ArcTop || place == Place::ArcBottom; }
     [[nodiscard]] bool isSpine() const
@@ -64,6 +112,26 @@ struct TextBlock
     }
 
     friend bool operator==(const TextBlock &, const TextBlock &) = default;
+};
+
+// How the album's track list is set on the back cover: a style of its own, its columns and its
+// place. Without a family or colour of its own it takes the back cover's first block's, as
+// earlier versions set it; without a box it sits between the spines.
+struct TrackListStyle
+{
+    static constexpr int mostColumns = 3;
+
+    std::optional<QString> family;
+    std::optional<QColor> colour;
+    double points = 11.0;       // the largest size tried with fit on, else the size set
+    double minimumPoints = 5.0; // the smallest tried
+    bool fit = true;
+    bool bold = false;
+    bool italic = false;
+    int columns = 0; // 0: as few as fit, up to mostColumns
+    QRectF box;      // shares of the back cover's box; null: between the spines
+
+    friend bool operator==(const TrackListStyle &, const TrackListStyle &) = default;
 };
 
 // The words on the covers: the album's title and artist, the spine's words, and the blocks of
@@ -81,6 +149,10 @@ struct CoverText
     // Empty: "ARTIST — TITLE", made from the two above.
     QString spine;
     std::array<QList<TextBlock>, partCount> parts;
+    TrackListStyle tracks;
+
+    // The style the track list is set in: its own, or what it takes from the back's first block.
+    [[nodiscard]] TextStyle trackStyle() const;
 
     // The blocks every folder starts with: the title and artist on the front and curved on
     // the label, both spines on the back.
@@ -106,6 +178,8 @@ struct CoverText
     [[nodiscard]] static const SettingsGroup<CoverText> &settings();
     // One block's group.
     [[nodiscard]] static const SettingsGroup<TextBlock> &blockSettings();
+    // The track list's group, [text.tracks].
+    [[nodiscard]] static const SettingsGroup<TrackListStyle> &trackSettings();
 
     // The names the settings and project files give each choice, and back: none for a name
     // that is not one (case and blanks aside).

@@ -1,4 +1,5 @@
 #include "model/tracks/MusicBrainz.h"
+#include "model/tracks/WebAccess.h"
 
 #include "BuildInfo.h"
 #include "model/tracks/MusicBrainzRequest.h"
@@ -7,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <variant>
 
 using namespace Qt::StringLiterals;
@@ -291,9 +291,8 @@ bool MusicBrainz::isPicture(const QByteArray &bytes)
            (bytes.startsWith("RIFF") && bytes.mid(8, 4) == "WEBP");
 }
 
-void MusicBrainz::lookUp(QNetworkAccessManager &network, const Settings &settings,
-                         const QString &discId, const QString &toc,
-                         std::function<void(const Answer &)> done)
+void MusicBrainz::lookUp(WebAccess &network, const Settings &settings, const QString &discId,
+                         const QString &toc, std::function<void(const Answer &)> done)
 {
     MusicBrainzRequest::Options options;
     options.service = u"MusicBrainz"_s;
@@ -337,8 +336,8 @@ void MusicBrainz::lookUp(QNetworkAccessManager &network, const Settings &setting
                             });
 }
 
-void MusicBrainz::frontCover(QNetworkAccessManager &network, const Settings &settings,
-                             const QString &releaseId, std::function<void(const Cover &)> done)
+void MusicBrainz::frontCover(WebAccess &network, const Settings &settings, const QString &releaseId,
+                             std::function<void(const Cover &)> done)
 {
     const QUrl url = frontCoverUrl(settings.coverArtServer, releaseId);
     MusicBrainzRequest::Options options;
@@ -367,7 +366,7 @@ void MusicBrainz::frontCover(QNetworkAccessManager &network, const Settings &set
 MusicBrainz::Answer MusicBrainz::lookUpNow(const Settings &settings, const QString &discId,
                                            const QString &toc)
 {
-    QNetworkAccessManager network;
+    WebAccess network;
     QEventLoop loop;
     Answer answer;
     lookUp(network, settings, discId, toc, [&](const Answer &got) {
@@ -380,7 +379,7 @@ MusicBrainz::Answer MusicBrainz::lookUpNow(const Settings &settings, const QStri
 
 MusicBrainz::Cover MusicBrainz::frontCoverNow(const Settings &settings, const QString &releaseId)
 {
-    QNetworkAccessManager network;
+    WebAccess network;
     QEventLoop loop;
     Cover cover;
     frontCover(network, settings, releaseId, [&](const Cover &got) {

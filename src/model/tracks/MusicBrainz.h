@@ -12,7 +12,7 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
+class WebAccess;
 
 // orlenby.musicbrainz: the look-up's requests, redirects, and releases left out.
 Q_DECLARE_LOGGING_CATEGORY(lcMusicBrainz)
@@ -76,11 +76,10 @@ public:
     static constexpr qint64 requestGapMs = 1000;
     static constexpr const char *notInMusicBrainz = "this disc is not in MusicBrainz";
 
-    static void lookUp(QNetworkAccessManager &network, const Settings &settings,
-                       const QString &discId, const QString &toc,
-                       std::function<void(const Answer &)> done);
-    static void frontCover(QNetworkAccessManager &network, const Settings &settings,
-                           const QString &releaseId, std::function<void(const Cover &)> done);
+    static void lookUp(WebAccess &network, const Settings &settings, const QString &discId,
+                       const QString &toc, std::function<void(const Answer &)> done);
+    static void frontCover(WebAccess &network, const Settings &settings, const QString &releaseId,
+                           std::function<void(const Cover &)> done);
     [[nodiscard]] static Answer lookUpNow(const Settings &settings, const QString &discId,
                                           const QString &toc);
     [[nodiscard]] static Cover frontCoverNow(const Settings &settings, const QString &releaseId);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
+class WebAccess;
 
 // One GET as the look-up makes it: no sooner than the gate allows, ended after a time-out,
 // its answer limited in size while it is read (the length the server announces is checked
@@ -37,7 +37,7 @@ public:
     // What Qt keeps of an answer before the reading takes it.
     static constexpr qint64 readBufferBytes = qint64(64) << 10;
 
-    static void get(QNetworkAccessManager &network, const QUrl &url, const Options &options,
+    static void get(WebAccess &network, const QUrl &url, const Options &options,
                     std::function<void(const Fetched &)> done);
     // scheme://host:port, the gate's name for a server.
     [[nodiscard]] static QString serverKey(const QUrl &url);

@@ -1,8 +1,8 @@
 #include "model/tracks/TrackImport.h"
 
 #include "model/tracks/TrackReaderProcess.h"
+#include "model/tracks/WebAccess.h"
 
-#include <QNetworkAccessManager>
 #include <QPointer>
 
 TrackImport::TrackImport(const MusicBrainz::Settings &musicBrainz, QObject *parent)
@@ -36,10 +36,10 @@ void TrackImport::read(const QString &source)
     mReader->start(source);
 }
 
-QNetworkAccessManager &TrackImport::freshNetwork()
+WebAccess &TrackImport::freshNetwork()
 {
     delete mNetwork;
-    mNetwork = new QNetworkAccessManager(this);
+    mNetwork = new WebAccess(this);
     return *mNetwork;
 }
 
@@ -47,8 +47,8 @@ void TrackImport::lookUp(const QString &discId, const QString &toc)
 {
     if (busy())
         return;
-    QNetworkAccessManager &network = freshNetwork();
-    QPointer<QNetworkAccessManager> asked(&network);
+    WebAccess &network = freshNetwork();
+    QPointer<WebAccess> asked(&network);
     setWork(Work::LookingUp);
     MusicBrainz::lookUp(network, mMusicBrainz, discId, toc,
                         [this, asked](const MusicBrainz::Answer &answer) {
@@ -63,8 +63,8 @@ void TrackImport::fetchCover(const QString &releaseId)
 {
     if (busy())
         return;
-    QNetworkAccessManager &network = freshNetwork();
-    QPointer<QNetworkAccessManager> asked(&network);
+    WebAccess &network = freshNetwork();
+    QPointer<WebAccess> asked(&network);
     setWork(Work::FetchingCover);
     MusicBrainz::frontCover(network, mMusicBrainz, releaseId,
                             [this, asked](const MusicBrainz::Cover &cover) {

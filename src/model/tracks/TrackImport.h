@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-class QNetworkAccessManager;
+class WebAccess;
 class TrackReaderProcess;
 
 // What the track-import dialog runs while it stays usable: a source's read in the track reader
@@ -46,11 +46,11 @@ Q_SIGNALS:
 private:
     void setWork(Work work);
     // A look-up or cover fetch is cancelled by dropping its network, which drops its answer.
-    [[nodiscard]] QNetworkAccessManager &freshNetwork();
+    [[nodiscard]] WebAccess &freshNetwork();
 
     MusicBrainz::Settings mMusicBrainz;
     Work mWork = Work::None;
     // Stop ends it at once; dropping it (with this object) too.
     TrackReaderProcess *mReader = nullptr;
-    QNetworkAccessManager *mNetwork = nullptr;
+    WebAccess *mNetwork = nullptr;
 };

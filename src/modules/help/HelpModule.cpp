@@ -1,0 +1,17 @@
+// The help module: the help window and what it links (Qt Help, Qt Sql), apart from the program
+// so that its start never loads them.
+#include "platform/HelpWindow.h"
+
+extern "C" Q_DECL_EXPORT HelpWindow *orlenby_show_help(HelpWindow *window,
+                                                       const HelpWindow::Setup *setup,
+                                                       const QString *helpFile,
+                                                       const QString *topic)
+{
+    if (!window)
+        window = new HelpWindow(*setup);
+    window->showTopic(*helpFile, *topic);
+    window->show();
+    window->raise();
+    window->activateWindow();
+    return window;
+}
