@@ -86,6 +86,7 @@ void TestCommandTable::controlsReachTheirCommand_data()
     row("", "mnuOptions_9", Command::ImportTracks);
     row("", "mnuOptions_10", Command::PrintOnDisc);
     row("", "mnuOptions_12", Command::Design);
+    row("", "mnuOptions_11", Command::Booklet);
     row("", "mnuWebsites_0", Command::Website0);
     row("", "mnuWebsites_1", Command::Website1);
     row("", "mnuWebsites_2", Command::Website2);
@@ -158,7 +159,7 @@ void TestCommandTable::separatorsAndUnknownIndexesDoNothing_data()
     QTest::newRow("File 8") << u"mnuFile"_s << 8;
     QTest::newRow("File 10") << u"mnuFile"_s << 10;
     QTest::newRow("File -1") << u"mnuFile"_s << -1;
-    QTest::newRow("Options 11") << u"mnuOptions"_s << 11;
+    QTest::newRow("Options 13") << u"mnuOptions"_s << 13;
     QTest::newRow("Edit 2") << u"mnuEdit"_s << 2;
     QTest::newRow("Fill 3") << u"mnuFill"_s << 3;
     QTest::newRow("Fill 11") << u"mnuFill"_s << 11;

@@ -54,6 +54,7 @@ QString kinds(const PageDescription &page)
         case Kind::FoldLine: out << u"fold"_s; break;
         case Kind::Text: out << u"text"_s; break;
         case Kind::TrackList: out << u"tracks"_s; break;
+        case Kind::CropMark: out << u"crop"_s; break;
         case Kind::Colour: out << u"colour"_s; break;
         }
     return out.join(u' ');

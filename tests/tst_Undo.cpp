@@ -5,6 +5,7 @@
 #include "FakePlatform.h"
 #include "TestFolder.h"
 #include "app/MainWindow.h"
+#include "commands/BookletCommands.h"
 #include "commands/EditCommands.h"
 #include "commands/LabelCommands.h"
 #include "commands/LayoutCommands.h"
@@ -21,6 +22,7 @@
 #include "widgets/TextDialog.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
@@ -163,6 +165,14 @@ void TestUndo::everyChangeUndoesAndRedoes_data()
         fx.window.document().setTracks(
             TrackList::fromTracks({Track{1, u"Moment's Notice"_s, {}, 548000, 1, {}},
                                    Track{2, u"Locomotion"_s, {}, 434000, 1, {}}}));
+    });
+    row("booklet", "Booklet", [](Fixture &fx) {
+        fx.window.bookletCommands().setShow([](QDialog &dialog) {
+            auto *kind = dialog.findChild<QComboBox *>(u"cboBookletKind"_s);
+            kind->setCurrentIndex(kind->findData(int(BookletSettings::Kind::Folded)));
+            return true;
+        });
+        fx.window.menuClicked("mnuOptions"_L1, 11);
     });
     row("preset", "Preset", chooseListedPreset);
     row("layout file", "Load Settings", [](Fixture &fx) {

@@ -56,6 +56,7 @@ constexpr std::array kEntries{
     CommandEntry{Command::PackProject, "PackProject"_L1, {}, "mnuProject_6"_L1},
     CommandEntry{Command::ClearRecentProjects, "ClearRecentProjects"_L1, {}, "mnuRecent_0"_L1},
     CommandEntry{Command::PrintOnDisc, "PrintOnDisc"_L1, {}, "mnuOptions_10"_L1},
+    CommandEntry{Command::Booklet, "Booklet"_L1, {}, "mnuOptions_11"_L1},
     CommandEntry{Command::AddDisc, "AddDisc"_L1, {}, "mnuLabelPane_AddDisc"_L1},
     CommandEntry{Command::RemoveDisc, "RemoveDisc"_L1, {}, "mnuLabelPane_RemoveDisc"_L1},
     CommandEntry{Command::NextDisc, "NextDisc"_L1, {}, "mnuLabelPane_NextDisc"_L1},

@@ -64,6 +64,8 @@ enum class Command {
     RemoveDisc,
     NextDisc,
     PreviousDisc,
+    // What the front cover booklet is, and its print.
+    Booklet,
     // A part's picture turned, mirrored or centred in its box, and the colour under it: from
     // its pane's menu, part by part (front, back, label).
     TurnFront,

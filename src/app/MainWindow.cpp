@@ -15,6 +15,7 @@
 #include "commands/AlignmentCommands.h"
 #include "commands/AppearanceCommands.h"
 #include "commands/DesignCommands.h"
+#include "commands/BookletCommands.h"
 #include "commands/DiscCommands.h"
 #include "commands/EditCommands.h"
 #include "commands/FillCommands.h"
@@ -207,6 +208,7 @@ void MainWindow::makeCommands()
     mText = std::make_unique<TextCommands>(context, *mDocument, mLayout->panes(), *mFill);
     mTracks = std::make_unique<TrackCommands>(context, *mDocument, *mLayout);
     mDiscs = std::make_unique<DiscCommands>(*mDocument, *mLayout);
+    mBooklet = std::make_unique<BookletCommands>(context, *mDocument, mLayout.get());
     mTracks->setReadable([this](CoverText &text) { mText->makeReadable(text); });
     mEdit = std::make_unique<EditCommands>(context, *mDocument, *mHistory, *mLayout);
     mProject = std::make_unique<ProjectCommands>(context, *mDocument, *mHistory, *mLayout);
@@ -570,6 +572,7 @@ void MainWindow::run(Command command)
     case Command::TextLabel: step.emplace(mHistory->step(u"Text"_s)); break;
     case Command::ImportTracks: step.emplace(mHistory->step(u"Import Track List"_s)); break;
     case Command::AddDisc: step.emplace(mHistory->step(u"Add Disc"_s)); break;
+    case Command::Booklet: step.emplace(mHistory->step(u"Booklet"_s)); break;
     case Command::RemoveDisc:
         step.emplace(mHistory->step(u"Remove Disc %1"_s.arg(mDiscs->shown())));
         break;
@@ -659,6 +662,9 @@ void MainWindow::run(Command command)
     case Command::DesignFront: design(CoverPart::Front); break;
     case Command::DesignBack: design(CoverPart::Back); break;
     case Command::DesignLabel: design(CoverPart::Label); break;
+    case Command::Booklet:
+        tellOnce(mBooklet->chooseBooklet(), u"The booklet's settings were not saved."_s);
+        break;
     // A disc refused (past the first or last, the last one kept) is no fault.
     case Command::AddDisc: tell(mDiscs->addDisc(), kNotOpened); break;
     case Command::RemoveDisc: tell(mDiscs->removeDisc(), kNotOpened); break;

@@ -27,6 +27,7 @@ class ProjectCommands;
 class FillCommands;
 class PlacementCommands;
 class InfoCommands;
+class BookletCommands;
 class LabelCommands;
 class LayoutCommands;
 class PreviewEngine;
@@ -73,6 +74,7 @@ public:
     // The context menu of a picture pane (0 front, 1 back, 2 label), as a right click shows it.
     [[nodiscard]] std::unique_ptr<QMenu> paneMenu(int pane);
     [[nodiscard]] LabelCommands &labelCommands() { return *mLabel; }
+    [[nodiscard]] BookletCommands &bookletCommands() { return *mBooklet; }
     [[nodiscard]] TextCommands &textCommands() { return *mText; }
     [[nodiscard]] TrackCommands &trackCommands() { return *mTracks; }
     [[nodiscard]] DiscCommands &discCommands() { return *mDiscs; }
@@ -158,6 +160,7 @@ private:
     std::unique_ptr<FillCommands> mFill;
     std::unique_ptr<PlacementCommands> mPlacement;
     std::unique_ptr<LabelCommands> mLabel;
+    std::unique_ptr<BookletCommands> mBooklet;
     std::unique_ptr<TextCommands> mText;
     std::unique_ptr<TrackCommands> mTracks;
     std::unique_ptr<DiscCommands> mDiscs;

@@ -3,6 +3,7 @@
 #include "cli/ArgumentParser.h"
 #include "cli/CommandLine.h"
 #include "cli/PrintRun.h"
+#include "model/document/BookletSettings.h"
 #include "model/document/LabelSettings.h"
 #include "model/document/LayoutPresets.h"
 #include "model/document/SheetLabels.h"
@@ -37,7 +38,11 @@ QString PrintCommandLine::usage(const QString &indent)
            indent +
            u"orlenby [--folder DIR] print disc|disc-alignment [--pdf FILE | --printer NAME]\n"_s +
            indent + QString(33, u' ') +
-           u"[--disc-inner MM] [--disc-outer MM] [--disc-margin MM] [--mini]\n"_s;
+           u"[--disc-inner MM] [--disc-outer MM] [--disc-margin MM] [--mini]\n"_s + indent +
+           u"orlenby [--folder DIR] print booklet [--pages 4|8|12|16 | --folded] [--one-side]\n"_s +
+           indent + QString(33, u' ') + u"[--pdf FILE | --printer NAME] [--paper SIZE] ...\n"_s +
+           indent +
+           u"orlenby [--folder DIR] print back --inside [--inside-picture PICTURE] ...\n"_s;
 }
 
 QString PrintCommandLine::help()
@@ -56,6 +61,29 @@ QString PrintCommandLine::help()
            "  disc-alignment a cross and rings on the disc page, printed uncorrected on a disc\n"
            "                 (or a paper disc taped into the tray): measure how far its centre\n"
            "                 landed, then run \"orlenby align --disc\"\n"
+           "  booklet        the front cover booklet, each sheet side with two pages in the\n"
+           "                 order folding and stapling needs (for 8 pages: 8|1, 2|7, 6|3,\n"
+           "                 4|5), the spread centred on the landscape sheet with crop marks\n"
+           "                 and fold marks at its centre: page 1 is the front cover, page\n"
+           "                 n a project's front cover row n, page 2 holds the track list,\n"
+           "                 then the notes kept in orlenby.ini run on over the inside pages.\n"
+           "                 Every side of every sheet in order; in a PDF one page a side.\n"
+           "                 A printer that prints both sides turns the sheet on its short\n"
+           "                 edge; one that cannot prints the fronts and a page that says how\n"
+           "                 to put the stack back, waits for a line on standard input, then\n"
+           "                 prints the backs. The kind kept in orlenby.ini (or the project)\n"
+           "                 unless these say otherwise:\n"
+           "  --pages N      a stapled booklet of 4, 8, 12 or 16 pages\n"
+           "  --folded       a leaf folded once: the back panel beside the front cover\n"
+           "  --one-side     the fronts, the turning page, then the backs, even on a printer\n"
+           "                 that prints both sides (in a PDF too)\n"
+           "  --inside       with back: the tray card's inside (the back cover's second row, as a\n"
+           "                 project keeps it) on the other side of the sheet, its box mirrored\n"
+           "                 left to right: a PDF of two pages, or both sides on a printer that\n"
+           "                 prints them (turning on the edge that runs up the page), else the\n"
+           "                 card, a line read from standard input, then the inside\n"
+           "  --inside-picture PICTURE\n"
+           "                 the inside's picture (implies --inside)\n"
            "  --disc-inner MM, --disc-outer MM\n"
            "                 the disc's printable ring, as its box says: inner 15 to 46 mm\n"
            "                 (43 for a normal hub, 15 to 16 for print-to-hub discs), outer 116\n"
@@ -279,6 +307,43 @@ QString readDiscOptions(const ArgumentParser &parser, PrintRequest &r)
     return given.check();
 }
 
+// The tray card's inside, for the back job only.
+QString readInsideOptions(const ArgumentParser &parser, PrintRequest &r)
+{
+    r.insidePicture = parser.value(u"inside-picture"_s);
+    r.inside = parser.isSet(u"inside"_s) || parser.isSet(u"inside-picture"_s);
+    if (r.inside && r.job != PrintRequest::Job::Back)
+        return u"--%1 is for \"print back\" only"_s.arg(
+            parser.isSet(u"inside"_s) ? u"inside"_s : u"inside-picture"_s);
+    return {};
+}
+
+// The booklet's kind, for the booklet job only.
+QString readBookletOptions(const ArgumentParser &parser, PrintRequest &r)
+{
+    if (r.job != PrintRequest::Job::Booklet) {
+        for (const char *option : {"pages", "folded", "one-side"})
+            if (parser.isSet(QLatin1StringView(option)))
+                return u"--%1 is for \"print booklet\" only"_s.arg(QLatin1StringView(option));
+        return {};
+    }
+    r.folded = parser.isSet(u"folded"_s);
+    r.oneSide = parser.isSet(u"one-side"_s);
+    if (parser.isSet(u"pages"_s)) {
+        if (r.folded)
+            return u"a folded leaf has two pages; --pages is for a stapled booklet"_s;
+        const QString value = ArgumentParser::display(parser.value(u"pages"_s));
+        QString why;
+        r.bookletPages = BookletSettings::parsePages(value, &why);
+        if (!r.bookletPages)
+            return u"--pages %1: %2"_s.arg(value, why);
+    }
+    // The spread always lies across the sheet.
+    if (parser.isSet(u"landscape"_s))
+        return u"the booklet's sheets are always landscape; --landscape is not needed"_s;
+    return {};
+}
+
 } // namespace
 
 PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments)
@@ -286,15 +351,18 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
     Parsed parsed;
     ArgumentParser parser(
         documentOptions() +
-            QList<QCommandLineOption>{QCommandLineOption(u"pdf"_s, {}, u"FILE"_s),
-                                      QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
-                                      QCommandLineOption(u"disc-inner"_s, {}, u"MM"_s),
-                                      QCommandLineOption(u"disc-outer"_s, {}, u"MM"_s),
-                                      QCommandLineOption(u"disc-margin"_s, {}, u"MM"_s),
-                                      QCommandLineOption(u"mini"_s),
-                                      QCommandLineOption(u"labels"_s, {}, u"LIST"_s),
-                                      QCommandLineOption(u"disc"_s, {}, u"N"_s),
-                                      QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
+            QList<QCommandLineOption>{
+                QCommandLineOption(u"pdf"_s, {}, u"FILE"_s),
+                QCommandLineOption(u"printer"_s, {}, u"NAME"_s),
+                QCommandLineOption(u"disc-inner"_s, {}, u"MM"_s),
+                QCommandLineOption(u"disc-outer"_s, {}, u"MM"_s),
+                QCommandLineOption(u"disc-margin"_s, {}, u"MM"_s), QCommandLineOption(u"mini"_s),
+                QCommandLineOption(u"disc"_s, {}, u"N"_s),
+                QCommandLineOption(u"labels"_s, {}, u"LIST"_s),
+                QCommandLineOption(u"pages"_s, {}, u"N"_s), QCommandLineOption(u"folded"_s),
+                QCommandLineOption(u"one-side"_s), QCommandLineOption(u"inside"_s),
+                QCommandLineOption(u"inside-picture"_s, {}, u"PICTURE"_s),
+                QCommandLineOption(QStringList{u"h"_s, u"help"_s})},
         false, mayBeEmpty());
     if (const QString error = parser.parse(arguments); !error.isEmpty()) {
         parsed.error = error;
@@ -314,7 +382,8 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
 
     const QByteArrayList words = parser.positional();
     if (words.isEmpty()) {
-        parsed.error = u"which job? front, back, both, label, calibration, alignment or disc"_s;
+        parsed.error =
+            u"which job? front, back, both, label, calibration, alignment, disc or booklet"_s;
         return parsed;
     }
     if (words.size() > 1) {
@@ -329,12 +398,13 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
                                                 {"calibration", Job::Calibration},
                                                 {"alignment", Job::Alignment},
                                                 {"disc", Job::Disc},
-                                                {"disc-alignment", Job::DiscAlignment}};
+                                                {"disc-alignment", Job::DiscAlignment},
+                                                {"booklet", Job::Booklet}};
     const auto job = jobs.constFind(words.first());
     if (job == jobs.cend()) {
         parsed.error =
-            u"no such job: %1 (front, back, both, label, calibration, alignment or disc)"_s.arg(
-                ArgumentParser::display(words.first()));
+            u"no such job: %1 (front, back, both, label, calibration, alignment, disc or "
+            "booklet)"_s.arg(ArgumentParser::display(words.first()));
         return parsed;
     }
     r.job = *job;
@@ -367,6 +437,14 @@ PrintCommandLine::Parsed PrintCommandLine::parse(const QByteArrayList &arguments
         r.disc = n;
     }
     if (const QString error = readDiscOptions(parser, r); !error.isEmpty()) {
+        parsed.error = error;
+        return parsed;
+    }
+    if (const QString error = readBookletOptions(parser, r); !error.isEmpty()) {
+        parsed.error = error;
+        return parsed;
+    }
+    if (const QString error = readInsideOptions(parser, r); !error.isEmpty()) {
         parsed.error = error;
         return parsed;
     }

@@ -14,7 +14,17 @@
 // they were given in; an empty name means "not given".
 struct PrintRequest
 {
-    enum class Job { Front, Back, Both, Label, Calibration, Alignment, Disc, DiscAlignment };
+    enum class Job {
+        Front,
+        Back,
+        Both,
+        Label,
+        Calibration,
+        Alignment,
+        Disc,
+        DiscAlignment,
+        Booklet
+    };
 
     Job job = Job::Front;
     QByteArray layout;             // a layout file of eleven lines; else the layout in force
@@ -50,4 +60,14 @@ struct PrintRequest
     // every label of a --preset sheet when not given.
     std::optional<QList<int>> labels;
     bool mini = false;
+    // "print booklet": a stapled booklet of this many pages (--pages), or a folded leaf
+    // (--folded), over the document's own; --one-side prints every front, the page that says
+    // how to turn the stack, then every back, even where the printer could print both sides.
+    std::optional<int> bookletPages;
+    bool folded = false;
+    bool oneSide = false;
+    // "print back --inside": the tray card's inside printed on the other side of its sheet (the
+    // back cover's row 2, or --inside-picture over it).
+    bool inside = false;
+    QByteArray insidePicture;
 };

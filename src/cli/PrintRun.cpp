@@ -10,11 +10,14 @@
 #include "model/document/LoadedSheet.h"
 #include "model/document/SheetLabels.h"
 #include "model/page/AlignmentSheet.h"
+#include "model/page/BookletImposition.h"
+#include "model/page/BookletSheets.h"
 #include "model/page/CalibrationPage.h"
 #include "model/page/DiscPrintRun.h"
 #include "model/page/PageRenderer.h"
 #include "model/page/PrintJobs.h"
 #include "model/page/PrintPlan.h"
+#include "model/page/TrayInside.h"
 #include "model/page/WordContrast.h"
 #include "model/pictures/PictureBudget.h"
 #include "model/pictures/PictureCache.h"
@@ -42,6 +45,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <list>
 #include <memory>
@@ -143,7 +147,8 @@ QString calibrate(QPaintDevice &device, const PrintFields &fields,
 PrintPlan::Job planJob(Job job)
 {
     switch (job) {
-    case Job::Front: return PrintPlan::Job::Front;
+    case Job::Front:
+    case Job::Booklet: return PrintPlan::Job::Front;
     case Job::Back: return PrintPlan::Job::Back;
     case Job::Both: return PrintPlan::Job::FrontAndBack;
     case Job::Calibration: return PrintPlan::Job::Calibration;
@@ -484,7 +489,8 @@ QStringList warningsOf(const PrintRequest &request, const RunDocument &run, cons
     if (run.preset) {
         // A preset for items the job does not print changes nothing it prints.
         const bool label = request.job == Job::Label || request.job == Job::Calibration;
-        const bool front = request.job == Job::Front || request.job == Job::Both;
+        const bool front =
+            request.job == Job::Front || request.job == Job::Both || request.job == Job::Booklet;
         const bool back = request.job == Job::Back || request.job == Job::Both;
         if (const QString unused = PresetWarnings::unusedBy(
                 *run.preset, *request.labelOptions.preset, label, front, back);
@@ -492,7 +498,8 @@ QStringList warningsOf(const PrintRequest &request, const RunDocument &run, cons
             warnings << unused;
     }
     // What runs off the printable area, and a stretch that bends a picture.
-    if (request.job != Job::Disc)
+    // The booklet centres its spread on the sheet, not at the front cover's place.
+    if (request.job != Job::Disc && request.job != Job::Booklet)
         warnings += plan.offPrintableWords();
     warnings += plan.squeezeWords(u"print it with --fill fit or --fill crop."_s);
     if (request.job != Job::Calibration)
@@ -553,6 +560,174 @@ Outcome writePdf(const QPageLayout &pageLayout, const PrintRequest &request, con
     return {0, {}, warnings};
 }
 
+// ---- the booklet ---------------------------------------------------------------------------
+
+// The booklet's kind: the document's, unless the command line asks for another.
+BookletSettings bookletOf(const PrintRequest &request, const Document &document)
+{
+    BookletSettings booklet = document.booklet();
+    if (request.folded)
+        booklet.kind = BookletSettings::Kind::Folded;
+    else if (request.bookletPages) {
+        booklet.kind = BookletSettings::Kind::Stapled;
+        booklet.pages = *request.bookletPages;
+    }
+    return booklet;
+}
+
+// Every side of every sheet: into the PDF one page a side, or to the printer in one two-sided
+// job, or, where it prints one side at a time, the fronts and the turning page, then (once a
+// line is read from standard input, or at its end) the backs as a second job.
+Outcome printBooklet(const PrintRequest &request, const Document &document, RunPrinter &chosen,
+                     const PaperFrame &frame, const PrintPlan::Request &planned,
+                     PageRenderer &renderer, const std::list<PictureItem> &pictures,
+                     QStringList warnings)
+{
+    const BookletSettings booklet = bookletOf(request, document);
+    if (!booklet.isImposed())
+        return failure(u"the front cover is a single leaf here: \"print front\" prints it, or ask "
+                       u"for a booklet with --pages N or --folded"_s);
+    Document::Content content = document.content();
+    content.booklet = booklet;
+    BookletSheets::Request sheets;
+    sheets.booklet = booklet;
+    sheets.pageMm = document.boxSize(CoverPart::Front);
+    sheets.paperMm = frame.paper;
+    sheets.pages = BookletSheets::pagesOf(content, planned.pictures.front);
+    sheets.text = planned.text;
+    sheets.tracks = planned.tracks;
+    QPrinter *printer = request.pdf.isEmpty() ? chosen.printer() : nullptr;
+    const bool twoSided = printer && QPrinterInfo::printerInfo(printer->printerName())
+                                         .supportedDuplexModes()
+                                         .contains(BookletImposition::duplex);
+    sheets.manual = request.oneSide || (printer && !twoSided);
+    const BookletSheets::Result made = BookletSheets::make(sheets);
+    warnings += made.unfitted;
+    const QList<PageDescription> pages = made.pages();
+
+    if (!printer) {
+        const QString pdfName = NativePath::display(request.pdf);
+        AtomicFile out(request.pdf);
+        if (const FileResult opened = out.open(); !opened.ok)
+            return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
+        if (const std::optional<Problem> problem = renderer.writePdf(
+                *out.device(), chosen.sheetSize(), pages, PageRenderer::MissingPicture::Fail))
+            return failure(said(*problem, pictures, u"PDF file %1"_s.arg(pdfName)));
+        if (const FileResult written = out.commit(); !written.ok)
+            return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
+        return {0, {}, warnings};
+    }
+
+    const QString where = u"printing on %1"_s.arg(printer->printerName());
+    const auto send = [&](const QList<PageDescription> &part) -> std::optional<QString> {
+        if (const std::optional<Problem> problem = renderer.print(
+                *printer, part, PageRenderer::MissingPicture::Fail, planned.alignment))
+            return said(*problem, pictures, where);
+        return std::nullopt;
+    };
+    if (!sheets.manual) {
+        printer->setDuplex(BookletImposition::duplex);
+        if (const std::optional<QString> failed = send(pages))
+            return failure(*failed);
+        return {0, {}, warnings};
+    }
+    printer->setDuplex(QPrinter::DuplexNone);
+    qsizetype turn = 0;
+    while (turn < made.sheets.size() && made.sheets[turn].side.sheet != 0)
+        ++turn;
+    if (const std::optional<QString> failed = send(pages.mid(0, turn + 1)))
+        return failure(*failed);
+    if (turn + 1 < pages.size()) {
+        std::fprintf(stderr, "orlenby: the fronts are printing; put the sheets back in as the "
+                             "last page says, then press Enter for the backs\n");
+        char line[256];
+        (void)std::fgets(line, sizeof line, stdin);
+        if (const std::optional<QString> failed = send(pages.mid(turn + 1)))
+            return failure(*failed);
+    }
+    return {0, {}, warnings};
+}
+
+// ---- the tray card's inside ---------------------------------------------------------------
+
+// The tray card, then its inside on the other side of the sheet: a PDF of two pages, one job
+// printed on both sides, or the card, a line read from standard input, and the inside.
+Outcome printWithInside(const PrintRequest &request, Document &document, RunPrinter &chosen,
+                        const PaperFrame &frame, const PrintPlan &plan, PageRenderer &renderer,
+                        const std::list<PictureItem> &pictures, QStringList warnings)
+{
+    const PartId inside(CoverPart::Back, TrayInside::number);
+    if (!request.insidePicture.isEmpty()) {
+        const QString shown = NativePath::display(request.insidePicture);
+        QString path;
+        if (const FileResult named = NativePath::qtPath(request.insidePicture, path); !named.ok)
+            return failure(u"tray card inside picture %1: %2"_s.arg(shown, named.error));
+        if (const QString why = PictureLoader::check(path, PictureBudget::commandLine());
+            !why.isEmpty())
+            return failure(u"tray card inside picture %1: %2"_s.arg(shown, why));
+        if (!document.content().row(inside)) {
+            // A new row starts as a copy of the card; the inside has only its own picture.
+            (void)document.addRow(CoverPart::Back);
+            document.setWords(inside, {});
+        }
+        PartPicture picture;
+        picture.origin = picture.workingCopy = path;
+        document.setPicture(inside, picture);
+    }
+    if (!document.content().row(inside))
+        return failure(u"there is no tray card inside to print: give --inside-picture PICTURE, "
+                       u"or a project that has one"_s);
+    QRectF box;
+    for (const PageDescription::Item &item : plan.page.items)
+        if (item.kind == PageDescription::Item::Kind::Box) {
+            box = item.mm.normalized();
+            break;
+        }
+    const PageDescription insidePage =
+        TrayInside::page(document.content(), box, frame, plan.page.orientation);
+    const QList<PageDescription> pages{plan.page, insidePage};
+
+    QPrinter *printer = request.pdf.isEmpty() ? chosen.printer() : nullptr;
+    if (!printer) {
+        const QString pdfName = NativePath::display(request.pdf);
+        AtomicFile out(request.pdf);
+        if (const FileResult opened = out.open(); !opened.ok)
+            return failure(u"PDF file %1: %2"_s.arg(pdfName, opened.error));
+        if (const std::optional<Problem> problem =
+                renderer.writePdf(*out.device(), chosen.pdfLayout(request.orientation), pages,
+                                  PageRenderer::MissingPicture::Fail))
+            return failure(said(*problem, pictures, u"PDF file %1"_s.arg(pdfName)));
+        if (const FileResult written = out.commit(); !written.ok)
+            return failure(u"PDF file %1: %2"_s.arg(pdfName, written.error));
+        return {0, {}, warnings};
+    }
+    const QString where = u"printing on %1"_s.arg(printer->printerName());
+    const QPrinter::DuplexMode duplex = TrayInside::duplex(plan.page.orientation);
+    const bool twoSided =
+        QPrinterInfo::printerInfo(printer->printerName()).supportedDuplexModes().contains(duplex);
+    const auto send = [&](const QList<PageDescription> &part) -> std::optional<QString> {
+        if (const std::optional<Problem> problem =
+                renderer.print(*printer, part, PageRenderer::MissingPicture::Fail, plan.alignment))
+            return said(*problem, pictures, where);
+        return std::nullopt;
+    };
+    printer->setDuplex(twoSided ? duplex : QPrinter::DuplexNone);
+    if (twoSided) {
+        if (const std::optional<QString> failed = send(pages))
+            return failure(*failed);
+        return {0, {}, warnings + plan.offLoadedPaperWords()};
+    }
+    if (const std::optional<QString> failed = send({plan.page}))
+        return failure(*failed);
+    std::fprintf(stderr, "orlenby: the tray card is printing; put the sheet back in, turned over, "
+                         "then press Enter for its inside\n");
+    char line[256];
+    (void)std::fgets(line, sizeof line, stdin);
+    if (const std::optional<QString> failed = send({insidePage}))
+        return failure(*failed);
+    return {0, {}, warnings + plan.offLoadedPaperWords()};
+}
+
 } // namespace
 
 std::optional<QPageSize> PrintRun::paperNamed(const QString &name)
@@ -566,6 +741,12 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
         return alignmentSheet(request);
     if (request.job == Job::DiscAlignment)
         return discAlignment(request);
+    // The booklet's spread lies across its sheet.
+    if (request.job == Job::Booklet && request.orientation != QPageLayout::Landscape) {
+        PrintRequest turned = request;
+        turned.orientation = QPageLayout::Landscape;
+        return carryOut(turned);
+    }
 
     // The document, with the printer chosen once the layout is read: the label options and a
     // preset change this job only, for its paper (the printer's, or the whole sheet a PDF is
@@ -624,6 +805,12 @@ PrintRun::Outcome PrintRun::carryOut(const PrintRequest &request)
     PageRenderer renderer(cache);
     if (onDisc)
         return printDisc(request, disc, planned, renderer, pictures, warnings);
+    if (request.inside)
+        return printWithInside(request, run.document, chosen, frame, plan, renderer, pictures,
+                               warnings);
+    if (request.job == Job::Booklet)
+        return printBooklet(request, run.document, chosen, frame, planned, renderer, pictures,
+                            warnings);
     if (request.pdf.isEmpty())
         return printOn(*chosen.printer(), request, plan, planned, renderer, pictures, warnings);
     return writePdf(chosen.pdfLayout(request.orientation), request, plan, planned, renderer,

@@ -77,7 +77,7 @@ Layout layoutFrom(const PrintRequest &request, OutputGuard &guard)
 }
 
 QString openProject(const QByteArray &native, OutputGuard &guard, RunDocument::Project &project,
-                    const RunDocument::ProjectPictures &read, bool furtherDiscs)
+                    const RunDocument::ProjectPictures &read, bool furtherDiscs, bool furtherRows)
 {
     project.display = NativePath::display(native);
     QString path;
@@ -93,9 +93,10 @@ QString openProject(const QByteArray &native, OutputGuard &guard, RunDocument::P
         project.opened = ProjectFile::openInPlace(path, [&](int pane) -> QIODevice * {
             // Which further row is the disc asked for is known once the file is read: a label
             // job for another disc reads them all.
-            const bool wanted = pane < PaneFiles::count
-                                    ? (*read)[std::size_t(pane)]
-                                    : furtherDiscs && (*read)[std::size_t(PaneFiles::count - 1)];
+            const bool wanted =
+                pane < PaneFiles::count
+                    ? (*read)[std::size_t(pane)]
+                    : furtherRows || (furtherDiscs && (*read)[std::size_t(PaneFiles::count - 1)]);
             if (!wanted)
                 return nullptr;
             auto &memory = project.memory[pane];
@@ -214,8 +215,11 @@ QString RunDocument::make(const PrintRequest &request, OutputGuard &guard, const
     // Another disc's label, or each disc on a sheet's labels: the further discs' pictures too.
     const bool furtherDisc =
         request.job == PrintRequest::Job::Label || request.job == PrintRequest::Job::Disc;
+    // A booklet's pages and the tray card's inside are further rows of the front and the back.
+    const bool furtherRows = request.job == PrintRequest::Job::Booklet || request.inside;
     if (!request.project.isEmpty())
-        if (const QString problem = openProject(request.project, guard, project, read, furtherDisc);
+        if (const QString problem =
+                openProject(request.project, guard, project, read, furtherDisc, furtherRows);
             !problem.isEmpty())
             return problem;
     const Layout layout = layoutFrom(request, guard);

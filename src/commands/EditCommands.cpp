@@ -145,6 +145,8 @@ CommandResult EditCommands::go(bool forward)
         keep(Document::settingsPath(), mDocument.saveFill());
     if (after.text != before.text)
         keep(Document::settingsPath(), mDocument.saveText());
+    if (after.booklet != before.booklet)
+        keep(Document::settingsPath(), mDocument.saveBooklet());
     if (mDocument.looksChanged())
         keep(Document::settingsPath(), mDocument.saveLooks());
     return mPictureProblem.failed() ? std::exchange(mPictureProblem, {}) : written;

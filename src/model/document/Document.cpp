@@ -81,6 +81,7 @@ void Document::load(Looks looks)
         disc.words = words;
         loaded.parts << disc;
     }
+    loaded.booklet = store.read<BookletSettings>();
     setContent(loaded);
     // And a label for each disc of the track list beyond those, each as disc 1 with "Disc N".
     (void)matchDiscs();
@@ -100,6 +101,15 @@ void Document::setContent(const Content &content)
     setTracks(content.tracks);
     if (rows)
         Q_EMIT changed(Part::Rows, -1);
+    setBooklet(content.booklet);
+}
+
+void Document::setBooklet(const BookletSettings &booklet)
+{
+    if (mContent.booklet == booklet)
+        return;
+    mContent.booklet = booklet;
+    Q_EMIT changed(Part::Booklet, -1);
 }
 
 bool Document::takeRows(const Content &content)
@@ -554,6 +564,11 @@ FileResult Document::saveFinePositions()
 bool Document::finePositionsChanged() const
 {
     return finePositions() != mStoredFine;
+}
+
+FileResult Document::saveBooklet() const
+{
+    return SettingsStore().write(mContent.booklet);
 }
 
 FileResult Document::saveLabel() const

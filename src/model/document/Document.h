@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/common/Length.h"
+#include "model/document/BookletSettings.h"
 #include "model/document/CoverPart.h"
 #include "model/document/FinePositions.h"
 #include "model/document/LabelSettings.h"
@@ -47,6 +48,7 @@ public:
         Picture, // index: the part (CoverParts::index) that shows another picture
         Rows,    // a row added, removed or moved into its pane's place, or a row out of its
                  // pane's place changed: index the kind's CoverParts::index
+        Booklet, // the booklet's kind, pages or notes; index -1
         Colour,  // index: the part whose background colour changed
     };
     Q_ENUM(Part)
@@ -92,6 +94,8 @@ public:
         CoverText text = CoverText::defaults();
         // Kept in tracks.json, not orlenby.ini: a long list would overrun its 64 KB.
         TrackList tracks;
+        // The front cover as a single leaf unless set otherwise.
+        BookletSettings booklet;
         friend bool operator==(const Content &, const Content &) = default;
 
         // The picture of the kind's row in its place.
@@ -215,6 +219,10 @@ public:
     // Tells changed(Tracks, -1) when the list is another.
     void setTracks(const TrackList &tracks);
 
+    [[nodiscard]] const BookletSettings &booklet() const { return mContent.booklet; }
+    // Tells changed(Booklet, -1) when it is another.
+    void setBooklet(const BookletSettings &booklet);
+
     // The fields as the print jobs take them: texts plus the fraction of each.
     [[nodiscard]] PrintFields printFields() const;
     // The texts as a layout file stores them.
@@ -236,6 +244,7 @@ public:
     // What saveLooks() would write differs from what orlenby.ini held when last read or written.
     [[nodiscard]] bool looksChanged() const;
     [[nodiscard]] FileResult saveTracks() const;
+    [[nodiscard]] FileResult saveBooklet() const;
     // orlenby.ini in the program folder, where the settings groups are kept.
     [[nodiscard]] static QString settingsPath();
 

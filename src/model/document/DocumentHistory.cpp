@@ -42,6 +42,7 @@ QString DocumentHistory::partName(Document::Part part, int index)
     case Document::Part::Fill: return titleCase(PaneFiles::caption(index)) + u" Fill"_s;
     case Document::Part::Text: return u"Text"_s;
     case Document::Part::Tracks: return u"Track List"_s;
+    case Document::Part::Booklet: return u"Booklet"_s;
     case Document::Part::Picture: return pictureName(index);
     case Document::Part::Rows:
         return index == CoverParts::index(CoverPart::Label) ? u"Discs"_s : u"Parts"_s;

@@ -18,11 +18,12 @@ struct PageDescription
     struct Item
     {
         // CutCircle and FoldLine are thin guides for scissors and folds: a circle inscribed in
-        // mm, and a dashed line from mm's top-left corner to its bottom-right. Text is one
+        // mm, and a dashed line from mm's top-left corner to its bottom-right; CropMark is the
+        // same line solid, a mark beside a corner to cut at. Text is one
         // block of words (see Words). TrackList is the album's track list set in the box mm,
         // in words' style and colour. Colour fills mm with colour, under the picture that
         // follows it (clipped by clip and hole as a picture is).
-        enum class Kind { Box, Picture, CutCircle, FoldLine, Text, TrackList, Colour };
+        enum class Kind { Box, Picture, CutCircle, FoldLine, Text, TrackList, CropMark, Colour };
         Kind kind = Kind::Box;
         // As drawn: a box from its first corner (x, y) to its second (right, bottom), a picture
         // from its top-left corner with its width and height. A negative size is kept; the

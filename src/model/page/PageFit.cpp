@@ -95,6 +95,7 @@ QList<PageFit::Extent> PageFit::extents(const PageDescription &page,
         case Kind::Picture: name = pictureNames.value(picture++); break;
         case Kind::Colour: name = pictureNames.value(picture); break; // under the next picture
         case Kind::FoldLine: name = u"back cover"_s; break;
+        case Kind::CropMark: name = u"booklet marks"_s; break;
         case Kind::CutCircle: name = u"label"_s; break;
         case Kind::Text:
         case Kind::TrackList: name = names[std::clamp(item.words.part, 0, 2)]; break;

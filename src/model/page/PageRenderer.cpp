@@ -147,6 +147,7 @@ QStringList PageRenderer::paint(QPainter &painter, const PageDescription &page,
             break;
         }
         case PageDescription::Item::Kind::CutCircle:
+        case PageDescription::Item::Kind::CropMark:
         case PageDescription::Item::Kind::FoldLine: {
             painter.save();
             QPen guide(Qt::black, DiscLabel::guidePenMillimetres, Qt::SolidLine, Qt::FlatCap);
@@ -210,6 +211,81 @@ std::optional<Problem> PageRenderer::print(QPrinter &printer, const PageDescript
     }
     if (!painter.end())
         return failed(u"the printer failed while printing"_s);
+    return std::nullopt;
+}
+
+std::optional<Problem> PageRenderer::print(QPrinter &printer, const QList<PageDescription> &pages,
+                                           MissingPicture missing,
+                                           const std::optional<PrinterAlignment> &alignment)
+{
+    const auto failed = [&printer](const QString &why) {
+        return Problem{Problem::Kind::DeviceFailed, printer.printerName(), why};
+    };
+    if (pages.isEmpty())
+        return failed(u"there is nothing to print"_s);
+    if (!preparePrinter(printer, pages.first()))
+        return failed(u"the printer refuses its own printable area"_s);
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return failed(u"cannot print on %1"_s.arg(
+            printer.printerName().isEmpty() ? u"the printer"_s : printer.printerName()));
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        if (i > 0 && !printer.newPage()) {
+            printer.abort();
+            painter.end();
+            return failed(u"the printer refused page %1"_s.arg(i + 1));
+        }
+        if (std::optional<Problem> problem = unread(paint(painter, pages[i], alignment), missing)) {
+            printer.abort();
+            painter.end();
+            return problem;
+        }
+    }
+    if (!painter.end())
+        return failed(u"the printer failed while printing"_s);
+    return std::nullopt;
+}
+
+std::optional<Problem> PageRenderer::writePdf(QIODevice &device, const QPageSize &paper,
+                                              const QList<PageDescription> &pages,
+                                              MissingPicture missing, int dpi)
+{
+    if (pages.isEmpty())
+        return Problem{Problem::Kind::DeviceFailed, {}, u"there is nothing to print"_s};
+    const QPageLayout layout(paper, PageOrientations::toPageLayout(pages.first().orientation),
+                             QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return writePdf(device, layout, pages, missing, dpi);
+}
+
+std::optional<Problem> PageRenderer::writePdf(QIODevice &device, const QPageLayout &layout,
+                                              const QList<PageDescription> &pages,
+                                              MissingPicture missing, int dpi)
+{
+    if (pages.isEmpty())
+        return Problem{Problem::Kind::DeviceFailed, {}, u"there is nothing to print"_s};
+    std::optional<Problem> pictureProblem;
+    const QString problem = writePdf(
+        device, layout, pages.first().title,
+        [&](QPdfWriter &writer) -> QString {
+            QPainter painter;
+            if (!painter.begin(&writer))
+                return u"cannot begin the PDF page"_s;
+            for (qsizetype i = 0; i < pages.size(); ++i) {
+                if (i > 0 && !writer.newPage())
+                    return u"cannot add PDF page %1"_s.arg(i + 1);
+                pictureProblem = unread(paint(painter, pages[i]), missing);
+                if (pictureProblem) {
+                    painter.end();
+                    return pictureProblem->subject;
+                }
+            }
+            return painter.end() ? QString() : u"cannot finish the PDF page"_s;
+        },
+        dpi);
+    if (pictureProblem)
+        return pictureProblem;
+    if (!problem.isEmpty())
+        return Problem{Problem::Kind::DeviceFailed, {}, problem};
     return std::nullopt;
 }
 

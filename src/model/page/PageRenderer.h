@@ -4,6 +4,7 @@
 #include "model/printer/PrinterAlignment.h"
 #include "platform/Problem.h"
 
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,13 @@ public:
           MissingPicture missing = MissingPicture::LeaveEmpty,
           const std::optional<PrinterAlignment> &alignment = std::nullopt);
 
+    // Several pages as one job, each laid out as the first (a booklet's sheet sides), in the
+    // printer's two-sided mode as the caller set it.
+    [[nodiscard]] std::optional<Problem>
+    print(QPrinter &printer, const QList<PageDescription> &pages,
+          MissingPicture missing = MissingPicture::LeaveEmpty,
+          const std::optional<PrinterAlignment> &alignment = std::nullopt);
+
     // The one way a PDF is made: a one-page document on the given page layout (its margins
     // are the printable area) written to device; paintPage draws on the writer and returns
     // what went wrong, or an empty text. Returns an empty text on success.
@@ -67,6 +75,16 @@ public:
     [[nodiscard]] std::optional<Problem> writePdf(QIODevice &device, const QPageLayout &layout,
                                                   const PageDescription &page,
                                                   MissingPicture missing, int dpi = 1200);
+    // Pages of the whole sheet (full-page descriptions), one PDF page each, on paper turned as
+    // the first page lies.
+    [[nodiscard]] std::optional<Problem> writePdf(QIODevice &device, const QPageSize &paper,
+                                                  const QList<PageDescription> &pages,
+                                                  MissingPicture missing, int dpi = 1200);
+    // Pages of one frame, one PDF page each, on the given page layout.
+    [[nodiscard]] std::optional<Problem> writePdf(QIODevice &device, const QPageLayout &layout,
+                                                  const QList<PageDescription> &pages,
+                                                  MissingPicture missing, int dpi = 1200);
+
     // The page as a PDF file of the given paper, whose printable area is the whole sheet, a
     // picture that cannot be read left empty. The file is replaced whole or not at all. Never
     // corrected for a printer's alignment.

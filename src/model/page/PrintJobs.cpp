@@ -75,8 +75,9 @@ PrintJobs::Pictures PrintJobs::Pictures::workingCopies(const PictureFill &fill)
 void PrintJobs::Pictures::placeAs(const Document::Content &content)
 {
     fill = content.fill();
-    // The rows in the panes' places, as the jobs print them.
-    for (const Document::PartContent &part : content.parts.first(CoverParts::count)) {
+    // The rows in the panes' places: a further row of a kind is placed once it is shown.
+    for (const Document::PartContent &part :
+         content.parts.first(std::min<qsizetype>(CoverParts::count, content.parts.size()))) {
         const int pane = CoverParts::index(part.part);
         if (pane < 0 || pane >= PictureFill::paneCount)
             continue;

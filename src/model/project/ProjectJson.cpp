@@ -163,6 +163,28 @@ void positionsFromJson(const QJsonObject &in, Document::Content &content, Reader
     }
 }
 
+QJsonObject bookletToJson(const BookletSettings &booklet)
+{
+    return {{u"kind"_s, QString(BookletSettings::name(booklet.kind))},
+            {u"pages"_s, booklet.pages},
+            {u"notes"_s, booklet.notes}};
+}
+
+BookletSettings bookletFromJson(const QJsonObject &in, Reader &reader)
+{
+    BookletSettings b;
+    reader.named(in, "kind"_L1, u"The booklet's kind"_s, b.kind,
+                 [](const QString &t) { return BookletSettings::kindNamed(t); });
+    if (const QJsonValue pages = in.value("pages"_L1); !pages.isUndefined()) {
+        if (BookletSettings::isPageCount(pages.toInt(0)) && pages.toDouble() == pages.toInt(0))
+            b.pages = pages.toInt();
+        else
+            reader.bad(u"The booklet's pages"_s, u"not 4, 8, 12 or 16"_s);
+    }
+    reader.text(in, "notes"_L1, u"The booklet's notes"_s, b.notes, BookletSettings::longestNotes);
+    return b;
+}
+
 QJsonObject labelToJson(const LabelSettings &label)
 {
     return {{u"shape"_s, LabelSettings::shapeName(label.shape)},
@@ -612,8 +634,9 @@ namespace {
 QJsonObject partsToJson(const Document::Content &content)
 {
     QJsonObject out;
-    // The kinds' places; the further rows keep theirs in "rows".
-    for (const Document::PartContent &part : content.parts.first(CoverParts::count)) {
+    // The rows in the panes' places; further rows keep their placement in "rows".
+    for (const Document::PartContent &part :
+         content.parts.first(std::min<qsizetype>(CoverParts::count, content.parts.size()))) {
         const int index = CoverParts::index(part.part);
         if (index < 0 || index >= CoverText::partCount)
             continue;
@@ -633,7 +656,8 @@ QJsonObject partsToJson(const Document::Content &content)
 
 void partsFromJson(const QJsonObject &in, Document::Content &content, Reader &reader)
 {
-    for (qsizetype at = 0; at < CoverParts::count && at < content.parts.size(); ++at) {
+    for (qsizetype at = 0; at < std::min<qsizetype>(CoverParts::count, content.parts.size());
+         ++at) {
         Document::PartContent &part = content.parts[at];
         const int index = CoverParts::index(part.part);
         if (index < 0 || index >= CoverText::partCount)
@@ -681,6 +705,9 @@ QJsonObject ProjectJson::toJson(const Document::Content &shown)
                     {u"text"_s, textToJson(content.text)},
                     {u"tracks"_s, TrackListJson::toJson(content.tracks)},
                     {u"parts"_s, partsToJson(content)}};
+    // A single leaf's file is as before.
+    if (content.booklet != BookletSettings())
+        out.insert(u"booklet"_s, bookletToJson(content.booklet));
     // A one-disc album's file is as before.
     if (content.parts.size() > CoverParts::count)
         out.insert(u"rows"_s, rowsToJson(content));
@@ -695,6 +722,8 @@ Document::Content ProjectJson::fromJson(const QJsonObject &object, QStringList &
     content.label = labelFromJson(reader.object(object, "label"_L1, u"The label"_s), reader);
     content.setFill(fillFromJson(reader.object(object, "fill"_L1, u"The fill"_s), reader));
     content.text = textFromJson(reader.object(object, "text"_L1, u"The words"_s), reader);
+    content.booklet =
+        bookletFromJson(reader.object(object, "booklet"_L1, u"The booklet"_s), reader);
     partsFromJson(reader.object(object, "parts"_L1, u"The parts"_s), content, reader);
     rowsFromJson(object.value("rows"_L1), content, reader);
     const QJsonValue tracks = object.value("tracks"_L1);
