@@ -85,6 +85,7 @@ void TestCommandTable::controlsReachTheirCommand_data()
     row("", "mnuOptions_8", Command::TextFront);
     row("", "mnuOptions_9", Command::ImportTracks);
     row("", "mnuOptions_10", Command::PrintOnDisc);
+    row("", "mnuOptions_12", Command::Design);
     row("", "mnuWebsites_0", Command::Website0);
     row("", "mnuWebsites_1", Command::Website1);
     row("", "mnuWebsites_2", Command::Website2);

@@ -216,7 +216,8 @@ void TestMainWindowForm::menus()
     QCOMPARE(got[2], u"&Edit: &Undo|&Redo"_s);
     QCOMPARE(got[3], u"&Options: &Reset All|&Skin|&Remove Skin|&Background Colour|Printer "
                      "&Alignment...|Layout &Presets...|&Label Shape...|Back Cover F&old "
-                     "Lines|Print on &Disc...|-|Picture &Fill|&Text...|&Import Track List..."_s);
+                     "Lines|Print on &Disc...|Desi&gn...|-|Picture &Fill|&Text...|&Import Track "
+                     "List..."_s);
     QVERIFY(got[4].startsWith(u"&Websites: "_s));
     QCOMPARE(got[5], u"&Help: &Index|&About|&Whats New"_s);
     auto *index = window.findChild<QAction *>(u"mnuHelp_0"_s);

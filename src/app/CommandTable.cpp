@@ -71,6 +71,10 @@ constexpr std::array kEntries{
     CommandEntry{Command::NoColourFront, "NoColourFront"_L1, {}, {}},
     CommandEntry{Command::NoColourBack, "NoColourBack"_L1, {}, {}},
     CommandEntry{Command::NoColourLabel, "NoColourLabel"_L1, {}, {}},
+    CommandEntry{Command::Design, "Design"_L1, {}, "mnuOptions_12"_L1},
+    CommandEntry{Command::DesignFront, "DesignFront"_L1, {}, {}},
+    CommandEntry{Command::DesignBack, "DesignBack"_L1, {}, {}},
+    CommandEntry{Command::DesignLabel, "DesignLabel"_L1, {}, {}},
 };
 } // namespace
 

@@ -76,6 +76,12 @@ enum class Command {
     NoColourFront,
     NoColourBack,
     NoColourLabel,
+    // The design window: Options opens the part it last showed, a pane's menu and a double
+    // click the pane's own.
+    Design,
+    DesignFront,
+    DesignBack,
+    DesignLabel,
 };
 
 struct CommandEntry

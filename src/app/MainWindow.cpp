@@ -14,6 +14,7 @@
 #include "app/StartupTrace.h"
 #include "commands/AlignmentCommands.h"
 #include "commands/AppearanceCommands.h"
+#include "commands/DesignCommands.h"
 #include "commands/EditCommands.h"
 #include "commands/FillCommands.h"
 #include "commands/InfoCommands.h"
@@ -68,6 +69,9 @@ constexpr Command kFillCommands[PictureFill::paneCount][kFillModes] = {
 // The Text dialog by pane.
 constexpr Command kTextCommands[PictureFill::paneCount] = {Command::TextFront, Command::TextBack,
                                                            Command::TextLabel};
+// The design window by pane.
+constexpr Command kDesignCommands[PictureFill::paneCount] = {
+    Command::DesignFront, Command::DesignBack, Command::DesignLabel};
 // The picture placed by hand and the colour under it, by pane, in the order the pane's menu
 // offers them.
 constexpr int kPlacements = 5;
@@ -123,6 +127,9 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
             if (const std::unique_ptr<QMenu> menu = paneMenu(i))
                 menu->exec(pane->mapToGlobal(at));
         });
+        // A double click opens the part's design; the panes had no double click before.
+        connect(pane, &PicturePane::doubleClicked, this,
+                [this, c = kDesignCommands[i]] { request(c); });
     }
     addMenus();
     wireCommands();
@@ -193,6 +200,9 @@ void MainWindow::makeCommands()
     mTracks->setReadable([this](CoverText &text) { mText->makeReadable(text); });
     mEdit = std::make_unique<EditCommands>(context, *mDocument, *mHistory, *mLayout);
     mProject = std::make_unique<ProjectCommands>(context, *mDocument, *mHistory, *mLayout);
+    mDesign = std::make_unique<DesignCommands>(context, *mDocument, *mHistory);
+    // The window's words are the Text dialog's for now, opened at the part over the window.
+    mDesign->setEditWords([this](CoverPart part) { editText(CoverParts::index(part)); });
     mInfo = std::make_unique<InfoCommands>(
         context, InfoCommands::WebsiteEntries{mUi->mnuWebsites_0, mUi->mnuWebsites_1,
                                               mUi->mnuWebsites_2, mUi->mnuWebsites_3});
@@ -411,6 +421,12 @@ std::unique_ptr<QMenu> MainWindow::paneMenu(int pane)
         menu->findChild<QAction *>(u"paneMenu_NoBackgroundColour"_s)
             ->setEnabled(mDocument->background(*part).isValid());
     }
+    // The part shown large, to place its items by hand: after the designed entries and the
+    // picture's placement, before what the pane offers of its own.
+    menu->addSeparator();
+    QAction *design = menu->addAction(u"Desi&gn..."_s);
+    design->setObjectName(u"paneMenu_Design"_s);
+    connect(design, &QAction::triggered, this, [this, c = kDesignCommands[pane]] { request(c); });
     // Whatever else the pane offers, such as the label's shape.
     const QList<QAction *> own = mLayout->panes()[std::size_t(pane)]->actions();
     if (!own.isEmpty()) {
@@ -453,6 +469,12 @@ void MainWindow::editText(int part)
 {
     tellOnce(mText->editText(part),
              u"The words show now, but the next start will not remember them."_s);
+}
+
+void MainWindow::design(CoverPart part)
+{
+    tellOnce(mDesign->design(part),
+             u"The design shows now, but the next start will not remember all of it."_s);
 }
 
 void MainWindow::importTracks()
@@ -578,6 +600,10 @@ void MainWindow::run(Command command)
     case Command::PackProject: tellProject(mProject->packProject(), kProjectNotSaved); break;
     case Command::ClearRecentProjects: mProject->clearRecent(); break;
     case Command::PrintOnDisc: printOnDisc(); break;
+    case Command::Design: design(mDesign->lastPart()); break;
+    case Command::DesignFront: design(CoverPart::Front); break;
+    case Command::DesignBack: design(CoverPart::Back); break;
+    case Command::DesignLabel: design(CoverPart::Label); break;
     case Command::TurnFront:
     case Command::TurnBack:
     case Command::TurnLabel:

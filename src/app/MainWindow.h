@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandTable.h"
+#include "model/document/CoverPart.h"
 #include "model/document/PictureFill.h"
 #include "platform/FileDialogState.h"
 #include "platform/Platform.h"
@@ -30,6 +31,7 @@ class PreviewEngine;
 class PrintCommands;
 class QMenu;
 class TextCommands;
+class DesignCommands;
 class TrackCommands;
 class SkinSurface;
 
@@ -74,6 +76,7 @@ public:
     [[nodiscard]] DocumentHistory &history() { return *mHistory; }
     [[nodiscard]] EditCommands &editCommands() { return *mEdit; }
     [[nodiscard]] ProjectCommands &projectCommands() { return *mProject; }
+    [[nodiscard]] DesignCommands &designCommands() { return *mDesign; }
     // Opens a project file, as Open Project does once the file is chosen; what went wrong is
     // told.
     void openProject(const QString &path);
@@ -127,6 +130,7 @@ private:
     // The pane's menu's entry for the picture's placement or colour (kPlacementCommands).
     void placePicture(int pane, int entry);
     void importTracks();
+    void design(CoverPart part);
     // The menus the program adds to the designed ones.
     void addMenus();
     void showTitle();
@@ -152,6 +156,7 @@ private:
     std::unique_ptr<TrackCommands> mTracks;
     std::unique_ptr<EditCommands> mEdit;
     std::unique_ptr<ProjectCommands> mProject;
+    std::unique_ptr<DesignCommands> mDesign;
     QMenu *mRecentMenu = nullptr;
     std::function<void(const QString &)> mTrace;
     std::function<void(Command)> mRunner;

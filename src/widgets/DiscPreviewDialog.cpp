@@ -1,9 +1,11 @@
 #include "widgets/DiscPreviewDialog.h"
 
 #include <QDialogButtonBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -16,7 +18,16 @@ DiscPreviewDialog::DiscPreviewDialog(const QImage &preview, const QString &what,
     auto *layout = new QVBoxLayout(this);
     auto *picture = new QLabel(this);
     picture->setObjectName(u"imgDisc"_s);
-    picture->setPixmap(QPixmap::fromImage(preview));
+    // Smaller on a small or scaled screen, leaving room for the words and the buttons below.
+    QImage shown = preview;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize room = screen->availableGeometry().size() * 0.9 - QSize(0, 140);
+        if (!preview.isNull() &&
+            (preview.width() > room.width() || preview.height() > room.height()))
+            shown = preview.scaled(room.expandedTo(QSize(64, 64)), Qt::KeepAspectRatio,
+                                   Qt::SmoothTransformation);
+    }
+    picture->setPixmap(QPixmap::fromImage(shown));
     picture->setAlignment(Qt::AlignCenter);
     layout->addWidget(picture);
     auto *text = new QLabel(what, this);

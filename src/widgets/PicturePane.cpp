@@ -288,6 +288,18 @@ void PicturePane::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
+void PicturePane::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The mark's second click is the menu's, not a double click on the picture.
+    if (event->button() == Qt::LeftButton &&
+        !(warnsSqueezed() && squeezeMark().contains(event->position().toPoint()))) {
+        event->accept();
+        Q_EMIT doubleClicked();
+        return;
+    }
+    QWidget::mouseDoubleClickEvent(event);
+}
+
 void PicturePane::mouseMoveEvent(QMouseEvent *event)
 {
     if (warnsSqueezed() && squeezeMark().contains(event->position().toPoint()))

@@ -20,7 +20,7 @@ class QPainter;
 // never the full-size picture; its tool tip tells the picture's size and how sharp it prints,
 // a small mark in its bottom right corner warns of a soft print, and one in its bottom left
 // of a stretch that squeezes the picture; a click on that one opens the pane's context menu,
-// where Fit and Crop are.
+// where Fit and Crop are. A double click elsewhere on it is told, to open the part's design.
 class PicturePane : public QWidget
 {
     Q_OBJECT
@@ -83,12 +83,15 @@ public:
 
 Q_SIGNALS:
     void pictureChanged();
+    // A double click with the left button anywhere but on the squeeze mark.
+    void doubleClicked();
 
 protected:
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
 
 private:
     void takeCopy(const QImage &copy, QSize pictureSize, bool rated);

@@ -15,3 +15,14 @@ void ScreenCentre::place(QWidget &window, Area area)
                                          : screen->availableGeometry().center());
     window.move(frame.topLeft());
 }
+
+void ScreenCentre::bound(QWidget &window, double share)
+{
+    const QScreen *screen = window.screen() ? window.screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QSize room = screen->availableGeometry().size() * share;
+    const QSize wanted = window.size().boundedTo(room).expandedTo(window.minimumSizeHint());
+    if (wanted != window.size())
+        window.resize(wanted);
+}

@@ -1,5 +1,7 @@
 #include "widgets/TrackImportDialog.h"
 
+#include "widgets/ScreenCentre.h"
+
 #include "model/tracks/TrackTime.h"
 #include "platform/FileDialogState.h"
 #include "platform/FileDialogs.h"
@@ -175,7 +177,8 @@ TrackImportDialog::TrackImportDialog(const TrackList &list, const QString &title
     header->setSectionResizeMode(ArtistColumn, QHeaderView::Stretch);
     for (int c : {DiscColumn, NumberColumn, LengthColumn})
         header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
-    mTable->setMinimumHeight(220);
+    // A few rows at the least; the window's default size gives it more where the screen has room.
+    mTable->setMinimumHeight(120);
     auto *add = new QPushButton(u"Add Trac&k"_s);
     add->setObjectName(u"cmdAddTrack"_s);
     auto *remove = new QPushButton(u"Re&move Tracks"_s);
@@ -227,6 +230,7 @@ TrackImportDialog::TrackImportDialog(const TrackList &list, const QString &title
     layout->addLayout(releaseRow);
     layout->addWidget(buttons);
     resize(700, 620);
+    ScreenCentre::bound(*this);
 
     mImport = new TrackImport(mMusicBrainz, this);
     connect(mImport, &TrackImport::workChanged, this, &TrackImportDialog::showWork);

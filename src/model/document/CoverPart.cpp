@@ -8,9 +8,12 @@ static_assert(PaneFiles::count == CoverParts::count);
 const QList<CoverParts::Row> &CoverParts::all()
 {
     static const QList<Row> rows{
-        {CoverPart::Front, LayoutRecord::Fw, LayoutRecord::Fh, false},
-        {CoverPart::Back, LayoutRecord::Rw, LayoutRecord::Rh, true},
-        {CoverPart::Label, LayoutRecord::Offset, LayoutRecord::Offset, false},
+        {CoverPart::Front, LayoutRecord::Fw, LayoutRecord::Fh, false, LayoutRecord::Fx,
+         LayoutRecord::Fy},
+        {CoverPart::Back, LayoutRecord::Rw, LayoutRecord::Rh, true, LayoutRecord::Rx,
+         LayoutRecord::Ry},
+        {CoverPart::Label, LayoutRecord::Offset, LayoutRecord::Offset, false, LayoutRecord::Xcoord,
+         LayoutRecord::Ycoord},
     };
     return rows;
 }

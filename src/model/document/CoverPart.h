@@ -22,6 +22,9 @@ public:
         LayoutRecord::Line width;
         LayoutRecord::Line height;
         bool carriesTracks;
+        // The fields that give the box's top-left corner on the page.
+        LayoutRecord::Line x;
+        LayoutRecord::Line y;
     };
 
     static constexpr int count = 3;

@@ -21,11 +21,47 @@ QImage PictureCache::scaled(const QString &path, QSize pixels)
     return scaled(path, pixels, {});
 }
 
+void PictureCache::hold(const QString &path, const QImage &image, QSize filePixels)
+{
+    mHeld = {QFileInfo(path).absoluteFilePath(), image, filePixels};
+    if (image.isNull() || filePixels.isEmpty())
+        mHeld = {};
+}
+
 QImage PictureCache::scaled(const QString &path, QSize pixels, const QRect &region)
 {
     const QFileInfo info(path);
     if (!info.isFile() || pixels.isEmpty())
         return {};
+    if (!mHeld.image.isNull() && info.absoluteFilePath() == mHeld.path) {
+        ++mHits;
+        const QRect whole(QPoint(0, 0), mHeld.filePixels);
+        const QRect part = region.isNull() ? whole : region & whole;
+        if (part.isEmpty())
+            return {};
+        const double sx = double(mHeld.image.width()) / mHeld.filePixels.width();
+        const double sy = double(mHeld.image.height()) / mHeld.filePixels.height();
+        const QRect cut =
+            QRectF(part.x() * sx, part.y() * sy, part.width() * sx, part.height() * sy)
+                .toAlignedRect() &
+            mHeld.image.rect();
+        if (cut.isEmpty())
+            return {};
+        // The part is shown where it lies in the held image, not copied: the image made here
+        // keeps the held one alive for as long as it lives itself.
+        const QImage &held = mHeld.image;
+        auto *keep = new QImage(held);
+        QImage image(
+            keep->constBits() + qsizetype(cut.y()) * keep->bytesPerLine() +
+                qsizetype(cut.x()) * (keep->depth() / 8),
+            cut.width(), cut.height(), keep->bytesPerLine(), keep->format(),
+            [](void *info) { delete static_cast<QImage *>(info); }, keep);
+        // Within a pixel of what was asked the device's own stretch is as good.
+        const QSize want = pixels.boundedTo(cut.size());
+        if (std::abs(want.width() - cut.width()) > 1 || std::abs(want.height() - cut.height()) > 1)
+            image = image.scaled(want, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return image;
+    }
     const qint64 fileSize = info.size();
     const QDateTime modified = info.lastModified();
     const QString key = info.absoluteFilePath();

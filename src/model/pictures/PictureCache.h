@@ -28,6 +28,12 @@ public:
     // same way: a crop costs what it shows, however far it is zoomed. A region reaching past
     // the picture is cut to it.
     [[nodiscard]] QImage scaled(const QString &path, QSize pixels, const QRect &region);
+    // Keeps image as the picture at path: the whole of a file of filePixels, reduced to the
+    // image's own size. What is then asked of path is cut from it and scaled from memory, never
+    // read from the file again: a view that repaints a picture panned in its box on every frame
+    // costs a copy, not a read. An axis on which the image has fewer pixels than asked keeps
+    // its own, as a file's would. A null image lets go.
+    void hold(const QString &path, const QImage &image, QSize filePixels);
     // Why the picture at path last gave a null image; empty when it did not.
     [[nodiscard]] QString error(const QString &path) const;
     void setBudget(const PictureBudget &budget) { mBudget = budget; }
@@ -51,6 +57,12 @@ private:
         QString error;
     };
     QList<Entry> mEntries; // most recently used first
+    struct Held
+    {
+        QString path;
+        QImage image;
+        QSize filePixels;
+    } mHeld;
     int mCapacity;
     PictureBudget mBudget = PictureBudget::window();
     int mHits = 0;
