@@ -137,6 +137,14 @@ private Q_SLOTS:
         TextItems::add(page, text, 0, QRectF(10, 10, 120, 120), LabelSettings());
         QCOMPARE(WordContrast::faintWords(page), QStringList());
         QCOMPARE(WordContrast::faintWords(PageDescription()), QStringList());
+
+        // A part's own colour under the words counts as what they stand on.
+        PageDescription coloured;
+        coloured.addColour(QColor(0x30, 0x30, 0x30), QRectF(10, 10, 120, 120));
+        TextItems::add(coloured, text, 0, QRectF(10, 10, 120, 120), LabelSettings());
+        QCOMPARE(
+            WordContrast::faintWords(coloured),
+            QStringList{u"The front cover title: contrast 1.7:1 against the part's colour."_s});
     }
 
     // The track list takes its own colour from the picture between the spines.

@@ -201,13 +201,18 @@ QStringList WordContrast::faintWords(const PageDescription &page)
         const double contrast = against(behind, item.words.style.colour).typical;
         if (contrast >= faint)
             continue;
-        const bool onPicture = std::any_of(
-            page.items.cbegin(), page.items.cend(), [&](const PageDescription::Item &i) {
-                return liesUnderWords(i) && i.mm.normalized().intersects(area);
-            });
+        const auto under = [&](bool colour) {
+            return std::any_of(page.items.cbegin(), page.items.cend(),
+                               [&](const PageDescription::Item &i) {
+                                   return liesUnderWords(i) && (i.kind == Kind::Colour) == colour &&
+                                          i.mm.normalized().intersects(area);
+                               });
+        };
         lines << u"The %1: contrast %2:1 against the %3."_s.arg(
             item.words.name, QString::number(std::floor(contrast * 10) / 10, 'f', 1),
-            onPicture ? u"picture"_s : u"paper"_s);
+            under(false)  ? u"picture"_s
+            : under(true) ? u"part's colour"_s
+                          : u"paper"_s);
     }
     return lines;
 }
