@@ -70,18 +70,6 @@ enum class Window {
 };
 
 // Where another piece of work is still changing a dialog: its case is told, not failed.
-const char *settledElsewhere(Window window)
-{
-    switch (window) {
-    case Window::Text:
-        return "the Text dialog's fit is its rework's (words) to settle: see the line above";
-    case Window::Presets:
-        return "Layout Presets' fit is its drawing of the sheet's (sheets) to settle: see the "
-               "line above";
-    default: return nullptr;
-    }
-}
-
 struct Shown
 {
     TestFolder folder;
@@ -249,12 +237,6 @@ void TestWindowsFitScreen::fitsWithItsButtonsInReach()
             if (!room.contains(at) || !frame.contains(at))
                 outside << u"\"%1\" at %2"_s.arg(b->text().remove(u'&'), text(at));
         }
-    if (!outside.isEmpty()) {
-        const QString why = outside.join(u"; "_s);
-        qInfo().noquote() << "does not fit:" << why;
-        if (const char *elsewhere = settledElsewhere(window))
-            QEXPECT_FAIL("", elsewhere, Continue);
-    }
     QVERIFY2(outside.isEmpty(), qPrintable(outside.join(u"; "_s)));
 }
 

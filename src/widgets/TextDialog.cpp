@@ -171,9 +171,10 @@ TextDialog::TextDialog(const CoverText &text, int part, const Views &views,
     showAlbum();
     fillBlocks();
     redraw();
-    // Never larger than the screen leaves room for, title bar included.
-    resize(
-        sizeHint().boundedTo(screen.size() - QSize(0, titleBarRoom)).expandedTo(minimumSizeHint()));
+    // Never larger than the screen leaves room for, title bar and window frame included.
+    resize(sizeHint()
+               .boundedTo(screen.size() - QSize(frameRoom, titleBarRoom))
+               .expandedTo(minimumSizeHint()));
     // Most often the dialog is opened to type the album's title.
     mTitle->setFocus(Qt::OtherFocusReason);
 }

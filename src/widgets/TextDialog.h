@@ -46,6 +46,8 @@ public:
     static constexpr int viewSide = 320;
     // What the window's title bar and frame may take of the screen's height (pixels).
     static constexpr int titleBarRoom = 40;
+    // The window frame's two sides.
+    static constexpr int frameRoom = 16;
     // Typing waits this long (ms) for the next key before the view is drawn again.
     static constexpr int redrawDelay = 120;
 
