@@ -99,6 +99,8 @@ private Q_SLOTS:
     void albumWordsAndBlocksInThePanel();
     void partColourChosenAndTakenAway();
     void optionsOpensTheLastPart();
+    void newWordsReadOnThePicture_data();
+    void newWordsReadOnThePicture();
 };
 
 void TestDesignWindow::titleAndStepNameThePart_data()
@@ -468,4 +470,44 @@ void TestDesignWindow::optionsOpensTheLastPart()
 }
 
 QTEST_MAIN(TestDesignWindow)
+void TestDesignWindow::newWordsReadOnThePicture_data()
+{
+    QTest::addColumn<QColor>("picture");
+    QTest::addColumn<QColor>("words");
+    QTest::newRow("dark picture") << QColor(20, 20, 60) << QColor(Qt::white);
+    QTest::newRow("light picture") << QColor(240, 235, 200) << QColor(Qt::black);
+}
+
+void TestDesignWindow::newWordsReadOnThePicture()
+{
+    QFETCH(QColor, picture);
+    QFETCH(QColor, words);
+    Fixture fx;
+    QImage plain(240, 240, QImage::Format_RGB32);
+    plain.fill(picture);
+    const QString file = fx.folder.path() + u"/plain.png"_s;
+    QVERIFY(plain.save(file));
+    QVERIFY(fx.commands.layout->putPicture(0, file).done());
+    CoverText wordless = fx.commands.document.coverText();
+    wordless.title.clear();
+    wordless.artist.clear();
+    for (TextBlock &block : wordless.parts[0])
+        block.style.colour = picture;
+    fx.commands.document.setCoverText(wordless);
+    fx.history.reset();
+
+    QColor added;
+    (void)fx.open(CoverPart::Front, [&](DesignWindow &w) {
+        // The first words of a new album: every block takes what reads.
+        control<QLineEdit>(w, "txtTitle")->setFocus();
+        QTest::keyClicks(control<QLineEdit>(w, "txtTitle"), u"Evening Hills"_s);
+        control<QPushButton>(w, "cmdAddBlock")->click();
+        added = fx.commands.document.words(CoverPart::Front).last().style.colour;
+        w.accept();
+    });
+    for (const TextBlock &block : fx.commands.document.words(CoverPart::Front))
+        QCOMPARE(block.style.colour, words);
+    QCOMPARE(added, words);
+}
+
 #include "tst_DesignWindow.moc"

@@ -1,6 +1,8 @@
 #include "widgets/DesignWindow.h"
 
 #include "model/document/PicturePlacement.h"
+#include "model/page/DesignItems.h"
+#include "model/page/WordContrast.h"
 #include "model/settings/PaneFiles.h"
 #include "platform/ColourDialog.h"
 #include "platform/MessageBoxes.h"
@@ -36,6 +38,7 @@ DesignWindow::DesignWindow(Document &document, DocumentHistory *history, CoverPa
     mUi->setupUi(this);
     setFont(WindowFonts::sansSerif(8.25));
     setWindowTitle(u"Design: "_s + partTitle(mPart));
+    mNewAlbum = document.coverText().title.isEmpty() && document.coverText().artist.isEmpty();
     setSizeGripEnabled(true);
     // Return keeps what was done, from wherever the focus is.
     mUi->buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -386,10 +389,33 @@ void DesignWindow::enlargePicture(int percent)
 void DesignWindow::albumTyped()
 {
     CoverText text = mDocument.coverText();
+    const bool wasEmpty = text.title.isEmpty() && text.artist.isEmpty();
     text.title = mUi->txtTitle->text();
     text.artist = mUi->txtArtist->text();
     text.spine = mUi->txtSpine->text();
+    if (wasEmpty && mNewAlbum && !(text.title.isEmpty() && text.artist.isEmpty())) {
+        mNewAlbum = false;
+        for (const CoverParts::Row &row : CoverParts::all()) {
+            QList<int> all;
+            for (qsizetype i = 0; i < text.parts[std::size_t(CoverParts::index(row.part))].size();
+                 ++i)
+                all << int(i);
+            makeReadable(text, row.part, all, row.carriesTracks);
+        }
+    }
     mDocument.setCoverText(text);
+}
+
+void DesignWindow::makeReadable(CoverText &text, CoverPart part, const QList<int> &blocks,
+                                bool trackList) const
+{
+    const PrintJobs::Result made = DesignItems::page(mDocument, part);
+    const QRectF box = DesignItems::box(mDocument, part).normalized();
+    if (!made.ok() || box.isEmpty())
+        return;
+    const QImage under = WordContrast::region(WordContrast::underWords(made.page), box);
+    WordContrast::makeReadable(text, CoverParts::index(part), blocks, trackList, under, box.size(),
+                               mDocument.label());
 }
 
 void DesignWindow::addBlock()
@@ -398,6 +424,8 @@ void DesignWindow::addBlock()
     CoverText text = mDocument.coverText();
     text.parts[std::size_t(p)] << CoverText::freeBlock(p);
     const int added = int(text.parts[std::size_t(p)].size()) - 1;
+    // A new block starts in black or white, whichever reads on the picture under it.
+    makeReadable(text, mPart, {added}, false);
     mDocument.setCoverText(text);
     mCanvas->select(DesignItem{DesignItem::Kind::Words, added});
     if (QWidget *words = mWords->wordsControl())

@@ -76,6 +76,10 @@ private:
     void showWords();
     void albumTyped();
     void addBlock();
+    // Gives the part's blocks (by index) and, with trackList, the track list black or white,
+    // whichever reads on what the part prints under them.
+    void makeReadable(CoverText &text, CoverPart part, const QList<int> &blocks,
+                      bool trackList) const;
     void removeBlock();
     void chooseBackground();
     void showBackground();
@@ -94,6 +98,9 @@ private:
     // What each row of the item list stands for.
     QList<DesignItem> mItems;
     bool mLoading = false;
+    // The album had no title or artist when the window opened: the first typed are a new
+    // album's, whose words all take black or white.
+    bool mNewAlbum = false;
     bool mDone = false;
     bool mSplit = false; // the splitter's first sizes are set
     int mPanelWidth = 0; // what the side panel needs with the words' controls shown
