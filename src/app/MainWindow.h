@@ -139,6 +139,8 @@ private:
     // The label pane's entries for the album's discs and its switch between them.
     void addDiscEntries();
     void showDiscs();
+    void addPageEntries();
+    void showPages();
     // The menus the program adds to the designed ones.
     void addMenus();
     void showTitle();
@@ -165,6 +167,7 @@ private:
     std::unique_ptr<TrackCommands> mTracks;
     std::unique_ptr<DiscCommands> mDiscs;
     DiscSwitch *mDiscSwitch = nullptr;
+    DiscSwitch *mPageSwitch = nullptr;
     std::unique_ptr<EditCommands> mEdit;
     std::unique_ptr<ProjectCommands> mProject;
     std::unique_ptr<DesignCommands> mDesign;

@@ -86,6 +86,26 @@ CommandResult BookletCommands::showPage(int page)
     return put;
 }
 
+CommandResult BookletCommands::nextPage()
+{
+    return showPage(shownPage() + 1);
+}
+
+CommandResult BookletCommands::previousPage()
+{
+    return showPage(shownPage() - 1);
+}
+
+int BookletCommands::pages() const
+{
+    return mDocument.booklet().pageCount();
+}
+
+int BookletCommands::shownPage() const
+{
+    return mDocument.shown(CoverPart::Front);
+}
+
 bool BookletCommands::printsTwoSided(const QPrinter &printer)
 {
     return printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty() &&

@@ -32,6 +32,12 @@ public:
     // pages, when there is none) in the front cover's place, so that Open Front, Text and the
     // fill work on that page. Refused past the booklet's last page.
     CommandResult showPage(int page);
+    // The page after or before the one in the front pane; refused past either end.
+    CommandResult nextPage();
+    CommandResult previousPage();
+    // How many pages the booklet has, and which of them the front pane shows.
+    [[nodiscard]] int pages() const;
+    [[nodiscard]] int shownPage() const;
     // The preview of the sheets as they print on the printer in force, and the print.
     void printBooklet();
 
