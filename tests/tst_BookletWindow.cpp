@@ -7,6 +7,7 @@
 #include "commands/BookletCommands.h"
 #include "commands/LayoutCommands.h"
 #include "model/page/BookletSheets.h"
+#include "model/page/TrayInside.h"
 #include "model/settings/SettingsStore.h"
 #include "ui_frmMain.h"
 
@@ -99,6 +100,8 @@ private Q_SLOTS:
     void frontPaneMenuOpensTheBooklet();
     void frontPaneSwitchesPages_data();
     void frontPaneSwitchesPages();
+    void backPaneShowsTheTrayInside_data();
+    void backPaneShowsTheTrayInside();
 };
 
 void tst_BookletWindow::choiceIsKept_data()
@@ -362,6 +365,70 @@ void tst_BookletWindow::frontPaneSwitchesPages()
     // Back to a single leaf: the switch goes.
     document.setBooklet(BookletSettings());
     QVERIFY(!caption->isVisible());
+}
+
+void tst_BookletWindow::backPaneShowsTheTrayInside_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("menu entry") << u"menu"_s;
+    QTest::newRow("arrows") << u"arrows"_s;
+}
+
+// Tray Card Inside puts the inside (made blank the first time) in the back pane, where Open
+// Back works on it; the switch then goes between the card and its inside. The card, back in
+// its pane, is as it was.
+void tst_BookletWindow::backPaneShowsTheTrayInside()
+{
+    QFETCH(QString, how);
+    Fixture fx;
+    fx.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fx.window));
+    Document &document = fx.window.document();
+    const QString card = document.picture(CoverPart::Back).origin;
+    auto *caption = fx.window.findChild<QLabel *>(u"lblSide"_s);
+    QVERIFY(caption);
+    QVERIFY(!caption->isVisible()); // no inside yet: the pane is as designed
+    const auto entry = [&fx] {
+        return entryOf(*fx.window.paneMenu(1), u"mnuBackPane_TrayInside"_s);
+    };
+    QVERIFY(entry() && entry()->isCheckable() && !entry()->isChecked());
+    QCOMPARE(entry()->text(), u"Tray Card &Inside"_s);
+
+    entry()->trigger(); // the first time always from the menu
+    QCOMPARE(document.shown(CoverPart::Back), 2);
+    QVERIFY(entry()->isChecked());
+    QVERIFY(caption->isVisible());
+    QCOMPARE(caption->text(), u"Side 2 / 2"_s);
+    QVERIFY(document.words(CoverPart::Back).isEmpty());
+
+    QImage green(60, 60, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QVERIFY(green.save(fx.folder.file(u"inside.png"_s)));
+    fx.fake.files.answers << fx.folder.file(u"inside.png"_s);
+    fx.window.findChild<QPushButton *>(u"cmdOpenRear"_s)->click();
+    QCOMPARE(document.picture(CoverPart::Back).origin, fx.folder.file(u"inside.png"_s));
+
+    const auto toggle = [&](const char *arrow) {
+        if (how == u"arrows"_s)
+            QTest::mouseClick(fx.window.findChild<QToolButton *>(QString::fromLatin1(arrow)),
+                              Qt::LeftButton);
+        else
+            entry()->trigger();
+    };
+    toggle("cmdSidePrevious");
+    QCOMPARE(document.shown(CoverPart::Back), 1);
+    QCOMPARE(caption->text(), u"Side 1 / 2"_s);
+    QVERIFY(!entry()->isChecked());
+    QCOMPARE(document.picture(CoverPart::Back).origin, card);
+    const Document::PartContent *inside =
+        document.content().row(PartId(CoverPart::Back, TrayInside::number));
+    QVERIFY(inside);
+    QCOMPARE(inside->picture.origin, fx.folder.file(u"inside.png"_s));
+
+    toggle("cmdSideNext");
+    QCOMPARE(document.shown(CoverPart::Back), 2);
+    QCOMPARE(document.picture(CoverPart::Back).origin, fx.folder.file(u"inside.png"_s));
+    QCOMPARE(document.numbers(CoverPart::Back), (QList<int>{1, 2}));
 }
 
 QTEST_MAIN(tst_BookletWindow)

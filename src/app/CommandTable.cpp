@@ -63,6 +63,7 @@ constexpr std::array kEntries{
     CommandEntry{Command::PreviousDisc, "PreviousDisc"_L1, {}, "mnuLabelPane_PreviousDisc"_L1},
     CommandEntry{Command::NextPage, "NextPage"_L1, {}, "mnuFrontPane_NextPage"_L1},
     CommandEntry{Command::PreviousPage, "PreviousPage"_L1, {}, "mnuFrontPane_PreviousPage"_L1},
+    CommandEntry{Command::TrayInside, "TrayInside"_L1, {}, "mnuBackPane_TrayInside"_L1},
     CommandEntry{Command::TurnFront, "TurnFront"_L1, {}, {}},
     CommandEntry{Command::TurnBack, "TurnBack"_L1, {}, {}},
     CommandEntry{Command::TurnLabel, "TurnLabel"_L1, {}, {}},

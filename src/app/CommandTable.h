@@ -69,6 +69,8 @@ enum class Command {
     // The booklet's page shown in the front pane, from that pane's menu.
     NextPage,
     PreviousPage,
+    // The tray card's inside, or the card, in the back pane.
+    TrayInside,
     // A part's picture turned, mirrored or centred in its box, and the colour under it: from
     // its pane's menu, part by part (front, back, label).
     TurnFront,

@@ -159,6 +159,16 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     connect(foldLines, &QAction::triggered, this, [this] { request(Command::FoldLines); });
     mUi->Image2->addAction(foldLines);
     showFoldLines();
+    // ... and the tray card's inside, with a switch between the card and its inside.
+    auto *inside = new QAction(u"Tray Card &Inside"_s, mUi->Image2);
+    inside->setObjectName(QString(CommandTable::find(Command::TrayInside)->menu));
+    inside->setCheckable(true);
+    connect(inside, &QAction::triggered, this, [this] { request(Command::TrayInside); });
+    mUi->Image2->addAction(inside);
+    mSideSwitch = new DiscSwitch(mUi->Image2, u"Side"_s, {});
+    connect(mSideSwitch, &DiscSwitch::previous, this, [this] { request(Command::TrayInside); });
+    connect(mSideSwitch, &DiscSwitch::next, this, [this] { request(Command::TrayInside); });
+    showTrayInside();
     // The label pane, the fold-line entries and the fill entries follow the document.
     connect(mDocument.get(), &Document::changed, this, [this](Document::Part part, int index) {
         if (part == Document::Part::Label ||
@@ -170,6 +180,8 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
             showFillChoices();
         if (part == Document::Part::Rows || part == Document::Part::Booklet)
             showPages();
+        if (part == Document::Part::Rows)
+            showTrayInside();
         if (part == Document::Part::Rows) {
             showDiscs();
             // The discs' words are kept for the next start, as the Text dialog keeps words; a
@@ -580,6 +592,16 @@ void MainWindow::showPages()
     action(Command::PreviousPage)->setEnabled(shown > 1);
 }
 
+void MainWindow::showTrayInside()
+{
+    if (!mSideSwitch)
+        return;
+    const bool inside = mDocument->shown(CoverPart::Back) != 1;
+    mSideSwitch->setDiscs(inside ? 2 : 1, mDocument->numbers(CoverPart::Back).size() > 1 ? 2 : 1);
+    findChild<QAction *>(QString(CommandTable::find(Command::TrayInside)->menu))
+        ->setChecked(inside);
+}
+
 void MainWindow::menuClicked(QLatin1StringView menu, int index)
 {
     if (const CommandEntry *entry = CommandTable::forMenu(menu, index))
@@ -624,6 +646,7 @@ void MainWindow::run(Command command)
     case Command::PreviousDisc: step.emplace(mHistory->step(u"Show Disc"_s)); break;
     case Command::NextPage:
     case Command::PreviousPage: step.emplace(mHistory->step(u"Show Page"_s)); break;
+    case Command::TrayInside: step.emplace(mHistory->step(u"Tray Card Inside"_s)); break;
     default: break;
     }
     switch (command) {
@@ -718,6 +741,10 @@ void MainWindow::run(Command command)
     case Command::PreviousDisc: tell(mDiscs->previousDisc(), kNotOpened); break;
     case Command::NextPage: tell(mBooklet->nextPage(), kNotOpened); break;
     case Command::PreviousPage: tell(mBooklet->previousPage(), kNotOpened); break;
+    case Command::TrayInside:
+        tell(mBooklet->showTrayInside(mDocument->shown(CoverPart::Back) == 1), kNotOpened);
+        showTrayInside();
+        break;
     case Command::TurnFront:
     case Command::TurnBack:
     case Command::TurnLabel:

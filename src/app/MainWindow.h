@@ -141,6 +141,7 @@ private:
     void showDiscs();
     void addPageEntries();
     void showPages();
+    void showTrayInside();
     // The menus the program adds to the designed ones.
     void addMenus();
     void showTitle();
@@ -168,6 +169,7 @@ private:
     std::unique_ptr<DiscCommands> mDiscs;
     DiscSwitch *mDiscSwitch = nullptr;
     DiscSwitch *mPageSwitch = nullptr;
+    DiscSwitch *mSideSwitch = nullptr;
     std::unique_ptr<EditCommands> mEdit;
     std::unique_ptr<ProjectCommands> mProject;
     std::unique_ptr<DesignCommands> mDesign;
