@@ -159,12 +159,13 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     connect(foldLines, &QAction::triggered, this, [this] { request(Command::FoldLines); });
     mUi->Image2->addAction(foldLines);
     showFoldLines();
-    // ... and the tray card's inside, with a switch between the card and its inside.
+    // ... after the tray card's inside, with a switch between the card and its inside; the fold
+    // lines stay the menu's last entry.
     auto *inside = new QAction(u"Tray Card &Inside"_s, mUi->Image2);
     inside->setObjectName(QString(CommandTable::find(Command::TrayInside)->menu));
     inside->setCheckable(true);
     connect(inside, &QAction::triggered, this, [this] { request(Command::TrayInside); });
-    mUi->Image2->addAction(inside);
+    mUi->Image2->insertAction(foldLines, inside);
     mSideSwitch = new DiscSwitch(mUi->Image2, u"Side"_s, {});
     connect(mSideSwitch, &DiscSwitch::previous, this, [this] { request(Command::TrayInside); });
     connect(mSideSwitch, &DiscSwitch::next, this, [this] { request(Command::TrayInside); });
