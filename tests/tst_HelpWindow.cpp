@@ -21,6 +21,12 @@ QString shippedHelp()
 {
     return QDir(qEnvironmentVariable("ORLENBY_PROGRAM_DIR")).filePath(u"orlenby.qch"_s);
 }
+// The viewer's window as the help module made it.
+HelpWindow *helpOf(const QtHelpViewer &viewer)
+{
+    return qobject_cast<HelpWindow *>(viewer.window());
+}
+
 } // namespace
 
 class TestHelpWindow : public QObject
@@ -55,7 +61,7 @@ void TestHelpWindow::showsStartTopicEveryTime()
     window.load();
     window.show();
     window.findChild<QAction *>(u"mnuHelp_0"_s)->trigger();
-    HelpWindow *help = viewer.window();
+    HelpWindow *help = helpOf(viewer);
     QVERIFY(help && help->isVisible());
     QVERIFY(!help->parentWidget());
     QCOMPARE(help->currentTopic().scheme(), u"qthelp"_s);
@@ -73,16 +79,16 @@ void TestHelpWindow::showsStartTopicEveryTime()
     viewer.showTopic(window.helpFile(), u"files.htm"_s);
     window.findChild<QAction *>(u"mnuHelp_0"_s)->trigger();
     QCOMPARE(help->currentTopic().fileName(), u"home.htm"_s);
-    QCOMPARE(viewer.window(), help); // one help window for the run
+    QCOMPARE(helpOf(viewer), help); // one help window for the run
 }
 
 void TestHelpWindow::followsLinks()
 {
     QtHelpViewer viewer;
     viewer.showTopic(shippedHelp(), u"home.htm"_s);
-    QTextBrowser *browser = viewer.window()->browser();
+    QTextBrowser *browser = helpOf(viewer)->browser();
     Q_EMIT browser->anchorClicked(browser->source().resolved(QUrl(u"commandline.htm"_s)));
-    QCOMPARE(viewer.window()->currentTopic().fileName(), u"commandline.htm"_s);
+    QCOMPARE(helpOf(viewer)->currentTopic().fileName(), u"commandline.htm"_s);
     QVERIFY(browser->toPlainText().contains(u"orlenby print"_s));
 }
 
@@ -112,7 +118,7 @@ void TestHelpWindow::notices()
         folder.write(u"orlenby.qch"_s, content);
     QtHelpViewer viewer;
     viewer.showTopic(file, topic);
-    HelpWindow *help = viewer.window();
+    HelpWindow *help = helpOf(viewer);
     QVERIFY(help && help->isVisible());
     QVERIFY2(help->browser()->toPlainText().contains(notice),
              qPrintable(help->browser()->toPlainText()));
@@ -125,21 +131,21 @@ void TestHelpWindow::recoversOnceTheFileIsBack()
     const QString file = folder.file(u"orlenby.qch"_s);
     QtHelpViewer viewer;
     viewer.showTopic(file, u"home.htm"_s);
-    QVERIFY(viewer.window()->currentTopic().isEmpty());
+    QVERIFY(helpOf(viewer)->currentTopic().isEmpty());
     QVERIFY(QFile::copy(shippedHelp(), file));
     viewer.showTopic(file, u"home.htm"_s);
-    QCOMPARE(viewer.window()->currentTopic().fileName(), u"home.htm"_s);
+    QCOMPARE(helpOf(viewer)->currentTopic().fileName(), u"home.htm"_s);
     // And a help file that disappears while the window is open gives the notice again.
     QVERIFY(QFile::remove(file));
     viewer.showTopic(file, u"home.htm"_s);
-    QVERIFY(viewer.window()->browser()->toPlainText().contains(u"could not be opened"_s));
+    QVERIFY(helpOf(viewer)->browser()->toPlainText().contains(u"could not be opened"_s));
 }
 
 void TestHelpWindow::doesNotKeepTheProgramRunning()
 {
     QtHelpViewer viewer;
     viewer.showTopic(shippedHelp(), u"home.htm"_s);
-    QVERIFY(!viewer.window()->testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(!helpOf(viewer)->testAttribute(Qt::WA_QuitOnClose));
 }
 
 void TestHelpWindow::helpDocumentsEveryCommand()

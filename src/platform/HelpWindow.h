@@ -59,8 +59,9 @@ private:
 };
 
 extern "C" {
-// The help module's one entry: shows topic of helpFile in window (made, with no owner, when
-// null), raised, and returns the window.
-typedef HelpWindow *(*OrlenbyShowHelp)(HelpWindow *window, const HelpWindow::Setup *setup,
-                                       const QString *helpFile, const QString *topic);
+// The help module's one entry: shows topic of helpFile in window (a HelpWindow the module made
+// before; made, with no owner, when null), raised, and returns the window. The program holds
+// it as a plain widget, so that nothing outside the module needs the HelpWindow type.
+typedef QWidget *(*OrlenbyShowHelp)(QWidget *window, const HelpWindow::Setup *setup,
+                                    const QString *helpFile, const QString *topic);
 }

@@ -19,7 +19,7 @@ QtHelpViewer::~QtHelpViewer()
     delete mWindow.data();
 }
 
-HelpWindow *QtHelpViewer::window() const
+QWidget *QtHelpViewer::window() const
 {
     return mWindow;
 }

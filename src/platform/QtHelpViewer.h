@@ -3,8 +3,7 @@
 #include "platform/HelpViewer.h"
 
 #include <QPointer>
-
-class HelpWindow;
+#include <QWidget>
 
 // Shows the program's compiled Qt help (.qch) in a help window of its own.
 class QtHelpViewer : public HelpViewer
@@ -13,8 +12,9 @@ public:
     QtHelpViewer();
     ~QtHelpViewer() override;
     void showTopic(const QString &helpFile, const QString &topic) override;
-    [[nodiscard]] HelpWindow *window() const;
+    // The help window once a topic was shown (a HelpWindow of the help module).
+    [[nodiscard]] QWidget *window() const;
 
 private:
-    QPointer<HelpWindow> mWindow;
+    QPointer<QWidget> mWindow;
 };

@@ -42,6 +42,29 @@ QString number(double value)
     return QString::number(value, 'g', 10);
 }
 
+// A box kept as "left,top,width,height", shares of its part; none when it is not one.
+std::optional<QRectF> readBox(const QString &value)
+{
+    const QStringList n = value.split(u',');
+    if (n.size() != 4)
+        return std::nullopt;
+    std::array<std::optional<double>, 4> r;
+    for (qsizetype i = 0; i < 4; ++i)
+        r[std::size_t(i)] = readNumber(n[i], -1.0, 2.0);
+    if (!r[0] || !r[1] || !r[2] || !r[3])
+        return std::nullopt;
+    const QRectF box(*r[0], *r[1], *r[2], *r[3]);
+    if (!CoverText::isBox(box))
+        return std::nullopt;
+    return box;
+}
+
+QString boxText(const QRectF &box)
+{
+    return u"%1,%2,%3,%4"_s.arg(number(box.x()), number(box.y()), number(box.width()),
+                                number(box.height()));
+}
+
 // "#RRGGBB", or "#AARRGGBB" for a colour that lets the picture through.
 QString colourText(const QColor &colour)
 {
@@ -258,19 +281,14 @@ const SettingsGroup<TextBlock> &CoverText::blockSettings()
                  names(kPlaces)),
              {u"box"_s,
               [](const QString &v, TextBlock &b, const IniFile &) -> std::optional<QString> {
-                  const QStringList n = v.split(u',');
-                  std::array<std::optional<double>, 4> r;
-                  for (qsizetype i = 0; i < 4 && i < n.size(); ++i)
-                      r[std::size_t(i)] = readNumber(n[i], -1.0, 2.0);
-                  if (n.size() != 4 || !r[0] || !r[1] || !r[2] || !r[3] ||
-                      !isBox(QRectF(*r[0], *r[1], *r[2], *r[3])))
+                  const std::optional<QRectF> box = readBox(v);
+                  if (!box)
                       return u"not a box of four shares of the part"_s;
-                  b.box = QRectF(*r[0], *r[1], *r[2], *r[3]);
+                  b.box = *box;
                   return std::nullopt;
               },
               [](const TextBlock &b, IniFile &) -> std::optional<QString> {
-                  return u"%1,%2,%3,%4"_s.arg(number(b.box.x()), number(b.box.y()),
-                                              number(b.box.width()), number(b.box.height()));
+                  return boxText(b.box);
               }},
              {u"family"_s,
               [](const QString &v, TextBlock &b, const IniFile &) -> std::optional<QString> {
@@ -463,21 +481,16 @@ const SettingsGroup<TrackListStyle> &CoverText::trackSettings()
               }},
              {u"box"_s,
               [](const QString &v, TrackListStyle &t, const IniFile &) -> std::optional<QString> {
-                  const QStringList n = v.split(u',');
-                  std::array<std::optional<double>, 4> r;
-                  for (qsizetype i = 0; i < 4 && i < n.size(); ++i)
-                      r[std::size_t(i)] = readNumber(n[i], -1.0, 2.0);
-                  if (n.size() != 4 || !r[0] || !r[1] || !r[2] || !r[3] ||
-                      !isBox(QRectF(*r[0], *r[1], *r[2], *r[3])))
+                  const std::optional<QRectF> box = readBox(v);
+                  if (!box)
                       return u"not a box of four shares of the part"_s;
-                  t.box = QRectF(*r[0], *r[1], *r[2], *r[3]);
+                  t.box = *box;
                   return std::nullopt;
               },
               [](const TrackListStyle &t, IniFile &) -> std::optional<QString> {
                   if (t.box.isNull())
                       return std::nullopt;
-                  return u"%1,%2,%3,%4"_s.arg(number(t.box.x()), number(t.box.y()),
-                                              number(t.box.width()), number(t.box.height()));
+                  return boxText(t.box);
               }}},
             Group::Unknown::LeftForLaterVersions);
         g.setFinish(

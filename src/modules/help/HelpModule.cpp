@@ -2,11 +2,10 @@
 // so that its start never loads them.
 #include "platform/HelpWindow.h"
 
-extern "C" Q_DECL_EXPORT HelpWindow *orlenby_show_help(HelpWindow *window,
-                                                       const HelpWindow::Setup *setup,
-                                                       const QString *helpFile,
-                                                       const QString *topic)
+extern "C" Q_DECL_EXPORT QWidget *orlenby_show_help(QWidget *shown, const HelpWindow::Setup *setup,
+                                                    const QString *helpFile, const QString *topic)
 {
+    auto *window = qobject_cast<HelpWindow *>(shown);
     if (!window)
         window = new HelpWindow(*setup);
     window->showTopic(*helpFile, *topic);
