@@ -170,6 +170,8 @@ private Q_SLOTS:
     void spreadLargerThanThePaperIsSaid();
     void trackListOnAnInsidePage();
     void pagesAreTheFrontCoversRows();
+    void pagesPrintTheirColour_data();
+    void pagesPrintTheirColour();
     void notesRunOnFromPageToPage();
     void oneSideAtATime();
     void keptInSettings();
@@ -414,6 +416,89 @@ void tst_Booklet::pagesAreTheFrontCoversRows()
         }
     }
     QVERIFY(drawn && said);
+}
+
+void tst_Booklet::pagesPrintTheirColour_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("picture"); // a tall picture fitted, leaving the page's sides
+    QTest::newRow("front cover, fitted picture") << 1 << true;
+    QTest::newRow("inside page, no picture") << 2 << false;
+    QTest::newRow("inside page, fitted picture") << 3 << true;
+    QTest::newRow("back page, no picture") << 4 << false;
+}
+
+void tst_Booklet::pagesPrintTheirColour()
+{
+    QFETCH(int, page);
+    QFETCH(bool, picture);
+    TestFolder folder(false);
+    const QColor colour(20, 90, 200);
+    QImage tall(50, 100, QImage::Format_RGB32);
+    tall.fill(Qt::red);
+    const QString tallFile = folder.file(u"tall.bmp"_s);
+    QVERIFY(tall.save(tallFile, "BMP"));
+
+    Document document;
+    for (int n = 2; n <= 4; ++n)
+        (void)document.addRow(CoverPart::Front);
+    BookletSettings booklet;
+    booklet.kind = BookletSettings::Kind::Stapled;
+    booklet.pages = 4;
+    document.setBooklet(booklet);
+    // Coloured as the window colours it: the page shown in the front pane, then put back.
+    document.show(PartId(CoverPart::Front, page));
+    document.setBackground(CoverPart::Front, colour);
+    PartPicture fitted;
+    fitted.origin = fitted.workingCopy = picture ? tallFile : QString();
+    fitted.fill = PictureFill::Mode::Fit;
+    document.setPicture(CoverPart::Front, fitted);
+    document.show(PartId(CoverPart::Front, 1));
+
+    BookletSheets::Request request;
+    request.booklet = booklet;
+    request.pageMm = kPage;
+    request.paperMm = kA4Landscape;
+    request.text.parts = {};
+    request.pages =
+        BookletSheets::pagesOf(document.content(), page == 1 && picture ? tallFile : QString());
+    // The shipped pictures are not in this folder; only the one fitted here is drawn.
+    for (BookletSheets::Page &p : request.pages) {
+        p.blocks.clear();
+        if (p.picture != tallFile)
+            p.picture.clear();
+    }
+    QCOMPARE(request.pages[page - 1].fill, PictureFill::Mode::Fit);
+    const BookletSheets::Result made = BookletSheets::make(request);
+
+    const QRectF spread = BookletSheets::spread(kPage, kA4Landscape);
+    for (const BookletSheets::Sheet &sheet : made.sheets) {
+        const bool left = sheet.side.left == page;
+        if (!left && sheet.side.right != page)
+            continue;
+        QImage image(QSize(594, 420), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        image.setDotsPerMeterX(2000);
+        image.setDotsPerMeterY(2000);
+        QPainter painter(&image);
+        const QStringList unread = PageRenderer(mCache).paint(painter, sheet.page);
+        painter.end();
+        QVERIFY2(unread.isEmpty(), qPrintable(unread.join(u", "_s)));
+        const double pageLeft = spread.left() + (left ? 0 : kPage.width());
+        const double otherLeft = spread.left() + (left ? kPage.width() : 0);
+        const auto at = [&image, &spread](double xMm, double yMm) {
+            return QColor(image.pixel(qRound(xMm * 2), qRound((spread.top() + yMm) * 2)));
+        };
+        // Beside the fitted picture, or anywhere on a page without one: the colour.
+        QCOMPARE(at(pageLeft + 10, 60), colour);
+        QCOMPARE(at(pageLeft + 110, 20), colour);
+        QCOMPARE(at(pageLeft + 60, 60), picture ? QColor(Qt::red) : colour);
+        // The page beside it has none, and neither has the paper round the spread.
+        QCOMPARE(at(otherLeft + 10, 60), QColor(Qt::white));
+        QCOMPARE(at(spread.left() - 1, 60), QColor(Qt::white));
+        return;
+    }
+    QFAIL("no side holds the page");
 }
 
 void tst_Booklet::notesRunOnFromPageToPage()

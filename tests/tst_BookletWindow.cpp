@@ -7,6 +7,7 @@
 #include "commands/BookletCommands.h"
 #include "commands/LayoutCommands.h"
 #include "model/page/BookletSheets.h"
+#include "model/page/TrayInside.h"
 #include "model/settings/SettingsStore.h"
 #include "ui_frmMain.h"
 
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -23,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace Qt::StringLiterals;
@@ -74,6 +77,15 @@ bool choose(QDialog &dialog, int kind, int pages, const QString &notes, const QS
     return true;
 }
 
+// The menu's entry of that name, wherever the action belongs.
+QAction *entryOf(const QMenu &menu, const QString &name)
+{
+    for (QAction *a : menu.actions())
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
 } // namespace
 
 class tst_BookletWindow : public QObject
@@ -85,6 +97,11 @@ private Q_SLOTS:
     void choiceIsKept();
     void previewShowsEverySideAndPrintsThem();
     void frontPaneShowsAPage();
+    void frontPaneMenuOpensTheBooklet();
+    void frontPaneSwitchesPages_data();
+    void frontPaneSwitchesPages();
+    void backPaneShowsTheTrayInside_data();
+    void backPaneShowsTheTrayInside();
 };
 
 void tst_BookletWindow::choiceIsKept_data()
@@ -235,6 +252,183 @@ void tst_BookletWindow::frontPaneShowsAPage()
     QCOMPARE(document.booklet(), BookletSettings());
     QCOMPARE(document.numbers(CoverPart::Front), QList<int>{1});
     QCOMPARE(document.shown(CoverPart::Front), 1);
+}
+
+// After the designed entries and Design..., the front pane offers the booklet; a single leaf
+// has no pages to switch, so neither the switch nor its entries show.
+void tst_BookletWindow::frontPaneMenuOpensTheBooklet()
+{
+    Fixture fx;
+    QStringList shown;
+    fx.window.bookletCommands().setShow([&shown](QDialog &dialog) {
+        shown << dialog.objectName();
+        return false;
+    });
+    const std::unique_ptr<QMenu> menu = fx.window.paneMenu(0);
+    QStringList visible;
+    for (QAction *a : menu->actions())
+        if (a->isVisible() && !a->isSeparator())
+            visible << a->text();
+    QCOMPARE(visible.mid(visible.indexOf(u"Desi&gn..."_s)),
+             (QStringList{u"Desi&gn..."_s, u"&Booklet..."_s}));
+    QVERIFY(!fx.window.findChild<QLabel *>(u"lblPage"_s)->isVisibleTo(&fx.window));
+    QAction *booklet = entryOf(*menu, u"mnuFrontPane_Booklet"_s);
+    QVERIFY(booklet);
+    booklet->trigger();
+    QCOMPARE(shown, QStringList{u"dlgBooklet"_s});
+    // The other panes' menus are as they were.
+    for (int pane : {1, 2})
+        QVERIFY(!entryOf(*fx.window.paneMenu(pane), u"mnuFrontPane_Booklet"_s));
+}
+
+void tst_BookletWindow::frontPaneSwitchesPages_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("arrows") << u"arrows"_s;
+    QTest::newRow("menu entries") << u"menu"_s;
+}
+
+// Each way brings another page into the front pane, where Open Front, the fill and the
+// colour work on it; the cover stays page 1, and the way back shows it again.
+void tst_BookletWindow::frontPaneSwitchesPages()
+{
+    QFETCH(QString, how);
+    Fixture fx;
+    fx.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fx.window));
+    QImage red(60, 60, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(fx.folder.file(u"cover.png"_s)));
+    QVERIFY(fx.window.layoutCommands().openPictureFile(0, fx.folder.file(u"cover.png"_s)));
+    Document &document = fx.window.document();
+    BookletSettings booklet;
+    booklet.kind = BookletSettings::Kind::Stapled;
+    booklet.pages = 8;
+    document.setBooklet(booklet);
+
+    auto *caption = fx.window.findChild<QLabel *>(u"lblPage"_s);
+    auto *next = fx.window.findChild<QToolButton *>(u"cmdPageNext"_s);
+    auto *previous = fx.window.findChild<QToolButton *>(u"cmdPagePrevious"_s);
+    QVERIFY(caption && next && previous);
+    QVERIFY(caption->isVisible());
+    QCOMPARE(caption->text(), u"Page 1 / 8"_s);
+    QVERIFY(!previous->isEnabled());
+    // The label pane's disc switch is a switch of its own.
+    QCOMPARE(fx.window.findChild<QLabel *>(u"lblDisc"_s)->text(), u"Disc 1 / 1"_s);
+
+    const auto go = [&](bool forward) {
+        if (how == u"arrows"_s) {
+            QTest::mouseClick(forward ? next : previous, Qt::LeftButton);
+            return;
+        }
+        const std::unique_ptr<QMenu> menu = fx.window.paneMenu(0);
+        QAction *entry =
+            entryOf(*menu, forward ? u"mnuFrontPane_NextPage"_s : u"mnuFrontPane_PreviousPage"_s);
+        QVERIFY(entry && entry->isVisible() && entry->isEnabled());
+        entry->trigger();
+    };
+    go(true);
+    QCOMPARE(document.shown(CoverPart::Front), 2);
+    QCOMPARE(caption->text(), u"Page 2 / 8"_s);
+    QVERIFY(previous->isEnabled());
+
+    QImage blue(60, 60, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(fx.folder.file(u"page2.png"_s)));
+    fx.fake.files.answers << fx.folder.file(u"page2.png"_s);
+    fx.window.findChild<QPushButton *>(u"cmdOpenfront"_s)->click();
+    QCOMPARE(document.picture(CoverPart::Front).origin, fx.folder.file(u"page2.png"_s));
+    fx.window.paneMenu(0)->actions().at(1)->trigger(); // Fit Inside Box
+    QCOMPARE(document.fillMode(0), PictureFill::Mode::Fit);
+    const QColor green(30, 160, 60);
+    fx.fake.colours.answers << green;
+    fx.window.paneMenu(0)->findChild<QAction *>(u"paneMenu_BackgroundColour"_s)->trigger();
+    QCOMPARE(document.background(CoverPart::Front), green);
+
+    go(false);
+    QCOMPARE(document.shown(CoverPart::Front), 1);
+    QCOMPARE(caption->text(), u"Page 1 / 8"_s);
+    QCOMPARE(document.picture(CoverPart::Front).origin, fx.folder.file(u"cover.png"_s));
+    QCOMPARE(document.fillMode(0), PictureFill::Mode::Stretch);
+    QVERIFY(!document.background(CoverPart::Front).isValid());
+    const QList<BookletSheets::Page> pages = BookletSheets::pagesOf(document.content(), u"pane"_s);
+    QCOMPARE(QImage(pages[1].picture).pixelColor(5, 5), QColor(Qt::blue));
+    QCOMPARE(pages[1].fill, PictureFill::Mode::Fit);
+    QCOMPARE(pages[1].colour, green);
+
+    // Past the last page nothing moves.
+    for (int n = 1; n < 8; ++n)
+        go(true);
+    QCOMPARE(caption->text(), u"Page 8 / 8"_s);
+    QVERIFY(!next->isEnabled());
+    QVERIFY(!entryOf(*fx.window.paneMenu(0), u"mnuFrontPane_NextPage"_s)->isEnabled());
+    // Back to a single leaf: the switch goes.
+    document.setBooklet(BookletSettings());
+    QVERIFY(!caption->isVisible());
+}
+
+void tst_BookletWindow::backPaneShowsTheTrayInside_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("menu entry") << u"menu"_s;
+    QTest::newRow("arrows") << u"arrows"_s;
+}
+
+// Tray Card Inside puts the inside (made blank the first time) in the back pane, where Open
+// Back works on it; the switch then goes between the card and its inside. The card, back in
+// its pane, is as it was.
+void tst_BookletWindow::backPaneShowsTheTrayInside()
+{
+    QFETCH(QString, how);
+    Fixture fx;
+    fx.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fx.window));
+    Document &document = fx.window.document();
+    const QString card = document.picture(CoverPart::Back).origin;
+    auto *caption = fx.window.findChild<QLabel *>(u"lblSide"_s);
+    QVERIFY(caption);
+    QVERIFY(!caption->isVisible()); // no inside yet: the pane is as designed
+    const auto entry = [&fx] {
+        return entryOf(*fx.window.paneMenu(1), u"mnuBackPane_TrayInside"_s);
+    };
+    QVERIFY(entry() && entry()->isCheckable() && !entry()->isChecked());
+    QCOMPARE(entry()->text(), u"Tray Card &Inside"_s);
+
+    entry()->trigger(); // the first time always from the menu
+    QCOMPARE(document.shown(CoverPart::Back), 2);
+    QVERIFY(entry()->isChecked());
+    QVERIFY(caption->isVisible());
+    QCOMPARE(caption->text(), u"Side 2 / 2"_s);
+    QVERIFY(document.words(CoverPart::Back).isEmpty());
+
+    QImage green(60, 60, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    QVERIFY(green.save(fx.folder.file(u"inside.png"_s)));
+    fx.fake.files.answers << fx.folder.file(u"inside.png"_s);
+    fx.window.findChild<QPushButton *>(u"cmdOpenRear"_s)->click();
+    QCOMPARE(document.picture(CoverPart::Back).origin, fx.folder.file(u"inside.png"_s));
+
+    const auto toggle = [&](const char *arrow) {
+        if (how == u"arrows"_s)
+            QTest::mouseClick(fx.window.findChild<QToolButton *>(QString::fromLatin1(arrow)),
+                              Qt::LeftButton);
+        else
+            entry()->trigger();
+    };
+    toggle("cmdSidePrevious");
+    QCOMPARE(document.shown(CoverPart::Back), 1);
+    QCOMPARE(caption->text(), u"Side 1 / 2"_s);
+    QVERIFY(!entry()->isChecked());
+    QCOMPARE(document.picture(CoverPart::Back).origin, card);
+    const Document::PartContent *inside =
+        document.content().row(PartId(CoverPart::Back, TrayInside::number));
+    QVERIFY(inside);
+    QCOMPARE(inside->picture.origin, fx.folder.file(u"inside.png"_s));
+
+    toggle("cmdSideNext");
+    QCOMPARE(document.shown(CoverPart::Back), 2);
+    QCOMPARE(document.picture(CoverPart::Back).origin, fx.folder.file(u"inside.png"_s));
+    QCOMPARE(document.numbers(CoverPart::Back), (QList<int>{1, 2}));
 }
 
 QTEST_MAIN(tst_BookletWindow)

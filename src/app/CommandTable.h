@@ -66,6 +66,11 @@ enum class Command {
     PreviousDisc,
     // What the front cover booklet is, and its print.
     Booklet,
+    // The booklet's page shown in the front pane, from that pane's menu.
+    NextPage,
+    PreviousPage,
+    // The tray card's inside, or the card, in the back pane.
+    TrayInside,
     // A part's picture turned, mirrored or centred in its box, and the colour under it: from
     // its pane's menu, part by part (front, back, label).
     TurnFront,

@@ -150,6 +150,8 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     onDisc->setObjectName(u"mnuLabelPane_PrintOnDisc"_s);
     connect(onDisc, &QAction::triggered, this, [this] { request(Command::PrintOnDisc); });
     mUi->Image3->addAction(onDisc);
+    // The front pane's menu has the booklet's pages, then the booklet itself.
+    addPageEntries();
     // The back pane's menu has the back cover's fold lines, as Options has.
     auto *foldLines = new QAction(u"F&old Lines"_s, mUi->Image2);
     foldLines->setObjectName(u"mnuBackPane_FoldLines"_s);
@@ -157,6 +159,17 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
     connect(foldLines, &QAction::triggered, this, [this] { request(Command::FoldLines); });
     mUi->Image2->addAction(foldLines);
     showFoldLines();
+    // ... after the tray card's inside, with a switch between the card and its inside; the fold
+    // lines stay the menu's last entry.
+    auto *inside = new QAction(u"Tray Card &Inside"_s, mUi->Image2);
+    inside->setObjectName(QString(CommandTable::find(Command::TrayInside)->menu));
+    inside->setCheckable(true);
+    connect(inside, &QAction::triggered, this, [this] { request(Command::TrayInside); });
+    mUi->Image2->insertAction(foldLines, inside);
+    mSideSwitch = new DiscSwitch(mUi->Image2, u"Side"_s, {});
+    connect(mSideSwitch, &DiscSwitch::previous, this, [this] { request(Command::TrayInside); });
+    connect(mSideSwitch, &DiscSwitch::next, this, [this] { request(Command::TrayInside); });
+    showTrayInside();
     // The label pane, the fold-line entries and the fill entries follow the document.
     connect(mDocument.get(), &Document::changed, this, [this](Document::Part part, int index) {
         if (part == Document::Part::Label ||
@@ -166,6 +179,10 @@ MainWindow::MainWindow(const Platform &platform, QWidget *parent)
             showFoldLines();
         if (part == Document::Part::Fill)
             showFillChoices();
+        if (part == Document::Part::Rows || part == Document::Part::Booklet)
+            showPages();
+        if (part == Document::Part::Rows)
+            showTrayInside();
         if (part == Document::Part::Rows) {
             showDiscs();
             // The discs' words are kept for the next start, as the Text dialog keeps words; a
@@ -536,6 +553,56 @@ void MainWindow::showDiscs()
     action(Command::PreviousDisc)->setEnabled(shown > 1);
 }
 
+void MainWindow::addPageEntries()
+{
+    const auto entry = [this](Command command, const QString &text) {
+        auto *action = new QAction(text, mUi->Image1);
+        action->setObjectName(QString(CommandTable::find(command)->menu));
+        connect(action, &QAction::triggered, this, [this, command] { request(command); });
+        return action;
+    };
+    auto *separator = new QAction(mUi->Image1);
+    separator->setSeparator(true);
+    auto *booklet = new QAction(u"&Booklet..."_s, mUi->Image1);
+    booklet->setObjectName(u"mnuFrontPane_Booklet"_s);
+    connect(booklet, &QAction::triggered, this, [this] { request(Command::Booklet); });
+    // Ctrl+PgUp and Ctrl+PgDown switch the discs from anywhere in the window, so the pages
+    // have no keys of their own.
+    mUi->Image1->addActions({entry(Command::NextPage, u"&Next Page"_s),
+                             entry(Command::PreviousPage, u"Pre&vious Page"_s), separator,
+                             booklet});
+    mPageSwitch = new DiscSwitch(mUi->Image1, u"Page"_s, {});
+    connect(mPageSwitch, &DiscSwitch::previous, this, [this] { request(Command::PreviousPage); });
+    connect(mPageSwitch, &DiscSwitch::next, this, [this] { request(Command::NextPage); });
+    showPages();
+}
+
+void MainWindow::showPages()
+{
+    if (!mPageSwitch)
+        return;
+    const int count = mBooklet->pages(), shown = mBooklet->shownPage();
+    mPageSwitch->setDiscs(shown, count);
+    const auto action = [this](Command command) {
+        return findChild<QAction *>(QString(CommandTable::find(command)->menu));
+    };
+    // A single leaf has no pages to switch: the menu is as before but for the booklet.
+    for (const Command c : {Command::NextPage, Command::PreviousPage})
+        action(c)->setVisible(count > 1);
+    action(Command::NextPage)->setEnabled(shown < count);
+    action(Command::PreviousPage)->setEnabled(shown > 1);
+}
+
+void MainWindow::showTrayInside()
+{
+    if (!mSideSwitch)
+        return;
+    const bool inside = mDocument->shown(CoverPart::Back) != 1;
+    mSideSwitch->setDiscs(inside ? 2 : 1, mDocument->numbers(CoverPart::Back).size() > 1 ? 2 : 1);
+    findChild<QAction *>(QString(CommandTable::find(Command::TrayInside)->menu))
+        ->setChecked(inside);
+}
+
 void MainWindow::menuClicked(QLatin1StringView menu, int index)
 {
     if (const CommandEntry *entry = CommandTable::forMenu(menu, index))
@@ -578,6 +645,9 @@ void MainWindow::run(Command command)
         break;
     case Command::NextDisc:
     case Command::PreviousDisc: step.emplace(mHistory->step(u"Show Disc"_s)); break;
+    case Command::NextPage:
+    case Command::PreviousPage: step.emplace(mHistory->step(u"Show Page"_s)); break;
+    case Command::TrayInside: step.emplace(mHistory->step(u"Tray Card Inside"_s)); break;
     default: break;
     }
     switch (command) {
@@ -670,6 +740,12 @@ void MainWindow::run(Command command)
     case Command::RemoveDisc: tell(mDiscs->removeDisc(), kNotOpened); break;
     case Command::NextDisc: tell(mDiscs->nextDisc(), kNotOpened); break;
     case Command::PreviousDisc: tell(mDiscs->previousDisc(), kNotOpened); break;
+    case Command::NextPage: tell(mBooklet->nextPage(), kNotOpened); break;
+    case Command::PreviousPage: tell(mBooklet->previousPage(), kNotOpened); break;
+    case Command::TrayInside:
+        tell(mBooklet->showTrayInside(mDocument->shown(CoverPart::Back) == 1), kNotOpened);
+        showTrayInside();
+        break;
     case Command::TurnFront:
     case Command::TurnBack:
     case Command::TurnLabel:

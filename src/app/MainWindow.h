@@ -139,6 +139,9 @@ private:
     // The label pane's entries for the album's discs and its switch between them.
     void addDiscEntries();
     void showDiscs();
+    void addPageEntries();
+    void showPages();
+    void showTrayInside();
     // The menus the program adds to the designed ones.
     void addMenus();
     void showTitle();
@@ -165,6 +168,8 @@ private:
     std::unique_ptr<TrackCommands> mTracks;
     std::unique_ptr<DiscCommands> mDiscs;
     DiscSwitch *mDiscSwitch = nullptr;
+    DiscSwitch *mPageSwitch = nullptr;
+    DiscSwitch *mSideSwitch = nullptr;
     std::unique_ptr<EditCommands> mEdit;
     std::unique_ptr<ProjectCommands> mProject;
     std::unique_ptr<DesignCommands> mDesign;

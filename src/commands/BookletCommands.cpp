@@ -1,5 +1,7 @@
 #include "commands/BookletCommands.h"
 
+#include "model/page/TrayInside.h"
+
 #include "BuildInfo.h"
 #include "commands/LayoutCommands.h"
 #include "model/document/Document.h"
@@ -68,22 +70,64 @@ CommandResult BookletCommands::showPage(int page)
         mDocument.setWords(added, {});
     }
     mDocument.show(PartId(front, page));
+    return putShown(front);
+}
+
+CommandResult BookletCommands::showTrayInside(bool inside)
+{
+    const CoverPart back = CoverPart::Back;
+    const int number = inside ? TrayInside::number : 1;
+    if (!mLayout || number == mDocument.shown(back))
+        return CommandResult::success();
+    if (!mDocument.content().row(PartId(back, number))) {
+        const PartId added = mDocument.addRow(back);
+        PartPicture blank;
+        Document::holdApart(blank, CoverParts::index(back));
+        mDocument.setPicture(added, blank);
+        mDocument.setWords(added, {});
+    }
+    mDocument.show(PartId(back, number));
+    return putShown(back);
+}
+
+CommandResult BookletCommands::putShown(CoverPart kind)
+{
     // As a disc's label comes into its pane: undo's copy or the built-in picture as undo puts
-    // one back, else the file the page came from.
-    const PartPicture picture = mDocument.picture(front);
+    // one back, else the file the row came from.
+    const PartPicture picture = mDocument.picture(kind);
     if (!picture.kept.isEmpty() || picture.origin.isEmpty())
-        return mLayout->restorePicture(front, picture);
+        return mLayout->restorePicture(kind, picture);
     const CommandResult put =
-        mLayout->putPicture(CoverParts::index(front), picture.origin, picture.origin);
+        mLayout->putPicture(CoverParts::index(kind), picture.origin, picture.origin);
     if (!put.done())
         return put;
     PartPicture placed = picture;
-    const PartPicture &now = mDocument.picture(front);
+    const PartPicture &now = mDocument.picture(kind);
     placed.source = now.source;
     placed.workingCopy = now.workingCopy;
     placed.kept = now.kept;
-    mDocument.setPicture(front, placed);
+    mDocument.setPicture(kind, placed);
     return put;
+}
+
+CommandResult BookletCommands::nextPage()
+{
+    return showPage(shownPage() + 1);
+}
+
+CommandResult BookletCommands::previousPage()
+{
+    return showPage(shownPage() - 1);
+}
+
+int BookletCommands::pages() const
+{
+    return mDocument.booklet().pageCount();
+}
+
+int BookletCommands::shownPage() const
+{
+    return mDocument.shown(CoverPart::Front);
 }
 
 bool BookletCommands::printsTwoSided(const QPrinter &printer)

@@ -32,6 +32,15 @@ public:
     // pages, when there is none) in the front cover's place, so that Open Front, Text and the
     // fill work on that page. Refused past the booklet's last page.
     CommandResult showPage(int page);
+    // The page after or before the one in the front pane; refused past either end.
+    CommandResult nextPage();
+    CommandResult previousPage();
+    // The tray card's inside (the back cover's row 2, made blank when there is none) into the
+    // back pane, or the card itself back, so that Open Back, Text and the fill work on it.
+    CommandResult showTrayInside(bool inside);
+    // How many pages the booklet has, and which of them the front pane shows.
+    [[nodiscard]] int pages() const;
+    [[nodiscard]] int shownPage() const;
     // The preview of the sheets as they print on the printer in force, and the print.
     void printBooklet();
 
@@ -43,6 +52,8 @@ public:
     [[nodiscard]] static QString proposedPdf(const FileDialogState &state);
 
 private:
+    // The row of kind now in its place into its pane, from the file it is held in.
+    CommandResult putShown(CoverPart kind);
     // Every side; false when the printer failed or the user stopped before the backs.
     bool print(QPrinter &printer, const BookletSheets::Result &made, bool manual);
 

@@ -6,11 +6,11 @@
 
 using namespace Qt::StringLiterals;
 
-DiscSwitch::DiscSwitch(QWidget *pane)
-    : QObject(pane), mPane(pane), mCaption(new QLabel(pane)), mPrevious(new QToolButton(pane)),
-      mNext(new QToolButton(pane))
+DiscSwitch::DiscSwitch(QWidget *pane, const QString &noun, const QStringList &keys)
+    : QObject(pane), mPane(pane), mNoun(noun), mCaption(new QLabel(pane)),
+      mPrevious(new QToolButton(pane)), mNext(new QToolButton(pane))
 {
-    mCaption->setObjectName(u"lblDisc"_s);
+    mCaption->setObjectName(u"lbl"_s + noun);
     mCaption->setMargin(1);
     QFont small = mCaption->font();
     if (small.pointSizeF() > 0)
@@ -18,16 +18,20 @@ DiscSwitch::DiscSwitch(QWidget *pane)
     else
         small.setPixelSize(std::max(8, small.pixelSize() * 85 / 100));
     mCaption->setFont(small);
-    mPrevious->setObjectName(u"cmdDiscPrevious"_s);
-    mNext->setObjectName(u"cmdDiscNext"_s);
+    mPrevious->setObjectName(u"cmd%1Previous"_s.arg(noun));
+    mNext->setObjectName(u"cmd%1Next"_s.arg(noun));
     mPrevious->setArrowType(Qt::LeftArrow);
     mNext->setArrowType(Qt::RightArrow);
     for (QToolButton *b : {mPrevious, mNext}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setAutoRaise(false);
     }
-    mPrevious->setToolTip(u"Previous disc (Ctrl+PgUp)"_s);
-    mNext->setToolTip(u"Next disc (Ctrl+PgDown)"_s);
+    const auto tip = [&keys, lower = noun.toLower()](const QString &which, qsizetype key) {
+        const QString text = which + u' ' + lower;
+        return key < keys.size() ? u"%1 (%2)"_s.arg(text, keys.at(key)) : text;
+    };
+    mPrevious->setToolTip(tip(u"Previous"_s, 0));
+    mNext->setToolTip(tip(u"Next"_s, 1));
     connect(mPrevious, &QToolButton::clicked, this, &DiscSwitch::previous);
     connect(mNext, &QToolButton::clicked, this, &DiscSwitch::next);
     pane->installEventFilter(this);
@@ -37,8 +41,8 @@ DiscSwitch::DiscSwitch(QWidget *pane)
 void DiscSwitch::setDiscs(int shown, int count)
 {
     const bool several = count > 1;
-    mCaption->setText(u"Disc %1 / %2"_s.arg(shown).arg(count));
-    mCaption->setAccessibleName(u"Disc %1 of %2 shown"_s.arg(shown).arg(count));
+    mCaption->setText(u"%1 %2 / %3"_s.arg(mNoun).arg(shown).arg(count));
+    mCaption->setAccessibleName(u"%1 %2 of %3 shown"_s.arg(mNoun).arg(shown).arg(count));
     mPrevious->setEnabled(shown > 1);
     mNext->setEnabled(shown < count);
     for (QWidget *w : {static_cast<QWidget *>(mCaption), static_cast<QWidget *>(mPrevious),

@@ -1,23 +1,31 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
+#include <QStringList>
 
 class QLabel;
 class QToolButton;
 class QWidget;
 
-// The disc shown in the label pane and the way to another, in the pane's corners outside the
-// round label: "Disc 2 / 3" at the top left, arrows at the bottom left and right. Hidden for a
-// one-disc album, so the pane is as designed. The arrows take no focus: the pane's menu entries
-// and their keys reach the same commands.
+// The row of a part shown in its pane and the way to another: the disc in the label pane, in
+// the corners outside the round label, or the booklet's page in the front pane. "Disc 2 / 3"
+// at the top left, arrows at the bottom left and right. Hidden while there is only one, so the
+// pane is as designed. The arrows take no focus: the pane's menu entries (and their keys, where
+// they have some) reach the same commands.
 class DiscSwitch : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit DiscSwitch(QWidget *pane);
+    // noun: what is switched, as the caption and the controls' names say it ("Disc": lblDisc,
+    // cmdDiscPrevious, cmdDiscNext); keys: the previous and next entries' keys for the tips,
+    // none to leave them out.
+    explicit DiscSwitch(QWidget *pane, const QString &noun = QStringLiteral("Disc"),
+                        const QStringList &keys = {QStringLiteral("Ctrl+PgUp"),
+                                                   QStringLiteral("Ctrl+PgDown")});
 
-    // Which disc of how many is shown.
+    // Which one of how many is shown.
     void setDiscs(int shown, int count);
 
 Q_SIGNALS:
@@ -31,6 +39,7 @@ private:
     void place();
 
     QWidget *mPane;
+    QString mNoun;
     QLabel *mCaption;
     QToolButton *mPrevious;
     QToolButton *mNext;

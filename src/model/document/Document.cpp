@@ -95,7 +95,9 @@ void Document::setContent(const Content &content)
     const bool rows = takeRows(content);
     for (const CoverParts::Row &row : CoverParts::all())
         setPicture(row.part, content.picture(row.part));
-    for (const PartContent &part : content.parts)
+    // The places' colours only: a row out of its place keeps its own, taken with the rows.
+    for (const PartContent &part :
+         content.parts.first(std::min<qsizetype>(CoverParts::count, content.parts.size())))
         setBackground(part.part, part.background);
     setCoverText(content.text);
     setTracks(content.tracks);

@@ -89,6 +89,7 @@ QList<BookletSheets::Page> BookletSheets::pagesOf(const Document::Content &shown
                        : !first.workingCopy.isEmpty() ? first.workingCopy
                                                       : first.origin;
     pages[0].fill = first.fill;
+    pages[0].colour = content.parts.at(CoverParts::index(CoverPart::Front)).background;
     pages[0].blocks = content.text.parts[0];
     pages[0].name = CoverText::partName(0);
     // Page n is the front cover's row number n, where the document has one.
@@ -99,6 +100,7 @@ QList<BookletSheets::Page> BookletSheets::pagesOf(const Document::Content &shown
             pages[n - 1].picture = !row->picture.workingCopy.isEmpty() ? row->picture.workingCopy
                                                                        : row->picture.origin;
             pages[n - 1].fill = row->picture.fill;
+            pages[n - 1].colour = row->background;
             pages[n - 1].blocks = content.words(row->id());
         }
     if (count < 2)
@@ -155,6 +157,10 @@ BookletSheets::Result BookletSheets::make(const Request &request)
     for (int n = 0; n < count; ++n) {
         const Page &p = request.pages[n];
         PageDescription one;
+        // As on the front cover: the colour shows where a fitted picture leaves the page, and
+        // colours a page without one.
+        if (p.colour.isValid())
+            one.addColour(p.colour, left);
         if (!p.picture.isEmpty()) {
             one.addPicture(p.picture, left.x(), left.y(), left.width(), left.height());
             if (p.fill != PictureFill::Mode::Stretch)

@@ -8,6 +8,7 @@
 #include "model/text/CoverText.h"
 #include "model/tracks/TrackList.h"
 
+#include <QColor>
 #include <QList>
 #include <QSizeF>
 #include <QString>
@@ -35,6 +36,7 @@ public:
     {
         QString picture; // empty: no picture
         PictureFill::Mode fill = PictureFill::Mode::Stretch;
+        QColor colour;              // under the picture over the whole page; invalid: none
         QList<TextBlock> blocks;    // the page's own words, placed as on the front cover
         bool tracks = false;        // the track list is set on it
         bool receivesNotes = false; // the notes run on to it
