@@ -785,7 +785,7 @@ void TestPrintCommandLine::labelOptions_data()
     refused("hole not a number", u"--hole wide"_s, u"--hole wide: "_s);
     refused("bleed too large", u"--bleed 2.5"_s, u"--bleed 2.5: the bleed is from 0 to 2 mm"_s);
     refused("bleed negative", u"--bleed=-1"_s, u"--bleed -1: the bleed is from 0 to 2 mm"_s);
-    refused("unknown preset", u"--preset a5-9-up"_s, u"no such preset: a5-9-up"_s, 1);
+    refused("unknown preset", u"--preset a5-9-up"_s, u"no such preset: a5-9-up"_s, 2);
     refused("preset for other paper", u"--preset letter-117-upper"_s,
             u"preset letter-117-upper (avery-5931-upper) does not fit A4: made for 215.9 x "
             u"279.4 mm paper"_s,
@@ -895,7 +895,7 @@ void TestPrintCommandLine::exitStatus_data()
     QTest::newRow("no such printer")
         << u"label --printer no-such-printer"_s << 1 << u"no such printer: no-such-printer"_s;
     QTest::newRow("no such preset")
-        << u"label --preset a5-9-up --pdf {folder}/x.pdf"_s << 1 << u"no such preset: a5-9-up"_s;
+        << u"label --preset a5-9-up --pdf {folder}/x.pdf"_s << 2 << u"no such preset: a5-9-up"_s;
     // With every option right, the missing picture is what is said.
     QTest::newRow("no picture yet")
         << u"label --label-shape disc --pdf {folder}/x.pdf"_s << 1
@@ -1756,7 +1756,8 @@ void TestPrintCommandLine::projectSaveProblems_data()
     QTest::newRow("project not a project")
         << u"{dir}/p.orlenby --project {dir}/layout.cfg"_s << u"project {dir}/layout.cfg: "_s;
     QTest::newRow("preset not for the paper")
-        << u"{dir}/p.orlenby --preset no-such-preset"_s << u"no such preset: no-such-preset"_s;
+        << u"{dir}/p.orlenby --preset letter-117-upper"_s
+        << u"preset letter-117-upper (avery-5931-upper) does not fit A4"_s;
 }
 
 // A save that cannot be done says why on one line and writes nothing.

@@ -289,9 +289,9 @@ void TestSheetPrint::refusedWritesNothing_data()
                                       << u"--labels 1: preset jewel-tray is not a label sheet"_s;
     QTest::newRow("labels with no sheet")
         << u"label --labels 1 --pdf {pdf}"_s << 2 << u"--labels 1: which sheet?"_s;
-    // As before: a name no preset has fails the run.
+    // A name no preset or sheet has is wrong usage, as one that fits several.
     QTest::newRow("no such preset")
-        << u"label --preset zz-99 --pdf {pdf}"_s << 1 << u"no such preset: zz-99"_s;
+        << u"label --preset zz-99 --pdf {pdf}"_s << 2 << u"no such preset: zz-99"_s;
 }
 
 void TestSheetPrint::refusedWritesNothing()

@@ -19,8 +19,10 @@ JobLabelOptions::Result JobLabelOptions::apply(const LayoutFields::Texts &fields
             r.wrongUsage = true;
             return r;
         }
+        // A name no preset or sheet answers to is the user's to mend, as one fitting several.
         if (!p) {
             r.error = u"no such preset: %1 (\"orlenby presets\" lists them)"_s.arg(*preset);
+            r.wrongUsage = true;
             return r;
         }
         const PresetApplication a = LayoutPresets::apply(*p, frame, fields, stored);
