@@ -3,6 +3,8 @@
 // draws the photo on page 1 and a few pages of notes on every inside page, eight sheet sides
 // in all, and should take under three times the front cover's time, the photo decoded once
 // and reduced to its box. Prints times and the ratio; asserts nothing.
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,35 +21,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
-// A photo-sized JPEG with some detail, made by cjpeg from rows written to it.
-bool makePhoto(const QString &path, int width, int height)
-{
-    QProcess cjpeg;
-    cjpeg.start(u"cjpeg"_s, {u"-quality"_s, u"85"_s, u"-outfile"_s, path});
-    if (!cjpeg.waitForStarted())
-        return false;
-    cjpeg.write(QByteArrayLiteral("P6\n") + QByteArray::number(width) + ' ' +
-                QByteArray::number(height) + "\n255\n");
-    QByteArray row(qsizetype(width) * 3, '\0');
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            row[x * 3] = char((x * 255 / width + (y & 31)) & 0xff);
-            row[x * 3 + 1] = char((y * 255 / height + ((x ^ y) & 15)) & 0xff);
-            row[x * 3 + 2] = char((x + y) / 64 & 0xff);
-        }
-        cjpeg.write(row);
-        while (cjpeg.bytesToWrite() > (8 << 20))
-            cjpeg.waitForBytesWritten(60000);
-    }
-    cjpeg.closeWriteChannel();
-    return cjpeg.waitForFinished(600000) && cjpeg.exitCode() == 0;
-}
+using BenchSupport::makePhoto;
+using BenchSupport::median;
 
 // One run of the program, its wall time in ms; negative when it failed.
 double timed(const QString &program, const QStringList &arguments)

@@ -2,6 +2,8 @@
 // "djpeg -bmp" decoding the same file: wall time and peak memory of each, in child processes
 // (median of three). The command line reduces the rows to the box's size as they decode; the
 // reference decodes every pixel. Prints times, peaks and ratios; asserts nothing.
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,6 +22,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using BenchSupport::makePhoto;
+using BenchSupport::median;
 
 struct Run
 {
@@ -49,36 +54,6 @@ Run measure(const QByteArrayList &argv, const QByteArray &output)
     wait4(pid, &status, 0, &usage);
     return {double(t.nsecsElapsed()) / 1e6, double(usage.ru_maxrss) / 1024,
             WIFEXITED(status) && WEXITSTATUS(status) == 0};
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
-// A photo-sized JPEG with some detail, fed to cjpeg a row at a time so nothing holds it whole.
-bool makePhoto(const QString &path, int width, int height)
-{
-    QProcess cjpeg;
-    cjpeg.start(u"cjpeg"_s, {u"-quality"_s, u"85"_s, u"-outfile"_s, path});
-    if (!cjpeg.waitForStarted())
-        return false;
-    cjpeg.write(QByteArrayLiteral("P6\n") + QByteArray::number(width) + ' ' +
-                QByteArray::number(height) + "\n255\n");
-    QByteArray row(qsizetype(width) * 3, '\0');
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            row[x * 3] = char((x * 255 / width + (y & 31)) & 0xff);
-            row[x * 3 + 1] = char((y * 255 / height + ((x ^ y) & 15)) & 0xff);
-            row[x * 3 + 2] = char((x + y) / 64 & 0xff);
-        }
-        cjpeg.write(row);
-        while (cjpeg.bytesToWrite() > (8 << 20))
-            cjpeg.waitForBytesWritten(60000);
-    }
-    cjpeg.closeWriteChannel();
-    return cjpeg.waitForFinished(600000) && cjpeg.exitCode() == 0;
 }
 
 } // namespace

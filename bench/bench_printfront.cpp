@@ -11,6 +11,8 @@
 #include "model/printer/PageGeometry.h"
 #include "platform/ProgramFolder.h"
 
+#include "BenchSupport.h"
+
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -34,6 +36,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using BenchSupport::median;
 
 constexpr int kPdfDpi = 1200;
 
@@ -134,12 +138,6 @@ double cpuMs()
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1000 + double(t.tv_nsec) / 1e6;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 } // namespace

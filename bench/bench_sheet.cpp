@@ -10,6 +10,8 @@
 #include "model/pictures/PictureBudget.h"
 #include "model/pictures/PictureCache.h"
 
+#include "BenchSupport.h"
+
 #include <QBuffer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -24,29 +26,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A photo-sized JPEG with some detail, fed to cjpeg a row at a time; seed varies the photos.
-bool makePhoto(const QString &path, int width, int height, int seed)
-{
-    QProcess cjpeg;
-    cjpeg.start(u"cjpeg"_s, {u"-quality"_s, u"85"_s, u"-outfile"_s, path});
-    if (!cjpeg.waitForStarted())
-        return false;
-    cjpeg.write(QByteArrayLiteral("P6\n") + QByteArray::number(width) + ' ' +
-                QByteArray::number(height) + "\n255\n");
-    QByteArray row(qsizetype(width) * 3, '\0');
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            row[x * 3] = char((x * 255 / width + (y & 31) + seed * 40) & 0xff);
-            row[x * 3 + 1] = char((y * 255 / height + ((x ^ y) & 15)) & 0xff);
-            row[x * 3 + 2] = char(((x + y) / 64 + seed * 17) & 0xff);
-        }
-        cjpeg.write(row);
-        while (cjpeg.bytesToWrite() > (8 << 20))
-            cjpeg.waitForBytesWritten(60000);
-    }
-    cjpeg.closeWriteChannel();
-    return cjpeg.waitForFinished(600000) && cjpeg.exitCode() == 0;
-}
+using BenchSupport::makePhoto;
+using BenchSupport::median;
 
 // Milliseconds to write the PDF of the plan made of request, with a fresh cache.
 double writeOnce(const PrintPlan::Request &request, qint64 &bytes)
@@ -83,12 +64,6 @@ double decodeOnce(const QStringList &photos)
     for (const auto &[path, pixels] : wanted)
         (void)cache.scaled(path, pixels);
     return double(t.nsecsElapsed()) / 1e6;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 } // namespace

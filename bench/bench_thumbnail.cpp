@@ -5,6 +5,8 @@
 // and "djpeg -scale 1/8" decoding the same photo as the floor of any reduced decode. The runs
 // have a temporary folder of their own, which must stay empty: a thumbnail writes nothing but
 // its PNG. Prints; asserts nothing.
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +28,9 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using BenchSupport::makePhoto;
+using BenchSupport::median;
 
 struct Run
 {
@@ -60,36 +65,6 @@ Run measure(const QByteArrayList &argv, const QByteArray &output)
     };
     return {double(t.nsecsElapsed()) / 1e6, double(usage.ru_maxrss) / 1024,
             WIFEXITED(status) && WEXITSTATUS(status) == 0, ms(usage.ru_utime) + ms(usage.ru_stime)};
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
-// A photo-sized JPEG with some detail, fed to cjpeg a row at a time so nothing holds it whole.
-bool makePhoto(const QString &path, int width, int height)
-{
-    QProcess cjpeg;
-    cjpeg.start(u"cjpeg"_s, {u"-quality"_s, u"85"_s, u"-outfile"_s, path});
-    if (!cjpeg.waitForStarted())
-        return false;
-    cjpeg.write(QByteArrayLiteral("P6\n") + QByteArray::number(width) + ' ' +
-                QByteArray::number(height) + "\n255\n");
-    QByteArray row(qsizetype(width) * 3, '\0');
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            row[x * 3] = char((x * 255 / width + (y & 31)) & 0xff);
-            row[x * 3 + 1] = char((y * 255 / height + ((x ^ y) & 15)) & 0xff);
-            row[x * 3 + 2] = char((x + y) / 64 & 0xff);
-        }
-        cjpeg.write(row);
-        while (cjpeg.bytesToWrite() > (8 << 20))
-            cjpeg.waitForBytesWritten(60000);
-    }
-    cjpeg.closeWriteChannel();
-    return cjpeg.waitForFinished(600000) && cjpeg.exitCode() == 0;
 }
 
 } // namespace

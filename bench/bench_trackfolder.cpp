@@ -12,6 +12,8 @@
 #include "model/tracks/FolderReader.h"
 #include "model/tracks/TrackReaderProcess.h"
 
+#include "BenchSupport.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,6 +32,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using BenchSupport::median;
 
 constexpr int fileCount = 500;
 constexpr int rounds = 7;
@@ -167,12 +171,6 @@ bool makeFolder(const QString &folder)
         }
     }
     return true;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 struct MutagenRun
